@@ -1,0 +1,134 @@
+#include "app/SettingsStore.h"
+
+#include "app/MessageBoxes.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+std::unique_ptr<QSettings> openSettings(SettingsStore::Scope scope)
+{
+    auto settings = std::make_unique<QSettings>(
+        QSettings::NativeFormat,
+        scope == SettingsStore::Scope::Machine ? QSettings::SystemScope : QSettings::UserScope,
+        QStringLiteral("Vantor"), QStringLiteral("Folio"));
+    // A per-user read must not see machine-wide values, and the reverse.
+    settings->setFallbacksEnabled(false);
+    return settings;
+}
+
+std::optional<qlonglong> toInteger(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    case QMetaType::QString: {
+        bool ok = false;
+        const qlonglong number = value.toString().trimmed().toLongLong(&ok, 10);
+        if (ok)
+            return number;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+const QString SettingsStore::StorageFailureText = QStringLiteral(
+    "Невозможно сохранить настройки в системном реестре.\r\r"
+    "Чтобы сохранить настройки, Вы должны иметь права администратора на этом компьютере.");
+
+bool SettingsStore::keyExists(Scope scope)
+{
+    const auto settings = openSettings(scope);
+    return QFileInfo::exists(settings->fileName()) || !settings->allKeys().isEmpty();
+}
+
+std::optional<QString> SettingsStore::readText(Scope scope, const QString &name)
+{
+    const QVariant value = openSettings(scope)->value(name);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<int> SettingsStore::readInteger(Scope scope, const QString &name)
+{
+    const auto number = toInteger(openSettings(scope)->value(name));
+    // A stored value is a 32-bit number; anything wider is of the wrong type.
+    if (!number || *number < std::numeric_limits<qint32>::min() || *number > std::numeric_limits<quint32>::max())
+        return std::nullopt;
+    return static_cast<qint32>(static_cast<quint32>(*number & 0xffffffff));
+}
+
+std::optional<bool> SettingsStore::readBoolean(Scope scope, const QString &name)
+{
+    const auto number = readInteger(scope, name);
+    if (!number)
+        return std::nullopt;
+    return *number != 0;
+}
+
+struct SettingsStore::Writer::Private
+{
+    std::unique_ptr<QSettings> settings;
+};
+
+SettingsStore::Writer::Writer(Scope scope) : d(new Private{openSettings(scope)}) {}
+
+SettingsStore::Writer::~Writer()
+{
+    delete d;
+}
+
+bool SettingsStore::Writer::isWritable() const
+{
+    return d->settings->isWritable();
+}
+
+void SettingsStore::Writer::writeText(const QString &name, const QString &value)
+{
+    d->settings->setValue(name, value);
+}
+
+void SettingsStore::Writer::writeInteger(const QString &name, int value)
+{
+    d->settings->setValue(name, value);
+}
+
+void SettingsStore::Writer::writeBoolean(const QString &name, bool value)
+{
+    d->settings->setValue(name, value ? 1 : 0);
+}
+
+SettingsStore::WriteResult SettingsStore::Writer::commit()
+{
+    if (!d->settings->isWritable())
+        return WriteResult::KeyNotWritable;
+    d->settings->sync();
+    return d->settings->status() == QSettings::NoError ? WriteResult::Stored : WriteResult::WriteFailed;
+}
+
+bool SettingsStore::storeMachineText(const QString &name, const QString &value, QWidget *owner)
+{
+    Writer writer(Scope::Machine);
+    if (!writer.isWritable())
+        return false;
+    writer.writeText(name, value);
+    switch (writer.commit()) {
+    case WriteResult::Stored:
+        return true;
+    case WriteResult::KeyNotWritable:
+        return false;
+    case WriteResult::WriteFailed:
+        MessageBoxes::error(owner, StorageFailureText);
+        return false;
+    }
+    return false;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+
+// Any failure of the catalogue: a file that cannot be opened or imported,
+// a statement that does not compile or fails while it runs.
+class CatalogueError : public std::runtime_error
+{
+public:
+    explicit CatalogueError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A result read whole: the column names as the statement gives them and the
+// rows in the order returned. A database NULL is a null QVariant; text is a
+// QString (the empty text is a non-null empty QString), integers are qint64,
+// floating-point values double.
+struct CatalogueResult
+{
+    QStringList columns;
+    QList<QVariantList> rows;
+
+    // Index of a column, matched without regard to letter case; -1 if absent.
+    int columnIndex(const QString &name) const;
+};
+
+// A statement compiled once and run many times with bound parameters
+// ("?" placeholders, bound in order).
+class CatalogueStatement
+{
+public:
+    CatalogueStatement();
+    ~CatalogueStatement();
+    CatalogueStatement(CatalogueStatement &&) noexcept;
+    CatalogueStatement &operator=(CatalogueStatement &&) noexcept;
+
+    bool isValid() const;
+    CatalogueResult run(const QVariantList &parameters = {});
+
+private:
+    friend class CatalogueConnection;
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The one connection to the catalogue: the .mdb file is imported (once per
+// version of the file) into an SQLite cache that is then opened read-only,
+// with Jet's text semantics (case-insensitive names, comparison, ordering
+// and LIKE) registered on it.
+class CatalogueConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CatalogueConnection(QObject *parent = nullptr);
+    ~CatalogueConnection() override;
+
+    // The catalogue file that open() uses; changing it takes effect at the next open().
+    void setDatabaseFile(const QString &path);
+    QString databaseFile() const;
+
+    // Imports the catalogue if its cache is missing or stale, then opens the
+    // cache. Throws CatalogueError with a clear text on any failure.
+    void open();
+    // Closes the connection; every prepared statement becomes invalid.
+    // Emits closed() when it was open.
+    void close();
+    bool isOpen() const;
+
+    // Runs one statement that returns rows and reads the whole result.
+    CatalogueResult query(const QString &sql);
+    // Compiles a statement for repeated runs.
+    CatalogueStatement prepare(const QString &sql);
+
+signals:
+    void closed();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,79 @@
+#include "TestEnvironment.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+ScopedSettings::ScopedSettings()
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_dir.path() + QStringLiteral("/machine"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path() + QStringLiteral("/user"));
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+ScopedSettings::~ScopedSettings()
+{
+    // Nothing of a test may reach the real settings afterwards either.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("/nonexistent/machine"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/nonexistent/user"));
+}
+
+QString ScopedSettings::machineFile() const
+{
+    return m_dir.path() + QStringLiteral("/machine/Vantor/Folio.conf");
+}
+
+QString ScopedSettings::userFile() const
+{
+    return m_dir.path() + QStringLiteral("/user/Vantor/Folio.conf");
+}
+
+void answerNextModal(std::function<void(QWidget *)> act, int timeoutMs)
+{
+    auto *timer = new QTimer(qApp);
+    auto elapsed = std::make_shared<int>(0);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, elapsed, timeoutMs] {
+        *elapsed += timer->interval();
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        } else if (*elapsed > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+void answerNextMessageBox(const QString &buttonText, QString *seenText, int timeoutMs)
+{
+    answerNextModal([buttonText, seenText](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            modal->close();
+            return;
+        }
+        if (seenText)
+            *seenText = box->text();
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == buttonText) {
+                button->click();
+                return;
+            }
+        }
+        box->reject();
+    }, timeoutMs);
+}
+
+QString fixturePath(const QString &name)
+{
+    return QStringLiteral(FOLIOSCOPE_FIXTURES_DIR "/") + name;
+}
