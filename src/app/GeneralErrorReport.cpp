@@ -34,12 +34,16 @@ void report(const QString &text, const QString &details)
     MessageBoxes::error(owner, text, details);
 }
 
-void report(const std::exception &error)
+QString textOf(const std::exception &error)
 {
     if (const auto *catalogueError = dynamic_cast<const CatalogueError *>(&error))
-        report(catalogueError->message());
-    else
-        report(QString::fromUtf8(error.what()));
+        return catalogueError->message();
+    return QString::fromUtf8(error.what());
+}
+
+void report(const std::exception &error)
+{
+    report(textOf(error));
 }
 
 } // namespace GeneralErrorReport

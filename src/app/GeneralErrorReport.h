@@ -12,6 +12,9 @@ namespace GeneralErrorReport {
 void report(const QString &text, const QString &details = QString());
 void report(const std::exception &error);
 
+// The text of an error as the user reads it.
+QString textOf(const std::exception &error);
+
 // The log file the reports are appended to.
 QString logFilePath();
 
