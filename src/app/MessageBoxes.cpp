@@ -55,6 +55,11 @@ void warning(QWidget *owner, const QString &text)
     run(owner, QMessageBox::Warning, WarningCaption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void information(QWidget *owner, const QString &text)
+{
+    run(owner, QMessageBox::Information, WarningCaption, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
 bool askErrorYesNo(QWidget *owner, const QString &text)
 {
     return run(owner, QMessageBox::Critical, ErrorCaption, text, QMessageBox::Yes | QMessageBox::No,

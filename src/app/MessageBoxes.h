@@ -16,6 +16,8 @@ inline const QString WarningCaption = QStringLiteral("Предупреждени
 void error(QWidget *owner, const QString &text, const QString &details = QString());
 // Caption "Предупреждение", warning icon, OK.
 void warning(QWidget *owner, const QString &text);
+// Caption "Предупреждение", information icon, OK.
+void information(QWidget *owner, const QString &text);
 // Caption "Ошибка", error icon, Yes and No; true only for Yes.
 bool askErrorYesNo(QWidget *owner, const QString &text);
 
