@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -70,13 +71,23 @@ public:
     void setDatabaseFile(const QString &path);
     QString databaseFile() const;
 
+    // How long one import may take before it is given up (60 s unless set).
+    void setImportTimeLimit(std::chrono::milliseconds limit);
+
     // Imports the catalogue if its cache is missing or stale, then opens the
-    // cache. Throws CatalogueError with a clear text on any failure.
+    // cache. Throws CatalogueError with a clear text on any failure. An open
+    // connection is closed first, so open() also reopens.
     void open();
     // Closes the connection; every prepared statement becomes invalid.
     // Emits closed() when it was open.
     void close();
     bool isOpen() const;
+    // The SQLite file that the open connection reads; empty when closed.
+    QString openedFile() const;
+
+    // Imports the catalogue file into the SQLite file `target` (replacing
+    // it) the same way open() fills its cache; needs no open connection.
+    void importTo(const QString &target) const;
 
     // Runs one statement that returns rows and reads the whole result.
     CatalogueResult query(const QString &sql);

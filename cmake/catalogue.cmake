@@ -1,0 +1,23 @@
+# The catalogue engine's programs: the libmdb import helper, which the viewer
+# runs as a child process (so libmdb is linked here and nowhere else), and
+# the maintainers' tool folioscope-catalogue.
+pkg_check_modules(LIBMDB REQUIRED IMPORTED_TARGET libmdb)
+
+add_executable(folioscope-mdbimport
+  ${CMAKE_SOURCE_DIR}/src/catalogue/importer/main.cpp
+  ${CMAKE_SOURCE_DIR}/src/catalogue/importer/MdbImport.cpp
+  ${CMAKE_SOURCE_DIR}/src/catalogue/importer/MdbImport.h
+  ${CMAKE_SOURCE_DIR}/src/catalogue/importer/SqliteCatalogueWriter.cpp
+  ${CMAKE_SOURCE_DIR}/src/catalogue/importer/SqliteCatalogueWriter.h
+  # The text columns are declared with the collation, so the helper knows it too.
+  ${CMAKE_SOURCE_DIR}/src/catalogue/JetText.cpp
+  ${CMAKE_SOURCE_DIR}/src/catalogue/JetLikePattern.cpp)
+target_include_directories(folioscope-mdbimport PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(folioscope-mdbimport PRIVATE PkgConfig::LIBMDB PkgConfig::SQLITE3 PkgConfig::ICU)
+set_target_properties(folioscope-mdbimport PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+
+# Whatever links the core library opens catalogues, and so needs the helper.
+add_dependencies(folioscope_core folioscope-mdbimport)
+
+add_executable(folioscope-catalogue ${CMAKE_SOURCE_DIR}/src/tools/folioscope-catalogue.cpp)
+target_link_libraries(folioscope-catalogue PRIVATE folioscope_core)

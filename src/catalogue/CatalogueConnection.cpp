@@ -1,0 +1,318 @@
+#include "catalogue/CatalogueConnection.h"
+
+#include "catalogue/CatalogueCache.h"
+#include "catalogue/CatalogueImport.h"
+#include "catalogue/JetText.h"
+#include "catalogue/SqliteRows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+namespace {
+
+// The SQLite connection shared by the connection object and its prepared
+// statements; the generation tells statements of an earlier opening apart.
+struct SqliteHandle
+{
+    sqlite3 *db = nullptr;
+    quint64 generation = 0;
+};
+
+QString sqliteMessage(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+void bindParameter(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(statement, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+        case QMetaType::Char:
+            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(statement, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(statement, index, text.constData(), static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw CatalogueError(QStringLiteral("Параметр %1 запроса не задан: %2").arg(index).arg(QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
+// Opens an imported catalogue read-only with Jet's text semantics; null
+// when the file is not a readable catalogue.
+sqlite3 *openImported(const QString &file, QString *error)
+{
+    // The file never changes once written (a new version gets a new name),
+    // so SQLite need not lock it.
+    const QByteArray uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded).toUtf8() + "?immutable=1";
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK)
+        rc = JetText::registerOn(db);
+    if (rc == SQLITE_OK) {
+        // Reading the schema proves the file is an SQLite database.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        *error = db ? sqliteMessage(db) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+} // namespace
+
+int CatalogueResult::columnIndex(const QString &name) const
+{
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+struct CatalogueStatement::Private
+{
+    std::shared_ptr<SqliteHandle> handle;
+    quint64 generation = 0;
+    sqlite3_stmt *statement = nullptr;
+
+    bool isValid() const { return handle && handle->db && handle->generation == generation && statement; }
+};
+
+CatalogueStatement::CatalogueStatement() = default;
+
+CatalogueStatement::~CatalogueStatement()
+{
+    // A statement of a closed connection was finalized by close().
+    if (d && d->isValid())
+        sqlite3_finalize(d->statement);
+}
+
+CatalogueStatement::CatalogueStatement(CatalogueStatement &&) noexcept = default;
+CatalogueStatement &CatalogueStatement::operator=(CatalogueStatement &&other) noexcept
+{
+    if (this != &other) {
+        if (d && d->isValid())
+            sqlite3_finalize(d->statement);
+        d = std::move(other.d);
+    }
+    return *this;
+}
+
+bool CatalogueStatement::isValid() const
+{
+    return d && d->isValid();
+}
+
+CatalogueResult CatalogueStatement::run(const QVariantList &parameters)
+{
+    if (!isValid())
+        throw CatalogueError(QStringLiteral("Запрос недействителен: соединение с каталогом закрыто"));
+    sqlite3_stmt *statement = d->statement;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    const int expected = sqlite3_bind_parameter_count(statement);
+    if (parameters.size() != expected)
+        throw CatalogueError(QStringLiteral("Запросу нужно параметров: %1, передано: %2").arg(expected).arg(parameters.size()));
+    for (int i = 0; i < expected; ++i)
+        bindParameter(statement, i + 1, parameters.at(i));
+    CatalogueResult result;
+    try {
+        result = SqliteRows::readAll(statement);
+    } catch (...) {
+        sqlite3_reset(statement);
+        throw;
+    }
+    sqlite3_reset(statement);
+    return result;
+}
+
+struct CatalogueConnection::Private
+{
+    QString databaseFile;
+    std::chrono::milliseconds importTimeLimit{60000};
+    std::shared_ptr<SqliteHandle> handle = std::make_shared<SqliteHandle>();
+    QString openedFile;
+    // Used when the cache folder cannot be written: an import for this run.
+    std::unique_ptr<QTemporaryDir> temporaryFolder;
+    QString temporaryName;
+
+    sqlite3_stmt *compile(const QString &sql) const;
+    QString importedFile(const QFileInfo &catalogue);
+};
+
+sqlite3_stmt *CatalogueConnection::Private::compile(const QString &sql) const
+{
+    if (!handle->db)
+        throw CatalogueError(QStringLiteral("Соединение с каталогом не открыто"));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(handle->db, text.constData(), static_cast<int>(text.size()), &statement, &tail) != SQLITE_OK)
+        throw CatalogueError(QStringLiteral("Ошибка в запросе: %1").arg(sqliteMessage(handle->db)));
+    if (!statement)
+        throw CatalogueError(QStringLiteral("Пустой запрос"));
+    // One statement per text, as Jet takes it; a final ";" is allowed.
+    const QByteArray rest = QByteArray(tail, text.constData() + text.size() - tail).trimmed();
+    if (!rest.isEmpty() && rest != ";") {
+        sqlite3_finalize(statement);
+        throw CatalogueError(QStringLiteral("В тексте запроса больше одной команды"));
+    }
+    return statement;
+}
+
+// The SQLite file for this version of the catalogue, imported if needed.
+QString CatalogueConnection::Private::importedFile(const QFileInfo &catalogue)
+{
+    const CatalogueCache cache(catalogue);
+    if (cache.makeWritable()) {
+        if (!QFileInfo::exists(cache.file())) {
+            CatalogueImport::run(catalogue.absoluteFilePath(), cache.file(), importTimeLimit);
+            cache.removeOtherVersions();
+        }
+        return cache.file();
+    }
+    // No cache folder to write to: import into a temporary folder kept for this run.
+    if (!temporaryFolder || temporaryName != cache.name()) {
+        auto folder = std::make_unique<QTemporaryDir>();
+        if (!folder->isValid())
+            throw CatalogueError(QStringLiteral("Нет папки для копии каталога: %1").arg(folder->errorString()));
+        CatalogueImport::run(catalogue.absoluteFilePath(), folder->filePath(cache.name()), importTimeLimit);
+        temporaryFolder = std::move(folder);
+        temporaryName = cache.name();
+    }
+    return temporaryFolder->filePath(temporaryName);
+}
+
+CatalogueConnection::CatalogueConnection(QObject *parent)
+    : QObject(parent), d(std::make_unique<Private>())
+{
+}
+
+CatalogueConnection::~CatalogueConnection()
+{
+    if (d->handle->db) {
+        const QSignalBlocker blocker(this);
+        close();
+    }
+}
+
+void CatalogueConnection::setDatabaseFile(const QString &path)
+{
+    d->databaseFile = path;
+}
+
+QString CatalogueConnection::databaseFile() const
+{
+    return d->databaseFile;
+}
+
+void CatalogueConnection::setImportTimeLimit(std::chrono::milliseconds limit)
+{
+    d->importTimeLimit = limit;
+}
+
+void CatalogueConnection::open()
+{
+    if (isOpen())
+        close();
+    CatalogueImport::checkSource(d->databaseFile);
+    const QFileInfo catalogue(d->databaseFile);
+    QString file = d->importedFile(catalogue);
+    QString error;
+    sqlite3 *db = openImported(file, &error);
+    if (!db) {
+        // A damaged cache file is imported afresh once.
+        QFile::remove(file);
+        file = d->importedFile(catalogue);
+        db = openImported(file, &error);
+        if (!db)
+            throw CatalogueError(QStringLiteral("Не удалось открыть копию каталога %1: %2").arg(QDir::toNativeSeparators(file), error));
+    }
+    d->handle->db = db;
+    d->openedFile = file;
+}
+
+void CatalogueConnection::close()
+{
+    sqlite3 *db = d->handle->db;
+    if (!db)
+        return;
+    // Prepared statements still held elsewhere become invalid now.
+    while (sqlite3_stmt *statement = sqlite3_next_stmt(db, nullptr))
+        sqlite3_finalize(statement);
+    sqlite3_close(db);
+    d->handle->db = nullptr;
+    ++d->handle->generation;
+    d->openedFile.clear();
+    emit closed();
+}
+
+bool CatalogueConnection::isOpen() const
+{
+    return d->handle->db != nullptr;
+}
+
+QString CatalogueConnection::openedFile() const
+{
+    return d->openedFile;
+}
+
+void CatalogueConnection::importTo(const QString &target) const
+{
+    CatalogueImport::run(d->databaseFile, target, d->importTimeLimit);
+}
+
+CatalogueResult CatalogueConnection::query(const QString &sql)
+{
+    sqlite3_stmt *statement = d->compile(sql);
+    CatalogueResult result;
+    try {
+        result = SqliteRows::readAll(statement);
+    } catch (...) {
+        sqlite3_finalize(statement);
+        throw;
+    }
+    sqlite3_finalize(statement);
+    return result;
+}
+
+CatalogueStatement CatalogueConnection::prepare(const QString &sql)
+{
+    CatalogueStatement prepared;
+    prepared.d = std::make_unique<CatalogueStatement::Private>();
+    prepared.d->statement = d->compile(sql);
+    prepared.d->handle = d->handle;
+    prepared.d->generation = d->handle->generation;
+    return prepared;
+}

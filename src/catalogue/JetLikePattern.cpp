@@ -1,0 +1,166 @@
+#include "catalogue/JetLikePattern.h"
+
+#include <unicode/uchar.h>
+
+namespace {
+
+// Decodes one code point of UTF-8 at `pos` and advances it. A malformed
+// byte stands for itself, so that no input can stop the scan.
+inline char32_t nextCodePoint(std::string_view text, size_t &pos)
+{
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+        ++pos;
+        return byte;
+    }
+    int length = 0;
+    char32_t c = 0;
+    if ((byte & 0xE0) == 0xC0) {
+        length = 2;
+        c = byte & 0x1F;
+    } else if ((byte & 0xF0) == 0xE0) {
+        length = 3;
+        c = byte & 0x0F;
+    } else if ((byte & 0xF8) == 0xF0) {
+        length = 4;
+        c = byte & 0x07;
+    } else {
+        ++pos;
+        return byte;
+    }
+    if (pos + length > text.size()) {
+        ++pos;
+        return byte;
+    }
+    for (int i = 1; i < length; ++i) {
+        const auto follow = static_cast<unsigned char>(text[pos + i]);
+        if ((follow & 0xC0) != 0x80) {
+            ++pos;
+            return byte;
+        }
+        c = (c << 6) | (follow & 0x3F);
+    }
+    pos += length;
+    return c;
+}
+
+} // namespace
+
+char32_t JetLikePattern::fold(char32_t c)
+{
+    // The catalogue's letters are Latin and Cyrillic: fold those without a call.
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? c + 0x20 : c;
+    if (c >= 0x410 && c <= 0x42F)
+        return c + 0x20;
+    if (c >= 0x430 && c <= 0x45F)
+        return c;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 0x50;
+    return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+}
+
+JetLikePattern::JetLikePattern(std::string_view pattern)
+{
+    size_t pos = 0;
+    while (pos < pattern.size()) {
+        const char32_t c = nextCodePoint(pattern, pos);
+        if (c == '%') {
+            // A run of "%" is one "%".
+            if (m_tokens.empty() || m_tokens.back().kind != Kind::AnyRun)
+                m_tokens.push_back({Kind::AnyRun});
+            continue;
+        }
+        if (c == '_') {
+            m_tokens.push_back({Kind::AnyOne});
+            continue;
+        }
+        if (c == '[') {
+            const size_t close = pattern.find(']', pos);
+            if (close != std::string_view::npos) {
+                std::string_view set = pattern.substr(pos, close - pos);
+                pos = close + 1;
+                Token token{Kind::Set};
+                size_t at = 0;
+                if (!set.empty() && set.front() == '!') {
+                    token.negated = true;
+                    at = 1;
+                }
+                if (at == set.size() && !token.negated)
+                    continue; // "[]" is the empty text
+                token.setBegin = static_cast<unsigned>(m_ranges.size());
+                while (at < set.size()) {
+                    const char32_t low = fold(nextCodePoint(set, at));
+                    char32_t high = low;
+                    // "a-z" is a range; a "-" at either end is itself.
+                    if (at + 1 < set.size() && set[at] == '-') {
+                        ++at;
+                        high = fold(nextCodePoint(set, at));
+                    }
+                    m_ranges.emplace_back(low, high);
+                }
+                token.setEnd = static_cast<unsigned>(m_ranges.size());
+                m_tokens.push_back(token);
+                continue;
+            }
+        }
+        Token token{Kind::Literal};
+        token.ch = fold(c);
+        m_tokens.push_back(token);
+    }
+}
+
+bool JetLikePattern::matchesOne(const Token &token, char32_t folded) const
+{
+    switch (token.kind) {
+    case Kind::Literal:
+        return token.ch == folded;
+    case Kind::AnyOne:
+        return true;
+    case Kind::Set: {
+        bool inSet = false;
+        for (unsigned i = token.setBegin; i < token.setEnd && !inSet; ++i)
+            inSet = folded >= m_ranges[i].first && folded <= m_ranges[i].second;
+        return inSet != token.negated;
+    }
+    case Kind::AnyRun:
+        break;
+    }
+    return false;
+}
+
+bool JetLikePattern::matches(std::string_view text) const
+{
+    // Every token but "%" takes exactly one character, so on a mismatch it is
+    // enough to go back to the last "%" and let it take one more character.
+    const size_t count = m_tokens.size();
+    size_t p = 0;
+    size_t t = 0;
+    bool haveRun = false;
+    size_t runToken = 0; // the token after the last "%" seen
+    size_t runText = 0;  // where the text matched after that "%" starts
+    while (t < text.size()) {
+        if (p < count && m_tokens[p].kind == Kind::AnyRun) {
+            haveRun = true;
+            runToken = ++p;
+            runText = t;
+            continue;
+        }
+        if (p < count) {
+            size_t next = t;
+            if (matchesOne(m_tokens[p], fold(nextCodePoint(text, next)))) {
+                ++p;
+                t = next;
+                continue;
+            }
+        }
+        if (!haveRun)
+            return false;
+        nextCodePoint(text, runText);
+        t = runText;
+        p = runToken;
+    }
+    while (p < count && m_tokens[p].kind == Kind::AnyRun)
+        ++p;
+    return p == count;
+}

@@ -1,0 +1,277 @@
+#include "MdbImport.h"
+
+#include "SqliteCatalogueWriter.h"
+
+#include "catalogue/JetText.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <strings.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+// Jet keeps the flags of a long value (memo, OLE) in the top bits of its length.
+constexpr guint32 longValueInline = 0x80000000u;
+constexpr guint32 longValueOnePage = 0x40000000u;
+constexpr int rowOffsetMask = 0x1fff;
+constexpr size_t oleChunkBuffer = 65536; // more than a page: the largest chunk libmdb copies
+
+std::string declarationOf(const MdbColumn *column, bool jet4)
+{
+    const std::string collated = std::string(" COLLATE ") + JetText::collationName;
+    switch (column->col_type) {
+    case MDB_BOOL:
+        return "BOOLEAN";
+    case MDB_BYTE:
+        return "TINYINT";
+    case MDB_INT:
+        return "SMALLINT";
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+        return "INTEGER";
+    case MDB_MONEY:
+        return "CURRENCY";
+    case MDB_FLOAT:
+        return "FLOAT";
+    case MDB_DOUBLE:
+        return "DOUBLE";
+    case MDB_DATETIME:
+        return "DATETIME";
+    case MDB_NUMERIC:
+        return "DECIMAL(" + std::to_string(column->col_prec) + ',' + std::to_string(column->col_scale) + ')';
+    case MDB_TEXT:
+        // Jet 4 stores two bytes a character.
+        return "VARCHAR(" + std::to_string(jet4 ? column->col_size / 2 : column->col_size) + ')' + collated;
+    case MDB_MEMO:
+        return "TEXT" + collated;
+    case MDB_REPID:
+        return "GUID";
+    default: // binary, OLE object
+        return "BLOB";
+    }
+}
+
+bool isIndexed(const MdbColumn *column)
+{
+    // Every join and filter of the program is on an integer column.
+    return column->col_type == MDB_BYTE || column->col_type == MDB_INT || column->col_type == MDB_LONGINT;
+}
+
+long long littleEndian64(const unsigned char *bytes)
+{
+    unsigned long long value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = (value << 8) | bytes[i];
+    return static_cast<long long>(value);
+}
+
+// Jet's date: days since 1899-12-30, the fraction the time of day (for days
+// before that date the fraction still counts forward from midnight).
+std::string dateText(double days)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 3.0e6)
+        return {};
+    long long day = static_cast<long long>(std::trunc(days));
+    long long seconds = std::llround(std::fabs(days - static_cast<double>(day)) * 86400.0);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        day += days < 0 ? -1 : 1;
+    }
+    // Civil date from a day count (days since 1970-01-01).
+    long long z = day - 25569 + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const long long d = doy - (153 * mp + 2) / 5 + 1;
+    const long long m = mp < 10 ? mp + 3 : mp - 9;
+    const long long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    char text[128];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", y, m, d, seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}
+
+struct GFree
+{
+    void operator()(char *p) const { g_free(p); }
+};
+
+} // namespace
+
+MdbImport::MdbImport(const std::string &file)
+{
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0)
+        throw std::runtime_error("файл не найден");
+    m_fileSize = static_cast<size_t>(info.st_size);
+    m_mdb = mdb_open(file.c_str(), MDB_NOFLAGS);
+    if (!m_mdb)
+        throw std::runtime_error("файл не является базой данных Access (Jet)");
+    m_catalogue = mdb_read_catalog(m_mdb, MDB_TABLE);
+    if (!m_catalogue)
+        throw std::runtime_error("не читается список таблиц: файл повреждён или обрезан");
+}
+
+MdbImport::~MdbImport()
+{
+    if (m_mdb)
+        mdb_close(m_mdb);
+}
+
+void MdbImport::writeTo(SqliteCatalogueWriter &writer)
+{
+    std::vector<MdbCatalogEntry *> tables;
+    bool hasBook = false;
+    for (guint i = 0; i < m_mdb->num_catalog; ++i) {
+        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(m_mdb->catalog, i));
+        if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry))
+            continue;
+        tables.push_back(entry);
+        hasBook = hasBook || strcasecmp(entry->object_name, "Book") == 0;
+    }
+    if (!hasBook)
+        throw std::runtime_error("в базе данных нет таблицы Book: это не каталог");
+    for (MdbCatalogEntry *entry : tables)
+        importTable(entry, writer);
+}
+
+void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &writer)
+{
+    const std::string tableName = entry->object_name;
+    MdbTableDef *table = mdb_read_table(entry);
+    if (!table)
+        throw std::runtime_error("таблица " + tableName + " не читается: файл повреждён");
+    std::unique_ptr<MdbTableDef, void (*)(MdbTableDef *)> owner(table, mdb_free_tabledef);
+    if (!mdb_read_columns(table) || table->num_cols > table->columns->len)
+        throw std::runtime_error("столбцы таблицы " + tableName + " не читаются: файл повреждён");
+
+    const bool jet4 = !IS_JET3(m_mdb);
+    const unsigned columnCount = table->num_cols;
+    std::vector<SqliteCatalogueWriter::Column> columns;
+    std::vector<std::unique_ptr<char[]>> oleBuffers(columnCount);
+    for (unsigned i = 0; i < columnCount; ++i) {
+        auto *column = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
+        columns.push_back({column->name, declarationOf(column, jet4)});
+        if (column->col_type == MDB_OLE) {
+            // libmdb reads OLE values only through a bound buffer.
+            oleBuffers[i] = std::make_unique<char[]>(oleChunkBuffer);
+            mdb_bind_column(table, static_cast<int>(i + 1), oleBuffers[i].get(), nullptr);
+        }
+    }
+    writer.beginTable(tableName, columns);
+
+    std::vector<MdbField> fields(columnCount);
+    const int pageSize = static_cast<int>(m_mdb->fmt->pg_size);
+    unsigned rows = 0;
+    mdb_rewind_table(table);
+    while (mdb_fetch_row(table)) {
+        // The bound-column API cannot tell NULL from the empty text: crack
+        // the row just read once more for its null flags.
+        int start = 0;
+        size_t length = 0;
+        if (mdb_find_row(m_mdb, static_cast<int>(table->cur_row) - 1, &start, &length) != 0
+            || mdb_crack_row(table, start & rowOffsetMask, length, fields.data()) < 0)
+            throw std::runtime_error("строка таблицы " + tableName + " не читается: файл повреждён");
+        for (unsigned i = 0; i < columnCount; ++i) {
+            const MdbField &field = fields[i];
+            auto *column = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
+            const int type = column->col_type;
+            const int at = field.start;
+            const int size = field.siz;
+            if (type == MDB_BOOL) {
+                // A boolean lives in the null mask: a set bit is true.
+                writer.bindInteger(static_cast<int>(i), field.is_null ? 0 : 1);
+                continue;
+            }
+            if (field.is_null) {
+                writer.bindNull(static_cast<int>(i));
+                continue;
+            }
+            if (at < 0 || size < 0 || at + size > pageSize)
+                throw std::runtime_error("значение в таблице " + tableName + " лежит за концом страницы: файл повреждён");
+            unsigned char *page = m_mdb->pg_buf;
+            switch (type) {
+            case MDB_BYTE:
+                writer.bindInteger(static_cast<int>(i), mdb_get_byte(page, at));
+                break;
+            case MDB_INT:
+                writer.bindInteger(static_cast<int>(i), static_cast<short>(mdb_get_int16(page, at)));
+                break;
+            case MDB_LONGINT:
+            case MDB_COMPLEX:
+                writer.bindInteger(static_cast<int>(i), static_cast<gint32>(mdb_get_int32(page, at)));
+                break;
+            case MDB_FLOAT:
+                writer.bindReal(static_cast<int>(i), mdb_get_single(page, at));
+                break;
+            case MDB_DOUBLE:
+                writer.bindReal(static_cast<int>(i), mdb_get_double(page, at));
+                break;
+            case MDB_MONEY:
+                writer.bindReal(static_cast<int>(i), static_cast<double>(littleEndian64(page + at)) / 10000.0);
+                break;
+            case MDB_DATETIME: {
+                const std::string text = dateText(mdb_get_double(page, at));
+                if (text.empty())
+                    writer.bindNull(static_cast<int>(i));
+                else
+                    writer.bindText(static_cast<int>(i), text);
+                break;
+            }
+            case MDB_NUMERIC: {
+                std::unique_ptr<char, GFree> text(mdb_numeric_to_string(m_mdb, at, column->col_scale, column->col_prec));
+                writer.bindText(static_cast<int>(i), text.get());
+                break;
+            }
+            case MDB_TEXT:
+            case MDB_MEMO:
+            case MDB_REPID: {
+                // libmdb converts into a buffer of the bind size: make it
+                // large enough for the whole value (a byte of the file gives
+                // at most three bytes of UTF-8).
+                size_t stored = static_cast<size_t>(size);
+                if (type == MDB_MEMO && size >= MDB_MEMO_OVERHEAD) {
+                    const guint32 header = static_cast<guint32>(mdb_get_int32(page, at));
+                    if (header & longValueOnePage)
+                        stored = static_cast<size_t>(pageSize);
+                    else if (!(header & longValueInline))
+                        stored = header & 0x00ffffffu;
+                    if (stored > m_fileSize)
+                        throw std::runtime_error("длинное значение в таблице " + tableName + " длиннее самого файла: файл повреждён");
+                }
+                mdb_set_bind_size(m_mdb, std::max<size_t>(3 * stored + 16, 64));
+                std::unique_ptr<char, GFree> text(mdb_col_to_string(m_mdb, page, at, type, size));
+                writer.bindText(static_cast<int>(i), text ? text.get() : "");
+                break;
+            }
+            case MDB_OLE: {
+                size_t oleSize = 0;
+                std::unique_ptr<void, void (*)(void *)> data(mdb_ole_read_full(m_mdb, column, &oleSize), std::free);
+                writer.bindBlob(static_cast<int>(i), data.get(), data ? oleSize : 0);
+                break;
+            }
+            default: // fixed binary
+                writer.bindBlob(static_cast<int>(i), page + at, static_cast<size_t>(size));
+                break;
+            }
+        }
+        writer.insertRow();
+        ++rows;
+    }
+    // A damaged or truncated file makes libmdb stop early without an error.
+    if (rows != table->num_rows)
+        throw std::runtime_error("таблица " + tableName + " прочитана не полностью (строк " + std::to_string(rows) + " из "
+                                 + std::to_string(table->num_rows) + "): файл повреждён или обрезан");
+    for (unsigned i = 0; i < columnCount; ++i) {
+        auto *column = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
+        if (isIndexed(column))
+            writer.addIndex(tableName, column->name);
+    }
+}

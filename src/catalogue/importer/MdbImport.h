@@ -1,0 +1,33 @@
+#pragma once
+
+#include <glib.h>
+
+#include <mdbtools.h>
+
+#include <string>
+
+class SqliteCatalogueWriter;
+
+// Reads a Jet (Access) file with libmdb and writes every user table into the
+// SQLite writer: every column with its stored name and a type that keeps its
+// values, NULL apart from the empty text, memo values whole, rows in the
+// file's order. A table that cannot be read whole (a damaged or truncated
+// file) is an error, never a silently shorter table. Throws
+// std::runtime_error with a clear message.
+class MdbImport
+{
+public:
+    explicit MdbImport(const std::string &file);
+    ~MdbImport();
+    MdbImport(const MdbImport &) = delete;
+    MdbImport &operator=(const MdbImport &) = delete;
+
+    void writeTo(SqliteCatalogueWriter &writer);
+
+private:
+    void importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &writer);
+
+    MdbHandle *m_mdb = nullptr;
+    GPtrArray *m_catalogue = nullptr;
+    size_t m_fileSize = 0;
+};

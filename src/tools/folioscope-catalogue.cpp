@@ -1,0 +1,140 @@
+// folioscope-catalogue: the catalogue maintainers' tool.
+//
+//   folioscope-catalogue import BOOKS.mdb OUT.sqlite
+//   folioscope-catalogue query BOOKS.mdb "SQL"
+//   folioscope-catalogue check BOOKS.mdb PDFDIR
+//
+// Everything goes through the viewer's own catalogue connection, so a query
+// here sees exactly what the viewer sees.
+
+#include "catalogue/CatalogueConnection.h"
+#include "viewer/DocumentFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int exitFailure = 2; // errors; 1 is the answer "documents are missing" of check
+
+const char usage[] =
+    "usage:\n"
+    "  folioscope-catalogue import BOOKS.mdb OUT.sqlite\n"
+    "  folioscope-catalogue query BOOKS.mdb \"SQL\"\n"
+    "  folioscope-catalogue check BOOKS.mdb PDFDIR\n";
+
+// One field of tab-separated output: NULL as \N; backslash, tab and line
+// breaks escaped, so that every row stays on one line.
+QString tsvField(const QVariant &value)
+{
+    if (value.isNull())
+        return QStringLiteral("\\N");
+    QString text;
+    if (value.typeId() == QMetaType::Double)
+        text = QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    else if (value.typeId() == QMetaType::QByteArray)
+        text = QStringLiteral("0x") + QString::fromLatin1(value.toByteArray().toHex());
+    else
+        text = value.toString();
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': escaped += QLatin1String("\\\\"); break;
+        case '\t': escaped += QLatin1String("\\t"); break;
+        case '\n': escaped += QLatin1String("\\n"); break;
+        case '\r': escaped += QLatin1String("\\r"); break;
+        default: escaped += c; break;
+        }
+    }
+    return escaped;
+}
+
+class Output
+{
+public:
+    Output() { m_file.open(stdout, QIODevice::WriteOnly); }
+    void line(const QStringList &fields) { m_file.write((fields.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8()); }
+
+private:
+    QFile m_file;
+};
+
+int query(CatalogueConnection &connection, const QString &sql)
+{
+    connection.open();
+    const CatalogueResult result = connection.query(sql);
+    Output out;
+    QStringList header;
+    for (const QString &column : result.columns)
+        header.append(tsvField(column));
+    out.line(header);
+    for (const QVariantList &row : result.rows) {
+        QStringList fields;
+        for (const QVariant &value : row)
+            fields.append(tsvField(value));
+        out.line(fields);
+    }
+    return 0;
+}
+
+// Lists "Book_ID <tab> expected file" for every document whose PDF file is
+// not in the folder (a document without any file name included).
+int check(CatalogueConnection &connection, const QString &folder)
+{
+    connection.open();
+    const CatalogueResult books = connection.query(QStringLiteral("SELECT * FROM Book"));
+    const int id = books.columnIndex(QStringLiteral("BOOK_ID"));
+    const int pdfName = books.columnIndex(QStringLiteral("PDFNAME"));
+    const int regNo = books.columnIndex(QStringLiteral("REGNO"));
+    if (id < 0 || pdfName < 0 || regNo < 0)
+        throw CatalogueError(QStringLiteral("В таблице Book нет столбцов Book_ID, PDFName и RegNo"));
+    Output out;
+    int missing = 0;
+    for (const QVariantList &book : books.rows) {
+        const QString base = DocumentFile::baseName(book.at(pdfName), book.at(regNo));
+        const QString path = base.isEmpty() ? QString() : DocumentFile::path(folder, base);
+        if (!path.isEmpty() && DocumentFile::isPresent(path))
+            continue;
+        out.line({tsvField(book.at(id)), tsvField(path)});
+        ++missing;
+    }
+    return missing > 0 ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // The viewer's names, so that both share the catalogue cache.
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantor"));
+    QCoreApplication::setApplicationName(QStringLiteral("Folio"));
+
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.size() != 3 || !QStringList{QStringLiteral("import"), QStringLiteral("query"), QStringLiteral("check")}.contains(arguments.at(0))) {
+        std::fputs(usage, stderr);
+        return exitFailure;
+    }
+    CatalogueConnection connection;
+    connection.setDatabaseFile(arguments.at(1));
+    try {
+        const QString &command = arguments.at(0);
+        if (command == QLatin1String("import")) {
+            connection.importTo(arguments.at(2));
+            return 0;
+        }
+        if (command == QLatin1String("query"))
+            return query(connection, arguments.at(2));
+        return check(connection, arguments.at(2));
+    } catch (const CatalogueError &error) {
+        QString message = error.message();
+        message.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        std::fprintf(stderr, "folioscope-catalogue: %s\n", message.toUtf8().constData());
+        return exitFailure;
+    }
+}
