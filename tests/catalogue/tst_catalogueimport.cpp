@@ -1,0 +1,156 @@
+#include "TestEnvironment.h"
+
+#include "catalogue/CatalogueConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+// The import against the exact contents the fixtures were written with (NULL
+// apart from the empty text, memo values of several pages whole, byte codes
+// of 100 and more), and every kind of file that is not a usable catalogue.
+class TestCatalogueImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void matchesWrittenContents_data();
+    void matchesWrittenContents();
+    void badFileGivesClearError_data();
+    void badFileGivesClearError();
+    void unreadableFileGivesClearError();
+
+private:
+    QString cacheFolder() const { return QStandardPaths::writableLocation(QStandardPaths::CacheLocation); }
+    std::unique_ptr<ScopedSettings> m_settings;
+};
+
+void TestCatalogueImport::init()
+{
+    m_settings = std::make_unique<ScopedSettings>();
+    QDir(cacheFolder()).removeRecursively();
+}
+
+void TestCatalogueImport::matchesWrittenContents_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("edge cases") << QStringLiteral("books-edge");
+    QTest::newRow("names in other letter case") << QStringLiteral("books-case");
+    QTest::newRow("no rows") << QStringLiteral("books-empty");
+    QTest::newRow("no table Book") << QStringLiteral("no-book-table");
+}
+
+void TestCatalogueImport::matchesWrittenContents()
+{
+    QFETCH(QString, name);
+    QFile json(fixturePath(name + QStringLiteral(".json")));
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    const QJsonObject tables = QJsonDocument::fromJson(json.readAll()).object().value(QStringLiteral("tables")).toObject();
+    QVERIFY(!tables.isEmpty());
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("out.sqlite"));
+    CatalogueConnection connection;
+    connection.setDatabaseFile(fixturePath(name + QStringLiteral(".mdb")));
+    if (!tables.contains(QStringLiteral("Book")) && !tables.contains(QStringLiteral("BOOK"))) {
+        // Not a catalogue: refused, and nothing written.
+        QVERIFY_THROWS_EXCEPTION(CatalogueError, connection.importTo(target));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        return;
+    }
+    connection.open();
+    for (auto table = tables.begin(); table != tables.end(); ++table) {
+        const QJsonObject expected = table.value().toObject();
+        const CatalogueResult result = connection.query(QStringLiteral("SELECT * FROM \"%1\"").arg(table.key()));
+        QStringList columns;
+        for (const QJsonValue column : expected.value(QStringLiteral("columns")).toArray())
+            columns.append(column.toObject().value(QStringLiteral("name")).toString());
+        QCOMPARE(result.columns, columns);
+        const QJsonArray rows = expected.value(QStringLiteral("rows")).toArray();
+        QCOMPARE(result.rows.size(), rows.size());
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            const QJsonArray row = rows.at(r).toArray();
+            QCOMPARE(result.rows.at(r).size(), row.size());
+            for (qsizetype c = 0; c < row.size(); ++c) {
+                const QVariant got = result.rows.at(r).at(c);
+                const QJsonValue want = row.at(c);
+                const QByteArray where = QStringLiteral("%1 row %2 column %3").arg(table.key()).arg(r + 1).arg(columns.at(c)).toUtf8();
+                if (want.isNull()) {
+                    QVERIFY2(got.isNull(), where);
+                } else if (want.isString()) {
+                    QVERIFY2(!got.isNull() && got.typeId() == QMetaType::QString, where);
+                    QVERIFY2(got.toString() == want.toString(), where);
+                } else {
+                    QVERIFY2(got.typeId() == QMetaType::LongLong, where);
+                    QVERIFY2(got.toLongLong() == want.toInteger(), where);
+                }
+            }
+        }
+    }
+}
+
+void TestCatalogueImport::badFileGivesClearError_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected"); // a part of the message
+    QTest::newRow("missing file") << QStringLiteral("missing") << QStringLiteral("не найден");
+    QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("папка");
+    QTest::newRow("text, not a database") << QStringLiteral("not-a-database.mdb") << QStringLiteral("не является базой данных");
+    QTest::newRow("empty file") << QStringLiteral("empty") << QStringLiteral("список таблиц");
+    QTest::newRow("truncated") << QStringLiteral("truncated.mdb") << QStringLiteral("обрезан");
+    QTest::newRow("no table Book") << QStringLiteral("no-book-table.mdb") << QStringLiteral("нет таблицы Book");
+}
+
+void TestCatalogueImport::badFileGivesClearError()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QString file = fixturePath(kind);
+    if (kind == QLatin1String("missing")) {
+        file = dir.filePath(QStringLiteral("books.mdb"));
+    } else if (kind == QLatin1String("folder")) {
+        file = dir.filePath(QStringLiteral("books.mdb"));
+        QVERIFY(QDir().mkpath(file));
+    } else if (kind == QLatin1String("empty")) {
+        file = dir.filePath(QStringLiteral("books.mdb"));
+        QFile empty(file);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
+    CatalogueConnection connection;
+    connection.setDatabaseFile(file);
+    try {
+        connection.open();
+        QFAIL("a bad file opened");
+    } catch (const CatalogueError &error) {
+        QVERIFY2(error.message().contains(expected), qPrintable(error.message()));
+        QVERIFY(!error.message().contains(QLatin1Char('\n')));
+    }
+    QVERIFY(!connection.isOpen());
+    // No cache file, whole or partial, is left behind.
+    QCOMPARE(QDir(cacheFolder() + QStringLiteral("/catalogues")).entryList(QDir::Files), QStringList());
+}
+
+void TestCatalogueImport::unreadableFileGivesClearError()
+{
+    if (::geteuid() == 0)
+        QSKIP("the superuser reads every file");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("books.mdb"));
+    QVERIFY(QFile::copy(fixturePath(QStringLiteral("books-edge.mdb")), file));
+    QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    CatalogueConnection connection;
+    connection.setDatabaseFile(file);
+    QVERIFY_THROWS_EXCEPTION(CatalogueError, connection.open());
+}
+
+QTEST_GUILESS_MAIN(TestCatalogueImport)
+#include "tst_catalogueimport.moc"
