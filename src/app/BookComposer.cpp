@@ -3,6 +3,8 @@
 #include "app/StripHtml.h"
 #include "catalogue/TextTrim.h"
 
+#include <QStringBuilder>
+
 namespace {
 
 const QString AuthorsSql = QStringLiteral(
@@ -73,15 +75,21 @@ BookRecord BookComposer::read(const CatalogueResult &result, int row, bool showA
 void BookComposer::compose(BookRecord &record, bool showAuthors)
 {
     QString fullAnn = StripHtml(record.annotation.toString());
+    QString names; // the author line and the institution line, each ended by a carriage return
     if (showAuthors) {
         const QString authors = authorsOf(record.bookId);
         const QString institutions = institutionsOf(record.bookId);
-        if (!institutions.isEmpty())
-            fullAnn = institutions + CarriageReturn + fullAnn;
         if (!authors.isEmpty())
-            fullAnn = authors + CarriageReturn + fullAnn;
+            names += authors + CarriageReturn;
+        if (!institutions.isEmpty())
+            names += institutions + CarriageReturn;
     }
-    fullAnn.truncate(AnnotationCapacity);
+    if (names.isEmpty())
+        fullAnn.truncate(AnnotationCapacity); // without markup, the annotation stays shared
+    else if (names.size() >= AnnotationCapacity)
+        fullAnn = names.left(AnnotationCapacity);
+    else // built at its final size: every row of a long list holds one
+        fullAnn = names % QStringView(fullAnn).left(AnnotationCapacity - names.size());
     record.fullAnn = fullAnn;
     record.title2 = StripHtml(record.title.toString()).left(TitleCapacity);
 }

@@ -1,0 +1,115 @@
+// Loads a whole catalogue as one book list into a shown grid and reports the
+// time and the peak memory it took.
+//
+//   booklist-bench [--authors] [CATALOGUE.mdb]
+
+#include "booklist_loading.h"
+
+#include "app/BookComposer.h"
+#include "app/BookListModel.h"
+#include "app/BookListView.h"
+#include "catalogue/CatalogueConnection.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+const QString WholeCatalogue = QStringLiteral(
+    "SELECT b.* FROM Book b WHERE b.Title like '%%' or b.Annotation Like '%%'");
+
+double currentMegabytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The texts of the list as held in memory (UTF-16).
+double textMegabytes(const BookListModel &model)
+{
+    qint64 chars = 0;
+    for (int row = 0; row < model.count(); ++row) {
+        const BookRecord &book = model.record(row);
+        chars += book.title.toString().size() + book.annotation.toString().size() + book.regNo.toString().size()
+                 + book.type.toString().size() + book.pdfName.toString().size();
+    }
+    return double(chars) * 2 / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    const bool showAuthors = arguments.removeAll(QStringLiteral("--authors")) > 0;
+    const QString catalogueFile = arguments.value(0, QStringLiteral(BOOKLIST_BENCH_CATALOGUE));
+
+    CatalogueConnection catalogue;
+    catalogue.setDatabaseFile(catalogueFile);
+    QElapsedTimer timer;
+    timer.start();
+    catalogue.open();
+    const qint64 openMs = timer.elapsed();
+
+    BookListView view;
+    view.resize(1000, 700);
+    view.show();
+    app.processEvents();
+    const double baseMb = peakMegabytes();
+
+    timer.start();
+    const CatalogueResult result = catalogue.query(WholeCatalogue);
+    const qint64 queryMs = timer.elapsed();
+    const double afterQueryMb = currentMegabytes();
+    const double afterQueryPeakMb = peakMegabytes();
+    if (qEnvironmentVariableIsSet("BOOKLIST_BENCH_STATUS")) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        status.open(QIODevice::ReadOnly);
+        std::printf("%s", status.readAll().constData());
+    }
+
+    BookComposer composer(catalogue);
+    composer.bindColumns(result);
+    BookListModel model;
+    const BookListLoading cost = loadIntoBookList(result, composer, model, view, showAuthors,
+                                                  [] { QCoreApplication::processEvents(); });
+
+    std::printf("catalogue          %s\n", qPrintable(catalogueFile));
+    std::printf("authors option     %s\n", showAuthors ? "on" : "off");
+    std::printf("rows               %d\n", model.count());
+    std::printf("open (import/cache) %lld ms\n", qint64(openMs));
+    std::printf("query              %lld ms\n", qint64(queryMs));
+    std::printf("compose            %lld ms\n", qint64(cost.composeMs));
+    std::printf("append             %lld ms\n", qint64(cost.appendMs));
+    std::printf("serving events     %lld ms in %d batches\n", qint64(cost.serveMs), cost.batches);
+    std::printf("initial sort       %lld ms\n", qint64(cost.sortMs));
+    std::printf("load total         %lld ms (query + load: %lld ms)\n", qint64(cost.totalMs), qint64(queryMs + cost.totalMs));
+    std::printf("texts              %.1f MB\n", textMegabytes(model));
+    std::printf("peak memory        %.1f MB (%.1f MB before the query; after it %.1f MB, peak %.1f MB; now %.1f MB)\n",
+                peakMegabytes(), baseMb, afterQueryMb, afterQueryPeakMb, currentMegabytes());
+    const BookRecord *top = view.currentRecord();
+    std::printf("top row            %s\n", top ? qPrintable(top->title2.left(60)) : "(none)");
+    return 0;
+}
