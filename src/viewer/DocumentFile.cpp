@@ -22,14 +22,24 @@ QString withTrailingSeparator(const QString &folder)
     return folder + QDir::separator();
 }
 
-QString path(const QString &folder, const QString &baseName)
+QString inFolder(const QString &folder, const QString &fileName)
 {
-    QString joined = (folder.isEmpty() ? baseName : withTrailingSeparator(folder) + baseName) + QStringLiteral(".pdf");
+    QString joined = folder.isEmpty() ? fileName : withTrailingSeparator(folder) + fileName;
 #ifndef Q_OS_WIN
     // Folders may be written with either separator.
     joined.replace(QLatin1Char('\\'), QLatin1Char('/'));
 #endif
     return joined;
+}
+
+QString fileName(const QString &baseName)
+{
+    return baseName + QStringLiteral(".pdf");
+}
+
+QString path(const QString &folder, const QString &baseName)
+{
+    return inFolder(folder, fileName(baseName));
 }
 
 bool isPresent(const QString &path)

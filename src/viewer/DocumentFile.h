@@ -13,8 +13,14 @@ QString baseName(const QVariant &pdfName, const QVariant &regNo);
 // The folder with a separator at its end ("/" or "\" count alike).
 QString withTrailingSeparator(const QString &folder);
 
-// The full path of a document's file in a folder. A folder stored without a
-// trailing separator is joined with one, so "D:\Docs" finds "D:\Docs\abc.pdf".
+// A file name joined to a folder. A folder stored without a trailing
+// separator is joined with one, so "D:\Docs" finds "D:\Docs\abc.pdf".
+QString inFolder(const QString &folder, const QString &fileName);
+
+// The file name of a document: the base name and ".pdf", always appended.
+QString fileName(const QString &baseName);
+
+// The full path of a document's file in a folder.
 QString path(const QString &folder, const QString &baseName);
 
 // A file (not a folder) of that path exists.

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The main window's two shared file dialogs, Qt's own (not the desktop's),
+// in Russian.
+namespace FileDialogs {
+
+inline const QString DatabaseFilter = QStringLiteral("Файлы БД books.mdb (books.mdb)");
+inline const QString FolderCaption = QStringLiteral("Выбор папки");
+
+// dlgDBOpen: picks a catalogue file, starting at `start`; lists only files
+// named books.mdb, takes ".mdb" as the default extension and also accepts
+// the name of a file that does not exist. Empty when cancelled.
+QString openDatabaseFile(QWidget *owner, const QString &start);
+
+// dlgPDFPath: picks a folder, starting at `start`. Empty when cancelled.
+QString browsePdfFolder(QWidget *owner, const QString &start);
+
+} // namespace FileDialogs

@@ -1,0 +1,169 @@
+#include "viewer/QtPdfBackend.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfView>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace {
+
+QString reasonOf(QPdfDocument::Error error)
+{
+    switch (error) {
+    case QPdfDocument::Error::None:
+        return QString();
+    case QPdfDocument::Error::FileNotFound:
+        return QStringLiteral("Файл не найден или не читается.");
+    case QPdfDocument::Error::InvalidFileFormat:
+        return QStringLiteral("Файл повреждён или не является документом PDF.");
+    case QPdfDocument::Error::IncorrectPassword:
+        return QStringLiteral("Документ защищён паролем.");
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        return QStringLiteral("Документ защищён неизвестным способом.");
+    case QPdfDocument::Error::DataNotYetAvailable:
+    case QPdfDocument::Error::Unknown:
+        break;
+    }
+    return QStringLiteral("Неизвестная ошибка при чтении документа.");
+}
+
+} // namespace
+
+QtPdfBackend::QtPdfBackend() : m_document(new QPdfDocument(this)) {}
+
+QtPdfBackend::~QtPdfBackend()
+{
+    // A view never taken into a widget is still ours.
+    if (m_view && !m_view->parent())
+        delete m_view;
+}
+
+QImage QtPdfBackend::renderDocument(const QByteArray &pdf, QSize size)
+{
+    QByteArray data = pdf;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+        return QImage();
+    return document.render(0, size);
+}
+
+QWidget *QtPdfBackend::view()
+{
+    if (!m_view) {
+        m_view = new QPdfView(nullptr);
+        m_view->setPageMode(QPdfView::PageMode::MultiPage);
+        m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+        m_view->setDocument(m_document);
+        connect(m_view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
+                &ViewerBackend::currentPageChanged);
+    }
+    return m_view;
+}
+
+QString QtPdfBackend::load(const QString &path)
+{
+    view();
+    const QString reason = reasonOf(m_document->load(path));
+    if (!reason.isEmpty())
+        m_document->close();
+    return reason;
+}
+
+void QtPdfBackend::close()
+{
+    m_document->close();
+}
+
+int QtPdfBackend::pageCount() const
+{
+    return m_document->status() == QPdfDocument::Status::Ready ? m_document->pageCount() : 0;
+}
+
+int QtPdfBackend::currentPage() const
+{
+    return m_view ? m_view->pageNavigator()->currentPage() : 0;
+}
+
+void QtPdfBackend::showPage(int page)
+{
+    QPdfPageNavigator *navigator = m_view->pageNavigator();
+    // The view scrolls only when the navigator's page changes: to show the
+    // top of the current page again, step off it first.
+    if (navigator->currentPage() == page) {
+        if (pageCount() < 2) {
+            m_view->verticalScrollBar()->setValue(0);
+            return;
+        }
+        navigator->jump(page == 0 ? 1 : 0, QPointF(), m_view->zoomFactor());
+    }
+    navigator->jump(page, QPointF(), m_view->zoomFactor());
+}
+
+ViewerBackend::ZoomMode QtPdfBackend::zoomMode() const
+{
+    switch (m_view ? m_view->zoomMode() : QPdfView::ZoomMode::FitToWidth) {
+    case QPdfView::ZoomMode::FitToWidth:
+        return ZoomMode::FitWidth;
+    case QPdfView::ZoomMode::FitInView:
+        return ZoomMode::FitPage;
+    case QPdfView::ZoomMode::Custom:
+        break;
+    }
+    return ZoomMode::Custom;
+}
+
+void QtPdfBackend::setZoomMode(ZoomMode mode)
+{
+    switch (mode) {
+    case ZoomMode::FitWidth:
+        m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+        break;
+    case ZoomMode::FitPage:
+        m_view->setZoomMode(QPdfView::ZoomMode::FitInView);
+        break;
+    case ZoomMode::Custom:
+        m_view->setZoomMode(QPdfView::ZoomMode::Custom);
+        break;
+    }
+}
+
+qreal QtPdfBackend::zoomFactor() const
+{
+    if (!m_view || m_view->zoomMode() == QPdfView::ZoomMode::Custom || pageCount() == 0)
+        return m_view ? m_view->zoomFactor() : 1.0;
+    // The view keeps its factor to itself in the fit modes: work it out as
+    // the view does, from the current page and the room the margins leave.
+    const QMargins margins = m_view->documentMargins();
+    const QSizeF room(m_view->viewport()->width() - margins.left() - margins.right(),
+                      m_view->viewport()->height() - m_view->pageSpacing());
+    const QSizeF page = m_document->pagePointSize(currentPage())
+                        * (QGuiApplication::primaryScreen()->logicalDotsPerInch() / 72.0);
+    if (page.isEmpty())
+        return m_view->zoomFactor();
+    const qreal toWidth = room.width() / page.width();
+    if (m_view->zoomMode() == QPdfView::ZoomMode::FitToWidth)
+        return toWidth;
+    return qMin(toWidth, room.height() / page.height());
+}
+
+void QtPdfBackend::setZoomFactor(qreal factor)
+{
+    m_view->setZoomMode(QPdfView::ZoomMode::Custom);
+    m_view->setZoomFactor(factor);
+}
+
+QSizeF QtPdfBackend::pagePointSize(int page) const
+{
+    return m_document->pagePointSize(page);
+}
+
+QImage QtPdfBackend::renderPage(int page, QSize size)
+{
+    return m_document->render(page, size);
+}

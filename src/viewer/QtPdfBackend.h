@@ -1,0 +1,37 @@
+#pragma once
+
+#include "viewer/ViewerBackend.h"
+
+#include <QPointer>
+
+class QPdfDocument;
+class QPdfView;
+
+// The viewer backend over Qt PDF: a QPdfDocument shown in a QPdfView, all
+// pages one below the other.
+class QtPdfBackend : public ViewerBackend
+{
+    Q_OBJECT
+
+public:
+    QtPdfBackend();
+    ~QtPdfBackend() override;
+
+    QImage renderDocument(const QByteArray &pdf, QSize size) override;
+    QWidget *view() override;
+    QString load(const QString &path) override;
+    void close() override;
+    int pageCount() const override;
+    int currentPage() const override;
+    void showPage(int page) override;
+    ZoomMode zoomMode() const override;
+    void setZoomMode(ZoomMode mode) override;
+    qreal zoomFactor() const override;
+    void setZoomFactor(qreal factor) override;
+    QSizeF pagePointSize(int page) const override;
+    QImage renderPage(int page, QSize size) override;
+
+private:
+    QPdfDocument *m_document;
+    QPointer<QPdfView> m_view;
+};

@@ -1,0 +1,145 @@
+#include "viewer/SuperPDF.h"
+
+#include "viewer/DocumentPrinter.h"
+#include "viewer/PdfFileBuilder.h"
+#include "viewer/QtPdfBackend.h"
+#include "viewer/ViewerControl.h"
+
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+constexpr int ProbeSize = 20;
+
+// One page of 20 x 20 points, black but for a margin of 5 points.
+QByteArray probeDocument()
+{
+    PdfFileBuilder pdf;
+    const int catalog = pdf.addObject("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.addObject("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.addObject("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 20 20] /Contents 4 0 R /Resources << >> >>");
+    pdf.addStream(QByteArray(), "0 g 5 5 10 10 re f");
+    return pdf.build(catalog);
+}
+
+} // namespace
+
+const QString ENoPdfViewer::Text = QStringLiteral(
+    "Для работы программы необходимо установить\rAcrobat Reader версии 6 или 7.\r"
+    "Продолжение работы программы невозможно.");
+
+ENoPdfViewer::ENoPdfViewer() : std::runtime_error(Text.toStdString()) {}
+
+QList<TSuperPDF::BackendFactory> TSuperPDF::standardBackends()
+{
+    return {[] { return std::make_unique<QtPdfBackend>(); }};
+}
+
+TSuperPDF::TSuperPDF(QWidget *owner) : TSuperPDF(owner, standardBackends()) {}
+
+TSuperPDF::TSuperPDF(QWidget *owner, const QList<BackendFactory> &candidates) : m_owner(owner)
+{
+    for (const BackendFactory &create : candidates) {
+        try {
+            std::unique_ptr<ViewerBackend> backend = create();
+            if (backend && isUsable(*backend)) {
+                FBackend = std::move(backend);
+                break;
+            }
+        } catch (...) {
+            // A backend that fails is passed over without a word.
+        }
+    }
+    if (!FBackend)
+        throw ENoPdfViewer();
+    FControl = new ViewerControl(*FBackend);
+}
+
+TSuperPDF::~TSuperPDF()
+{
+    // The control may live in a window by now; it goes before its backend.
+    delete FControl.data();
+}
+
+bool TSuperPDF::isUsable(ViewerBackend &backend)
+{
+    const QImage image = backend.renderDocument(probeDocument(), QSize(ProbeSize, ProbeSize));
+    if (image.size() != QSize(ProbeSize, ProbeSize))
+        return false;
+    const QRgb centre = image.pixel(ProbeSize / 2, ProbeSize / 2);
+    const QRgb corner = image.pixel(1, 1);
+    const bool centreDark = qAlpha(centre) > 192 && qGray(centre) < 64;
+    const bool cornerBlank = qAlpha(corner) < 64 || qGray(corner) > 192;
+    return centreDark && cornerBlank;
+}
+
+ViewerControl *TSuperPDF::Control() const
+{
+    return FControl;
+}
+
+void TSuperPDF::LoadFile(const QString &path)
+{
+    m_loadedPath = path;
+    QString reason = FBackend->load(path);
+    if (reason.isEmpty() && FBackend->pageCount() == 0)
+        reason = QStringLiteral("В документе нет ни одной страницы.");
+    if (reason.isEmpty())
+        FControl->showDocument();
+    else
+        FControl->showFailure(path, reason);
+}
+
+int TSuperPDF::shownPageCount() const
+{
+    return FControl->isShowingFailure() ? 0 : FBackend->pageCount();
+}
+
+void TSuperPDF::goToPage(int page)
+{
+    if (page >= 0 && page < shownPageCount())
+        FBackend->showPage(page);
+}
+
+void TSuperPDF::GotoFirstPage()
+{
+    goToPage(0);
+}
+
+void TSuperPDF::GotoLastPage()
+{
+    goToPage(shownPageCount() - 1);
+}
+
+void TSuperPDF::GotoNextPage()
+{
+    goToPage(FBackend->currentPage() + 1);
+}
+
+void TSuperPDF::GotoPreviousPage()
+{
+    goToPage(FBackend->currentPage() - 1);
+}
+
+void TSuperPDF::PrintWithDialog()
+{
+    const int count = shownPageCount();
+    if (count == 0)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QFileInfo(m_loadedPath).completeBaseName());
+    QPrintDialog dialog(&printer, m_owner);
+    dialog.setWindowTitle(QStringLiteral("Печать"));
+    dialog.setMinMax(1, count);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int first = 0;
+    int last = count - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = printer.fromPage() - 1;
+        last = qMin(printer.toPage(), count) - 1;
+    }
+    DocumentPrinter::print(*FBackend, printer, first, last, m_owner);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "viewer/ViewerControl.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QWidget;
+class ViewerBackend;
+
+// No viewer backend of this machine can show a PDF document.
+class ENoPdfViewer : public std::runtime_error
+{
+public:
+    static const QString Text;
+    ENoPdfViewer();
+};
+
+// The program's only access to the PDF viewer. It chooses, once, the first
+// viewer backend that works on this machine and from then on offers one
+// fixed set of operations: the control, loading a file, the four page moves
+// and printing through the print dialog. Like the control it stands for, it
+// checks nothing of its callers: an operation with no document shown does
+// nothing.
+class TSuperPDF : public QObject
+{
+    Q_OBJECT
+
+public:
+    using BackendFactory = std::function<std::unique_ptr<ViewerBackend>()>;
+
+    // The backends tried in order: Qt PDF.
+    static QList<BackendFactory> standardBackends();
+
+    // Creates the control with no parent; `owner` owns the dialogs of printing.
+    // Throws ENoPdfViewer when no backend is usable.
+    explicit TSuperPDF(QWidget *owner);
+    // Tries the backends in order: the first one that is created and renders
+    // a tiny built-in document is used; the others are dropped in silence.
+    TSuperPDF(QWidget *owner, const QList<BackendFactory> &candidates);
+    ~TSuperPDF() override;
+
+    ViewerControl *Control() const;
+    void LoadFile(const QString &path);
+    void GotoFirstPage();
+    void GotoLastPage();
+    void GotoNextPage();
+    void GotoPreviousPage();
+    void PrintWithDialog();
+
+    ViewerBackend &backend() const { return *FBackend; }
+
+private:
+    static bool isUsable(ViewerBackend &backend);
+    void goToPage(int page);
+    int shownPageCount() const;
+
+    QWidget *m_owner;
+    std::unique_ptr<ViewerBackend> FBackend;
+    QPointer<ViewerControl> FControl;
+    QString m_loadedPath;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+
+class QWidget;
+
+// A PDF engine with its page view, behind the few calls that the viewer
+// wrapper makes, so that the engine can be replaced without touching the
+// wrapper. Pages count from 0.
+class ViewerBackend : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class ZoomMode { FitWidth, FitPage, Custom };
+
+    ~ViewerBackend() override = default;
+
+    // Renders the first page of a document held in memory at `size` pixels;
+    // a null image when the engine cannot. The probe of a backend.
+    virtual QImage renderDocument(const QByteArray &pdf, QSize size) = 0;
+
+    // The widget that shows the pages; the backend keeps it alive until the
+    // caller takes it into a widget of its own.
+    virtual QWidget *view() = 0;
+
+    // Opens a file for the view. Returns why it cannot be shown, in Russian,
+    // or an empty text when it opened.
+    virtual QString load(const QString &path) = 0;
+    // Shows no document.
+    virtual void close() = 0;
+
+    virtual int pageCount() const = 0;
+    virtual int currentPage() const = 0;
+    // Scrolls the view to the top of the page, also when it is the current one.
+    virtual void showPage(int page) = 0;
+
+    virtual ZoomMode zoomMode() const = 0;
+    virtual void setZoomMode(ZoomMode mode) = 0;
+    // The zoom in effect (1 = the page at its printed size), in the fit modes too.
+    virtual qreal zoomFactor() const = 0;
+    // Sets a custom zoom.
+    virtual void setZoomFactor(qreal factor) = 0;
+
+    virtual QSizeF pagePointSize(int page) const = 0;
+    // The page at `size` pixels; may be transparent where the page is blank.
+    virtual QImage renderPage(int page, QSize size) = 0;
+
+signals:
+    void currentPageChanged(int page);
+};

@@ -1,0 +1,154 @@
+#include "viewer/ViewerControl.h"
+
+#include "viewer/ViewerBackend.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal ZoomStep = 1.25;
+constexpr qreal MinimumZoom = 0.1;
+constexpr qreal MaximumZoom = 8.0;
+
+QAction *addCommand(QToolBar *bar, const char *icon, const QString &text, const QString &hint,
+                    const QKeySequence &shortcut = QKeySequence())
+{
+    QAction *action = bar->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), text);
+    action->setToolTip(hint);
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        // The keys act only while the viewer has the focus.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    return action;
+}
+
+} // namespace
+
+const QString ViewerControl::FailureCaption = QStringLiteral("Не удалось открыть документ");
+
+ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backend(backend)
+{
+    setObjectName(QStringLiteral("ViewerControl"));
+    setAccessibleName(QStringLiteral("Документ"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("tbViewer"));
+    m_toolBar->setAccessibleName(QStringLiteral("Панель документа"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_page = new QLabel(m_toolBar);
+    m_page->setObjectName(QStringLiteral("lblPage"));
+    m_page->setAccessibleName(QStringLiteral("Страница"));
+    m_page->setContentsMargins(6, 0, 6, 0);
+    m_toolBar->addWidget(m_page);
+    m_toolBar->addSeparator();
+    m_fitWidth = addCommand(m_toolBar, "zoom-fit-width", QStringLiteral("По ширине"),
+                            QStringLiteral("Подогнать страницу по ширине"));
+    m_fitPage = addCommand(m_toolBar, "zoom-fit-best", QStringLiteral("Страница целиком"),
+                           QStringLiteral("Показать страницу целиком"));
+    m_zoomIn = addCommand(m_toolBar, "zoom-in", QStringLiteral("Увеличить"), QStringLiteral("Увеличить"),
+                          QKeySequence::ZoomIn);
+    m_zoomOut = addCommand(m_toolBar, "zoom-out", QStringLiteral("Уменьшить"), QStringLiteral("Уменьшить"),
+                           QKeySequence::ZoomOut);
+    m_fitWidth->setCheckable(true);
+    m_fitPage->setCheckable(true);
+    connect(m_fitWidth, &QAction::triggered, this,
+            [this] { keepingPage([this] { m_backend.setZoomMode(ViewerBackend::ZoomMode::FitWidth); }); });
+    connect(m_fitPage, &QAction::triggered, this,
+            [this] { keepingPage([this] { m_backend.setZoomMode(ViewerBackend::ZoomMode::FitPage); }); });
+    const auto zoomBy = [this](qreal step) {
+        keepingPage([this, step] {
+            m_backend.setZoomFactor(qBound(MinimumZoom, m_backend.zoomFactor() * step, MaximumZoom));
+        });
+    };
+    connect(m_zoomIn, &QAction::triggered, this, [zoomBy] { zoomBy(ZoomStep); });
+    connect(m_zoomOut, &QAction::triggered, this, [zoomBy] { zoomBy(1 / ZoomStep); });
+    layout->addWidget(m_toolBar);
+
+    m_pages = new QStackedWidget(this);
+    m_view = backend.view();
+    m_pages->addWidget(m_view);
+    m_failure = new QLabel(m_pages);
+    m_failure->setObjectName(QStringLiteral("lblFailure"));
+    m_failure->setAlignment(Qt::AlignCenter);
+    m_failure->setWordWrap(true);
+    m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Focusable, so that a screen reader reads the message when the
+    // document would have taken the focus.
+    m_failure->setFocusPolicy(Qt::StrongFocus);
+    m_pages->addWidget(m_failure);
+    layout->addWidget(m_pages, 1);
+    setFocusProxy(m_view);
+
+    connect(&backend, &ViewerBackend::currentPageChanged, this, &ViewerControl::updatePageText);
+    updatePageText();
+    updateCommands();
+}
+
+void ViewerControl::showDocument()
+{
+    m_pages->setCurrentWidget(m_view);
+    setFocusProxy(m_view);
+    m_backend.showPage(0);
+    updatePageText();
+    updateCommands();
+}
+
+void ViewerControl::showFailure(const QString &path, const QString &reason)
+{
+    m_backend.close();
+    m_failure->setText(FailureCaption + QLatin1Char('\n') + QFileInfo(path).fileName() + QLatin1Char('\n') + reason);
+    m_failure->setToolTip(path);
+    m_pages->setCurrentWidget(m_failure);
+    setFocusProxy(m_failure);
+    updatePageText();
+    updateCommands();
+}
+
+bool ViewerControl::isShowingFailure() const
+{
+    return m_pages->currentWidget() == m_failure;
+}
+
+QString ViewerControl::failureText() const
+{
+    return isShowingFailure() ? m_failure->text() : QString();
+}
+
+QString ViewerControl::pageText() const
+{
+    return m_page->text();
+}
+
+void ViewerControl::updatePageText()
+{
+    const int count = m_backend.pageCount();
+    m_page->setText(count > 0 ? QStringLiteral("%1 из %2").arg(m_backend.currentPage() + 1).arg(count) : QString());
+}
+
+void ViewerControl::updateCommands()
+{
+    const bool shown = !isShowingFailure() && m_backend.pageCount() > 0;
+    for (QAction *action : {m_fitWidth, m_fitPage, m_zoomIn, m_zoomOut})
+        action->setEnabled(shown);
+    m_fitWidth->setChecked(m_backend.zoomMode() == ViewerBackend::ZoomMode::FitWidth);
+    m_fitPage->setChecked(m_backend.zoomMode() == ViewerBackend::ZoomMode::FitPage);
+}
+
+// Changing the zoom moves the pages under a fixed scroll position: go back
+// to the page that was shown.
+void ViewerControl::keepingPage(const std::function<void()> &changeZoom)
+{
+    const int page = m_backend.currentPage();
+    changeZoom();
+    m_backend.showPage(page);
+    updateCommands();
+}

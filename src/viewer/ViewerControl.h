@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QStackedWidget;
+class QToolBar;
+class ViewerBackend;
+
+// The viewer's control: its own small toolbar (page "N из M", fit width, fit
+// page, zoom in, zoom out) above the backend's page view, or, in the view's
+// place, the message that a document cannot be shown.
+class ViewerControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static const QString FailureCaption;
+
+    explicit ViewerControl(ViewerBackend &backend);
+
+    // The backend opened a document: show its pages from the first.
+    void showDocument();
+    // The document cannot be shown: say so, with its file name and why.
+    void showFailure(const QString &path, const QString &reason);
+
+    bool isShowingFailure() const;
+    QString failureText() const;
+    QString pageText() const;
+
+    QAction *fitWidthAction() const { return m_fitWidth; }
+    QAction *fitPageAction() const { return m_fitPage; }
+    QAction *zoomInAction() const { return m_zoomIn; }
+    QAction *zoomOutAction() const { return m_zoomOut; }
+
+private:
+    void updatePageText();
+    void updateCommands();
+    void keepingPage(const std::function<void()> &changeZoom);
+
+    ViewerBackend &m_backend;
+    QToolBar *m_toolBar;
+    QLabel *m_page;
+    QStackedWidget *m_pages;
+    QWidget *m_view;
+    QLabel *m_failure;
+    QAction *m_fitWidth;
+    QAction *m_fitPage;
+    QAction *m_zoomIn;
+    QAction *m_zoomOut;
+};

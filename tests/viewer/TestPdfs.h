@@ -1,0 +1,135 @@
+#pragma once
+
+// PDF files that the viewer tests make for themselves.
+
+#include "viewer/PdfFileBuilder.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QString>
+
+namespace TestPdfs {
+
+// A good document of `pages` A5 pages, each with its number in large
+// black letters ("Страница N") across the top half.
+inline bool writeDocument(const QString &path, int pages)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    writer.setResolution(150);
+    QPainter painter(&writer);
+    if (!painter.isActive())
+        return false;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(40);
+    font.setBold(true);
+    painter.setFont(font);
+    const QRect area(QPoint(0, 0), writer.pageLayout().paintRectPixels(150).size());
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            writer.newPage();
+        painter.fillRect(QRect(0, 0, area.width(), area.height() / 8), Qt::black);
+        painter.drawText(QRect(0, area.height() / 8, area.width(), area.height() / 2), Qt::AlignCenter,
+                         QStringLiteral("Страница %1").arg(page));
+    }
+    return painter.end();
+}
+
+inline bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A well-formed document whose page tree has no page.
+inline QByteArray documentWithoutPages()
+{
+    PdfFileBuilder pdf;
+    const int catalog = pdf.addObject("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.addObject("<< /Type /Pages /Kids [] /Count 0 >>");
+    return pdf.build(catalog);
+}
+
+namespace Detail {
+
+inline QByteArray rc4(const QByteArray &key, const QByteArray &data)
+{
+    unsigned char s[256];
+    for (int i = 0; i < 256; ++i)
+        s[i] = static_cast<unsigned char>(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + s[i] + static_cast<unsigned char>(key.at(i % key.size()))) & 0xff;
+        std::swap(s[i], s[j]);
+    }
+    QByteArray out(data.size(), Qt::Uninitialized);
+    for (int n = 0, i = 0, j = 0; n < data.size(); ++n) {
+        i = (i + 1) & 0xff;
+        j = (j + s[i]) & 0xff;
+        std::swap(s[i], s[j]);
+        out[n] = static_cast<char>(data.at(n) ^ s[(s[i] + s[j]) & 0xff]);
+    }
+    return out;
+}
+
+inline QByteArray md5(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Md5);
+}
+
+inline QByteArray padded(const QByteArray &password)
+{
+    static const QByteArray padding = QByteArray::fromHex(
+        "28BF4E5E4E758A4164004E56FFFA01082E2E00B6D0683E802F0CA9FE6453697A");
+    return (password + padding).left(32);
+}
+
+} // namespace Detail
+
+// A document encrypted with the standard security handler (revision 2,
+// 40-bit RC4) and the user password `password`: one page with a black
+// square, which shows only to a reader who knows the password.
+inline QByteArray encryptedDocument(const QByteArray &password)
+{
+    using namespace Detail;
+    const QByteArray id = md5("folioscope encrypted test document");
+    const qint32 permissions = -44;
+    const QByteArray owner = rc4(md5(padded("owner")).left(5), padded(password));
+    QByteArray keyInput = padded(password) + owner;
+    for (int shift = 0; shift < 32; shift += 8)
+        keyInput += static_cast<char>((quint32(permissions) >> shift) & 0xff);
+    const QByteArray key = md5(keyInput + id).left(5);
+    const QByteArray user = rc4(key, padded(QByteArray()));
+
+    PdfFileBuilder pdf;
+    const int catalog = pdf.addObject("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.addObject("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.addObject("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << >> >>");
+    // Each object's data is encrypted with its own key: the file key, the
+    // object number (3 bytes) and the generation (2 bytes).
+    const QByteArray objectKey = md5(key + QByteArray::fromHex("040000") + QByteArray::fromHex("0000")).left(10);
+    pdf.addStream(QByteArray(), rc4(objectKey, "0 g 50 50 100 100 re f"));
+    const int encrypt = pdf.addObject("<< /Filter /Standard /V 1 /R 2 /O <" + owner.toHex() + "> /U <" + user.toHex()
+                                      + "> /P " + QByteArray::number(permissions) + " >>");
+    return pdf.build(catalog, "/Encrypt " + QByteArray::number(encrypt) + " 0 R /ID [<" + id.toHex() + "> <"
+                                  + id.toHex() + ">]");
+}
+
+// Counts the nearly black pixels of an image.
+inline int darkPixels(const QImage &image)
+{
+    int count = 0;
+    const QImage rgb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb pixel = rgb.pixel(x, y);
+            if (qAlpha(pixel) > 192 && qGray(pixel) < 60)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace TestPdfs

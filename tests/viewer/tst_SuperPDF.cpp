@@ -1,0 +1,451 @@
+// The viewer wrapper: choosing a backend, showing and paging documents,
+// documents that cannot be shown, zoom, printing.
+
+#include "TestEnvironment.h"
+#include "TestPdfs.h"
+
+#include "app/GeneralErrorReport.h"
+#include "viewer/DocumentPrinter.h"
+#include "viewer/QtPdfBackend.h"
+#include "viewer/SuperPDF.h"
+#include "viewer/ViewerControl.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A backend for the probing tests: it renders the probe document as it is
+// told to, and logs its creation.
+class TestBackend : public ViewerBackend
+{
+public:
+    enum class Rendering { Real, Nothing, Blank };
+
+    TestBackend(Rendering rendering) : m_rendering(rendering) {}
+
+    QImage renderDocument(const QByteArray &pdf, QSize size) override
+    {
+        switch (m_rendering) {
+        case Rendering::Real:
+            return m_real.renderDocument(pdf, size);
+        case Rendering::Nothing:
+            return QImage();
+        case Rendering::Blank:
+            break;
+        }
+        QImage white(size, QImage::Format_ARGB32);
+        white.fill(Qt::white);
+        return white;
+    }
+    QWidget *view() override { return m_real.view(); }
+    QString load(const QString &) override { return QString(); }
+    void close() override {}
+    int pageCount() const override { return 0; }
+    int currentPage() const override { return 0; }
+    void showPage(int) override {}
+    ZoomMode zoomMode() const override { return ZoomMode::FitWidth; }
+    void setZoomMode(ZoomMode) override {}
+    qreal zoomFactor() const override { return 1; }
+    void setZoomFactor(qreal) override {}
+    QSizeF pagePointSize(int) const override { return QSizeF(); }
+    QImage renderPage(int, QSize) override { return QImage(); }
+
+private:
+    Rendering m_rendering;
+    QtPdfBackend m_real;
+};
+
+enum class Candidate { Throws, RendersNothing, RendersBlank, Works };
+
+QList<TSuperPDF::BackendFactory> candidates(const QList<Candidate> &kinds, QList<int> *created)
+{
+    QList<TSuperPDF::BackendFactory> factories;
+    for (int i = 0; i < kinds.size(); ++i) {
+        factories.append([kind = kinds.at(i), i, created]() -> std::unique_ptr<ViewerBackend> {
+            created->append(i);
+            switch (kind) {
+            case Candidate::Throws:
+                throw std::runtime_error("no such engine");
+            case Candidate::RendersNothing:
+                return std::make_unique<TestBackend>(TestBackend::Rendering::Nothing);
+            case Candidate::RendersBlank:
+                return std::make_unique<TestBackend>(TestBackend::Rendering::Blank);
+            case Candidate::Works:
+                break;
+            }
+            return std::make_unique<TestBackend>(TestBackend::Rendering::Real);
+        });
+    }
+    return factories;
+}
+
+// After a zoom the view only learns which page it shows when it scrolls:
+// nudge it, so that the current page is the one really on screen.
+int pageOnScreen(TSuperPDF &viewer)
+{
+    auto *view = qobject_cast<QAbstractScrollArea *>(viewer.backend().view());
+    QScrollBar *bar = view->verticalScrollBar();
+    const int value = bar->value();
+    bar->setValue(value + 1);
+    bar->setValue(value);
+    return viewer.backend().currentPage();
+}
+
+// Answers the next print dialog: everything set up for printing to the
+// file `output`, then `close` (accept or reject).
+void answerPrintDialog(const QString &output, void (QDialog::*close)(), QString *title)
+{
+    answerNextModal([=](QWidget *modal) {
+        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        *title = dialog->windowTitle();
+        // Printing to a file: the dialog's own printer list offers it on every machine.
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(output);
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+            name->setText(output);
+        (dialog->*close)();
+    });
+}
+
+} // namespace
+
+class TestSuperPDF : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void probesBackendsInOrder_data();
+    void probesBackendsInOrder();
+    void failsWithTheTextWhenNoBackendWorks();
+    void qtPdfIsUsableHere();
+
+    void pagesThroughADocument();
+    void zoomKeepsThePage_data();
+    void zoomKeepsThePage();
+    void showsWhyADocumentCannotBeShown_data();
+    void showsWhyADocumentCannotBeShown();
+    void encryptedTestDocumentOpensWithItsPassword();
+
+    void printsPagesOntoWhite();
+    void printsThroughThePrintDialog();
+    void cancellingThePrintDialogPrintsNothing();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TSuperPDF> m_viewer;
+
+    QString file(const QString &name) const { return m_dir->filePath(name); }
+    TSuperPDF &shownViewer();
+};
+
+void TestSuperPDF::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestSuperPDF::cleanup()
+{
+    m_viewer.reset();
+    m_dir.reset();
+}
+
+TSuperPDF &TestSuperPDF::shownViewer()
+{
+    m_viewer = std::make_unique<TSuperPDF>(nullptr);
+    ViewerControl *control = m_viewer->Control();
+    control->resize(500, 700);
+    control->show();
+    if (!QTest::qWaitForWindowExposed(control))
+        qWarning("the viewer's control was not exposed");
+    return *m_viewer;
+}
+
+void TestSuperPDF::probesBackendsInOrder_data()
+{
+    QTest::addColumn<QList<Candidate>>("kinds");
+    QTest::addColumn<QList<int>>("expectedCreated");
+
+    QTest::newRow("the first works: no other is made")
+        << QList<Candidate>{Candidate::Works, Candidate::Works} << QList<int>{0};
+    QTest::newRow("creation fails, then one works")
+        << QList<Candidate>{Candidate::Throws, Candidate::Works, Candidate::Works} << QList<int>{0, 1};
+    QTest::newRow("renders nothing, renders a blank page, then one works")
+        << QList<Candidate>{Candidate::RendersNothing, Candidate::RendersBlank, Candidate::Works, Candidate::Throws}
+        << QList<int>{0, 1, 2};
+}
+
+void TestSuperPDF::probesBackendsInOrder()
+{
+    QFETCH(QList<Candidate>, kinds);
+    QFETCH(QList<int>, expectedCreated);
+    QList<int> created;
+    TSuperPDF viewer(nullptr, candidates(kinds, &created));
+    QCOMPARE(created, expectedCreated);
+    // The chosen backend is the one that passed its probe: its view is the
+    // one the control shows, and the control has no parent yet.
+    QVERIFY(viewer.Control());
+    QVERIFY(!viewer.Control()->parentWidget());
+    QVERIFY(viewer.Control()->isAncestorOf(viewer.backend().view()));
+}
+
+void TestSuperPDF::failsWithTheTextWhenNoBackendWorks()
+{
+    QList<int> created;
+    const QList<Candidate> none{Candidate::Throws, Candidate::RendersNothing, Candidate::RendersBlank};
+    try {
+        TSuperPDF viewer(nullptr, candidates(none, &created));
+        QFAIL("created a viewer without a usable backend");
+    } catch (const ENoPdfViewer &error) {
+        QCOMPARE(GeneralErrorReport::textOf(error),
+                 QStringLiteral("Для работы программы необходимо установить\rAcrobat Reader версии 6 или 7.\r"
+                                "Продолжение работы программы невозможно."));
+    }
+    QCOMPARE(created, (QList<int>{0, 1, 2}));
+    QVERIFY_THROWS_EXCEPTION(ENoPdfViewer, TSuperPDF(nullptr, {}));
+}
+
+void TestSuperPDF::qtPdfIsUsableHere()
+{
+    // The standard backends include one that works on this machine.
+    TSuperPDF viewer(nullptr);
+    QVERIFY(qobject_cast<QtPdfBackend *>(&viewer.backend()));
+}
+
+void TestSuperPDF::pagesThroughADocument()
+{
+    QVERIFY(TestPdfs::writeDocument(file("five.pdf"), 5));
+    TSuperPDF &viewer = shownViewer();
+    ViewerControl *control = viewer.Control();
+    // Nothing loaded: the moves do nothing, and nothing breaks.
+    viewer.GotoNextPage();
+    viewer.GotoLastPage();
+    viewer.PrintWithDialog();
+    QCOMPARE(control->pageText(), QString());
+    QVERIFY(!control->zoomInAction()->isEnabled());
+
+    viewer.LoadFile(file("five.pdf"));
+    QVERIFY(!control->isShowingFailure());
+    QCOMPARE(control->pageText(), QStringLiteral("1 из 5"));
+    QVERIFY(control->zoomInAction()->isEnabled());
+
+    const struct { void (TSuperPDF::*move)(); int page; } steps[] = {
+        {&TSuperPDF::GotoNextPage, 1},     {&TSuperPDF::GotoNextPage, 2},  {&TSuperPDF::GotoLastPage, 4},
+        {&TSuperPDF::GotoNextPage, 4},     {&TSuperPDF::GotoPreviousPage, 3}, {&TSuperPDF::GotoFirstPage, 0},
+        {&TSuperPDF::GotoPreviousPage, 0},
+    };
+    for (const auto &step : steps) {
+        (viewer.*step.move)();
+        QCOMPARE(pageOnScreen(viewer), step.page);
+        QCOMPARE(control->pageText(), QStringLiteral("%1 из 5").arg(step.page + 1));
+    }
+
+    // Another document starts at its first page again.
+    viewer.GotoLastPage();
+    QVERIFY(TestPdfs::writeDocument(file("three.pdf"), 3));
+    viewer.LoadFile(file("three.pdf"));
+    QCOMPARE(pageOnScreen(viewer), 0);
+    QCOMPARE(control->pageText(), QStringLiteral("1 из 3"));
+}
+
+void TestSuperPDF::zoomKeepsThePage_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("zoomMode");
+    QTest::newRow("zoom in") << "in" << "custom";
+    QTest::newRow("zoom out") << "out" << "custom";
+    QTest::newRow("fit page") << "page" << "page";
+    QTest::newRow("fit width after zooming in") << "width" << "width";
+}
+
+void TestSuperPDF::zoomKeepsThePage()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, zoomMode);
+    QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
+    TSuperPDF &viewer = shownViewer();
+    ViewerControl *control = viewer.Control();
+    viewer.LoadFile(file("ten.pdf"));
+    for (int i = 0; i < 6; ++i)
+        viewer.GotoNextPage();
+    QCOMPARE(pageOnScreen(viewer), 6);
+    const qreal before = viewer.backend().zoomFactor();
+
+    if (command == QLatin1String("width"))
+        control->zoomInAction()->trigger();
+    QAction *action = command == QLatin1String("in")     ? control->zoomInAction()
+                      : command == QLatin1String("out")  ? control->zoomOutAction()
+                      : command == QLatin1String("page") ? control->fitPageAction()
+                                                         : control->fitWidthAction();
+    action->trigger();
+
+    QCOMPARE(pageOnScreen(viewer), 6);
+    QCOMPARE(control->pageText(), QStringLiteral("7 из 10"));
+    const ViewerBackend::ZoomMode expected = zoomMode == QLatin1String("custom") ? ViewerBackend::ZoomMode::Custom
+                                             : zoomMode == QLatin1String("page") ? ViewerBackend::ZoomMode::FitPage
+                                                                                  : ViewerBackend::ZoomMode::FitWidth;
+    QCOMPARE(viewer.backend().zoomMode(), expected);
+    QCOMPARE(control->fitWidthAction()->isChecked(), expected == ViewerBackend::ZoomMode::FitWidth);
+    QCOMPARE(control->fitPageAction()->isChecked(), expected == ViewerBackend::ZoomMode::FitPage);
+    const qreal after = viewer.backend().zoomFactor();
+    if (command == QLatin1String("in"))
+        QVERIFY(qAbs(after - before * 1.25) < 0.01);
+    else if (command == QLatin1String("out"))
+        QVERIFY(qAbs(after - before / 1.25) < 0.01);
+    else if (command == QLatin1String("width"))
+        QVERIFY(qAbs(after - before) < 0.01);
+    else // a whole A5 page in a 500 x 700 view is narrower than the width
+        QVERIFY(after < before);
+}
+
+void TestSuperPDF::showsWhyADocumentCannotBeShown_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("reason");
+
+    const QString damaged = QStringLiteral("Файл повреждён или не является документом PDF.");
+    QByteArray garbage("%PDF-1.4\n");
+    for (int i = 0; i < 4000; ++i)
+        garbage += char((i * 37 + 11) % 251);
+    QTest::newRow("empty file") << QByteArray() << true << damaged;
+    QTest::newRow("not a PDF") << QByteArray("Это не документ PDF.\n").repeated(20) << true << damaged;
+    QTest::newRow("damaged") << garbage << true << damaged;
+    QTest::newRow("password") << TestPdfs::encryptedDocument("secret") << true
+                              << QStringLiteral("Документ защищён паролем.");
+    QTest::newRow("no page") << TestPdfs::documentWithoutPages() << true
+                             << QStringLiteral("В документе нет ни одной страницы.");
+    QTest::newRow("missing") << QByteArray() << false << QStringLiteral("Файл не найден или не читается.");
+}
+
+void TestSuperPDF::showsWhyADocumentCannotBeShown()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, present);
+    QFETCH(QString, reason);
+    const QString bad = file(QStringLiteral("плохой документ.pdf"));
+    if (present)
+        QVERIFY(TestPdfs::writeBytes(bad, content));
+    QVERIFY(TestPdfs::writeDocument(file("good.pdf"), 4));
+
+    TSuperPDF &viewer = shownViewer();
+    ViewerControl *control = viewer.Control();
+    // A good document first, so that the failure must also clear it away.
+    viewer.LoadFile(file("good.pdf"));
+    viewer.GotoNextPage();
+    viewer.LoadFile(bad);
+
+    QVERIFY(control->isShowingFailure());
+    QCOMPARE(control->failureText(),
+             QStringLiteral("Не удалось открыть документ\nплохой документ.pdf\n") + reason);
+    QCOMPARE(control->pageText(), QString());
+    QVERIFY(!control->zoomInAction()->isEnabled());
+    QVERIFY(!control->fitWidthAction()->isEnabled());
+    // The page moves and printing have nothing to act on.
+    viewer.GotoFirstPage();
+    viewer.GotoNextPage();
+    viewer.GotoLastPage();
+    viewer.GotoPreviousPage();
+    viewer.PrintWithDialog();
+    QCOMPARE(viewer.backend().pageCount(), 0);
+
+    // The next good document shows as usual.
+    viewer.LoadFile(file("good.pdf"));
+    QVERIFY(!control->isShowingFailure());
+    QCOMPARE(control->pageText(), QStringLiteral("1 из 4"));
+    viewer.GotoLastPage();
+    QCOMPARE(control->pageText(), QStringLiteral("4 из 4"));
+}
+
+void TestSuperPDF::encryptedTestDocumentOpensWithItsPassword()
+{
+    // The protected test document is a real one: with its password it shows.
+    QVERIFY(TestPdfs::writeBytes(file("locked.pdf"), TestPdfs::encryptedDocument("secret")));
+    QPdfDocument document;
+    QCOMPARE(document.load(file("locked.pdf")), QPdfDocument::Error::IncorrectPassword);
+    document.setPassword(QStringLiteral("secret"));
+    QCOMPARE(document.load(file("locked.pdf")), QPdfDocument::Error::None);
+    QCOMPARE(document.pageCount(), 1);
+    QVERIFY(TestPdfs::darkPixels(document.render(0, QSize(100, 100))) > 1000);
+}
+
+void TestSuperPDF::printsPagesOntoWhite()
+{
+    QVERIFY(TestPdfs::writeDocument(file("source.pdf"), 3));
+    QtPdfBackend backend;
+    QCOMPARE(backend.load(file("source.pdf")), QString());
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file("printed.pdf"));
+    // Paper of the pages' own size, so that each sheet is one page, edge to edge.
+    printer.setPageSize(QPageSize(QPageSize::A5));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QCOMPARE(printer.resolution(), 1200);
+    QCOMPARE(DocumentPrinter::renderDpi(printer), 300);
+    QVERIFY(DocumentPrinter::print(backend, printer, 1, 2, nullptr));
+
+    QPdfDocument printed;
+    QCOMPARE(printed.load(file("printed.pdf")), QPdfDocument::Error::None);
+    QCOMPARE(printed.pageCount(), 2);
+    // The source's pages 2 and 3, black band and number on white paper.
+    for (int page = 0; page < 2; ++page) {
+        const QSize size = (printed.pagePointSize(page) / 2).toSize();
+        const QImage rendered = printed.render(page, size);
+        QVERIFY(TestPdfs::darkPixels(rendered) > size.width() * size.height() / 20);
+        // Below the number the page is painted white, not left transparent.
+        const QRgb centreBelow = rendered.pixel(size.width() / 2, size.height() * 7 / 8);
+        QCOMPARE(qAlpha(centreBelow), 255);
+        QVERIFY(qGray(centreBelow) > 240);
+    }
+
+    QPrinter screen(QPrinter::ScreenResolution);
+    QCOMPARE(DocumentPrinter::renderDpi(screen), qMin(screen.resolution(), 300));
+}
+
+void TestSuperPDF::printsThroughThePrintDialog()
+{
+    QVERIFY(TestPdfs::writeDocument(file("source.pdf"), 4));
+    TSuperPDF &viewer = shownViewer();
+    viewer.LoadFile(file("source.pdf"));
+    const QString output = file("dialog.pdf");
+    QString title;
+    answerPrintDialog(output, &QDialog::accept, &title);
+    viewer.PrintWithDialog();
+    QCOMPARE(title, QStringLiteral("Печать"));
+    QPdfDocument printed;
+    QCOMPARE(printed.load(output), QPdfDocument::Error::None);
+    QCOMPARE(printed.pageCount(), 4);
+}
+
+void TestSuperPDF::cancellingThePrintDialogPrintsNothing()
+{
+    QVERIFY(TestPdfs::writeDocument(file("source.pdf"), 2));
+    TSuperPDF &viewer = shownViewer();
+    viewer.LoadFile(file("source.pdf"));
+    const QString output = file("cancelled.pdf");
+    QString title;
+    answerPrintDialog(output, &QDialog::reject, &title);
+    viewer.PrintWithDialog();
+    QCOMPARE(title, QStringLiteral("Печать"));
+    QVERIFY(!QFileInfo::exists(output));
+}
+
+QTEST_MAIN(TestSuperPDF)
+#include "tst_SuperPDF.moc"
