@@ -1,0 +1,187 @@
+#include "support/OneInstance.h"
+
+#include "app/GeneralErrorReport.h"
+#include "app/MessageBoxes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace {
+
+const QByteArray RaiseRequest = QByteArrayLiteral("raise\n");
+constexpr int SocketTimeoutMs = 2000;
+
+QWidget *requireOwner(QWidget *owner)
+{
+    if (!owner)
+        throw std::invalid_argument("TOneInstance needs an owner");
+    for (const QObject *child : owner->children()) {
+        if (qobject_cast<const TOneInstance *>(child))
+            throw std::runtime_error(("OneInstance component duplicated in " + owner->objectName()).toStdString());
+    }
+    return owner;
+}
+
+QString lockErrorText(QLockFile::LockError error)
+{
+    switch (error) {
+    case QLockFile::PermissionError:
+        return QStringLiteral("the lock file cannot be created in the runtime folder");
+    case QLockFile::UnknownError:
+        return QStringLiteral("the lock file cannot be written");
+    default:
+        return QString();
+    }
+}
+
+void restoreAndRaise(QWidget *window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    if (!window->isVisible())
+        return;
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+TOneInstance::TOneInstance(QWidget *owner)
+    : QObject(requireOwner(owner)), m_window(owner)
+{
+}
+
+TOneInstance::~TOneInstance()
+{
+    if (m_owner)
+        CloseOwnMutex();
+    else if (m_loaded)
+        ActivatePriorInstance();
+}
+
+QString TOneInstance::markerName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+QString TOneInstance::markerPath(const QString &suffix) const
+{
+    // The runtime folder is the user's own, so copies of other users are not seen.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QLatin1Char('/') + markerName() + suffix;
+}
+
+void TOneInstance::Loaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    if (!MutexExists()) {
+        CreateOwnMutex();
+        m_owner = true;
+        return;
+    }
+    m_owner = false;
+    emit ApplicationExists(this);
+    if (m_terminate) {
+        if (m_informUser)
+            ReportError(QStringLiteral("Another instance of this application appears to be running. You must \r\n"
+                                       "close any previous instances before continuing. "));
+        m_terminateRequested = true;
+    } else if (m_informUser) {
+        MessageBoxes::warning(m_window, QStringLiteral("Another instance of this application appears to be running!"));
+    }
+}
+
+// Taking the lock is the test and the creation in one step, so two copies
+// started at the same moment cannot both pass. A lock left by a copy that
+// died counts as free.
+bool TOneInstance::MutexExists()
+{
+    auto lock = std::make_unique<QLockFile>(markerPath(QStringLiteral(".lock")));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_lock = std::move(lock);
+        return false;
+    }
+    if (lock->error() != QLockFile::LockFailedError) {
+        ReportFailure(QStringLiteral("Unable to verify that Mutex already exists!"), lockErrorText(lock->error()));
+    }
+    return true;
+}
+
+void TOneInstance::CreateOwnMutex()
+{
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    const QString name = markerPath(QStringLiteral(".socket"));
+    // A socket left by a copy that died: the lock is ours, so it is stale.
+    QLocalServer::removeServer(name);
+    if (!m_server->listen(name)) {
+        ReportFailure(QStringLiteral("Unable to create Mutex!"), m_server->errorString());
+        return;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            auto readRequest = [this, socket] {
+                if (socket->canReadLine() && socket->readLine() == RaiseRequest)
+                    raiseOwnerWindow();
+            };
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, readRequest);
+            readRequest(); // the request may have come with the connection
+        }
+    });
+}
+
+void TOneInstance::CloseOwnMutex()
+{
+    if (m_server)
+        m_server->close();
+    m_lock->unlock();
+    if (QFileInfo::exists(m_lock->fileName()))
+        ReportFailure(QStringLiteral("Unable to close Mutex!"),
+                      QStringLiteral("the lock file %1 cannot be removed").arg(m_lock->fileName()));
+}
+
+void TOneInstance::ActivatePriorInstance()
+{
+    if (!m_raisePriorInstance)
+        return;
+    QLocalSocket socket;
+    socket.connectToServer(markerPath(QStringLiteral(".socket")));
+    if (!socket.waitForConnected(SocketTimeoutMs))
+        return; // the first copy has ended in the meantime
+    socket.write(RaiseRequest);
+    socket.waitForBytesWritten(SocketTimeoutMs);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(SocketTimeoutMs);
+}
+
+// The window the user last worked in comes to the front: the main window,
+// or the dialog open over it.
+void TOneInstance::raiseOwnerWindow()
+{
+    restoreAndRaise(m_window->window());
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != m_window->window())
+        restoreAndRaise(modal);
+}
+
+void TOneInstance::ReportError(const QString &text)
+{
+    GeneralErrorReport::report(EOneInstance(text));
+}
+
+void TOneInstance::ReportFailure(const QString &failure, const QString &message)
+{
+    ReportError(failure + QStringLiteral(" An Exception was raised ") + QStringLiteral("with the message : ") + message);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+class QLocalServer;
+class QLockFile;
+class QWidget;
+
+// Carries the guard's own error texts to the general error report.
+class EOneInstance : public std::runtime_error
+{
+public:
+    explicit EOneInstance(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// The single-instance guard of the main window. The first copy of the
+// program holds a lock file and listens on a local socket, both named after
+// the executable's file name in the user's runtime folder; a later copy
+// finds the lock held, asks to end and, when it is destroyed, asks the first
+// copy over the socket to bring its window (or its open dialog) forward.
+//
+// Use: create it on the main window once its components exist, set the
+// properties, connect ApplicationExists if wanted, then call Loaded(). When
+// terminateRequested() is true afterwards, the program ends without showing
+// or storing anything.
+class TOneInstance : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Terminate READ Terminate WRITE setTerminate)
+    Q_PROPERTY(bool InformUser READ InformUser WRITE setInformUser)
+    Q_PROPERTY(bool RaisePriorInstance READ RaisePriorInstance WRITE setRaisePriorInstance)
+
+public:
+    // Throws std::runtime_error when the owner already holds a guard.
+    explicit TOneInstance(QWidget *owner);
+    ~TOneInstance() override;
+
+    bool Terminate() const { return m_terminate; }
+    void setTerminate(bool on) { m_terminate = on; }
+    bool InformUser() const { return m_informUser; }
+    void setInformUser(bool on) { m_informUser = on; }
+    bool RaisePriorInstance() const { return m_raisePriorInstance; }
+    void setRaisePriorInstance(bool on) { m_raisePriorInstance = on; }
+
+    // The single-instance test; runs once.
+    void Loaded();
+
+    // True only in the copy that holds the marker.
+    bool isFirstInstance() const { return m_owner; }
+    // A later copy with Terminate on has asked the program to end.
+    bool terminateRequested() const { return m_terminateRequested; }
+
+    // The marker's name: the running executable's file name.
+    static QString markerName();
+
+signals:
+    // In a later copy, as soon as the other copy has been detected.
+    void ApplicationExists(TOneInstance *sender);
+
+private:
+    bool MutexExists();
+    void CreateOwnMutex();
+    void CloseOwnMutex();
+    void ActivatePriorInstance();
+    void ReportError(const QString &text);
+    void ReportFailure(const QString &failure, const QString &message);
+    void raiseOwnerWindow();
+
+    QString markerPath(const QString &suffix) const;
+
+    QWidget *m_window;
+    bool m_terminate = true;
+    bool m_informUser = false;
+    bool m_raisePriorInstance = false;
+    bool m_loaded = false;
+    bool m_owner = false;
+    bool m_terminateRequested = false;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+};
