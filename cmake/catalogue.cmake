@@ -5,6 +5,8 @@ pkg_check_modules(LIBMDB REQUIRED IMPORTED_TARGET libmdb)
 
 add_executable(folioscope-mdbimport
   ${CMAKE_SOURCE_DIR}/src/catalogue/importer/main.cpp
+  ${CMAKE_SOURCE_DIR}/src/catalogue/importer/Jet4Text.cpp
+  ${CMAKE_SOURCE_DIR}/src/catalogue/importer/Jet4Text.h
   ${CMAKE_SOURCE_DIR}/src/catalogue/importer/MdbImport.cpp
   ${CMAKE_SOURCE_DIR}/src/catalogue/importer/MdbImport.h
   ${CMAKE_SOURCE_DIR}/src/catalogue/importer/SqliteCatalogueWriter.cpp
@@ -21,3 +23,7 @@ add_dependencies(folioscope_core folioscope-mdbimport)
 
 add_executable(folioscope-catalogue ${CMAKE_SOURCE_DIR}/src/tools/folioscope-catalogue.cpp)
 target_link_libraries(folioscope-catalogue PRIVATE folioscope_core)
+
+# The benchmark program of bench/catalogue.sh (not a test).
+add_executable(catalogue-bench ${CMAKE_SOURCE_DIR}/bench/catalogue_bench.cpp)
+target_link_libraries(catalogue-bench PRIVATE folioscope_core)

@@ -146,16 +146,36 @@ bool JetLikePattern::matches(std::string_view text) const
             runText = t;
             continue;
         }
-        if (p < count) {
+        if (haveRun && p == runToken && p < count && m_tokens[p].kind == Kind::Literal) {
+            // Right after a "%", skip to the next place the literal can start:
+            // the common search for a word anywhere spends its time here.
+            const char32_t wanted = m_tokens[p].ch;
             size_t next = t;
-            if (matchesOne(m_tokens[p], fold(nextCodePoint(text, next)))) {
-                ++p;
+            while (fold(nextCodePoint(text, next)) != wanted) {
                 t = next;
-                continue;
+                if (t >= text.size())
+                    return false;
             }
+            runText = t;
+            ++p;
+            t = next;
+            continue;
+        }
+        size_t next = t;
+        if (p < count && matchesOne(m_tokens[p], fold(nextCodePoint(text, next)))) {
+            ++p;
+            t = next;
+            continue;
         }
         if (!haveRun)
             return false;
+        if (p == runToken) {
+            // Nothing matched since the "%": it simply takes this character.
+            if (next == t)
+                nextCodePoint(text, next);
+            t = runText = next;
+            continue;
+        }
         nextCodePoint(text, runText);
         t = runText;
         p = runToken;

@@ -24,6 +24,7 @@ private slots:
     void init();
     void matchesWrittenContents_data();
     void matchesWrittenContents();
+    void largeCatalogueMatchesItsSummary();
     void badFileGivesClearError_data();
     void badFileGivesClearError();
     void unreadableFileGivesClearError();
@@ -95,6 +96,33 @@ void TestCatalogueImport::matchesWrittenContents()
             }
         }
     }
+}
+
+void TestCatalogueImport::largeCatalogueMatchesItsSummary()
+{
+    QFile json(fixturePath(QStringLiteral("books-20k.summary.json")));
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    const QJsonObject summary = QJsonDocument::fromJson(json.readAll()).object();
+    CatalogueConnection connection;
+    connection.setDatabaseFile(fixturePath(QStringLiteral("books-20k.mdb")));
+    connection.open();
+    const QJsonObject counts = summary.value(QStringLiteral("rowCounts")).toObject();
+    for (auto table = counts.begin(); table != counts.end(); ++table) {
+        const CatalogueResult result = connection.query(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table.key()));
+        QCOMPARE(result.rows.at(0).at(0).toLongLong(), table.value().toInteger());
+    }
+    // Characters, not bytes: every memo value whole.
+    const QJsonObject book = summary.value(QStringLiteral("book")).toObject();
+    const CatalogueResult figures = connection.query(QStringLiteral(
+        "SELECT SUM(LENGTH(Title)), SUM(LENGTH(Annotation)), SUM(Annotation IS NULL), SUM(PDFName IS NULL), SUM(Year IS NULL) FROM Book"));
+    QCOMPARE(figures.rows.at(0), (QVariantList{book.value(QStringLiteral("titleChars")).toInteger(), book.value(QStringLiteral("annotationChars")).toInteger(),
+                                               book.value(QStringLiteral("nullAnnotation")).toInteger(), book.value(QStringLiteral("nullPDFName")).toInteger(),
+                                               book.value(QStringLiteral("nullYear")).toInteger()}));
+    const QJsonArray first = summary.value(QStringLiteral("sampleBooks")).toArray().at(0).toArray();
+    const CatalogueResult sample = connection.query(QStringLiteral("SELECT * FROM Book WHERE Book_ID=%1").arg(first.at(0).toInteger()));
+    QCOMPARE(sample.rows.size(), 1);
+    for (qsizetype c = 0; c < first.size(); ++c)
+        QCOMPARE(sample.rows.at(0).at(c), first.at(c).toVariant());
 }
 
 void TestCatalogueImport::badFileGivesClearError_data()

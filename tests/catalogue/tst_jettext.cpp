@@ -78,6 +78,11 @@ void TestJetText::likePattern_data()
     QTest::newRow("* is not a wildcard") << "a*" << "abc" << false;
     QTest::newRow("backslash is no escape") << "a\\%" << "a\\bc" << true;
     QTest::newRow("backtracking over a partial match") << "%ab%abc" << "xxabyabababc" << true;
+    QTest::newRow("several runs") << "%гр%п%а" << "вакцина от гриппа" << true;
+    QTest::newRow("several runs, last part missing") << "%гр%п%я" << "вакцина от гриппа" << false;
+    QTest::newRow("literal at the very end") << "%abc" << "abcab" << false;
+    QTest::newRow("literal at the very end, found") << "%abc" << "ababc" << true;
+    QTest::newRow("run before a set") << "%[0-9]" << "ГОСТ 7" << true;
     QTest::newRow("trailing blank counts") << "МР " << "МР" << false;
     QTest::newRow("non-ASCII outside Latin and Cyrillic folds") << "%ΑΒΓ%" << "αβγ" << true;
 }

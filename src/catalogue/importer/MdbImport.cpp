@@ -1,5 +1,6 @@
 #include "MdbImport.h"
 
+#include "Jet4Text.h"
 #include "SqliteCatalogueWriter.h"
 
 #include "catalogue/JetText.h"
@@ -98,6 +99,11 @@ std::string dateText(double days)
     return text;
 }
 
+std::runtime_error damaged(const std::string &what)
+{
+    return std::runtime_error(what + ": файл повреждён");
+}
+
 struct GFree
 {
     void operator()(char *p) const { g_free(p); }
@@ -142,15 +148,59 @@ void MdbImport::writeTo(SqliteCatalogueWriter &writer)
         importTable(entry, writer);
 }
 
+// A Jet 4 memo (long text) value: kept in the row, on one page of long values, or in a
+// chain of such pages. Anything that does not add up is damage.
+void MdbImport::appendMemo(const unsigned char *value, size_t size, const std::string &tableName)
+{
+    if (size < MDB_MEMO_OVERHEAD)
+        throw damaged("длинный текст в таблице " + tableName + " короче своего заголовка");
+    const guint32 header = static_cast<guint32>(mdb_get_int32(const_cast<unsigned char *>(value), 0));
+    const auto part = [&](guint32 pageRow, const unsigned char *&data, size_t &length) {
+        void *buffer = nullptr;
+        int offset = 0;
+        if (mdb_find_pg_row(m_mdb, static_cast<int>(pageRow), &buffer, &offset, &length) != 0)
+            throw damaged("страница длинного текста в таблице " + tableName + " не читается");
+        data = static_cast<const unsigned char *>(buffer) + offset;
+    };
+    if (header & longValueInline) {
+        appendJet4Text(m_text, value + MDB_MEMO_OVERHEAD, size - MDB_MEMO_OVERHEAD);
+        return;
+    }
+    const guint32 first = static_cast<guint32>(mdb_get_int32(const_cast<unsigned char *>(value), 4));
+    const unsigned char *data = nullptr;
+    size_t length = 0;
+    if (header & longValueOnePage) {
+        part(first, data, length);
+        appendJet4Text(m_text, data, length);
+        return;
+    }
+    if (header & 0xff000000u)
+        throw damaged("неизвестный вид длинного текста в таблице " + tableName);
+    // A chain: each piece starts with the address of the next one.
+    const size_t total = header;
+    m_memo.clear();
+    size_t pieces = 0;
+    for (guint32 pageRow = first; pageRow != 0;) {
+        part(pageRow, data, length);
+        if (length < 4 || m_memo.size() + (length - 4) > total || ++pieces > m_fileSize / 4096 + 1)
+            throw damaged("цепочка страниц длинного текста в таблице " + tableName + " нарушена");
+        pageRow = static_cast<guint32>(mdb_get_int32(const_cast<unsigned char *>(data), 0));
+        m_memo.insert(m_memo.end(), data + 4, data + length);
+    }
+    if (m_memo.size() != total)
+        throw damaged("длинный текст в таблице " + tableName + " короче записанной длины");
+    appendJet4Text(m_text, m_memo.data(), m_memo.size());
+}
+
 void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &writer)
 {
     const std::string tableName = entry->object_name;
     MdbTableDef *table = mdb_read_table(entry);
     if (!table)
-        throw std::runtime_error("таблица " + tableName + " не читается: файл повреждён");
+        throw damaged("таблица " + tableName + " не читается");
     std::unique_ptr<MdbTableDef, void (*)(MdbTableDef *)> owner(table, mdb_free_tabledef);
     if (!mdb_read_columns(table) || table->num_cols > table->columns->len)
-        throw std::runtime_error("столбцы таблицы " + tableName + " не читаются: файл повреждён");
+        throw damaged("столбцы таблицы " + tableName + " не читаются");
 
     const bool jet4 = !IS_JET3(m_mdb);
     const unsigned columnCount = table->num_cols;
@@ -178,7 +228,7 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
         size_t length = 0;
         if (mdb_find_row(m_mdb, static_cast<int>(table->cur_row) - 1, &start, &length) != 0
             || mdb_crack_row(table, start & rowOffsetMask, length, fields.data()) < 0)
-            throw std::runtime_error("строка таблицы " + tableName + " не читается: файл повреждён");
+            throw damaged("строка таблицы " + tableName + " не читается");
         for (unsigned i = 0; i < columnCount; ++i) {
             const MdbField &field = fields[i];
             auto *column = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
@@ -195,7 +245,7 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
                 continue;
             }
             if (at < 0 || size < 0 || at + size > pageSize)
-                throw std::runtime_error("значение в таблице " + tableName + " лежит за концом страницы: файл повреждён");
+                throw damaged("значение в таблице " + tableName + " лежит за концом страницы");
             unsigned char *page = m_mdb->pg_buf;
             switch (type) {
             case MDB_BYTE:
@@ -232,10 +282,20 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
             }
             case MDB_TEXT:
             case MDB_MEMO:
+                if (jet4) {
+                    m_text.clear();
+                    if (type == MDB_TEXT)
+                        appendJet4Text(m_text, page + at, static_cast<size_t>(size));
+                    else
+                        appendMemo(page + at, static_cast<size_t>(size), tableName);
+                    writer.bindText(static_cast<int>(i), m_text);
+                    break;
+                }
+                [[fallthrough]];
             case MDB_REPID: {
-                // libmdb converts into a buffer of the bind size: make it
-                // large enough for the whole value (a byte of the file gives
-                // at most three bytes of UTF-8).
+                // Jet 3 text is in the file's code page: libmdb converts it,
+                // into a buffer of the bind size. Make that large enough for
+                // the whole value (a byte gives at most three bytes of UTF-8).
                 size_t stored = static_cast<size_t>(size);
                 if (type == MDB_MEMO && size >= MDB_MEMO_OVERHEAD) {
                     const guint32 header = static_cast<guint32>(mdb_get_int32(page, at));
@@ -244,7 +304,7 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
                     else if (!(header & longValueInline))
                         stored = header & 0x00ffffffu;
                     if (stored > m_fileSize)
-                        throw std::runtime_error("длинное значение в таблице " + tableName + " длиннее самого файла: файл повреждён");
+                        throw damaged("длинное значение в таблице " + tableName + " длиннее самого файла");
                 }
                 mdb_set_bind_size(m_mdb, std::max<size_t>(3 * stored + 16, 64));
                 std::unique_ptr<char, GFree> text(mdb_col_to_string(m_mdb, page, at, type, size));

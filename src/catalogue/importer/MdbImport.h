@@ -5,6 +5,7 @@
 #include <mdbtools.h>
 
 #include <string>
+#include <vector>
 
 class SqliteCatalogueWriter;
 
@@ -26,8 +27,11 @@ public:
 
 private:
     void importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &writer);
+    void appendMemo(const unsigned char *value, size_t size, const std::string &tableName);
 
     MdbHandle *m_mdb = nullptr;
     GPtrArray *m_catalogue = nullptr;
     size_t m_fileSize = 0;
+    std::string m_text;                // the text value being converted
+    std::vector<unsigned char> m_memo; // the pieces of a long memo value
 };

@@ -23,6 +23,9 @@ SqliteCatalogueWriter::SqliteCatalogueWriter(const std::string &file)
     check(sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), "открытие");
     // The collation must be known to declare text columns with it.
     check(JetText::registerOn(m_db), "регистрация сравнения текста");
+    // Large pages keep most memo values off overflow chains: faster to
+    // write and to scan.
+    execute("PRAGMA page_size=16384");
     // The file is a throw-away copy until it is renamed into place: no journal.
     execute("PRAGMA journal_mode=OFF");
     execute("PRAGMA synchronous=OFF");

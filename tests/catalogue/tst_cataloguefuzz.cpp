@@ -1,0 +1,166 @@
+#include "TestEnvironment.h"
+
+#include "catalogue/CatalogueConnection.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+#include <random>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+// Damaged catalogues: a few hundred files made from the edge-case catalogue
+// by bit flips, zeroed pages, truncations and swapped pages, from a fixed
+// seed. Each must end in a good import or a clear error, within the time
+// limit, and never in a crash of the program or a hang.
+class TestCatalogueFuzz : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyMutantEndsCleanly();
+
+private:
+    std::unique_ptr<ScopedSettings> m_settings;
+};
+
+namespace {
+
+constexpr int mutantCount = 300;
+constexpr qsizetype pageSize = 4096;
+constexpr auto importLimit = 20s;
+
+QByteArray mutate(const QByteArray &original, int index, std::mt19937 &random)
+{
+    QByteArray bytes = original;
+    const qsizetype pages = bytes.size() / pageSize;
+    auto below = [&random](qsizetype n) { return std::uniform_int_distribution<qsizetype>(0, n - 1)(random); };
+    switch (index % 4) {
+    case 0: { // bit flips, sometimes only in the header and catalogue pages
+        const qsizetype range = index % 8 == 0 ? 3 * pageSize : bytes.size();
+        const int flips = 1 + static_cast<int>(below(64));
+        for (int i = 0; i < flips; ++i) {
+            const qsizetype at = below(range);
+            bytes[at] = static_cast<char>(bytes.at(at) ^ (1 << below(8)));
+        }
+        break;
+    }
+    case 1: { // a zeroed page
+        const qsizetype page = below(pages);
+        std::fill(bytes.begin() + page * pageSize, bytes.begin() + (page + 1) * pageSize, '\0');
+        break;
+    }
+    case 2: // cut anywhere, on or off a page boundary
+        bytes.truncate(index % 8 == 2 ? below(pages) * pageSize : below(bytes.size()));
+        break;
+    default: { // two pages swapped
+        const qsizetype a = below(pages);
+        const qsizetype b = below(pages);
+        const QByteArray first = bytes.mid(a * pageSize, pageSize);
+        bytes.replace(a * pageSize, pageSize, bytes.mid(b * pageSize, pageSize));
+        bytes.replace(b * pageSize, pageSize, first);
+        break;
+    }
+    }
+    return bytes;
+}
+
+struct Outcome
+{
+    bool finished = false;
+    bool opened = false;
+    QString error;
+    qint64 milliseconds = 0;
+};
+
+} // namespace
+
+void TestCatalogueFuzz::initTestCase()
+{
+    m_settings = std::make_unique<ScopedSettings>();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+}
+
+void TestCatalogueFuzz::cleanupTestCase()
+{
+    QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+}
+
+void TestCatalogueFuzz::everyMutantEndsCleanly()
+{
+    QFile source(fixturePath(QStringLiteral("books-edge.mdb")));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray original = source.readAll();
+
+    QTemporaryDir dir;
+    std::mt19937 random(20240517);
+    QStringList files;
+    for (int i = 0; i < mutantCount; ++i) {
+        const QString name = dir.filePath(QStringLiteral("mutant-%1.mdb").arg(i, 3, 10, QLatin1Char('0')));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(mutate(original, i, random));
+        files.append(name);
+    }
+
+    // The imports run in child processes: a few at a time keep the run short.
+    std::vector<Outcome> outcomes(files.size());
+    std::atomic<qsizetype> next{0};
+    auto worker = [&] {
+        for (qsizetype i = next++; i < files.size(); i = next++) {
+            QElapsedTimer timer;
+            timer.start();
+            CatalogueConnection connection;
+            connection.setDatabaseFile(files.at(i));
+            connection.setImportTimeLimit(importLimit);
+            try {
+                connection.open();
+                connection.query(QStringLiteral("SELECT b.* FROM Book b"));
+                outcomes[i].opened = true;
+                const QString copy = connection.openedFile();
+                connection.close();
+                QFile::remove(copy);
+            } catch (const CatalogueError &error) {
+                outcomes[i].error = error.message();
+            }
+            outcomes[i].finished = true;
+            outcomes[i].milliseconds = timer.elapsed();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < std::max(2, QThread::idealThreadCount()); ++t)
+        threads.emplace_back(worker);
+    for (std::thread &thread : threads)
+        thread.join();
+
+    int opened = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const Outcome &outcome = outcomes[i];
+        const QByteArray which = QFileInfo(files.at(i)).fileName().toUtf8();
+        QVERIFY2(outcome.finished, which);
+        QVERIFY2(outcome.milliseconds < std::chrono::milliseconds(importLimit).count() + 10000, which);
+        if (outcome.opened) {
+            ++opened;
+        } else {
+            QVERIFY2(!outcome.error.trimmed().isEmpty(), which);
+            QVERIFY2(!outcome.error.contains(QLatin1Char('\n')), which + ": " + outcome.error.toUtf8());
+        }
+    }
+    qInfo("%d of %d damaged files imported, the others were refused", opened, int(files.size()));
+    // Neither whole nor partial copies of a refused file are left behind.
+    const QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/catalogues"));
+    QCOMPARE(cache.entryList(QDir::Files), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestCatalogueFuzz)
+#include "tst_cataloguefuzz.moc"
