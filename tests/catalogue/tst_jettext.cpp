@@ -9,7 +9,8 @@
 
 // Jet's text semantics on the connection: LIKE patterns, case-insensitive
 // comparison and order (Cyrillic included), names in any letter case, and
-// every statement the program runs, unchanged, on the edge-case catalogue.
+// every statement the program runs, unchanged, on the edge-case catalogue and
+// on its twin whose table and column names are all in another letter case.
 class TestJetText : public QObject
 {
     Q_OBJECT
@@ -27,7 +28,8 @@ private slots:
 
 private:
     std::unique_ptr<ScopedSettings> m_settings;
-    std::unique_ptr<CatalogueConnection> m_connection;
+    std::unique_ptr<CatalogueConnection> m_connection;     // books-edge
+    std::unique_ptr<CatalogueConnection> m_otherCaseNames; // books-case
 };
 
 void TestJetText::initTestCase()
@@ -36,6 +38,9 @@ void TestJetText::initTestCase()
     m_connection = std::make_unique<CatalogueConnection>();
     m_connection->setDatabaseFile(fixturePath(QStringLiteral("books-edge.mdb")));
     m_connection->open();
+    m_otherCaseNames = std::make_unique<CatalogueConnection>();
+    m_otherCaseNames->setDatabaseFile(fixturePath(QStringLiteral("books-case.mdb")));
+    m_otherCaseNames->open();
 }
 
 void TestJetText::likePattern_data()
@@ -188,13 +193,16 @@ void TestJetText::statement()
     QFETCH(QString, sql);
     QFETCH(bool, ordered);
     QFETCH(QString, expected);
-    QStringList rows = rendered(m_connection->query(sql));
     QStringList want = expected.isEmpty() ? QStringList() : expected.split(QLatin1Char('|'));
-    if (!ordered) {
-        std::sort(rows.begin(), rows.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
-        std::sort(want.begin(), want.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    const auto byNumber = [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); };
+    if (!ordered)
+        std::sort(want.begin(), want.end(), byNumber);
+    for (CatalogueConnection *connection : {m_connection.get(), m_otherCaseNames.get()}) {
+        QStringList rows = rendered(connection->query(sql));
+        if (!ordered)
+            std::sort(rows.begin(), rows.end(), byNumber);
+        QCOMPARE(rows, want);
     }
-    QCOMPARE(rows, want);
 }
 
 void TestJetText::resultColumnsAsNamed()
