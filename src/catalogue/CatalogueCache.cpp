@@ -41,4 +41,12 @@ void CatalogueCache::removeOtherVersions() const
         if (other != m_name)
             QFile::remove(dir.filePath(other));
     }
+    // Partial files of imports whose program was ended before it could
+    // remove them; a recent one may belong to an import still running.
+    const QDateTime stale = QDateTime::currentDateTime().addSecs(-3600);
+    const QFileInfoList partial = dir.entryInfoList({m_prefix + QStringLiteral("*.part")}, QDir::Files);
+    for (const QFileInfo &file : partial) {
+        if (file.lastModified() < stale)
+            QFile::remove(file.absoluteFilePath());
+    }
 }

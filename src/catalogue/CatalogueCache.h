@@ -20,7 +20,8 @@ public:
 
     // Creates the folder if needed; false when files cannot be written there.
     bool makeWritable() const;
-    // Removes the cache files of older versions of the same catalogue.
+    // Removes the cache files of older versions of the same catalogue, and
+    // partial files that interrupted imports of it left behind.
     void removeOtherVersions() const;
 
 private:

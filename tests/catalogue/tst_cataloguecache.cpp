@@ -91,10 +91,17 @@ void TestCatalogueCache::changedCatalogueIsImportedAgain()
     QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     file.close();
 
+    // A partial file that an ended program left long ago.
+    const QString leftOver = before + QStringLiteral(".AbCdEf.part");
+    QFile partial(leftOver);
+    QVERIFY(partial.open(QIODevice::WriteOnly));
+    QVERIFY(partial.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    partial.close();
+
     connection.open();
     QVERIFY(connection.openedFile() != before);
     QCOMPARE(connection.query(QStringLiteral("SELECT COUNT(Extra) FROM Book")).rows.size(), 1);
-    // The copy of the old version is gone.
+    // The copy of the old version is gone, and so is the partial file.
     QCOMPARE(cacheFiles(), QStringList{QFileInfo(connection.openedFile()).fileName()});
 }
 
