@@ -73,7 +73,8 @@ QSize BookListDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         if (header->isSectionHidden(column))
             continue;
         QStyleOptionViewItem cell = option;
-        cell.rect.setWidth(header->sectionSize(column));
+        // The style wraps only within a valid rectangle: give the column's width and room below.
+        cell.rect = QRect(0, 0, header->sectionSize(column), QWIDGETSIZE_MAX);
         cells = qMax(cells, QStyledItemDelegate::sizeHint(cell, index.siblingAtColumn(column)).height());
     }
     return QSize(header->sectionSize(BookListModel::TitleColumn), cells + previewHeight(index) + SeparatorHeight);

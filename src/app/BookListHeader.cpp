@@ -123,7 +123,10 @@ void BookListHeader::paintSection(QPainter *painter, const QRect &rect, int logi
         return;
     }
     const int buttonWidth = qMin(FilterButtonWidth, rect.width() / 2);
+    // The style leaves the caption's clipping set: keep it to the caption.
+    painter->save();
     QHeaderView::paintSection(painter, rect.adjusted(0, 0, -buttonWidth, 0), logicalIndex);
+    painter->restore();
     const QRect button(rect.right() - buttonWidth + 1, rect.top(), buttonWidth, rect.height());
     painter->save();
     QStyleOptionHeader background;
