@@ -112,6 +112,17 @@ void TestCatalogueFuzz::everyMutantEndsCleanly()
         file.write(mutate(original, i, random));
         files.append(name);
     }
+    {
+        // One byte of a table definition's usage-map pointer, on which
+        // libmdb 1.0 crashes: the import must survive its helper's crash.
+        QByteArray crasher = original;
+        crasher[43 * pageSize + 0x37] = 0x20;
+        const QString name = dir.filePath(QStringLiteral("crasher.mdb"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(crasher);
+        files.append(name);
+    }
 
     // The imports run in child processes: a few at a time keep the run short.
     std::vector<Outcome> outcomes(files.size());
