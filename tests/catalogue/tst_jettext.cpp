@@ -125,10 +125,10 @@ void TestJetText::statement_data()
     QTest::addColumn<QString>("expected");
 
     // Equality, DISTINCT and ORDER BY on text.
-    QTest::newRow("= ignores Cyrillic case") << "SELECT b.Book_ID FROM Book b WHERE b.Type='мр'" << false << "1|4|5|14|16|17|21|23|24";
-    QTest::newRow("= keeps a trailing blank") << "SELECT b.Book_ID FROM Book b WHERE b.Type='МР '" << false << "6";
-    QTest::newRow("= with a quote in the code") << "SELECT b.Book_ID FROM Book b WHERE b.Type='М''Р'" << false << "11";
-    QTest::newRow("empty code is not NULL") << "SELECT b.Book_ID FROM Book b WHERE b.Type=''" << false << "9";
+    QTest::newRow("= ignores Cyrillic case") << "SELECT b.* FROM Book b WHERE b.Type='мр'" << false << "1|4|5|14|16|17|21|23|24";
+    QTest::newRow("= keeps a trailing blank") << "SELECT b.* FROM Book b WHERE b.Type='МР '" << false << "6";
+    QTest::newRow("= with a quote in the code") << "SELECT b.* FROM Book b WHERE b.Type='М''Р'" << false << "11";
+    QTest::newRow("empty code is not NULL") << "SELECT b.* FROM Book b WHERE b.Type=''" << false << "9";
     QTest::newRow("distinct types fold case, in Jet's order")
         << "SELECT DISTINCT TYPE FROM Book ORDER BY TYPE" << true << "NULL||XYZ|ИПП|М'Р|МР|МР |МУ";
     QTest::newRow("distinct years, NULL first, names in other case")
@@ -138,39 +138,39 @@ void TestJetText::statement_data()
     QTest::newRow("ё sorts beside е, and is not е")
         << "SELECT a.Name FROM Author a WHERE a.Author_Id IN (11, 12, 16) OR a.Name='Елкин' ORDER BY a.Name" << true
         << "Гольдберг-Ким|Ёлкин|Мамедов";
-    QTest::newRow("Latin before Cyrillic") << "SELECT b.Book_ID FROM Book b WHERE b.Book_ID IN (22, 18) ORDER BY b.Title" << true << "18|22";
+    QTest::newRow("Latin before Cyrillic") << "SELECT b.* FROM Book b WHERE b.Book_ID IN (22, 18) ORDER BY b.Title" << true << "18|22";
 
     // The search panels' statements.
     QTest::newRow("title or annotation, any case")
-        << "SELECT b.Book_ID FROM Book b WHERE b.Title like '%грипп%' or b.Annotation Like '%грипп%'" << false << "12|13";
+        << "SELECT b.* FROM Book b WHERE b.Title like '%грипп%' or b.Annotation Like '%грипп%'" << false << "12|13";
     QTest::newRow("empty title search lists every document with a title or annotation")
-        << "SELECT b.Book_ID FROM Book b WHERE b.Title like '%%' or b.Annotation Like '%%'" << false
+        << "SELECT b.* FROM Book b WHERE b.Title like '%%' or b.Annotation Like '%%'" << false
         << "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20|21|22|23|24|25";
     QTest::newRow("NULL title does not match") << "SELECT COUNT(*) FROM Book b WHERE b.Title like '%'" << true << "24";
     QTest::newRow("apostrophe in a pattern")
-        << "SELECT b.Book_ID FROM Book b WHERE b.Title like '%д''Арсонваля%' or b.Annotation Like '%д''Арсонваля%'" << false << "3";
-    QTest::newRow("typed % acts as a wildcard") << "SELECT b.Book_ID FROM Book b WHERE b.Title like '%0,05%%' or b.Annotation Like '%0,05%%'" << false << "9";
-    QTest::newRow("typed _ acts as a wildcard") << "SELECT b.Book_ID FROM Book b WHERE b.Title like '%Ф_058%' or b.Annotation Like '%Ф_058%'" << false << "10";
+        << "SELECT b.* FROM Book b WHERE b.Title like '%д''Арсонваля%' or b.Annotation Like '%д''Арсонваля%'" << false << "3";
+    QTest::newRow("typed % acts as a wildcard") << "SELECT b.* FROM Book b WHERE b.Title like '%0,05%%' or b.Annotation Like '%0,05%%'" << false << "9";
+    QTest::newRow("typed _ acts as a wildcard") << "SELECT b.* FROM Book b WHERE b.Title like '%Ф_058%' or b.Annotation Like '%Ф_058%'" << false << "10";
     QTest::newRow("markup is searched as stored")
-        << "SELECT b.Book_ID FROM Book b WHERE b.Title like '%<p>%' or b.Annotation Like '%<p>%'" << false << "1";
-    QTest::newRow("registration number with %") << "SELECT b.Book_ID FROM Book b WHERE b.RegNo like '2003/%'" << false << "8|9";
-    QTest::newRow("registration number with _") << "SELECT b.Book_ID FROM Book b WHERE b.RegNo like '2003/_'" << false << "8";
-    QTest::newRow("registration number, whole") << "SELECT b.Book_ID FROM Book b WHERE b.RegNo like '123'" << false << "5";
-    QTest::newRow("registration number, empty") << "SELECT b.Book_ID FROM Book b WHERE b.RegNo like ''" << false << "";
-    QTest::newRow("registration number, blanks are part of it") << "SELECT b.Book_ID FROM Book b WHERE b.RegNo like '   '" << false << "4";
-    QTest::newRow("year") << "SELECT b.Book_ID FROM Book b WHERE b.Year=2003" << false << "8|9";
-    QTest::newRow("no year 2004") << "SELECT b.Book_ID FROM Book b WHERE b.Year=2004" << false << "";
+        << "SELECT b.* FROM Book b WHERE b.Title like '%<p>%' or b.Annotation Like '%<p>%'" << false << "1";
+    QTest::newRow("registration number with %") << "SELECT b.* FROM Book b WHERE b.RegNo like '2003/%'" << false << "8|9";
+    QTest::newRow("registration number with _") << "SELECT b.* FROM Book b WHERE b.RegNo like '2003/_'" << false << "8";
+    QTest::newRow("registration number, whole") << "SELECT b.* FROM Book b WHERE b.RegNo like '123'" << false << "5";
+    QTest::newRow("registration number, empty") << "SELECT b.* FROM Book b WHERE b.RegNo like ''" << false << "";
+    QTest::newRow("registration number, blanks are part of it") << "SELECT b.* FROM Book b WHERE b.RegNo like '   '" << false << "4";
+    QTest::newRow("year") << "SELECT b.* FROM Book b WHERE b.Year=2003" << false << "8|9";
+    QTest::newRow("no year 2004") << "SELECT b.* FROM Book b WHERE b.Year=2004" << false << "";
     QTest::newRow("rubric, all three codes")
-        << "SELECT b.Book_ID FROM Book b INNER JOIN Book_Rubrica br ON b.Book_Id=br.Book_Id WHERE br.Code1=76 AND br.Code2=29 AND br.Code3=0"
+        << "SELECT b.* FROM Book b INNER JOIN Book_Rubrica br ON b.Book_Id=br.Book_Id WHERE br.Code1=76 AND br.Code2=29 AND br.Code3=0"
         << false << "3|21|24";
-    QTest::newRow("rubric with code 100") << "SELECT b.Book_ID FROM Book b INNER JOIN Book_Rubrica br ON b.Book_Id=br.Book_Id WHERE br.Code1=100 AND br.Code2=2 AND br.Code3=3"
+    QTest::newRow("rubric with code 100") << "SELECT b.* FROM Book b INNER JOIN Book_Rubrica br ON b.Book_Id=br.Book_Id WHERE br.Code1=100 AND br.Code2=2 AND br.Code3=3"
                                           << false << "18";
     QTest::newRow("author, linked twice, listed twice")
-        << "SELECT b.Book_ID FROM Book b INNER JOIN Book_Author ba ON b.Book_Id=ba.Book_Id WHERE ba.Author_Id=14" << false << "2|11|15|15";
+        << "SELECT b.* FROM Book b INNER JOIN Book_Author ba ON b.Book_Id=ba.Book_Id WHERE ba.Author_Id=14" << false << "2|11|15|15";
     QTest::newRow("author without documents")
-        << "SELECT b.Book_ID FROM Book b INNER JOIN Book_Author ba ON b.Book_Id=ba.Book_Id WHERE ba.Author_Id=13" << false << "";
+        << "SELECT b.* FROM Book b INNER JOIN Book_Author ba ON b.Book_Id=ba.Book_Id WHERE ba.Author_Id=13" << false << "";
     QTest::newRow("institution")
-        << "SELECT b.Book_ID FROM Book b INNER JOIN Book_Institution bi ON b.Book_Id=bi.Book_Id WHERE bi.Inst_Id=1" << false << "1|5|6|11|17";
+        << "SELECT b.* FROM Book b INNER JOIN Book_Institution bi ON b.Book_Id=bi.Book_Id WHERE bi.Inst_Id=1" << false << "1|5|6|11|17";
     QTest::newRow("whole rubric table in stored order") << "SELECT Code1, Code2, Code3 FROM Rubrica" << true
                                                         << "76,1,0|5,12,0|100,2,3|76,29,47|76,0,0|76,29,0|76,29,39|76,29,49|76,33,0|76,33,37|76,75,0|76,35,29";
 
@@ -198,7 +198,14 @@ void TestJetText::statement()
     if (!ordered)
         std::sort(want.begin(), want.end(), byNumber);
     for (CatalogueConnection *connection : {m_connection.get(), m_otherCaseNames.get()}) {
-        QStringList rows = rendered(connection->query(sql));
+        CatalogueResult result = connection->query(sql);
+        // Book queries select every column: their rows are told apart by Book_ID.
+        if (sql.startsWith(QLatin1String("SELECT b.* "))) {
+            QCOMPARE(result.columns.at(0).toUpper(), QStringLiteral("BOOK_ID"));
+            for (QVariantList &row : result.rows)
+                row = {row.at(0)};
+        }
+        QStringList rows = rendered(result);
         if (!ordered)
             std::sort(rows.begin(), rows.end(), byNumber);
         QCOMPARE(rows, want);
