@@ -111,7 +111,7 @@ void run(const QString &source, const QString &target, std::chrono::milliseconds
     diagnostics += process.readAllStandardError();
 
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        QString reason = lastLine(diagnostics.right(diagnosticsTail));
+        QString reason = lastLine(diagnostics);
         if (process.exitStatus() != QProcess::NormalExit)
             reason = QStringLiteral("программа импорта прервалась аварийно") + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')'));
         if (reason.isEmpty())
