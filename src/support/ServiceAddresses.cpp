@@ -1,0 +1,74 @@
+#include "support/ServiceAddresses.h"
+
+#include "app/SettingsStore.h"
+
+namespace ServiceAddresses {
+
+namespace {
+
+QString machineText(const QString &name, const QString &fallback)
+{
+    return SettingsStore::readText(SettingsStore::Scope::Machine, name).value_or(fallback).trimmed();
+}
+
+QUrl webUrl(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QUrl();
+    return url;
+}
+
+QUrl onUpdateServer(const QString &path)
+{
+    QString base = updateServer();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return webUrl(base + path);
+}
+
+} // namespace
+
+QString updateServer()
+{
+    return machineText(SettingNames::UpdateServer, DefaultUpdateServer);
+}
+
+QString siteAddress()
+{
+    return machineText(SettingNames::SiteAddress, DefaultSiteAddress);
+}
+
+QString mailAddress()
+{
+    return machineText(SettingNames::MailAddress, DefaultMailAddress);
+}
+
+QUrl versionFileUrl()
+{
+    return onUpdateServer(VersionFilePath);
+}
+
+QUrl downloadPageUrl()
+{
+    return onUpdateServer(DownloadPagePath);
+}
+
+QUrl siteUrl()
+{
+    return webUrl(siteAddress());
+}
+
+QUrl mailUrl()
+{
+    const QString address = mailAddress();
+    if (address.isEmpty())
+        return QUrl();
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(address); // encoded: the address cannot add headers or a body
+    return url;
+}
+
+} // namespace ServiceAddresses

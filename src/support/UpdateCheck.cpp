@@ -1,0 +1,123 @@
+#include "support/UpdateCheck.h"
+
+#include "support/ServiceAddresses.h"
+#include "support/VerCtrl.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+
+// The system's proxy settings for this check only, without changing the
+// application-wide proxy.
+class SystemProxyFactory : public QNetworkProxyFactory
+{
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override
+    {
+        return systemProxyForQuery(query);
+    }
+};
+
+} // namespace
+
+TUpdateCheck::TUpdateCheck(const QString &programFile, QObject *parent)
+    : QObject(parent), m_programFile(programFile)
+{
+}
+
+void TUpdateCheck::CheckForUpdate()
+{
+    if (isRunning())
+        return;
+    m_body.clear();
+    m_manager = new QNetworkAccessManager(this);
+    m_manager->setProxyFactory(new SystemProxyFactory);
+    // Nothing is kept between checks: every check asks the server.
+    m_manager->setCookieJar(nullptr);
+
+    const QUrl url = ServiceAddresses::versionFileUrl();
+    if (!url.isValid()) {
+        finish(Outcome::Failed);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Folioscope"));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setRawHeader("Cache-Control", "no-cache");
+    request.setRawHeader("Pragma", "no-cache");
+    request.setTransferTimeout(TransferTimeoutMs);
+    m_reply = m_manager->get(request);
+    connect(m_reply, &QNetworkReply::readyRead, this, &TUpdateCheck::replyReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &TUpdateCheck::replyFinished);
+}
+
+void TUpdateCheck::cancel()
+{
+    if (!isRunning())
+        return;
+    finish(Outcome::Cancelled);
+}
+
+bool TUpdateCheck::statusIsOk() const
+{
+    return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+}
+
+// The body is read whole, however many pieces it comes in, up to the bound.
+bool TUpdateCheck::takeBody()
+{
+    m_body += m_reply->read(MaxBodySize + 1 - m_body.size());
+    return m_body.size() <= MaxBodySize;
+}
+
+void TUpdateCheck::replyReadyRead()
+{
+    if (!statusIsOk() || !takeBody())
+        finish(Outcome::Failed);
+}
+
+void TUpdateCheck::replyFinished()
+{
+    if (m_reply->error() != QNetworkReply::NoError || !statusIsOk() || !takeBody() || m_body.isEmpty()) {
+        finish(Outcome::Failed);
+        return;
+    }
+    finish(compare());
+}
+
+// A test of difference, byte for byte: an older version, or one followed
+// by a line break, counts as another version too.
+TUpdateCheck::Outcome TUpdateCheck::compare() const
+{
+    try {
+        const QString program = m_programFile.isEmpty() ? QCoreApplication::applicationFilePath() : m_programFile;
+        const QByteArray running = GetFileVersionText(program).toLatin1();
+        return m_body == running ? Outcome::SameVersion : Outcome::NewVersion;
+    } catch (const std::exception &) {
+        return Outcome::Failed;
+    }
+}
+
+// Closes the body, the request and the manager (and with it every
+// connection it holds), in this order, before the outcome is told.
+void TUpdateCheck::finish(Outcome outcome)
+{
+    m_body.clear();
+    if (m_reply) {
+        // Deleting a reply that still runs aborts it; the manager's deletion
+        // closes the connections it keeps.
+        m_reply->disconnect(this);
+        m_reply->deleteLater();
+    }
+    if (m_manager)
+        m_manager->deleteLater();
+    m_reply = nullptr;
+    m_manager = nullptr;
+    // Told once the deletions above have run, so no connection outlives the check.
+    QMetaObject::invokeMethod(this, [this, outcome] { emit finished(outcome); }, Qt::QueuedConnection);
+}
