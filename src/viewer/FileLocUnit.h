@@ -22,8 +22,6 @@ public:
     explicit TfrmSettings(QWidget *owner);
     ~TfrmSettings() override;
 
-    Ui::TfrmSettings &ui() const { return *m_ui; }
-
 protected:
     bool FormCloseQuery() override;
     void FormClose() override;

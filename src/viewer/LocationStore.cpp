@@ -7,11 +7,16 @@ namespace LocationStore {
 
 bool store(const QString &name, const QString &value, QWidget *owner)
 {
-    if (!SettingsStore::Writer(SettingsStore::Scope::Machine).isWritable()) {
-        MessageBoxes::error(owner, SettingsStore::StorageFailureText);
-        return false;
+    // One opening of the key for the check and the write, so that what the
+    // check saw is what the write meets.
+    SettingsStore::Writer writer(SettingsStore::Scope::Machine);
+    if (writer.isWritable()) {
+        writer.writeText(name, value);
+        if (writer.commit() == SettingsStore::WriteResult::Stored)
+            return true;
     }
-    return SettingsStore::storeMachineText(name, value, owner);
+    MessageBoxes::error(owner, SettingsStore::StorageFailureText);
+    return false;
 }
 
 } // namespace LocationStore

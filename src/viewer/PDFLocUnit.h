@@ -25,8 +25,6 @@ public:
     // creator before the dialog is shown.
     QString FileName;
 
-    Ui::TfrmPDFLoc &ui() const { return *m_ui; }
-
 protected:
     void showEvent(QShowEvent *event) override;
     bool FormCloseQuery() override;
