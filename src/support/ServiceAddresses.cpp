@@ -11,9 +11,10 @@ QString machineText(const QString &name, const QString &fallback)
     return SettingsStore::readText(SettingsStore::Scope::Machine, name).value_or(fallback).trimmed();
 }
 
+// An address without a scheme ("www.vantor.example") is a web address.
 QUrl webUrl(const QString &text)
 {
-    const QUrl url(text, QUrl::StrictMode);
+    const QUrl url(text.contains(QLatin1String("://")) ? text : QStringLiteral("http://") + text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return QUrl();

@@ -8,7 +8,7 @@
 namespace ServiceAddresses {
 
 inline const QString DefaultUpdateServer = QStringLiteral("http://www.vantor.example");
-inline const QString DefaultSiteAddress = QStringLiteral("http://www.vantor.example");
+inline const QString DefaultSiteAddress = QStringLiteral("www.vantor.example");
 inline const QString DefaultMailAddress = QStringLiteral("info@vantor.example");
 
 // Fixed paths on the update server.
@@ -19,9 +19,10 @@ QString updateServer();
 QString siteAddress();
 QString mailAddress();
 
-// Web addresses are used only when they are http or https ones, so that a
-// setting cannot make the program read a local file or start a program;
-// otherwise the URL is empty (invalid).
+// Web addresses are used only when they are http or https ones (an address
+// without a scheme is taken as http), so that a setting cannot make the
+// program read a local file or start a program; otherwise the URL is empty
+// (invalid).
 QUrl versionFileUrl();
 QUrl downloadPageUrl();
 QUrl siteUrl();

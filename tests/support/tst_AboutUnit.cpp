@@ -224,6 +224,8 @@ void tst_AboutUnit::linksOpenAndBoxStays()
     const auto box = makeBox();
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QCOMPARE(label(*box, "cxLabel1")->text(), QStringLiteral("www.vantor.example"));
+    QCOMPARE(label(*box, "cxLabel2")->text(), QStringLiteral("info@vantor.example"));
     QTest::mouseClick(label(*box, "cxLabel1"), Qt::LeftButton);
     QTest::mouseClick(label(*box, "cxLabel2"), Qt::LeftButton);
     QCOMPARE(m_opened->urls, (QList<QUrl>{QUrl(QStringLiteral("http://www.vantor.example")),

@@ -290,7 +290,9 @@ void tst_UpgradeUnit::addresses_data()
     QTest::newRow("https, trailing slash") << "https://update.example:8443/" << "https://update.example:8443/scrinia/download/version.txt"
                                            << "https://update.example:8443/scrinia/download.asp";
     QTest::newRow("a local file") << "file:///srv" << "" << "";
-    QTest::newRow("no scheme") << "update.example" << "" << "";
+    QTest::newRow("no scheme: http") << "update.example" << "http://update.example/scrinia/download/version.txt"
+                                     << "http://update.example/scrinia/download.asp";
+    QTest::newRow("another scheme") << "ftp://update.example" << "" << "";
     QTest::newRow("empty") << "" << "" << "";
 }
 
