@@ -1,0 +1,22 @@
+#pragma once
+
+#include "search/ListPanel.h"
+
+// The author panel: every author, shown as surname, no-break space and
+// initials, sorted by that text; a row finds the documents of that author
+// by the author's identifier.
+class TfrmAuthors : public ListPanel
+{
+    Q_OBJECT
+
+public:
+    TfrmAuthors(SearchPanelHost &host, QWidget *parent);
+
+    // FullInfo: the name and the initials as stored, joined by U+00A0 so that
+    // the list never wraps between them; cut to 256 characters.
+    static QString FullInfo(const QString &name, const QString &initials);
+
+protected:
+    QString shownText(const ListRecord &record) const override; // tblAuthorsCalcFields
+    QString searchSql(const ListRecord &record) const override; // tblAuthorsAfterScroll
+};

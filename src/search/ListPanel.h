@@ -1,0 +1,86 @@
+#pragma once
+
+#include "search/ListRecord.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
+
+#include <memory>
+
+class ListCollator;
+class ListPanelModel;
+class ListPanelView;
+class QSortFilterProxyModel;
+class SearchPanelHost;
+
+// What all five list panels share: a list dataset on the catalogue read
+// whole into a one-column grid, and a search for the documents of the
+// current row. Opening the list runs no search: the row-change handler is
+// attached only after the list is open and detached while it reopens.
+// Moving to a row, or giving the list the focus, hands the row's book query
+// to the host. Each panel says only what its list is, how a row is shown
+// and what its search is.
+class ListPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ~ListPanel() override;
+
+    bool isListOpen() const { return m_open; }
+    ListPanelView *grid() const { return m_view; }
+    // The record of the grid's current row; empty when there is none.
+    ListRecord currentRecord() const;
+
+protected:
+    struct ListSource
+    {
+        QString caption;        // the column's caption
+        QString sql;            // the list's statement
+        QStringList fields;     // the columns kept for each row; one missing fails the opening
+        QList<int> keyFields;   // the fields that identify a row (indexes into fields)
+        bool userSortable;      // sorted by the shown text, and the user may re-sort by the header
+    };
+
+    ListPanel(SearchPanelHost &host, ListSource source, QWidget *parent);
+
+    // The text a row shows (its calculated field or text handler).
+    virtual QString shownText(const ListRecord &record) const = 0;
+    // The book query of a row (its after-scroll handler's SQL text).
+    virtual QString searchSql(const ListRecord &record) const = 0;
+
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    struct Place
+    {
+        QVariantList key;
+        int scrollValue = 0;
+    };
+
+    void FormShow();
+    void afterScroll();  // the row-change handler
+    void gridEnter();    // the focus-enter handler
+    void refreshList();  // the refresh message
+
+    bool openList();     // true when the list is open; a failure is reported
+    void readList();
+    void connectionClosed();
+    void attachAfterScroll();
+    void detachAfterScroll();
+    void restorePlace();
+    QVariantList keyOf(const ListRecord &record) const;
+
+    SearchPanelHost &m_host;
+    const ListSource m_source;
+    ListPanelModel *m_model;
+    QSortFilterProxyModel *m_sorted;
+    ListPanelView *m_view;
+    std::unique_ptr<ListCollator> m_collator; // only in the lists sorted by their text
+    QMetaObject::Connection m_afterScroll;
+    bool m_open = false;
+    bool m_opening = false;
+    Place m_place; // where the list stood when the connection closed it
+};

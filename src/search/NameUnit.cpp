@@ -1,0 +1,46 @@
+#include "search/NameUnit.h"
+
+#include "ui_NameUnit.h"
+
+#include "catalogue/SqlLiteral.h"
+#include "search/SearchPanelForm.h"
+#include "search/SearchPanelHost.h"
+
+TfrmName::TfrmName(SearchPanelHost &host, QWidget *parent)
+    : TfrmName(host, QStringLiteral("Введите часть названия или аннотации*:"), parent)
+{
+}
+
+TfrmName::TfrmName(SearchPanelHost &host, const QString &prompt, QWidget *parent)
+    : QWidget(parent), m_host(host), m_ui(std::make_unique<Ui::TfrmName>())
+{
+    m_ui->setupUi(this);
+    setSearchPanelFont(this);
+    setPrompt(prompt);
+    m_ui->Label1->setAccessibleName(m_ui->lcLayoutItem2->text());
+    m_ui->ListView1->setBackgroundRole(QPalette::Base);
+    setFocusProxy(m_ui->editName);
+    // The panel is no dialog, so its default button is pressed by hand.
+    connect(m_ui->editName, &QLineEdit::returnPressed, m_ui->btnSearch, &QPushButton::click);
+    connect(m_ui->btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
+}
+
+TfrmName::~TfrmName() = default;
+
+void TfrmName::setPrompt(const QString &prompt)
+{
+    m_ui->lcLayoutItem1->setText(prompt);
+    m_ui->editName->setAccessibleName(prompt);
+}
+
+QString TfrmName::typedText() const
+{
+    return m_ui->editName->text();
+}
+
+void TfrmName::btnSearchClick()
+{
+    // The text as typed, wildcards and blanks included, found anywhere.
+    const QString pattern = sqlStringLiteral(QLatin1Char('%') + typedText() + QLatin1Char('%'));
+    m_host.RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Title like %1 or b.Annotation Like %1").arg(pattern));
+}

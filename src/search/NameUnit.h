@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class SearchPanelHost;
+
+namespace Ui {
+class TfrmName;
+}
+
+// The title panel: the user types a text and presses "Поиск" (or Enter);
+// the documents whose title or annotation contains it, wildcards included,
+// become the book list. The typed text stays while the panel is hidden.
+class TfrmName : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TfrmName(SearchPanelHost &host, QWidget *parent);
+    ~TfrmName() override;
+
+    Ui::TfrmName &ui() const { return *m_ui; }
+
+protected:
+    // The registration-number panel: the same form under another prompt.
+    TfrmName(SearchPanelHost &host, const QString &prompt, QWidget *parent);
+
+    // The button's click handler; runs the search of the panel.
+    virtual void btnSearchClick();
+    QString typedText() const;
+    SearchPanelHost &host() const { return m_host; }
+
+private:
+    void setPrompt(const QString &prompt);
+
+    SearchPanelHost &m_host;
+    std::unique_ptr<Ui::TfrmName> m_ui;
+};

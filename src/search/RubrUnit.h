@@ -1,0 +1,21 @@
+#pragma once
+
+#include "search/ListPanel.h"
+
+// The rubric panel: the rubrics of the ГСНТИ rubricator in the catalogue's
+// order, each shown as its three two-digit codes and its name; a row finds
+// the documents linked to exactly that rubric.
+class TfrmRubr : public ListPanel
+{
+    Q_OBJECT
+
+public:
+    TfrmRubr(SearchPanelHost &host, QWidget *parent);
+
+    // FullRubr: "76.01.00. Name", cut to 256 characters.
+    static QString FullRubr(qint64 code1, qint64 code2, qint64 code3, const QString &name);
+
+protected:
+    QString shownText(const ListRecord &record) const override; // tblRubrCalcFields
+    QString searchSql(const ListRecord &record) const override; // tblRubrAfterScroll
+};

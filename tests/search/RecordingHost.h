@@ -1,0 +1,69 @@
+#pragma once
+
+#include "TestEnvironment.h"
+
+#include "catalogue/CatalogueConnection.h"
+#include "search/SearchPanelHost.h"
+
+#include <QStringList>
+
+// A host for search panels in tests: it records every SQL text a panel
+// hands over and runs it on a real connection to a fixture catalogue, as
+// the main window does (a text equal to the last one run is not run again).
+class RecordingHost : public SearchPanelHost
+{
+public:
+    explicit RecordingHost(const QString &fixture) { openCatalogue(fixture); }
+
+    void openCatalogue(const QString &fixture)
+    {
+        m_connection.setDatabaseFile(fixturePath(fixture));
+        m_connection.open();
+    }
+
+    CatalogueConnection &catalogue() override { return m_connection; }
+
+    void RunBookQuery(const QString &sql) override
+    {
+        handed.append(sql);
+        if (sql == lastSql)
+            return;
+        lastSql = sql;
+        ran.append(sql);
+        try {
+            lastResult = m_connection.query(sql);
+            failures.append(QString());
+        } catch (const CatalogueError &error) {
+            lastResult = CatalogueResult();
+            failures.append(error.message());
+        }
+    }
+
+    // The Book_ID of every row of the last book query run, in its order.
+    QList<qint64> lastBookIds() const
+    {
+        QList<qint64> ids;
+        const int column = lastResult.columnIndex(QStringLiteral("Book_ID"));
+        for (const QVariantList &row : lastResult.rows)
+            ids.append(row.value(column).toLongLong());
+        return ids;
+    }
+
+    void forget()
+    {
+        handed.clear();
+        ran.clear();
+        failures.clear();
+        lastSql.clear();
+        lastResult = CatalogueResult();
+    }
+
+    QStringList handed;   // every text handed over
+    QStringList ran;      // the texts run (not equal to the one before)
+    QStringList failures; // per text run: the error, or an empty text
+    QString lastSql;
+    CatalogueResult lastResult;
+
+private:
+    CatalogueConnection m_connection;
+};
