@@ -34,10 +34,10 @@ void TUpdateCheck::CheckForUpdate()
     if (isRunning())
         return;
     m_body.clear();
+    // A manager of its own per check: nothing (connection, cache) is kept
+    // from one check to the next.
     m_manager = new QNetworkAccessManager(this);
     m_manager->setProxyFactory(new SystemProxyFactory);
-    // Nothing is kept between checks: every check asks the server.
-    m_manager->setCookieJar(nullptr);
 
     const QUrl url = ServiceAddresses::versionFileUrl();
     if (!url.isValid()) {
