@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QStandardPaths>
 
 #include <sys/resource.h>
@@ -84,11 +83,6 @@ int main(int argc, char **argv)
     const qint64 queryMs = timer.elapsed();
     const double afterQueryMb = currentMegabytes();
     const double afterQueryPeakMb = peakMegabytes();
-    if (qEnvironmentVariableIsSet("BOOKLIST_BENCH_STATUS")) {
-        QFile status(QStringLiteral("/proc/self/status"));
-        status.open(QIODevice::ReadOnly);
-        std::printf("%s", status.readAll().constData());
-    }
 
     BookComposer composer(catalogue);
     composer.bindColumns(result);
