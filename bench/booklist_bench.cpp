@@ -1,7 +1,7 @@
 // Loads a whole catalogue as one book list into a shown grid and reports the
 // time and the peak memory it took.
 //
-//   booklist-bench [--authors] [CATALOGUE.mdb]
+//   booklist-bench [--authors] [--screenshot IMAGE.png] [CATALOGUE.mdb]
 
 #include "booklist_loading.h"
 
@@ -63,6 +63,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     const bool showAuthors = arguments.removeAll(QStringLiteral("--authors")) > 0;
+    QString screenshot;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--screenshot")); at >= 0 && at + 1 < arguments.size()) {
+        screenshot = arguments.at(at + 1);
+        arguments.remove(at, 2);
+    }
     const QString catalogueFile = arguments.value(0, QStringLiteral(BOOKLIST_BENCH_CATALOGUE));
 
     CatalogueConnection catalogue;
@@ -105,5 +110,7 @@ int main(int argc, char **argv)
                 peakMegabytes(), baseMb, afterQueryMb, afterQueryPeakMb, currentMegabytes());
     const BookRecord *top = view.currentRecord();
     std::printf("top row            %s\n", top ? qPrintable(top->title2.left(60)) : "(none)");
+    if (!screenshot.isEmpty() && !view.grab().save(screenshot))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(screenshot));
     return 0;
 }

@@ -91,6 +91,14 @@ void BookListSortFilter::sort(int column, Qt::SortOrder order)
     QSortFilterProxyModel::sort(column, order);
 }
 
+QVariant BookListSortFilter::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const bool describesFilter = role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole;
+    if (orientation == Qt::Horizontal && describesFilter && isFiltered(section))
+        return QStringLiteral("Фильтр включён");
+    return QSortFilterProxyModel::headerData(section, orientation, role);
+}
+
 void BookListSortFilter::forgetSortKeys()
 {
     m_keys.clear();

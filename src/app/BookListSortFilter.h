@@ -38,6 +38,8 @@ public:
     QSet<QString> keptValues(int column) const;
 
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // A filtered column says so in its tool tip and to screen readers.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 signals:
     void filterChanged();

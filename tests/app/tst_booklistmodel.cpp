@@ -231,6 +231,10 @@ void TestBookListModel::filtersYearAndType()
     QSignalSpy filterChanged(&sortFilter, &BookListSortFilter::filterChanged);
     sortFilter.setKeptValues(BookListModel::YearColumn, {"2003", ""});
     QVERIFY(sortFilter.isFiltered(BookListModel::YearColumn));
+    QCOMPARE(sortFilter.headerData(BookListModel::YearColumn, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QStringLiteral("Фильтр включён"));
+    QVERIFY(sortFilter.headerData(BookListModel::TypeColumn, Qt::Horizontal, Qt::ToolTipRole).isNull());
+    QCOMPARE(sortFilter.headerData(BookListModel::YearColumn, Qt::Horizontal).toString(), QStringLiteral("Год издания"));
     QCOMPARE(columnTexts(sortFilter, BookListModel::TitleColumn), (QStringList{"в", "г", "д"}));
     sortFilter.setKeptValues(BookListModel::TypeColumn, {""});
     QCOMPARE(columnTexts(sortFilter, BookListModel::TitleColumn), (QStringList{"д"}));
