@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QSet>
 #include <QSortFilterProxyModel>
 #include <QStringList>
@@ -53,7 +54,7 @@ private:
     const QByteArray &sortKey(int sourceRow) const;
     void forgetSortKeys();
 
-    BookListModel *m_books = nullptr;
+    QPointer<BookListModel> m_books; // the rows' owner may go first
     std::unique_ptr<UCollator, void (*)(UCollator *)> m_collator;
     std::map<int, QSet<QString>> m_kept;
     // Collation keys of the sort column's texts, by source row, made when first compared.

@@ -55,7 +55,7 @@ private:
     void makeTopRowCurrent();
 
     BookListModel m_noBooks; // stands in while there is no data source, so that the columns stay
-    BookListModel *m_books = nullptr;
+    QPointer<BookListModel> m_books; // the window that owns the rows may destroy them first
     BookListSortFilter *m_sortFilter;
     BookListHeader *m_header;
     BookListDelegate *m_delegate;

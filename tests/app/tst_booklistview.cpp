@@ -463,6 +463,14 @@ void TestBookListView::noDataSourceEmptiesTheGrid()
     QCOMPARE(m_view->model()->columnCount(), int(BookListModel::ColumnCount));
     m_view->sortByTitle(); // with nothing to sort, nothing becomes current
     QVERIFY(!m_view->currentRecord());
+
+    // The rows' owner may be destroyed while they are shown.
+    load(someBooks());
+    m_model.reset();
+    QCOMPARE(m_view->model()->rowCount(), 0);
+    QVERIFY(!m_view->currentRecord());
+    m_view->setBookModel(nullptr);
+    m_view.reset();
 }
 
 QTEST_MAIN(TestBookListView)
