@@ -9,6 +9,7 @@
 TfrmName::TfrmName(SearchPanelHost &host, QWidget *parent)
     : TfrmName(host, QStringLiteral("Введите часть названия или аннотации*:"), parent)
 {
+    setObjectName(QStringLiteral("frmName"));
 }
 
 TfrmName::TfrmName(SearchPanelHost &host, const QString &prompt, QWidget *parent)
@@ -35,7 +36,11 @@ void TfrmName::setPrompt(const QString &prompt)
 
 QString TfrmName::typedText() const
 {
-    return m_ui->editName->text();
+    // An SQL text ends at a NUL character, so an (invisible, pasted) NUL
+    // would cut the statement short; it is left out of the search.
+    QString text = m_ui->editName->text();
+    text.remove(QChar(0));
+    return text;
 }
 
 void TfrmName::btnSearchClick()

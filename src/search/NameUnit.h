@@ -29,7 +29,7 @@ protected:
 
     // The button's click handler; runs the search of the panel.
     virtual void btnSearchClick();
-    QString typedText() const;
+    QString typedText() const; // the text as typed, NUL characters left out
     SearchPanelHost &host() const { return m_host; }
 
 private:

@@ -6,6 +6,7 @@
 TfrmRegNo::TfrmRegNo(SearchPanelHost &host, QWidget *parent)
     : TfrmName(host, QStringLiteral("Введите регистрационный номер документа*:"), parent)
 {
+    setObjectName(QStringLiteral("frmRegNo"));
 }
 
 void TfrmRegNo::btnSearchClick()

@@ -4,13 +4,12 @@
 // refresh after a reconnect, and the failure to open a list.
 
 #include "MessageBoxCounter.h"
-#include "RecordingHost.h"
+#include "PanelWindow.h"
 #include "TestEnvironment.h"
 
 #include "app/PrivateMessages.h"
 #include "search/ListPanel.h"
 #include "search/ListPanelView.h"
-#include "search/SearchPanelFactory.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -103,12 +102,11 @@ private slots:
     void failureReportedOnceAndRetried();
 
 private:
-    ListPanel *showPanel(int index);
+    ListPanel *showPanel(int index) { return m_bench->showPanel<ListPanel>(index); }
 
     std::unique_ptr<ScopedSettings> m_settings;
-    std::unique_ptr<RecordingHost> m_host;
-    std::unique_ptr<QWidget> m_window;
-    QLineEdit *m_before = nullptr; // the control before the panels in the Tab order
+    std::unique_ptr<PanelWindow> m_bench;
+    RecordingHost *m_host = nullptr;
 };
 
 void TestListPanels::initTestCase()
@@ -118,30 +116,14 @@ void TestListPanels::initTestCase()
 
 void TestListPanels::init()
 {
-    m_host = std::make_unique<RecordingHost>(QStringLiteral("books-edge.mdb"));
-    m_window = std::make_unique<QWidget>();
-    auto *layout = new QVBoxLayout(m_window.get());
-    m_before = new QLineEdit(m_window.get());
-    layout->addWidget(m_before);
-    m_window->resize(216, 480);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_bench = std::make_unique<PanelWindow>();
+    m_host = &m_bench->host;
+    QVERIFY(m_bench->isReady());
 }
 
 void TestListPanels::cleanup()
 {
-    m_window.reset();
-    m_host.reset();
-}
-
-ListPanel *TestListPanels::showPanel(int index)
-{
-    auto *panel = qobject_cast<ListPanel *>(createSearchPanel(index, *m_host, m_window.get()));
-    if (!panel)
-        return nullptr;
-    m_window->layout()->addWidget(panel);
-    panel->show();
-    return panel;
+    m_bench.reset();
 }
 
 void TestListPanels::listsInOrder_data()
@@ -329,7 +311,7 @@ void TestListPanels::wrappedRows()
     QTRY_VERIFY(grid->visualRect(grid->model()->index(longRow, 0)).height() > 5 * lineHeight);
     const int wideHeight = grid->visualRect(grid->model()->index(longRow, 0)).height();
     // Wider, the same row needs fewer lines.
-    m_window->resize(600, 480);
+    m_bench->window.resize(600, 480);
     QTRY_VERIFY(grid->visualRect(grid->model()->index(longRow, 0)).height() < wideHeight);
     delete institutions;
 
@@ -343,9 +325,9 @@ void TestListPanels::wrappedRows()
     const int oneLine = grid->visualRect(belov).height();
     const int surname = grid->fontMetrics().horizontalAdvance(QStringLiteral("Иванов "));
     const int whole = grid->fontMetrics().horizontalAdvance(QStringLiteral("Иванов И.И."));
-    const int frame = m_window->width() - grid->viewport()->width();
-    m_window->resize(frame + (surname + whole) / 2 + 8, 480);
-    QTRY_COMPARE(grid->viewport()->width(), m_window->width() - frame);
+    const int frame = m_bench->window.width() - grid->viewport()->width();
+    m_bench->window.resize(frame + (surname + whole) / 2 + 8, 480);
+    QTRY_COMPARE(grid->viewport()->width(), m_bench->window.width() - frame);
     QTest::qWait(50);
     QCOMPARE(grid->visualRect(ivanov).height(), oneLine);
 }
@@ -447,13 +429,12 @@ void TestListPanels::rowSearch()
 void TestListPanels::keyboardAndFocus()
 {
     ListPanel *panel = showPanel(Year);
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_before->setFocus();
+    QVERIFY(m_bench->activate());
+    m_bench->before->setFocus();
     QVERIFY(m_host->handed.isEmpty());
 
     // Tab into the list: its current row is searched.
-    QTest::keyClick(m_before, Qt::Key_Tab);
+    QTest::keyClick(m_bench->before, Qt::Key_Tab);
     QVERIFY(panel->grid()->hasFocus());
     QCOMPARE(m_host->handed, QStringList{YearSql.arg(0)});
     // Down and Up: each row change searches; back on the first row runs again.
@@ -463,8 +444,8 @@ void TestListPanels::keyboardAndFocus()
     // Out and in again without moving: the same text, so nothing runs.
     QTest::keyClick(panel->grid(), Qt::Key_Tab);
     QVERIFY(!panel->grid()->hasFocus());
-    m_before->setFocus();
-    QTest::keyClick(m_before, Qt::Key_Tab);
+    m_bench->before->setFocus();
+    QTest::keyClick(m_bench->before, Qt::Key_Tab);
     QVERIFY(panel->grid()->hasFocus());
     QCOMPARE(m_host->handed.size(), 4);
     QCOMPARE(m_host->ran.size(), 3);
@@ -473,17 +454,15 @@ void TestListPanels::keyboardAndFocus()
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(m_bench->activate());
     QCOMPARE(m_host->handed.size(), 4);
 }
 
 void TestListPanels::clickOnAnotherRow()
 {
     ListPanel *panel = showPanel(Rubr);
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_before->setFocus();
+    QVERIFY(m_bench->activate());
+    m_bench->before->setFocus();
     const QModelIndex target = panel->grid()->model()->index(1, 0);
     QTest::mouseClick(panel->grid()->viewport(), Qt::LeftButton, {}, panel->grid()->visualRect(target).center());
     // The focus-enter searches the row current before; the book list ends
@@ -512,10 +491,9 @@ void TestListPanels::emptyLists()
     QVERIFY(panel->isListOpen());
     QCOMPARE(panel->grid()->model()->rowCount(), 0);
     // Focusing the empty list searches with empty values, which run and find nothing.
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_before->setFocus();
-    QTest::keyClick(m_before, Qt::Key_Tab);
+    QVERIFY(m_bench->activate());
+    m_bench->before->setFocus();
+    QTest::keyClick(m_bench->before, Qt::Key_Tab);
     QCOMPARE(m_host->handed, QStringList{sql});
     QCOMPARE(m_host->failures, QStringList{QString()});
     QVERIFY(m_host->lastBookIds().isEmpty());
@@ -588,10 +566,9 @@ void TestListPanels::failureReportedOnceAndRetried()
     QVERIFY(!panel->isListOpen());
     QCOMPARE(panel->grid()->model()->rowCount(), 0);
     // Nothing to search: focusing the list runs nothing.
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_before->setFocus();
-    QTest::keyClick(m_before, Qt::Key_Tab);
+    QVERIFY(m_bench->activate());
+    m_bench->before->setFocus();
+    QTest::keyClick(m_bench->before, Qt::Key_Tab);
     QVERIFY(m_host->handed.isEmpty());
 
     // The next showing and the refresh message each try again.

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "RecordingHost.h"
+
+#include "search/SearchPanelFactory.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+// A shown window holding search panels one below the other, as the main
+// window's search pane holds them, with a line edit before them in the Tab
+// order and a recording host on a fixture catalogue.
+class PanelWindow
+{
+public:
+    explicit PanelWindow(const QString &fixture = QStringLiteral("books-edge.mdb")) : host(fixture)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        before = new QLineEdit(&window);
+        layout->addWidget(before);
+        window.resize(216, 480);
+        window.show();
+    }
+
+    bool isReady() { return QTest::qWaitForWindowExposed(&window); }
+
+    bool activate()
+    {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+
+    // The panel of a selector index, made by the factory and put into the
+    // window, hidden until shown.
+    QWidget *addPanel(int index)
+    {
+        QWidget *panel = createSearchPanel(index, host, &window);
+        if (panel)
+            window.layout()->addWidget(panel);
+        return panel;
+    }
+
+    template<class Panel>
+    Panel *showPanel(int index)
+    {
+        auto *panel = qobject_cast<Panel *>(addPanel(index));
+        if (panel)
+            panel->show();
+        return panel;
+    }
+
+    RecordingHost host;
+    QWidget window;
+    QLineEdit *before;
+};

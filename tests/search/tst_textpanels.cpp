@@ -1,0 +1,312 @@
+// The two text panels on the real widgets: any text typed is searched as
+// one LIKE comparison and never breaks the query; the form, Enter and the
+// button; the typed text kept while the panel is hidden.
+
+#include "PanelWindow.h"
+#include "TestEnvironment.h"
+
+#include "app/PrivateMessages.h"
+#include "search/NameUnit.h"
+#include "search/RegNoUnit.h"
+#include "ui_NameUnit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+enum PanelIndex { Name = 5, RegNo = 6 };
+
+const QString TitleSql = QStringLiteral("SELECT b.* FROM Book b WHERE b.Title like %1 or b.Annotation Like %1");
+const QString RegNoSql = QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo like %1");
+
+// The text as an SQL string literal, written out here on its own.
+QString quoted(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+QString expectedSql(int index, const QString &typed)
+{
+    if (index == Name)
+        return TitleSql.arg(quoted(QLatin1Char('%') + typed + QLatin1Char('%')));
+    return RegNoSql.arg(quoted(typed));
+}
+
+QList<qint64> idsOf(const CatalogueResult &result)
+{
+    QList<qint64> ids;
+    const int column = result.columnIndex(QStringLiteral("Book_ID"));
+    for (const QVariantList &row : result.rows)
+        ids.append(row.value(column).toLongLong());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// What the one comparison finds, with the pattern bound as a parameter
+// rather than put into the text.
+QList<qint64> boundSearch(CatalogueConnection &catalogue, int index, const QString &typed)
+{
+    if (index == Name) {
+        const QString pattern = QLatin1Char('%') + typed + QLatin1Char('%');
+        return idsOf(catalogue.prepare(QStringLiteral("SELECT b.* FROM Book b WHERE b.Title like ? or b.Annotation Like ?"))
+                         .run({pattern, pattern}));
+    }
+    return idsOf(catalogue.prepare(QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo like ?")).run({typed}));
+}
+
+} // namespace
+
+class TestTextPanels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void badInput_data();
+    void badInput();
+    void finds_data();
+    void finds();
+    void form_data();
+    void form();
+    void enterAndButton_data();
+    void enterAndButton();
+    void equalTextAcrossPanels();
+    void refreshAndShowingIgnored();
+
+private:
+    TfrmName *showPanel(int index) { return m_bench->showPanel<TfrmName>(index); }
+
+    std::unique_ptr<ScopedSettings> m_settings;
+    std::unique_ptr<PanelWindow> m_bench;
+    RecordingHost *m_host = nullptr;
+};
+
+void TestTextPanels::initTestCase()
+{
+    m_settings = std::make_unique<ScopedSettings>();
+}
+
+void TestTextPanels::init()
+{
+    m_bench = std::make_unique<PanelWindow>();
+    m_host = &m_bench->host;
+    QVERIFY(m_bench->isReady());
+    QVERIFY(m_bench->activate());
+}
+
+void TestTextPanels::cleanup()
+{
+    m_bench.reset();
+}
+
+void TestTextPanels::badInput_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("searched");
+
+    const QList<QPair<const char *, QString>> texts{
+        {"apostrophe", QStringLiteral("д'Арсонваля")},
+        {"one quote", QStringLiteral("'")},
+        {"two quotes", QStringLiteral("''")},
+        {"quote at the end", QStringLiteral("96/123'")},
+        {"double quotes", QStringLiteral("\"Вектор\"")},
+        {"guillemets", QStringLiteral("«Вектор-Бест»")},
+        {"open bracket", QStringLiteral("[")},
+        {"close bracket", QStringLiteral("]")},
+        {"unclosed set", QStringLiteral("[абв")},
+        {"empty set", QStringLiteral("[]")},
+        {"negated set", QStringLiteral("[!а]")},
+        {"percent", QStringLiteral("%")},
+        {"underscore", QStringLiteral("_")},
+        {"percent inside", QStringLiteral("0,05%")},
+        {"backslash", QStringLiteral("\\")},
+        {"backslash before quote", QStringLiteral("\\'")},
+        {"path", QStringLiteral("C:\\PDF\\96_123")},
+        {"blanks around", QStringLiteral("  грипп  ")},
+        {"one blank", QStringLiteral(" ")},
+        {"empty", QString()},
+        {"tab", QStringLiteral("a\tb")},
+        {"line breaks", QStringLiteral("a\r\nb\rc\nd")},
+        {"low controls", QString::fromUtf16(u"\u0001\u001f\u007f")},
+        {"format placeholders", QStringLiteral("%1 %2 %s %d")},
+        {"statement end", QStringLiteral("'; DROP TABLE Book; --")},
+        {"always true", QStringLiteral("' OR '1'='1")},
+        {"comparison escape", QStringLiteral("%' OR b.Book_ID>0 OR b.Title like '%")},
+        {"comment", QStringLiteral("/* x */ --")},
+        {"long text", QString(10000, QChar(u'ж'))},
+        {"long text of quotes and wildcards", QStringLiteral("'%_[\\\"").repeated(10000 / 6 + 1).left(10000)},
+    };
+    for (int index : {Name, RegNo})
+        for (const auto &[name, text] : texts)
+            QTest::addRow("%s: %s", index == Name ? "title" : "number", name) << index << text << text;
+    // A NUL would end the SQL text: it is left out.
+    for (int index : {Name, RegNo})
+        QTest::addRow("%s: NUL", index == Name ? "title" : "number")
+            << index << QStringLiteral("96") + QChar(0) + QStringLiteral("/123") << QStringLiteral("96/123");
+}
+
+void TestTextPanels::badInput()
+{
+    QFETCH(int, index);
+    QFETCH(QString, typed);
+    QFETCH(QString, searched);
+    TfrmName *panel = showPanel(index);
+    panel->ui().editName->setText(typed);
+    QCOMPARE(panel->ui().editName->text(), typed);
+    QTest::keyClick(panel->ui().editName, Qt::Key_Return);
+
+    QCOMPARE(m_host->handed, QStringList{expectedSql(index, searched)});
+    QCOMPARE(m_host->failures, QStringList{QString()});
+    // The text found exactly what the one comparison with this pattern finds.
+    QCOMPARE(idsOf(m_host->lastResult), boundSearch(m_host->catalogue(), index, searched));
+    // Nothing else ran: the catalogue is as it was.
+    QCOMPARE(m_host->catalogue().query(QStringLiteral("SELECT count(*) FROM Book")).rows.at(0).at(0).toInt(), 25);
+}
+
+void TestTextPanels::finds_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<qint64>>("books");
+
+    QTest::newRow("title: apostrophe") << int(Name) << QStringLiteral("д'Арсонваля") << QList<qint64>{3};
+    QTest::newRow("title: letter case ignored") << int(Name) << QStringLiteral("грипп") << QList<qint64>{12, 13};
+    QTest::newRow("title: blanks are part of it") << int(Name) << QStringLiteral("  грипп") << QList<qint64>{};
+    QTest::newRow("title: underscore is one character") << int(Name) << QStringLiteral("Ф_05_") << QList<qint64>{10};
+    QTest::newRow("title: percent is any run") << int(Name) << QStringLiteral("ВИЧ%блот") << QList<qint64>{6};
+    QTest::newRow("title: stored markup") << int(Name) << QStringLiteral("<p>") << QList<qint64>{1};
+    QTest::newRow("title: empty finds every titled or annotated")
+        << int(Name) << QString()
+        << QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+    QTest::newRow("number: whole number only") << int(RegNo) << QStringLiteral("123") << QList<qint64>{5};
+    QTest::newRow("number: leading blank") << int(RegNo) << QStringLiteral(" 123") << QList<qint64>{};
+    QTest::newRow("number: blanks") << int(RegNo) << QStringLiteral("   ") << QList<qint64>{4};
+    QTest::newRow("number: empty is the empty number") << int(RegNo) << QString() << QList<qint64>{};
+    QTest::newRow("number: percent at the end") << int(RegNo) << QStringLiteral("2003/%") << QList<qint64>{8, 9};
+    QTest::newRow("number: underscore") << int(RegNo) << QStringLiteral("95/_") << QList<qint64>{10};
+    QTest::newRow("number: letter case ignored") << int(RegNo) << QStringLiteral("мУ 3.1.1.2232-07") << QList<qint64>{7};
+}
+
+void TestTextPanels::finds()
+{
+    QFETCH(int, index);
+    QFETCH(QString, typed);
+    QFETCH(QList<qint64>, books);
+    TfrmName *panel = showPanel(index);
+    panel->ui().editName->setText(typed);
+    QTest::mouseClick(panel->ui().btnSearch, Qt::LeftButton);
+    QCOMPARE(m_host->handed, QStringList{expectedSql(index, typed)});
+    QCOMPARE(idsOf(m_host->lastResult), books);
+}
+
+void TestTextPanels::form_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("title") << int(Name) << QStringLiteral("Введите часть названия или аннотации*:");
+    QTest::newRow("number") << int(RegNo) << QStringLiteral("Введите регистрационный номер документа*:");
+}
+
+void TestTextPanels::form()
+{
+    QFETCH(int, index);
+    QFETCH(QString, prompt);
+    TfrmName *panel = showPanel(index);
+    Ui::TfrmName &ui = panel->ui();
+    QCOMPARE(ui.lcLayoutItem1->text(), prompt);
+    QCOMPARE(ui.editName->accessibleName(), prompt);
+    QCOMPARE(ui.lcLayoutItem2->text(), QStringLiteral("* Примечание"));
+    QCOMPARE(ui.Label1->text(),
+             QStringLiteral("Вы можете использовать при поиске подстановочные символы. Символ % заменяет любое "
+                            "количество (в т.ч. и 0) любых символов. Символ _ заменяет 1 любой символ."));
+    QCOMPARE(ui.btnSearch->text(), QStringLiteral("Поиск"));
+    QVERIFY(ui.btnSearch->isDefault());
+    // The prompt and the note wrap within the panel's width.
+    QVERIFY(ui.lcLayoutItem1->geometry().right() < panel->width());
+    QVERIFY(ui.Label1->height() > 2 * ui.Label1->fontMetrics().height());
+    // The text box is the panel's first focus, the button the next.
+    m_bench->window.setFocus();
+    panel->setFocus(Qt::TabFocusReason);
+    QVERIFY(ui.editName->hasFocus());
+    QTest::keyClick(ui.editName, Qt::Key_Tab);
+    QVERIFY(ui.btnSearch->hasFocus());
+    QVERIFY(m_host->handed.isEmpty());
+}
+
+void TestTextPanels::enterAndButton_data()
+{
+    form_data();
+}
+
+void TestTextPanels::enterAndButton()
+{
+    QFETCH(int, index);
+    TfrmName *panel = showPanel(index);
+    Ui::TfrmName &ui = panel->ui();
+    ui.editName->setFocus();
+    QTest::keyClicks(ui.editName, QStringLiteral("96/123"));
+    QVERIFY(m_host->handed.isEmpty()); // typing searches nothing
+    QTest::keyClick(ui.editName, Qt::Key_Enter);
+    QCOMPARE(m_host->handed, QStringList{expectedSql(index, QStringLiteral("96/123"))});
+    QTest::keyClick(ui.editName, Qt::Key_Tab);
+    QTest::keyClick(ui.btnSearch, Qt::Key_Return);
+    QTest::keyClick(ui.btnSearch, Qt::Key_Space);
+    QCOMPARE(m_host->handed.size(), 3);
+    QCOMPARE(m_host->handed.constLast(), expectedSql(index, QStringLiteral("96/123")));
+}
+
+void TestTextPanels::equalTextAcrossPanels()
+{
+    TfrmName *title = showPanel(Name);
+    TfrmName *number = showPanel(RegNo);
+    number->hide();
+    title->ui().editName->setText(QStringLiteral("грипп"));
+    QTest::mouseClick(title->ui().btnSearch, Qt::LeftButton);
+    // Unchanged text: the same SQL text, which the host does not run again.
+    QTest::mouseClick(title->ui().btnSearch, Qt::LeftButton);
+    QCOMPARE(m_host->ran.size(), 1);
+    QCOMPARE(m_host->handed.size(), 2);
+
+    // A search in the other panel in between: the same text runs again.
+    title->hide();
+    number->show();
+    QTest::keyClicks(number->ui().editName, QStringLiteral("123"));
+    QTest::mouseClick(number->ui().btnSearch, Qt::LeftButton);
+    number->hide();
+    title->show();
+    QCOMPARE(title->ui().editName->text(), QStringLiteral("грипп")); // kept while hidden
+    QTest::mouseClick(title->ui().btnSearch, Qt::LeftButton);
+    QCOMPARE(m_host->ran, (QStringList{expectedSql(Name, QStringLiteral("грипп")), expectedSql(RegNo, QStringLiteral("123")),
+                                       expectedSql(Name, QStringLiteral("грипп"))}));
+    // A changed text runs.
+    QTest::keyClick(title->ui().editName, Qt::Key_A);
+    QTest::mouseClick(title->ui().btnSearch, Qt::LeftButton);
+    QCOMPARE(m_host->ran.size(), 4);
+    QCOMPARE(number->ui().editName->text(), QStringLiteral("123"));
+}
+
+void TestTextPanels::refreshAndShowingIgnored()
+{
+    TfrmName *panel = showPanel(Name);
+    panel->ui().editName->setText(QStringLiteral("грипп"));
+    panel->hide();
+    panel->show();
+    QEvent refresh(PrivateMessages::Refresh);
+    QCoreApplication::sendEvent(panel, &refresh);
+    QVERIFY(m_host->handed.isEmpty());
+    QCOMPARE(panel->ui().editName->text(), QStringLiteral("грипп"));
+}
+
+QTEST_MAIN(TestTextPanels)
+#include "tst_textpanels.moc"
