@@ -65,19 +65,27 @@ void BookListDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
 
 QSize BookListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    // The width a column's text wants on one line, for fitting a column to its contents.
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    int width = 0;
+    for (const QString &line : cell.text.split(QChar::LineSeparator))
+        width = qMax(width, cell.fontMetrics.horizontalAdvance(line));
+    width += 2 * textMargin();
     if (index.column() != BookListModel::TitleColumn)
-        return QSize(0, 0);
+        return QSize(width, 0);
+
     const QHeaderView *header = m_view->header();
     int cells = 0;
     for (int column : CellColumns) {
         if (header->isSectionHidden(column))
             continue;
-        QStyleOptionViewItem cell = option;
+        cell = option;
         // The style wraps only within a valid rectangle: give the column's width and room below.
         cell.rect = QRect(0, 0, header->sectionSize(column), QWIDGETSIZE_MAX);
         cells = qMax(cells, QStyledItemDelegate::sizeHint(cell, index.siblingAtColumn(column)).height());
     }
-    return QSize(header->sectionSize(BookListModel::TitleColumn), cells + previewHeight(index) + SeparatorHeight);
+    return QSize(width, cells + previewHeight(index) + SeparatorHeight);
 }
 
 QString BookListDelegate::previewText(const QModelIndex &index) const

@@ -7,7 +7,8 @@ class QTreeView;
 // Draws the book list's cells and the annotation preview below each row, and
 // says how high a row must be to show its wrapped texts. Only the title cell
 // reports the row's height (all cells plus the preview), so that a row is
-// measured once when the view lays it out.
+// measured once when the view lays it out; every cell reports the width of
+// its text on one line.
 class BookListDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

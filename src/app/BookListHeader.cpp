@@ -27,12 +27,6 @@ BookListHeader::BookListHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, pa
     connect(this, &QHeaderView::sectionCountChanged, this, &BookListHeader::fitToWidth);
 }
 
-void BookListHeader::reset()
-{
-    QHeaderView::reset();
-    fitToWidth();
-}
-
 void BookListHeader::resizeEvent(QResizeEvent *event)
 {
     QHeaderView::resizeEvent(event);

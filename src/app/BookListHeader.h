@@ -17,8 +17,6 @@ public:
     // The area of a section's filter button, in header coordinates; empty if it has none.
     QRect filterButtonRect(int logicalIndex) const;
 
-    void reset() override;
-
 signals:
     void filterButtonClicked(int logicalIndex);
 

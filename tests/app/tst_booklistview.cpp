@@ -183,6 +183,14 @@ void TestBookListView::keepsUserWidthsForTheRun()
     for (int column = 0; column < 4; ++column)
         QCOMPARE(header->sectionSize(column), chosen.at(column));
 
+    // Fitting a column to its contents gives it the width of its longest text.
+    m_view->resizeColumnToContents(BookListModel::YearColumn);
+    const int fitted = header->sectionSize(BookListModel::YearColumn);
+    QVERIFY(fitted >= m_view->fontMetrics().horizontalAdvance(QStringLiteral("2005")));
+    QVERIFY(fitted < 3 * m_view->fontMetrics().horizontalAdvance(QStringLiteral("2005")) + 30);
+    header->resizeSection(BookListModel::YearColumn, chosen.at(BookListModel::YearColumn));
+    QCOMPARE(header->sectionSize(BookListModel::TypeColumn), chosen.at(BookListModel::TypeColumn));
+
     // A wider window keeps the proportions the user chose.
     m_view->resize(1200, 400);
     QTRY_VERIFY(header->width() > width);
