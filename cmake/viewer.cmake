@@ -25,6 +25,8 @@ add_custom_command(
   VERBATIM)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/bin/books.mdb
+  # The demo catalogue is read-only; an older copy is removed, not overwritten.
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/bin/books.mdb
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/demo/books.mdb ${CMAKE_BINARY_DIR}/bin/books.mdb
   DEPENDS ${CMAKE_SOURCE_DIR}/demo/books.mdb
   COMMENT "Placing the demo catalogue beside the program"

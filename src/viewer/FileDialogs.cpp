@@ -44,6 +44,8 @@ QString openDatabaseFile(QWidget *owner, const QString &start)
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("mdb"));
     dialog.setNameFilter(DatabaseFilter);
+    // Shown as "Файлы БД books.mdb", without the pattern repeated after it.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QFileInfo startFile(QDir::fromNativeSeparators(start));
     dialog.setDirectory(existingFolder(startFile.isDir() ? startFile.filePath() : startFile.path()));
     if (!startFile.isDir())

@@ -25,9 +25,8 @@ public:
 // The program's only access to the PDF viewer. It chooses, once, the first
 // viewer backend that works on this machine and from then on offers one
 // fixed set of operations: the control, loading a file, the four page moves
-// and printing through the print dialog. Like the control it stands for, it
-// checks nothing of its callers: an operation with no document shown does
-// nothing.
+// and printing through the print dialog. Its callers decide when to call:
+// an operation with no document shown simply does nothing.
 class TSuperPDF : public QObject
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "viewer/FileDialogs.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
@@ -53,6 +54,7 @@ struct SeenDialog
     QString directory;
     QStringList listed;
     QString acceptText;
+    QString shownFilter;
 };
 
 // The folder is read in the background: the listing is taken once it is
@@ -72,6 +74,8 @@ void answerFileDialog(SeenDialog *seen, const QStringList &expectedListing, std:
         seen->native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
         seen->directory = dialog->directory().absolutePath();
         seen->acceptText = dialog->labelText(QFileDialog::Accept);
+        if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+            seen->shownFilter = types->currentText();
         // A listing that never matches is compared, and shown, by the test.
         (void)QTest::qWaitFor([&] { return listedNames(dialog) == expectedListing; }, 5000);
         seen->listed = listedNames(dialog);
@@ -124,6 +128,7 @@ void TestFileDialogs::databaseDialogListsOnlyTheCatalogue()
     const QString chosen = FileDialogs::openDatabaseFile(nullptr, m_dir->filePath("books.mdb"));
 
     QCOMPARE(seen.filters, QStringList{QStringLiteral("Файлы БД books.mdb (books.mdb)")});
+    QCOMPARE(seen.shownFilter, QStringLiteral("Файлы БД books.mdb"));
     QCOMPARE(seen.defaultSuffix, QStringLiteral("mdb"));
     QVERIFY(!seen.native);
     QCOMPARE(seen.acceptText, QStringLiteral("Открыть"));
