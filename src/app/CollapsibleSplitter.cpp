@@ -89,6 +89,8 @@ void CollapsibleSplitter::setCollapsed(bool collapsed)
     if (collapsed == isCollapsed())
         return;
     m_collapsed = collapsed;
+    if (!m_laidOut)
+        return;
     if (collapsed) {
         setSizes({0, total()});
     } else {
@@ -103,23 +105,35 @@ void CollapsibleSplitter::toggleCollapsed()
 
 int CollapsibleSplitter::controlledSize() const
 {
-    const int size = sizes().value(0);
-    // Until the first layout the splitter reports no sizes: the wanted one counts.
-    return m_collapsed || size == 0 ? m_restoreSize : size;
+    return m_collapsed || !m_laidOut ? m_restoreSize : sizes().value(0);
 }
 
 void CollapsibleSplitter::setControlledSize(int size)
 {
     m_restoreSize = size;
-    if (!isCollapsed())
+    if (!m_collapsed)
         applyControlledSize(size);
+}
+
+void CollapsibleSplitter::resizeEvent(QResizeEvent *event)
+{
+    QSplitter::resizeEvent(event);
+    // Until the splitter is first laid out its sizes mean nothing: the wanted
+    // size and state are applied now.
+    if (!m_laidOut && isVisible()) {
+        m_laidOut = true;
+        if (m_collapsed)
+            setSizes({0, total()});
+        else if (m_restoreSize > 0)
+            applyControlledSize(m_restoreSize);
+    }
 }
 
 void CollapsibleSplitter::applyControlledSize(int size)
 {
+    if (!m_laidOut)
+        return;
     const int all = total();
-    // Before the first layout the splitter has no size yet: keep the wanted
-    // size and let the rest of the room go to the second widget later.
     setSizes({size, all > size ? all - size : 1});
 }
 

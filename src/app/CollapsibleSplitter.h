@@ -23,11 +23,13 @@ public:
 
 protected:
     QSplitterHandle *createHandle() override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void applyControlledSize(int size);
     int total() const;
 
+    bool m_laidOut = false;
     bool m_collapsed = false;
     int m_restoreSize = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "app/MessageBoxes.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -87,9 +88,13 @@ SettingsStore::Writer::~Writer()
     delete d;
 }
 
+// The key is the settings folder, the values live in its file: the key opens
+// for writing when the folder exists or can be made; a write fails when the
+// file then cannot be written.
 bool SettingsStore::Writer::isWritable() const
 {
-    return d->settings->isWritable();
+    const QString folder = QFileInfo(d->settings->fileName()).absolutePath();
+    return QFileInfo(folder).isDir() || QDir().mkpath(folder);
 }
 
 void SettingsStore::Writer::writeText(const QString &name, const QString &value)
@@ -109,8 +114,10 @@ void SettingsStore::Writer::writeBoolean(const QString &name, bool value)
 
 SettingsStore::WriteResult SettingsStore::Writer::commit()
 {
-    if (!d->settings->isWritable())
+    if (!isWritable())
         return WriteResult::KeyNotWritable;
+    if (!d->settings->isWritable())
+        return WriteResult::WriteFailed;
     d->settings->sync();
     return d->settings->status() == QSettings::NoError ? WriteResult::Stored : WriteResult::WriteFailed;
 }

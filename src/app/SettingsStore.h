@@ -21,8 +21,8 @@ public:
 
     enum class WriteResult {
         Stored,
-        KeyNotWritable, // the key does not open for writing: passed over in silence
-        WriteFailed     // the key opened but the write failed
+        KeyNotWritable, // the key (the settings folder) does not open for writing: passed over in silence
+        WriteFailed     // the key opened but its file could not be written
     };
 
     // Whether the key of the scope exists (opens for reading).

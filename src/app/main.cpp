@@ -1,7 +1,29 @@
 #include "app/FolioApplication.h"
+#include "app/MainUnit.h"
+#include "app/PathSettings.h"
+#include "support/OneInstance.h"
 
 int main(int argc, char **argv)
 {
     FolioApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantor"));
+    QCoreApplication::setApplicationName(QStringLiteral("Folio"));
+    PathSettings::current().setDefaults();
+    QApplication::setApplicationDisplayName(QStringLiteral("Фолиоскоп"));
+    FolioApplication::installRussianTranslation(app);
+
+    TfrmMain window;
+    // One copy at a time: a later copy brings the running one forward and
+    // ends before its window is shown, storing nothing.
+    auto *OneInstance1 = new TOneInstance(&window);
+    OneInstance1->setObjectName(QStringLiteral("OneInstance1"));
+    OneInstance1->setInformUser(false);
+    OneInstance1->setRaisePriorInstance(true);
+    OneInstance1->Loaded();
+    if (OneInstance1->terminateRequested())
+        return 0;
+    if (!window.FormCreate())
+        return 0;
+    window.showMaximized();
+    return app.exec();
 }

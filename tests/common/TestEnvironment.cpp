@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -36,12 +37,17 @@ QString ScopedSettings::userFile() const
 
 void answerNextModal(std::function<void(QWidget *)> act, int timeoutMs)
 {
+    // A dialog that was answered may still be on screen for a moment: it is
+    // never answered twice.
+    static QList<QPointer<QWidget>> answered;
     auto *timer = new QTimer(qApp);
     auto elapsed = std::make_shared<int>(0);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act, elapsed, timeoutMs] {
         *elapsed += timer->interval();
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && !answered.contains(modal)) {
+            answered.append(modal);
             timer->stop();
             timer->deleteLater();
             act(modal);

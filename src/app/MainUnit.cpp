@@ -1,0 +1,685 @@
+#include "app/MainUnit.h"
+
+#include "ui_MainUnit.h"
+
+#include "app/BookComposer.h"
+#include "app/DocumentNoun.h"
+#include "app/GeneralErrorReport.h"
+#include "app/MessageBoxes.h"
+#include "app/PathSettings.h"
+#include "app/PrivateMessages.h"
+#include "app/SettingsStore.h"
+#include "support/AboutUnit.h"
+#include "support/UpgradeUnit.h"
+#include "viewer/DocumentFile.h"
+#include "viewer/FileDialogs.h"
+#include "viewer/FileLocUnit.h"
+#include "viewer/PDFLocUnit.h"
+#include "viewer/SuperPDF.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString OpenFailedQuestion =
+    QStringLiteral("Ошибка открытия файла БД.\rХотите ли Вы указать другой файл?");
+const QString SearchingText = QStringLiteral("Поиск…");
+const QString LoadingText = QStringLiteral("Загрузка…");
+const QString SearchFailedText = QStringLiteral("Поиск не выполнен");
+
+// How long the loading may work before it serves the message queue again.
+constexpr int ServeIntervalMs = 30;
+
+QWidget *createRealPanel(int, SearchPanelHost &, QWidget *)
+{
+    throw CatalogueError(QStringLiteral("PENDING"));
+}
+
+TSuperPDF *createRealViewer(QWidget *owner)
+{
+    return new TSuperPDF(owner);
+}
+
+TfrmMain::PanelFactory &panelFactory()
+{
+    static TfrmMain::PanelFactory factory = createRealPanel;
+    return factory;
+}
+
+TfrmMain::ViewerFactory &viewerFactory()
+{
+    static TfrmMain::ViewerFactory factory = createRealViewer;
+    return factory;
+}
+
+struct SelectorItem
+{
+    const char *caption;
+    QStyle::StandardPixmap icon;
+};
+
+const SelectorItem SelectorItems[TfrmMain::SearchTypeCount] = {
+    {"По рубрикам ГСНТИ", QStyle::SP_DirIcon},
+    {"По авторам", QStyle::SP_FileDialogContentsView},
+    {"По учреждениям", QStyle::SP_ComputerIcon},
+    {"По году издания", QStyle::SP_FileDialogDetailedView},
+    {"По типу документа", QStyle::SP_FileDialogInfoView},
+    {"По названию", QStyle::SP_FileDialogListView},
+    {"По регистрационному номеру", QStyle::SP_FileLinkIcon},
+};
+
+} // namespace
+
+void TfrmMain::setPanelFactory(PanelFactory factory)
+{
+    panelFactory() = factory ? std::move(factory) : PanelFactory(createRealPanel);
+}
+
+void TfrmMain::setViewerFactory(ViewerFactory factory)
+{
+    viewerFactory() = factory ? std::move(factory) : ViewerFactory(createRealViewer);
+}
+
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<Ui::TfrmMain>())
+{
+    m_ui->setupUi(this);
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    m_composer = std::make_unique<BookComposer>(adoBooks);
+
+    m_ui->cxSplitter1->setStretchFactor(0, 0);
+    m_ui->cxSplitter1->setStretchFactor(1, 1);
+    m_ui->cxSplitter1->setControlledSize(216);
+    m_ui->cxSplitter2->setStretchFactor(0, 0);
+    m_ui->cxSplitter2->setStretchFactor(1, 1);
+    m_ui->cxSplitter2->setControlledSize(276);
+
+    setUpCommands();
+    setUpSelector();
+    setUpStatusBar();
+
+    BookListView *grid = m_ui->gridList;
+    connect(grid, &BookListView::currentRowChanged, this, [this] {
+        if (m_afterScroll == AfterScrollHandler::Books)
+            qryBooksAfterScroll();
+    });
+    connect(grid, &BookListView::rowDoubleClicked, this, &TfrmMain::tvListDblClick);
+    connect(grid, &BookListView::enterPressed, this, &TfrmMain::tvListKeyPress);
+    connect(grid, &BookListView::contextMenuRequestedAt, this, &TfrmMain::tvListMouseDown);
+    connect(grid, &BookListView::focusEntered, this, &TfrmMain::gridListEnter);
+    grid->setShowAnnotations(m_ui->bbShowAnnot->isChecked());
+
+    // Closing the connection closes the book list on it as well.
+    connect(&adoBooks, &CatalogueConnection::closed, this, &TfrmMain::detachBookList);
+
+    resize(741, 549);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::setUpCommands()
+{
+    Ui::TfrmMain &ui = *m_ui;
+    QStyle *s = style();
+    ui.bbShowDoc->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
+    ui.bbNewWindow->setIcon(s->standardIcon(QStyle::SP_TitleBarNormalButton));
+    ui.bbPrint->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), s->standardIcon(QStyle::SP_DialogSaveButton)));
+    ui.bbFirstPage->setIcon(s->standardIcon(QStyle::SP_MediaSkipBackward));
+    ui.bbPrevPage->setIcon(s->standardIcon(QStyle::SP_MediaSeekBackward));
+    ui.bbNextPage->setIcon(s->standardIcon(QStyle::SP_MediaSeekForward));
+    ui.bbLastPage->setIcon(s->standardIcon(QStyle::SP_MediaSkipForward));
+    ui.bbAbout->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation));
+
+    // The toolbar: the selector, then the document, print and page commands.
+    QToolBar *bar = ui.barCommands;
+    bar->setAllowedAreas(Qt::AllToolBarAreas);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    auto *caption = new QLabel(QStringLiteral("Тип поиска:"), bar);
+    caption->setContentsMargins(4, 0, 4, 0);
+    bar->addWidget(caption);
+    m_searchType = new QComboBox(bar);
+    m_searchType->setObjectName(QStringLiteral("bbSearchType"));
+    m_searchType->setFixedWidth(152);
+    m_searchType->setToolTip(QStringLiteral("Выберите тип поиска документов"));
+    m_searchType->setAccessibleName(QStringLiteral("Тип поиска:"));
+    caption->setBuddy(m_searchType);
+    bar->addWidget(m_searchType);
+    bar->addSeparator();
+    bar->addAction(ui.bbShowDoc);
+    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(ui.bbShowDoc)))
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->addSeparator();
+    bar->addAction(ui.bbPrint);
+    bar->addSeparator();
+    bar->addAction(ui.bbFirstPage);
+    bar->addAction(ui.bbPrevPage);
+    bar->addAction(ui.bbNextPage);
+    bar->addAction(ui.bbLastPage);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    m_pmList = new QMenu(this);
+    m_pmList->addAction(ui.bbShowDoc);
+    m_pmList->addAction(ui.bbNewWindow);
+
+    // Shortcuts work wherever the focus is in the window.
+    for (QAction *action : findChildren<QAction *>())
+        action->setShortcutContext(Qt::WindowShortcut);
+    addActions({ui.bbShowDoc, ui.bbNewWindow, ui.bbPrint, ui.bbExit});
+
+    connect(ui.bbShowDoc, &QAction::triggered, this, &TfrmMain::bbShowDocClick);
+    connect(ui.bbShowAnnot, &QAction::triggered, this, &TfrmMain::bbShowAnnotClick);
+    connect(ui.bbShowAuthors, &QAction::triggered, this, &TfrmMain::bbShowAuthorsClick);
+    connect(ui.bbFileLocation, &QAction::triggered, this, &TfrmMain::bbFileLocationClick);
+    connect(ui.bbAbout, &QAction::triggered, this, &TfrmMain::bbAboutClick);
+    connect(ui.bbUpgrade, &QAction::triggered, this, &TfrmMain::bbUpgradeClick);
+    connect(ui.bbExit, &QAction::triggered, this, &TfrmMain::bbExitClick);
+    connect(ui.bbPrint, &QAction::triggered, this, [this] { viewerCommand(&TSuperPDF::PrintWithDialog); });
+    connect(ui.bbFirstPage, &QAction::triggered, this, [this] { viewerCommand(&TSuperPDF::GotoFirstPage); });
+    connect(ui.bbPrevPage, &QAction::triggered, this, [this] { viewerCommand(&TSuperPDF::GotoPreviousPage); });
+    connect(ui.bbNextPage, &QAction::triggered, this, [this] { viewerCommand(&TSuperPDF::GotoNextPage); });
+    connect(ui.bbLastPage, &QAction::triggered, this, [this] { viewerCommand(&TSuperPDF::GotoLastPage); });
+}
+
+void TfrmMain::setUpSelector()
+{
+    for (const SelectorItem &item : SelectorItems)
+        m_searchType->addItem(style()->standardIcon(item.icon), QString::fromUtf8(item.caption));
+    m_searchType->setCurrentIndex(-1);
+    connect(m_searchType, &QComboBox::currentIndexChanged, this, &TfrmMain::bbSearchTypeChange);
+}
+
+void TfrmMain::setUpStatusBar()
+{
+    QStatusBar *bar = m_ui->barStatus;
+    bar->setFixedHeight(qMax(20, fontMetrics().height() + 6));
+    bar->setSizeGripEnabled(true);
+    m_statusPanel0 = new QLabel(bar);
+    m_statusPanel0->setObjectName(QStringLiteral("barStatusPanel0"));
+    m_statusPanel0->setFixedWidth(200);
+    bar->addWidget(m_statusPanel0);
+    auto *container = new QWidget(bar);
+    container->setObjectName(QStringLiteral("barStatusContainer1"));
+    container->setFixedWidth(150);
+    auto *layout = new QHBoxLayout(container);
+    layout->setContentsMargins(1, 1, 1, 1);
+    m_barProgress = new QProgressBar(container);
+    m_barProgress->setObjectName(QStringLiteral("barProgress"));
+    m_barProgress->setTextVisible(false);
+    m_barProgress->setRange(0, 100);
+    m_barProgress->setValue(0);
+    m_barProgress->setAccessibleName(QStringLiteral("Ход загрузки"));
+    m_barProgress->hide();
+    layout->addWidget(m_barProgress);
+    bar->addWidget(container);
+    m_statusPanel2 = new QLabel(bar);
+    m_statusPanel2->setObjectName(QStringLiteral("barStatusPanel2"));
+    bar->addWidget(m_statusPanel2, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and end
+
+bool TfrmMain::FormCreate()
+{
+    try {
+        FViewer.reset(viewerFactory()(this));
+    } catch (const std::exception &error) {
+        MessageBoxes::error(this, GeneralErrorReport::textOf(error));
+        FEndRequested = true;
+        return false;
+    }
+
+    if (SettingsStore::keyExists(SettingsStore::Scope::Machine)) {
+        PathSettings &paths = PathSettings::current();
+        if (const auto pdf = SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::PDFPath);
+            pdf && !pdf->isEmpty())
+            paths.pdfFolder = *pdf;
+        if (const auto db = SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::DBFile);
+            db && !db->isEmpty())
+            paths.databaseFile = *db;
+    }
+
+    if (!openCatalogue()) {
+        FEndRequested = true;
+        return false;
+    }
+
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    LoadViewSettings();
+    return true;
+}
+
+bool TfrmMain::openCatalogue()
+{
+    for (;;) {
+        adoBooks.setDatabaseFile(PathSettings::current().databaseFile);
+        try {
+            adoBooks.open();
+            if (m_userPickedDatabase)
+                storeDatabaseFile();
+            return true;
+        } catch (const CatalogueError &) {
+            // The engine's own text is not shown: the question says it all.
+        }
+        if (!MessageBoxes::askErrorYesNo(this, OpenFailedQuestion))
+            return false;
+        const QString picked = FileDialogs::openDatabaseFile(this, PathSettings::current().databaseFile);
+        if (picked.isEmpty())
+            return false;
+        PathSettings::current().databaseFile = picked;
+        m_userPickedDatabase = true;
+    }
+}
+
+void TfrmMain::storeDatabaseFile()
+{
+    SettingsStore::storeMachineText(SettingNames::DBFile, PathSettings::current().databaseFile, this);
+}
+
+void TfrmMain::LoadViewSettings()
+{
+    using Scope = SettingsStore::Scope;
+    if (!SettingsStore::keyExists(Scope::User))
+        return;
+
+    m_ui->bbShowAnnot->setChecked(SettingsStore::readBoolean(Scope::User, SettingNames::ShowAnnotations).value_or(true));
+    bbShowAnnotClick();
+    m_ui->bbShowAuthors->setChecked(SettingsStore::readBoolean(Scope::User, SettingNames::ShowAuthors).value_or(false));
+    m_ui->bbAutoShow->setChecked(SettingsStore::readBoolean(Scope::User, SettingNames::AutoShow).value_or(false));
+
+    const int searchType = SettingsStore::readInteger(Scope::User, SettingNames::SearchType).value_or(0);
+    m_searchType->setCurrentIndex(searchType >= 0 && searchType < SearchTypeCount ? searchType : -1);
+
+    // Each splitter's size is applied only together with its state.
+    const auto applyPair = [](CollapsibleSplitter *splitter, const QString &stateName, const QString &sizeName) {
+        const auto state = SettingsStore::readInteger(Scope::User, stateName);
+        if (!state)
+            return;
+        if (*state == 0 || *state == 1)
+            splitter->setCollapsed(*state == 1);
+        if (const auto size = SettingsStore::readInteger(Scope::User, sizeName))
+            splitter->setControlledSize(*size);
+    };
+    applyPair(m_ui->cxSplitter1, SettingNames::SearchState, SettingNames::SearchWidth);
+    applyPair(m_ui->cxSplitter2, SettingNames::ListState, SettingNames::ListHeight);
+}
+
+void TfrmMain::SaveViewSettings()
+{
+    SettingsStore::Writer writer(SettingsStore::Scope::User);
+    if (!writer.isWritable())
+        return;
+    writer.writeBoolean(SettingNames::ShowAnnotations, m_ui->bbShowAnnot->isChecked());
+    writer.writeBoolean(SettingNames::ShowAuthors, m_ui->bbShowAuthors->isChecked());
+    writer.writeBoolean(SettingNames::AutoShow, m_ui->bbAutoShow->isChecked());
+    writer.writeInteger(SettingNames::SearchType, m_searchType->currentIndex());
+    writer.writeInteger(SettingNames::ListState, m_ui->cxSplitter2->isCollapsed() ? 1 : 0);
+    writer.writeInteger(SettingNames::ListHeight, m_ui->cxSplitter2->controlledSize());
+    writer.writeInteger(SettingNames::SearchState, m_ui->cxSplitter1->isCollapsed() ? 1 : 0);
+    writer.writeInteger(SettingNames::SearchWidth, m_ui->cxSplitter1->controlledSize());
+    writer.commit();
+}
+
+void TfrmMain::FormClose()
+{
+    SaveViewSettings();
+    FViewer.reset();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    // A copy that never finished its start-up stores nothing.
+    if (!FEndRequested && FViewer)
+        FormClose();
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------
+// Search panels
+
+QWidget *TfrmMain::searchPanel(int index) const
+{
+    return index >= 0 && index < SearchTypeCount ? m_panels[index].data() : nullptr;
+}
+
+void TfrmMain::bbSearchTypeChange(int index)
+{
+    if (index < 0 || index >= SearchTypeCount)
+        return;
+    try {
+        QWidget *panel = m_panels[index];
+        if (!panel) {
+            panel = panelFactory()(index, *this, this);
+            m_panels[index] = panel;
+            m_panelsInCreationOrder.append(panel);
+        }
+        ShowSearchPanel(panel);
+    } catch (const std::exception &) {
+        // Creating or placing a panel failed: the catalogue is reopened, silently.
+        Reconnect();
+    }
+}
+
+void TfrmMain::ShowSearchPanel(QWidget *panel)
+{
+    if (panel->parentWidget() != m_ui->pnlPlace) {
+        panel->setParent(m_ui->pnlPlace);
+        panel->setWindowFlags(Qt::Widget);
+        m_ui->pnlPlace->layout()->addWidget(panel);
+    }
+    for (const QPointer<QWidget> &each : m_panels)
+        if (each && each != panel)
+            each->setVisible(false);
+    panel->setVisible(true);
+}
+
+void TfrmMain::Reconnect()
+{
+    adoBooks.close();
+    adoBooks.open();
+    QList<QPointer<QObject>> forms;
+    for (const QPointer<QWidget> &panel : m_panelsInCreationOrder)
+        forms.append(panel.data());
+    for (QDialog *dialog : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
+        forms.append(dialog);
+    for (const QPointer<QObject> &form : forms)
+        if (form)
+            PrivateMessages::send(form, PrivateMessages::Refresh);
+    PrivateMessages::send(this, PrivateMessages::Refresh);
+}
+
+bool TfrmMain::event(QEvent *event)
+{
+    const int type = event->type();
+    if (type == PrivateMessages::ShowDocument) {
+        if (!FShowing)
+            ShowDocument();
+        return true;
+    }
+    if (type == PrivateMessages::LoadingFinished) {
+        m_afterScroll = AfterScrollHandler::Books;
+        return true;
+    }
+    if (type == PrivateMessages::Refresh) {
+        const QString text = FLastSql;
+        FLastSql.clear();
+        RunBookQuery(text);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+// ---------------------------------------------------------------------------
+// The book list
+
+void TfrmMain::RunBookQuery(const QString &text)
+{
+    if (text == FLastSql)
+        return;
+    FLastSql = text;
+    const quint64 token = ++m_searchToken;
+
+    m_afterScroll = AfterScrollHandler::None;
+    detachBookList();
+
+    CatalogueResult result;
+    try {
+        qryBooksBeforeOpen();
+        if (token != m_searchToken)
+            return;
+        result = adoBooks.query(text);
+        m_composer->bindColumns(result);
+    } catch (const CatalogueError &) {
+        searchFailed(text);
+        return;
+    }
+    qryBooksAfterOpen(result);
+    if (token != m_searchToken)
+        return;
+
+    if (m_ui->cxSplitter2->isCollapsed())
+        m_ui->cxSplitter2->setCollapsed(false);
+
+    m_ui->gridList->setBookModel(&m_books);
+    m_bookListAttached = true;
+    try {
+        if (!loadBooks(result, token))
+            return; // a newer search replaced this one
+    } catch (const CatalogueError &) {
+        detachBookList();
+        searchFailed(text);
+        return;
+    }
+    m_failedSql.clear();
+    m_barProgress->setRange(0, 100);
+    m_barProgress->setValue(0);
+    m_barProgress->hide();
+}
+
+void TfrmMain::qryBooksBeforeOpen()
+{
+    m_afterScroll = AfterScrollHandler::None;
+    if (!QApplication::overrideCursor())
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_statusPanel0->setText(SearchingText);
+    serveMessageQueue();
+}
+
+void TfrmMain::qryBooksAfterOpen(const CatalogueResult &result)
+{
+    const int count = int(result.rows.size());
+    m_barProgress->setRange(0, qMax(count, 1));
+    m_barProgress->setValue(0);
+    m_barProgress->show();
+    m_afterScroll = AfterScrollHandler::Progress;
+    m_ui->bbShowDoc->setEnabled(count > 0);
+    m_ui->bbNewWindow->setEnabled(count > 0);
+    m_statusPanel0->setText(LoadingText);
+    serveMessageQueue();
+}
+
+bool TfrmMain::loadBooks(const CatalogueResult &result, quint64 token)
+{
+    const int count = int(result.rows.size());
+    const bool showAuthors = m_ui->bbShowAuthors->isChecked();
+    QElapsedTimer sinceServed;
+    sinceServed.start();
+    QList<BookRecord> batch;
+    for (int row = 0; row < count; ++row) {
+        batch.append(m_composer->read(result, row, showAuthors));
+        if (sinceServed.elapsed() >= ServeIntervalMs || row == count - 1) {
+            m_books.append(std::move(batch));
+            batch = {};
+            m_barProgress->setValue(row + 1);
+            serveMessageQueue();
+            sinceServed.restart();
+            if (token != m_searchToken)
+                return false;
+        }
+    }
+    loadingFinished(count);
+    return true;
+}
+
+void TfrmMain::loadingFinished(int count)
+{
+    m_ui->gridList->sortByTitle();
+    m_barProgress->setValue(0);
+    QApplication::restoreOverrideCursor();
+    m_statusPanel0->setText(count == 0 ? QString() : QString::number(count) + QLatin1Char(' ') + DocumentNoun(count));
+    PrivateMessages::post(this, PrivateMessages::LoadingFinished);
+    m_afterScroll = AfterScrollHandler::Books;
+}
+
+void TfrmMain::searchFailed(const QString &text)
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    m_afterScroll = AfterScrollHandler::None;
+    // A text is retried once after a successful reconnect, and then left.
+    if (m_failedSql == text) {
+        m_statusPanel0->setText(SearchFailedText);
+        return;
+    }
+    m_failedSql = text;
+    try {
+        Reconnect();
+    } catch (const std::exception &error) {
+        m_statusPanel0->setText(SearchFailedText);
+        GeneralErrorReport::report(error);
+    }
+}
+
+void TfrmMain::detachBookList()
+{
+    m_afterScroll = AfterScrollHandler::None;
+    m_bookListAttached = false;
+    m_ui->gridList->setBookModel(nullptr);
+    m_books.clear();
+}
+
+void TfrmMain::serveMessageQueue()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TfrmMain::bbShowAnnotClick()
+{
+    m_ui->gridList->setShowAnnotations(m_ui->bbShowAnnot->isChecked());
+}
+
+void TfrmMain::bbShowAuthorsClick()
+{
+    try {
+        m_books.recompose(*m_composer, m_ui->bbShowAuthors->isChecked());
+    } catch (const CatalogueError &error) {
+        GeneralErrorReport::report(error);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The list's own handlers
+
+void TfrmMain::tvListDblClick()
+{
+    ShowDocument();
+}
+
+void TfrmMain::tvListKeyPress()
+{
+    ShowDocument();
+}
+
+void TfrmMain::tvListMouseDown(const QPoint &globalPos)
+{
+    m_pmList->popup(globalPos);
+}
+
+void TfrmMain::gridListEnter()
+{
+    if (m_bookListAttached && m_ui->bbAutoShow->isChecked() && m_books.count() > 0)
+        PrivateMessages::post(this, PrivateMessages::ShowDocument);
+}
+
+void TfrmMain::qryBooksAfterScroll()
+{
+    if (m_ui->bbAutoShow->isChecked())
+        PrivateMessages::post(this, PrivateMessages::ShowDocument);
+}
+
+// ---------------------------------------------------------------------------
+// Showing a document
+
+void TfrmMain::bbShowDocClick()
+{
+    PrivateMessages::post(this, PrivateMessages::ShowDocument);
+}
+
+void TfrmMain::ShowDocument()
+{
+    if (FShowing || !m_bookListAttached || !FViewer)
+        return;
+    QWidget *control = FViewer->Control();
+    if (!control->parentWidget()) {
+        control->setParent(m_ui->ListView1);
+        m_ui->ListView1->layout()->addWidget(control);
+        setTabOrder(m_ui->gridList, control);
+        control->show();
+    }
+    const BookRecord *record = m_ui->gridList->currentRecord();
+    if (!record)
+        return;
+    const QString base = DocumentFile::baseName(record->pdfName, record->regNo);
+    if (base.isEmpty())
+        return;
+
+    FShowing = true;
+    const auto clearShowing = qScopeGuard([this] { FShowing = false; });
+
+    QString path = DocumentFile::path(PathSettings::current().pdfFolder, base);
+    if (DocumentFile::isPresent(path)) {
+        control->setVisible(true);
+    } else {
+        TfrmPDFLoc dialog(this);
+        dialog.FileName = base + QStringLiteral(".pdf");
+        if (dialog.exec() == QDialog::Accepted) {
+            path = DocumentFile::path(PathSettings::current().pdfFolder, base);
+            control->setVisible(true);
+        } else {
+            control->setVisible(false);
+        }
+    }
+    if (control->isVisibleTo(m_ui->ListView1) && path != FLoadedFile) {
+        FLoadedFile = path;
+        FViewer->LoadFile(path);
+        control->setFocus();
+    }
+    const bool shown = control->isVisibleTo(m_ui->ListView1);
+    for (QAction *command : {m_ui->bbPrint, m_ui->bbFirstPage, m_ui->bbLastPage, m_ui->bbNextPage, m_ui->bbPrevPage})
+        command->setEnabled(shown);
+}
+
+void TfrmMain::viewerCommand(void (TSuperPDF::*operation)())
+{
+    if (!FLoadedFile.isEmpty() && FViewer)
+        (FViewer.get()->*operation)();
+}
+
+// ---------------------------------------------------------------------------
+// Dialogs and end
+
+void TfrmMain::bbFileLocationClick()
+{
+    TfrmSettings dialog(this);
+    dialog.exec();
+}
+
+void TfrmMain::bbAboutClick()
+{
+    TfrmAbout dialog(this, adoBooks, [this] { Reconnect(); });
+    dialog.exec();
+}
+
+void TfrmMain::bbUpgradeClick()
+{
+    TfrmCheckUpgrade dialog(this);
+    dialog.exec();
+}
+
+void TfrmMain::bbExitClick()
+{
+    close();
+}

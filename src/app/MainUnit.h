@@ -1,0 +1,137 @@
+#pragma once
+
+#include "app/BookListModel.h"
+#include "catalogue/CatalogueConnection.h"
+#include "search/SearchPanelHost.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class BookComposer;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class TSuperPDF;
+
+namespace Ui {
+class TfrmMain;
+}
+
+// The main window: search pane on the left, the book list on the upper
+// right, the document viewer below it, menus and the "Команды" toolbar.
+class TfrmMain : public QMainWindow, public SearchPanelHost
+{
+    Q_OBJECT
+
+public:
+    static constexpr int SearchTypeCount = 7;
+
+    // Creates a search panel for a selector index; the default makes the real ones.
+    using PanelFactory = std::function<QWidget *(int index, SearchPanelHost &host, QWidget *owner)>;
+    // Creates the document viewer; the default makes the real one.
+    using ViewerFactory = std::function<TSuperPDF *(QWidget *owner)>;
+
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // Start-up after the window's components exist. Returns false when the
+    // program is to end at once (no viewer, or no catalogue file chosen).
+    bool FormCreate();
+    void LoadViewSettings();
+    void SaveViewSettings();
+    void FormClose();
+
+    void ShowSearchPanel(QWidget *panel);
+    void Reconnect();
+    void ShowDocument();
+
+    // SearchPanelHost
+    CatalogueConnection &catalogue() override { return adoBooks; }
+    void RunBookQuery(const QString &text) override;
+
+    // An empty factory brings back the real one.
+    static void setPanelFactory(PanelFactory factory);
+    static void setViewerFactory(ViewerFactory factory);
+
+    // State that tests and the other parts look at.
+    QString lastSql() const { return FLastSql; }
+    QString loadedFile() const { return FLoadedFile; }
+    bool endRequested() const { return FEndRequested; }
+    QWidget *searchPanel(int index) const;
+    QComboBox *searchTypeSelector() const { return m_searchType; }
+    QLabel *statusText() const { return m_statusPanel0; }
+    QProgressBar *progressBar() const { return m_barProgress; }
+    BookListModel &bookList() { return m_books; }
+    TSuperPDF *viewer() const { return FViewer.get(); }
+    Ui::TfrmMain *ui() const { return m_ui.get(); }
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    enum class AfterScrollHandler { None, Progress, Books };
+
+    void setUpCommands();
+    void setUpSelector();
+    void setUpStatusBar();
+    bool openCatalogue();
+    void storeDatabaseFile();
+
+    void bbSearchTypeChange(int index);
+    void bbShowDocClick();
+    void bbShowAnnotClick();
+    void bbShowAuthorsClick();
+    void bbFileLocationClick();
+    void bbAboutClick();
+    void bbUpgradeClick();
+    void bbExitClick();
+    void viewerCommand(void (TSuperPDF::*operation)());
+
+    void tvListDblClick();
+    void tvListKeyPress();
+    void tvListMouseDown(const QPoint &globalPos);
+    void gridListEnter();
+    void qryBooksAfterScroll();
+
+    void qryBooksBeforeOpen();
+    void qryBooksAfterOpen(const CatalogueResult &result);
+    bool loadBooks(const CatalogueResult &result, quint64 token);
+    void loadingFinished(int count);
+    void searchFailed(const QString &text);
+    void serveMessageQueue();
+    void detachBookList();
+
+    std::unique_ptr<Ui::TfrmMain> m_ui;
+    CatalogueConnection adoBooks;
+    BookListModel m_books;
+    std::unique_ptr<BookComposer> m_composer;
+    std::unique_ptr<TSuperPDF> FViewer;
+
+    QComboBox *m_searchType = nullptr;
+    QLabel *m_statusPanel0 = nullptr;
+    QLabel *m_statusPanel2 = nullptr;
+    QProgressBar *m_barProgress = nullptr;
+    QMenu *m_pmList = nullptr;
+
+    std::array<QPointer<QWidget>, SearchTypeCount> m_panels;
+    QList<QPointer<QWidget>> m_panelsInCreationOrder;
+
+    QString FLastSql;
+    QString FLoadedFile;
+    bool FShowing = false;
+    bool FEndRequested = false;
+    bool m_userPickedDatabase = false;
+    bool m_bookListAttached = false;
+    AfterScrollHandler m_afterScroll = AfterScrollHandler::None;
+    // Each search takes a new token; a loading whose token is no longer the
+    // newest has been replaced by a later search and stops at once.
+    quint64 m_searchToken = 0;
+    // The text that failed once and was retried after a reconnect.
+    QString m_failedSql;
+};

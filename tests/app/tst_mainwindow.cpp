@@ -1,0 +1,342 @@
+#include "app/MainUnit.h"
+#include "app/PathSettings.h"
+#include "app/PrivateMessages.h"
+#include "app/SettingsStore.h"
+#include "ui_MainUnit.h"
+
+#include "TestEnvironment.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QtTest>
+
+// A search panel that only records what the main window does with it.
+class RecordingPanel : public QWidget
+{
+public:
+    explicit RecordingPanel(int index, QWidget *owner) : QWidget(owner), index(index) {}
+    int index;
+    int refreshes = 0;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == PrivateMessages::Refresh) {
+            ++refreshes;
+            return true;
+        }
+        return QWidget::event(event);
+    }
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_goodCatalogue;
+    int m_panelsMade = 0;
+    bool m_panelFails = false;
+
+    static void writeSettings(const QString &path, const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[General]\n" + content);
+    }
+
+    // The machine-wide values point at a catalogue; nothing else is stored.
+    void useCatalogue(const ScopedSettings &scoped, const QString &catalogue)
+    {
+        writeSettings(scoped.machineFile(), "DBFile=" + catalogue.toUtf8() + "\n");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_goodCatalogue = m_dir.filePath(QStringLiteral("books.mdb"));
+        QVERIFY(QFile::copy(fixturePath(QStringLiteral("books-edge.mdb")), m_goodCatalogue));
+        TfrmMain::setPanelFactory([this](int index, SearchPanelHost &, QWidget *owner) -> QWidget * {
+            if (m_panelFails)
+                throw CatalogueError(QStringLiteral("panel failed"));
+            ++m_panelsMade;
+            return new RecordingPanel(index, owner);
+        });
+    }
+
+    void init()
+    {
+        PathSettings::current().setDefaults();
+        m_panelsMade = 0;
+        m_panelFails = false;
+    }
+
+    void defaultsLieBesideTheProgram()
+    {
+        const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        QCOMPARE(PathSettings::current().databaseFile, folder + QStringLiteral("books.mdb"));
+        QCOMPARE(PathSettings::current().pdfFolder, folder + QStringLiteral("PDF/"));
+    }
+
+    void machineValues_data()
+    {
+        QTest::addColumn<QByteArray>("pdfLine");
+        QTest::addColumn<bool>("pdfDefault");
+        QTest::newRow("stored folder used as stored") << QByteArray("PDFPath=/srv/docs") << false;
+        QTest::newRow("empty value keeps the default") << QByteArray("PDFPath=") << true;
+        QTest::newRow("wrong type keeps the default") << QByteArray("PDFPath=a, b") << true;
+        QTest::newRow("absent keeps the default") << QByteArray() << true;
+    }
+
+    void machineValues()
+    {
+        QFETCH(QByteArray, pdfLine);
+        QFETCH(bool, pdfDefault);
+        ScopedSettings scoped;
+        writeSettings(scoped.machineFile(), "DBFile=" + m_goodCatalogue.toUtf8() + "\n" + pdfLine + "\n");
+        const QString defaultFolder = PathSettings::current().pdfFolder;
+        TfrmMain window;
+        QVERIFY(window.FormCreate());
+        QCOMPARE(PathSettings::current().databaseFile, m_goodCatalogue);
+        QCOMPARE(PathSettings::current().pdfFolder, pdfDefault ? defaultFolder : QStringLiteral("/srv/docs"));
+    }
+
+    void firstStartShowsTheInitialState()
+    {
+        ScopedSettings scoped;
+        useCatalogue(scoped, m_goodCatalogue);
+        TfrmMain window;
+        QVERIFY(window.FormCreate());
+        Ui::TfrmMain &ui = *window.ui();
+        QVERIFY(ui.bbShowAnnot->isChecked());
+        QVERIFY(!ui.bbShowAuthors->isChecked());
+        QVERIFY(!ui.bbAutoShow->isChecked());
+        QCOMPARE(window.searchTypeSelector()->currentIndex(), -1);
+        QCOMPARE(m_panelsMade, 0);
+        QVERIFY(!ui.cxSplitter1->isCollapsed());
+        QCOMPARE(ui.cxSplitter1->controlledSize(), 216);
+        QCOMPARE(ui.cxSplitter2->controlledSize(), 276);
+        // Commands as they start.
+        for (QAction *disabled : {ui.bbShowDoc, ui.bbNewWindow, ui.bbPrint, ui.bbFirstPage, ui.bbPrevPage,
+                                  ui.bbNextPage, ui.bbLastPage})
+            QVERIFY2(!disabled->isEnabled(), qPrintable(disabled->objectName()));
+        for (QAction *enabled : {ui.bbExit, ui.bbAutoShow, ui.bbShowAnnot, ui.bbShowAuthors, ui.bbFileLocation,
+                                 ui.bbAbout, ui.bbUpgrade})
+            QVERIFY2(enabled->isEnabled(), qPrintable(enabled->objectName()));
+        QCOMPARE(ui.bbShowDoc->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(ui.bbPrint->toolTip(), QStringLiteral("Печатать документ"));
+        QCOMPARE(ui.bbExit->text(), QStringLiteral("Вы&ход"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Фолиоскоп"));
+        QVERIFY(!window.progressBar()->isVisible());
+    }
+
+    void viewValuesAndPairs_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("searchType");
+        QTest::addColumn<bool>("searchCollapsed");
+        QTest::addColumn<int>("searchWidth");
+        QTest::addColumn<int>("listHeight");
+        QTest::newRow("key without SearchType chooses rubrics") << QByteArray("AutoShow=1") << 0 << false << 216 << 276;
+        QTest::newRow("state and width") << QByteArray("SearchType=2\nSearchState=1\nSearchWidth=300") << 2 << true << 300 << 276;
+        QTest::newRow("state without width") << QByteArray("SearchState=0") << 0 << false << 216 << 276;
+        QTest::newRow("width without state is not applied") << QByteArray("SearchWidth=300\nListHeight=100") << 0 << false << 216 << 276;
+        QTest::newRow("list pair") << QByteArray("ListState=0\nListHeight=150") << 0 << false << 216 << 150;
+        QTest::newRow("other state numbers change nothing") << QByteArray("SearchState=7\nSearchWidth=250") << 0 << false << 250 << 276;
+        QTest::newRow("wrong-typed state skips the pair") << QByteArray("SearchState=x\nSearchWidth=250") << 0 << false << 216 << 276;
+        QTest::newRow("type out of range") << QByteArray("SearchType=9") << -1 << false << 216 << 276;
+    }
+
+    void viewValuesAndPairs()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, searchType);
+        QFETCH(bool, searchCollapsed);
+        QFETCH(int, searchWidth);
+        QFETCH(int, listHeight);
+        ScopedSettings scoped;
+        useCatalogue(scoped, m_goodCatalogue);
+        writeSettings(scoped.userFile(), stored + "\n");
+        TfrmMain window;
+        QVERIFY(window.FormCreate());
+        QCOMPARE(window.searchTypeSelector()->currentIndex(), searchType);
+        QCOMPARE(window.ui()->cxSplitter1->isCollapsed(), searchCollapsed);
+        QCOMPARE(window.ui()->cxSplitter1->controlledSize(), searchWidth);
+        QCOMPARE(window.ui()->cxSplitter2->controlledSize(), listHeight);
+        QCOMPARE(m_panelsMade, searchType >= 0 ? 1 : 0);
+    }
+
+    void closingStoresTheViewValues()
+    {
+        ScopedSettings scoped;
+        useCatalogue(scoped, m_goodCatalogue);
+        writeSettings(scoped.userFile(), "SearchType=9\n");
+        {
+            TfrmMain window;
+            QVERIFY(window.FormCreate());
+            window.show();
+            window.ui()->bbShowAuthors->setChecked(true);
+            window.ui()->cxSplitter2->setCollapsed(true);
+            window.close();
+        }
+        using Scope = SettingsStore::Scope;
+        QCOMPARE(SettingsStore::readInteger(Scope::User, SettingNames::SearchType), std::optional<int>(-1));
+        QCOMPARE(SettingsStore::readBoolean(Scope::User, SettingNames::ShowAuthors), std::optional<bool>(true));
+        QCOMPARE(SettingsStore::readBoolean(Scope::User, SettingNames::ShowAnnotations), std::optional<bool>(true));
+        QCOMPARE(SettingsStore::readInteger(Scope::User, SettingNames::ListState), std::optional<int>(1));
+        QCOMPARE(SettingsStore::readInteger(Scope::User, SettingNames::ListHeight), std::optional<int>(276));
+        QCOMPARE(SettingsStore::readInteger(Scope::User, SettingNames::SearchState), std::optional<int>(0));
+
+        // The next start brings them back.
+        TfrmMain again;
+        QVERIFY(again.FormCreate());
+        QVERIFY(again.ui()->bbShowAuthors->isChecked());
+        QVERIFY(again.ui()->cxSplitter2->isCollapsed());
+        QCOMPARE(again.searchTypeSelector()->currentIndex(), -1);
+    }
+
+    void decliningTheQuestionEndsAndStoresNothing()
+    {
+        ScopedSettings scoped;
+        useCatalogue(scoped, m_dir.filePath(QStringLiteral("missing.mdb")));
+        QString question;
+        answerNextMessageBox(QStringLiteral("Нет"), &question);
+        {
+            TfrmMain window;
+            QVERIFY(!window.FormCreate());
+            QVERIFY(window.endRequested());
+            window.close();
+        }
+        QCOMPARE(question, QStringLiteral("Ошибка открытия файла БД.\nХотите ли Вы указать другой файл?"));
+        QVERIFY(!QFile::exists(scoped.userFile()));
+    }
+
+    void cancellingTheFileDialogEnds()
+    {
+        ScopedSettings scoped;
+        useCatalogue(scoped, m_dir.filePath(QStringLiteral("missing.mdb")));
+        answerNextMessageBox(QStringLiteral("Да"));
+        QTimer::singleShot(300, [] { answerNextModal([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); }); });
+        TfrmMain window;
+        QVERIFY(!window.FormCreate());
+        QVERIFY(window.endRequested());
+    }
+
+    void aBadPickIsAskedAgainAndAGoodPickIsStored()
+    {
+        ScopedSettings scoped;
+        useCatalogue(scoped, m_dir.filePath(QStringLiteral("missing.mdb")));
+        const QString bad = m_dir.filePath(QStringLiteral("bad/books.mdb"));
+        QDir().mkpath(QFileInfo(bad).absolutePath());
+        QFile junk(bad);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a database");
+        junk.close();
+
+        int questions = 0;
+        // Question, pick the bad file, question again, pick the good one.
+        QStringList picks{bad, m_goodCatalogue};
+        std::function<void()> step = [&] {
+            answerNextModal([&](QWidget *modal) {
+                if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                    ++questions;
+                    box->button(QMessageBox::Yes)->click();
+                } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                    const QFileInfo pick(picks.takeFirst());
+                    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(pick.absoluteFilePath());
+                    static_cast<QDialog *>(dialog)->accept();
+                }
+                if (!picks.isEmpty() || questions < 2)
+                    QTimer::singleShot(50, step);
+            });
+        };
+        step();
+        TfrmMain window;
+        QVERIFY(window.FormCreate());
+        QCOMPARE(questions, 2);
+        QCOMPARE(PathSettings::current().databaseFile, m_goodCatalogue);
+        QCOMPARE(SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::DBFile).value_or(QString()),
+                 m_goodCatalogue);
+    }
+
+    void noViewerEndsStartUp()
+    {
+        ScopedSettings scoped;
+        useCatalogue(scoped, m_goodCatalogue);
+        TfrmMain::ViewerFactory failing = [](QWidget *) -> TSuperPDF * {
+            throw std::runtime_error("Для работы программы необходимо установить");
+        };
+        TfrmMain::setViewerFactory(failing);
+        QString text;
+        answerNextMessageBox(QStringLiteral("ОК"), &text);
+        TfrmMain window;
+        const bool started = window.FormCreate();
+        TfrmMain::setViewerFactory({});
+        QVERIFY(!started);
+        QVERIFY(text.startsWith(QStringLiteral("Для работы программы")));
+    }
+
+    void panelsAreCreatedOnFirstUseAndKept()
+    {
+        ScopedSettings scoped;
+        useCatalogue(scoped, m_goodCatalogue);
+        TfrmMain window;
+        QVERIFY(window.FormCreate());
+        window.show();
+        QComboBox *selector = window.searchTypeSelector();
+        selector->setCurrentIndex(1);
+        QWidget *authors = window.searchPanel(1);
+        QVERIFY(authors && authors->isVisible());
+        QCOMPARE(authors->parentWidget(), window.ui()->pnlPlace);
+        selector->setCurrentIndex(3);
+        QVERIFY(!authors->isVisible());
+        QVERIFY(window.searchPanel(3)->isVisible());
+        selector->setCurrentIndex(1);
+        QCOMPARE(window.searchPanel(1), authors); // kept while hidden
+        QVERIFY(authors->isVisible());
+        QVERIFY(!window.searchPanel(3)->isVisible());
+        QCOMPARE(m_panelsMade, 2);
+        QVERIFY(window.lastSql().isEmpty()); // choosing a panel runs no search
+    }
+
+    void reconnectBeforeAnySearchRefreshesPanelsOnly()
+    {
+        ScopedSettings scoped;
+        useCatalogue(scoped, m_goodCatalogue);
+        TfrmMain window;
+        QVERIFY(window.FormCreate());
+        window.searchTypeSelector()->setCurrentIndex(0);
+        window.searchTypeSelector()->setCurrentIndex(4);
+        window.Reconnect();
+        QCOMPARE(static_cast<RecordingPanel *>(window.searchPanel(0))->refreshes, 1);
+        QCOMPARE(static_cast<RecordingPanel *>(window.searchPanel(4))->refreshes, 1);
+        QVERIFY(window.lastSql().isEmpty());
+        QVERIFY(window.statusText()->text().isEmpty());
+        QVERIFY(window.catalogue().isOpen());
+    }
+
+    void aPanelThatFailsLeadsToReconnect()
+    {
+        ScopedSettings scoped;
+        useCatalogue(scoped, m_goodCatalogue);
+        TfrmMain window;
+        QVERIFY(window.FormCreate());
+        window.searchTypeSelector()->setCurrentIndex(2);
+        m_panelFails = true;
+        QSignalSpy closed(&window.catalogue(), &CatalogueConnection::closed);
+        window.searchTypeSelector()->setCurrentIndex(5);
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(static_cast<RecordingPanel *>(window.searchPanel(2))->refreshes, 1);
+        QCOMPARE(window.searchTypeSelector()->currentIndex(), 5); // the selector keeps the item
+        QVERIFY(window.catalogue().isOpen());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
