@@ -12,11 +12,12 @@ class TfrmAuthors : public ListPanel
 public:
     TfrmAuthors(SearchPanelHost &host, QWidget *parent);
 
-    // FullInfo: the name and the initials as stored, joined by U+00A0 so that
-    // the list never wraps between them; cut to 256 characters.
-    static QString FullInfo(const QString &name, const QString &initials);
-
 protected:
     QString shownText(const ListRecord &record) const override; // tblAuthorsCalcFields
     QString searchSql(const ListRecord &record) const override; // tblAuthorsAfterScroll
+
+private:
+    // FullInfo: the name and the initials as stored, joined by U+00A0 so that
+    // the list never wraps between them; cut to 256 characters.
+    static QString FullInfo(const QString &name, const QString &initials);
 };

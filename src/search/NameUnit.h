@@ -21,8 +21,6 @@ public:
     TfrmName(SearchPanelHost &host, QWidget *parent);
     ~TfrmName() override;
 
-    Ui::TfrmName &ui() const { return *m_ui; }
-
 protected:
     // The registration-number panel: the same form under another prompt.
     TfrmName(SearchPanelHost &host, const QString &prompt, QWidget *parent);

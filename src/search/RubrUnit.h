@@ -12,10 +12,11 @@ class TfrmRubr : public ListPanel
 public:
     TfrmRubr(SearchPanelHost &host, QWidget *parent);
 
-    // FullRubr: "76.01.00. Name", cut to 256 characters.
-    static QString FullRubr(qint64 code1, qint64 code2, qint64 code3, const QString &name);
-
 protected:
     QString shownText(const ListRecord &record) const override; // tblRubrCalcFields
     QString searchSql(const ListRecord &record) const override; // tblRubrAfterScroll
+
+private:
+    // FullRubr: "76.01.00. Name", cut to 256 characters.
+    static QString FullRubr(qint64 code1, qint64 code2, qint64 code3, const QString &name);
 };

@@ -4,7 +4,9 @@
 
 #include "search/SearchPanelFactory.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -53,4 +55,23 @@ public:
     RecordingHost host;
     QWidget window;
     QLineEdit *before;
+};
+
+// The controls of a text panel's form, found by their names.
+struct TextPanelForm
+{
+    explicit TextPanelForm(QWidget *panel)
+        : lcLayoutItem1(panel->findChild<QLabel *>(QStringLiteral("lcLayoutItem1"))),
+          editName(panel->findChild<QLineEdit *>(QStringLiteral("editName"))),
+          lcLayoutItem2(panel->findChild<QLabel *>(QStringLiteral("lcLayoutItem2"))),
+          Label1(panel->findChild<QLabel *>(QStringLiteral("Label1"))),
+          btnSearch(panel->findChild<QPushButton *>(QStringLiteral("btnSearch")))
+    {
+    }
+
+    QLabel *lcLayoutItem1;
+    QLineEdit *editName;
+    QLabel *lcLayoutItem2;
+    QLabel *Label1;
+    QPushButton *btnSearch;
 };

@@ -9,7 +9,6 @@
 #include "search/ListPanelView.h"
 #include "search/NameUnit.h"
 #include "search/SearchPanelFactory.h"
-#include "ui_NameUnit.h"
 
 #include <QAccessible>
 #include <QFontDatabase>
@@ -154,7 +153,7 @@ void TestSearchPanelFactory::switchingKeepsPlaceAndText()
     authors->grid()->setCurrentIndex(authors->grid()->model()->index(7, 0));
     showOnly(5);
     auto *title = qobject_cast<TfrmName *>(m_panels[5]);
-    title->ui().editName->setText(QStringLiteral("грипп"));
+    TextPanelForm(title).editName->setText(QStringLiteral("грипп"));
     showOnly(3);
     auto *years = qobject_cast<ListPanel *>(m_panels[3]);
     years->grid()->setCurrentIndex(years->grid()->model()->index(4, 0));
@@ -166,8 +165,8 @@ void TestSearchPanelFactory::switchingKeepsPlaceAndText()
     QVERIFY(m_host->handed.isEmpty());
     QCOMPARE(authors->grid()->currentIndex().row(), 7);
     QCOMPARE(years->grid()->currentIndex().row(), 4);
-    QCOMPARE(title->ui().editName->text(), QStringLiteral("грипп"));
-    QCOMPARE(qobject_cast<TfrmName *>(m_panels[6])->ui().editName->text(), QString());
+    QCOMPARE(TextPanelForm(title).editName->text(), QStringLiteral("грипп"));
+    QCOMPARE(TextPanelForm(m_panels[6]).editName->text(), QString());
     for (int index = 0; index < 7; ++index)
         QCOMPARE(m_panels[index]->isVisible(), index == 3);
 }

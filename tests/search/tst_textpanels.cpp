@@ -8,7 +8,6 @@
 #include "app/PrivateMessages.h"
 #include "search/NameUnit.h"
 #include "search/RegNoUnit.h"
-#include "ui_NameUnit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -161,10 +160,10 @@ void TestTextPanels::badInput()
     QFETCH(int, index);
     QFETCH(QString, typed);
     QFETCH(QString, searched);
-    TfrmName *panel = showPanel(index);
-    panel->ui().editName->setText(typed);
-    QCOMPARE(panel->ui().editName->text(), typed);
-    QTest::keyClick(panel->ui().editName, Qt::Key_Return);
+    const TextPanelForm form(showPanel(index));
+    form.editName->setText(typed);
+    QCOMPARE(form.editName->text(), typed);
+    QTest::keyClick(form.editName, Qt::Key_Return);
 
     QCOMPARE(m_host->handed, QStringList{expectedSql(index, searched)});
     QCOMPARE(m_host->failures, QStringList{QString()});
@@ -203,9 +202,9 @@ void TestTextPanels::finds()
     QFETCH(int, index);
     QFETCH(QString, typed);
     QFETCH(QList<qint64>, books);
-    TfrmName *panel = showPanel(index);
-    panel->ui().editName->setText(typed);
-    QTest::mouseClick(panel->ui().btnSearch, Qt::LeftButton);
+    const TextPanelForm form(showPanel(index));
+    form.editName->setText(typed);
+    QTest::mouseClick(form.btnSearch, Qt::LeftButton);
     QCOMPARE(m_host->handed, QStringList{expectedSql(index, typed)});
     QCOMPARE(idsOf(m_host->lastResult), books);
 }
@@ -223,7 +222,7 @@ void TestTextPanels::form()
     QFETCH(int, index);
     QFETCH(QString, prompt);
     TfrmName *panel = showPanel(index);
-    Ui::TfrmName &ui = panel->ui();
+    const TextPanelForm ui(panel);
     QCOMPARE(ui.lcLayoutItem1->text(), prompt);
     QCOMPARE(ui.editName->accessibleName(), prompt);
     QCOMPARE(ui.lcLayoutItem2->text(), QStringLiteral("* Примечание"));
@@ -253,7 +252,7 @@ void TestTextPanels::enterAndButton()
 {
     QFETCH(int, index);
     TfrmName *panel = showPanel(index);
-    Ui::TfrmName &ui = panel->ui();
+    const TextPanelForm ui(panel);
     ui.editName->setFocus();
     QTest::keyClicks(ui.editName, QStringLiteral("96/123"));
     QVERIFY(m_host->handed.isEmpty()); // typing searches nothing
@@ -271,41 +270,43 @@ void TestTextPanels::equalTextAcrossPanels()
     TfrmName *title = showPanel(Name);
     TfrmName *number = showPanel(RegNo);
     number->hide();
-    title->ui().editName->setText(QStringLiteral("грипп"));
-    QTest::mouseClick(title->ui().btnSearch, Qt::LeftButton);
+    const TextPanelForm titleForm(title), numberForm(number);
+    titleForm.editName->setText(QStringLiteral("грипп"));
+    QTest::mouseClick(titleForm.btnSearch, Qt::LeftButton);
     // Unchanged text: the same SQL text, which the host does not run again.
-    QTest::mouseClick(title->ui().btnSearch, Qt::LeftButton);
+    QTest::mouseClick(titleForm.btnSearch, Qt::LeftButton);
     QCOMPARE(m_host->ran.size(), 1);
     QCOMPARE(m_host->handed.size(), 2);
 
     // A search in the other panel in between: the same text runs again.
     title->hide();
     number->show();
-    QTest::keyClicks(number->ui().editName, QStringLiteral("123"));
-    QTest::mouseClick(number->ui().btnSearch, Qt::LeftButton);
+    QTest::keyClicks(numberForm.editName, QStringLiteral("123"));
+    QTest::mouseClick(numberForm.btnSearch, Qt::LeftButton);
     number->hide();
     title->show();
-    QCOMPARE(title->ui().editName->text(), QStringLiteral("грипп")); // kept while hidden
-    QTest::mouseClick(title->ui().btnSearch, Qt::LeftButton);
+    QCOMPARE(titleForm.editName->text(), QStringLiteral("грипп")); // kept while hidden
+    QTest::mouseClick(titleForm.btnSearch, Qt::LeftButton);
     QCOMPARE(m_host->ran, (QStringList{expectedSql(Name, QStringLiteral("грипп")), expectedSql(RegNo, QStringLiteral("123")),
                                        expectedSql(Name, QStringLiteral("грипп"))}));
     // A changed text runs.
-    QTest::keyClick(title->ui().editName, Qt::Key_A);
-    QTest::mouseClick(title->ui().btnSearch, Qt::LeftButton);
+    QTest::keyClick(titleForm.editName, Qt::Key_A);
+    QTest::mouseClick(titleForm.btnSearch, Qt::LeftButton);
     QCOMPARE(m_host->ran.size(), 4);
-    QCOMPARE(number->ui().editName->text(), QStringLiteral("123"));
+    QCOMPARE(numberForm.editName->text(), QStringLiteral("123"));
 }
 
 void TestTextPanels::refreshAndShowingIgnored()
 {
     TfrmName *panel = showPanel(Name);
-    panel->ui().editName->setText(QStringLiteral("грипп"));
+    const TextPanelForm form(panel);
+    form.editName->setText(QStringLiteral("грипп"));
     panel->hide();
     panel->show();
     QEvent refresh(PrivateMessages::Refresh);
     QCoreApplication::sendEvent(panel, &refresh);
     QVERIFY(m_host->handed.isEmpty());
-    QCOMPARE(panel->ui().editName->text(), QStringLiteral("грипп"));
+    QCOMPARE(form.editName->text(), QStringLiteral("грипп"));
 }
 
 QTEST_MAIN(TestTextPanels)
