@@ -118,15 +118,26 @@ void CollapsibleSplitter::setControlledSize(int size)
 void CollapsibleSplitter::resizeEvent(QResizeEvent *event)
 {
     QSplitter::resizeEvent(event);
-    // Until the splitter is first laid out its sizes mean nothing: the wanted
-    // size and state are applied now.
-    if (!m_laidOut && isVisible()) {
-        m_laidOut = true;
-        if (m_collapsed)
-            setSizes({0, total()});
-        else if (m_restoreSize > 0)
-            applyControlledSize(m_restoreSize);
-    }
+    applyWhenFirstLaidOut();
+}
+
+void CollapsibleSplitter::showEvent(QShowEvent *event)
+{
+    QSplitter::showEvent(event);
+    applyWhenFirstLaidOut();
+}
+
+void CollapsibleSplitter::applyWhenFirstLaidOut()
+{
+    // Until the splitter is shown with a size its sizes mean nothing: the
+    // wanted size and state are applied then.
+    if (m_laidOut || !isVisible() || total() <= 0)
+        return;
+    m_laidOut = true;
+    if (m_collapsed)
+        setSizes({0, total()});
+    else if (m_restoreSize > 0)
+        applyControlledSize(m_restoreSize);
 }
 
 void CollapsibleSplitter::applyControlledSize(int size)

@@ -24,9 +24,11 @@ public:
 protected:
     QSplitterHandle *createHandle() override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void applyControlledSize(int size);
+    void applyWhenFirstLaidOut();
     int total() const;
 
     bool m_laidOut = false;

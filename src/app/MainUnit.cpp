@@ -9,6 +9,7 @@
 #include "app/PathSettings.h"
 #include "app/PrivateMessages.h"
 #include "app/SettingsStore.h"
+#include "search/SearchPanelFactory.h"
 #include "support/AboutUnit.h"
 #include "support/UpgradeUnit.h"
 #include "viewer/DocumentFile.h"
@@ -43,9 +44,9 @@ const QString SearchFailedText = QStringLiteral("Поиск не выполне�
 // How long the loading may work before it serves the message queue again.
 constexpr int ServeIntervalMs = 30;
 
-QWidget *createRealPanel(int, SearchPanelHost &, QWidget *)
+QWidget *createRealPanel(int index, SearchPanelHost &host, QWidget *owner)
 {
-    throw CatalogueError(QStringLiteral("PENDING"));
+    return createSearchPanel(index, host, owner);
 }
 
 TSuperPDF *createRealViewer(QWidget *owner)

@@ -3,6 +3,8 @@
 #include "app/PathSettings.h"
 #include "support/OneInstance.h"
 
+#include <QScreen>
+
 int main(int argc, char **argv)
 {
     FolioApplication app(argc, argv);
@@ -24,6 +26,10 @@ int main(int argc, char **argv)
         return 0;
     if (!window.FormCreate())
         return 0;
+    // Without a window manager a maximised window keeps its normal size:
+    // start it filling the screen's free area either way.
+    if (QScreen *screen = window.screen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     return app.exec();
 }
