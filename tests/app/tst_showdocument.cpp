@@ -1,0 +1,281 @@
+#include "app/BookListView.h"
+#include "app/MainUnit.h"
+#include "app/PathSettings.h"
+#include "app/PrivateMessages.h"
+#include "app/SettingsStore.h"
+#include "ui_MainUnit.h"
+#include "viewer/ButtonEdit.h"
+#include "viewer/QtPdfBackend.h"
+#include "viewer/SuperPDF.h"
+#include "viewer/ViewerControl.h"
+
+#include "MainWindowFixture.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// The real Qt PDF backend that counts the files it is asked to load.
+class CountingBackend : public QtPdfBackend
+{
+public:
+    explicit CountingBackend(QStringList *loads) : m_loads(loads) {}
+    QString load(const QString &path) override
+    {
+        m_loads->append(path);
+        return QtPdfBackend::load(path);
+    }
+
+private:
+    QStringList *m_loads;
+};
+
+void writePdf(const QString &path, int pages = 2)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.drawText(100, 100, QStringLiteral("Страница %1").arg(page + 1));
+    }
+}
+
+const QString AllBooks = QStringLiteral("SELECT b.* FROM Book b");
+
+} // namespace
+
+class TestShowDocument : public QObject
+{
+    Q_OBJECT
+
+    QStringList m_loads;
+
+    struct Started
+    {
+        MainWindowFixture fixture;
+        TfrmMain &window;
+        QString pdf;
+        Started() : window(fixture.window()), pdf(PathSettings::current().pdfFolder)
+        {
+            window.RunBookQuery(AllBooks);
+        }
+        QWidget *control() const { return window.viewer()->Control(); }
+        bool viewerCommandsEnabled() const
+        {
+            Ui::TfrmMain &ui = *window.ui();
+            for (QAction *command : {ui.bbPrint, ui.bbFirstPage, ui.bbPrevPage, ui.bbNextPage, ui.bbLastPage})
+                if (!command->isEnabled())
+                    return false;
+            return true;
+        }
+    };
+
+    // Answers the missing-file dialog with a folder (OK), or cancels it.
+    static void answerLocation(const QString &folder, QString *message = nullptr)
+    {
+        answerNextModal([folder, message](QWidget *modal) {
+            auto *dialog = qobject_cast<QDialog *>(modal);
+            if (message)
+                *message = modal->findChild<QLabel *>(QStringLiteral("lblMsg"))->text();
+            if (folder.isNull()) {
+                dialog->reject();
+                return;
+            }
+            modal->findChild<ButtonEdit *>(QStringLiteral("editPDFPath"))->setText(folder);
+            modal->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TfrmMain::setViewerFactory([this](QWidget *owner) {
+            return new TSuperPDF(owner, {[this] { return std::make_unique<CountingBackend>(&m_loads); }});
+        });
+    }
+
+    void init() { m_loads.clear(); }
+
+    void namesTheFile_data()
+    {
+        QTest::addColumn<qint64>("book");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("blank PDFName takes RegNo") << qint64(5) << QStringLiteral("123.pdf");
+        QTest::newRow(".pdf is always appended") << qint64(6) << QStringLiteral("2001_45.pdf.pdf");
+        QTest::newRow("blanks around are trimmed") << qint64(7) << QStringLiteral("MU_3.1.1.2232-07.pdf");
+        QTest::newRow("PDFName") << qint64(13) << QStringLiteral("2005_3.pdf");
+    }
+
+    void namesTheFile()
+    {
+        QFETCH(qint64, book);
+        QFETCH(QString, file);
+        Started s;
+        writePdf(s.pdf + file);
+        QVERIFY(s.fixture.selectBook(book));
+        s.window.ShowDocument();
+        QCOMPARE(s.window.loadedFile(), s.pdf + file);
+        QCOMPARE(m_loads, QStringList{s.pdf + file});
+        QVERIFY(s.control()->isVisible());
+        QVERIFY(s.viewerCommandsEnabled());
+    }
+
+    void aFolderWithoutSeparatorIsJoinedWithOne()
+    {
+        Started s;
+        writePdf(s.pdf + QStringLiteral("123.pdf"));
+        PathSettings::current().pdfFolder = s.pdf.chopped(1);
+        QVERIFY(s.fixture.selectBook(5));
+        s.window.ShowDocument();
+        QCOMPARE(s.window.loadedFile(), s.pdf + QStringLiteral("123.pdf"));
+    }
+
+    void showingAgainCostsNoReloadButLetterCaseCounts()
+    {
+        Started s;
+        writePdf(s.pdf + QStringLiteral("123.pdf"));
+        QVERIFY(s.fixture.selectBook(5));
+        s.window.ShowDocument();
+        s.window.ShowDocument();
+        QCOMPARE(m_loads.size(), 1);
+        // The same file named in other letters is another file.
+        QDir().mkpath(s.pdf.toUpper());
+        writePdf(s.pdf.toUpper() + QStringLiteral("123.pdf"));
+        PathSettings::current().pdfFolder = s.pdf.toUpper();
+        s.window.ShowDocument();
+        QCOMPARE(m_loads.size(), 2);
+        QCOMPARE(s.window.loadedFile(), s.pdf.toUpper() + QStringLiteral("123.pdf"));
+    }
+
+    void theFirstShowPlacesTheViewerEvenWithoutABaseName()
+    {
+        Started s;
+        QVERIFY(!s.control()->parentWidget());
+        QVERIFY(s.fixture.selectBook(4));
+        s.window.ShowDocument();
+        QCOMPARE(s.control()->parentWidget(), s.window.ui()->ListView1);
+        QVERIFY(s.window.loadedFile().isEmpty());
+        QVERIFY(!s.window.ui()->bbPrint->isEnabled());
+    }
+
+    void nothingIsShownWithoutABookList()
+    {
+        Started s;
+        s.window.RunBookQuery(QStringLiteral("SELECT b.* FROM Nowhere b")); // fails twice: no list attached
+        s.window.ShowDocument();
+        QVERIFY(!s.control()->parentWidget());
+    }
+
+    void cancellingTheMissingFileDialogHidesTheViewer()
+    {
+        Started s;
+        writePdf(s.pdf + QStringLiteral("123.pdf"));
+        QVERIFY(s.fixture.selectBook(5));
+        s.window.ShowDocument();
+        QVERIFY(s.control()->isVisible());
+        QVERIFY(s.fixture.selectBook(13)); // its file is missing
+        QString message;
+        answerLocation(QString(), &message);
+        s.window.ShowDocument();
+        QCOMPARE(message, QStringLiteral("Файл %1 не найден. Пожалуйста, укажите путь к файлу. Если файлы размещены на "
+                                         "компакт-диске, пожалуйста, вставьте нужный диск в дисковод.")
+                              .arg(QDir::toNativeSeparators(s.pdf + QStringLiteral("2005_3.pdf"))));
+        QVERIFY(!s.control()->isVisible());
+        QVERIFY(!s.window.ui()->bbPrint->isEnabled());
+        QVERIFY(!s.window.ui()->bbLastPage->isEnabled());
+        // The loaded document stays; a row whose file is that one shows it without a reload.
+        QVERIFY(s.fixture.selectBook(5));
+        s.window.ShowDocument();
+        QVERIFY(s.control()->isVisible());
+        QVERIFY(s.viewerCommandsEnabled());
+        QCOMPARE(m_loads.size(), 1);
+    }
+
+    void aLocatedFolderIsUsedAndStored()
+    {
+        Started s;
+        const QString moved = s.fixture.folder() + QStringLiteral("/moved");
+        writePdf(moved + QStringLiteral("/2005_3.pdf"));
+        QVERIFY(s.fixture.selectBook(13));
+        answerLocation(moved);
+        s.window.ShowDocument();
+        QCOMPARE(s.window.loadedFile(), moved + QStringLiteral("/2005_3.pdf"));
+        QCOMPARE(PathSettings::current().pdfFolder, moved + QDir::separator());
+        QCOMPARE(SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::PDFPath).value_or(QString()),
+                 moved + QDir::separator());
+        QVERIFY(s.control()->isVisible());
+    }
+
+    void aMessagePostedWhileTheDialogIsOpenHasNoEffect()
+    {
+        Started s;
+        writePdf(s.pdf + QStringLiteral("123.pdf"));
+        QVERIFY(s.fixture.selectBook(13));
+        bool posted = false;
+        answerNextModal([&](QWidget *modal) {
+            // Automatic showing asks for another document meanwhile.
+            PrivateMessages::post(&s.window, PrivateMessages::ShowDocument);
+            QCoreApplication::processEvents();
+            posted = true;
+            qobject_cast<QDialog *>(modal)->reject();
+        });
+        s.window.ShowDocument();
+        QVERIFY(posted);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(m_loads.isEmpty());
+        QVERIFY(!s.control()->isVisible());
+    }
+
+    void commandsDoNothingWithoutALoadedFile()
+    {
+        Started s;
+        // Enabled by hand: the handlers themselves check for a loaded file.
+        s.window.ui()->bbLastPage->setEnabled(true);
+        s.window.ui()->bbLastPage->trigger();
+        QVERIFY(m_loads.isEmpty());
+    }
+
+    void theTriggers()
+    {
+        Started s;
+        writePdf(s.pdf + QStringLiteral("123.pdf"), 5);
+        writePdf(s.pdf + QStringLiteral("2005_3.pdf"));
+        QVERIFY(s.fixture.selectBook(5));
+        BookListView *grid = s.window.ui()->gridList;
+
+        // "Показать документ" posts the message: nothing happens until it is handled.
+        s.window.ui()->bbShowDoc->trigger();
+        QVERIFY(m_loads.isEmpty());
+        QTRY_COMPARE(m_loads.size(), 1);
+
+        // Enter shows the current row's document directly, automatic showing off.
+        QVERIFY(s.fixture.selectBook(13));
+        QVERIFY(m_loads.size() == 1);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(m_loads.size(), 2);
+
+        // With automatic showing, moving to a row shows it (once the message is handled).
+        s.window.ui()->bbAutoShow->setChecked(true);
+        QVERIFY(s.fixture.selectBook(5));
+        QTRY_COMPARE(m_loads.size(), 3);
+
+        // The page commands go through the viewer.
+        s.window.ui()->bbLastPage->trigger();
+        QCOMPARE(s.window.viewer()->backend().currentPage(), 4);
+        s.window.ui()->bbFirstPage->trigger();
+        QCOMPARE(s.window.viewer()->backend().currentPage(), 0);
+    }
+};
+
+QTEST_MAIN(TestShowDocument)
+#include "tst_showdocument.moc"

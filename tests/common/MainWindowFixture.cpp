@@ -1,0 +1,57 @@
+#include "MainWindowFixture.h"
+
+#include "app/BookListSortFilter.h"
+#include "app/BookListView.h"
+#include "app/PathSettings.h"
+#include "ui_MainUnit.h"
+
+#include <QFile>
+#include <QtTest>
+
+MainWindowFixture::MainWindowFixture(const QString &fixture)
+{
+    m_catalogue = m_dir.filePath(QStringLiteral("books.mdb"));
+    QFile::copy(fixturePath(fixture), m_catalogue);
+    PathSettings::current().setDefaults();
+    PathSettings::current().databaseFile = m_catalogue;
+    PathSettings::current().pdfFolder = m_dir.path() + QStringLiteral("/PDF/");
+    m_window = std::make_unique<TfrmMain>();
+    // The window reads the machine-wide values; none are stored, so the
+    // paths above stay in force.
+    if (!m_window->FormCreate())
+        qWarning("the main window did not start");
+    m_window->show();
+}
+
+MainWindowFixture::~MainWindowFixture()
+{
+    m_window.reset();
+    PathSettings::current().setDefaults();
+}
+
+bool MainWindowFixture::selectBook(qint64 bookId)
+{
+    BookListView *view = m_window->ui()->gridList;
+    QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        const QModelIndex source = view->sortFilter()->mapToSource(index);
+        if (view->bookModel()->record(source.row()).bookId == bookId) {
+            view->setCurrentIndex(index);
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<qint64> MainWindowFixture::shownBookIds()
+{
+    QList<qint64> ids;
+    BookListView *view = m_window->ui()->gridList;
+    if (!view->bookModel())
+        return ids;
+    QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        ids.append(view->bookModel()->record(view->sortFilter()->mapToSource(model->index(row, 0)).row()).bookId);
+    return ids;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/MainUnit.h"
+
+#include "TestEnvironment.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A main window started on a private copy of a fixture catalogue, with the
+// settings of both scopes redirected and no search panel chosen.
+class MainWindowFixture
+{
+public:
+    explicit MainWindowFixture(const QString &fixture = QStringLiteral("books-edge.mdb"));
+    ~MainWindowFixture();
+
+    TfrmMain &window() { return *m_window; }
+    QString catalogueFile() const { return m_catalogue; }
+    QString folder() const { return m_dir.path(); }
+
+    // Makes the row of a document current in the book list; false when the
+    // list does not show it.
+    bool selectBook(qint64 bookId);
+    // The documents the book list shows, top to bottom.
+    QList<qint64> shownBookIds();
+
+private:
+    ScopedSettings m_settings;
+    QTemporaryDir m_dir;
+    QString m_catalogue;
+    std::unique_ptr<TfrmMain> m_window;
+};
