@@ -1,0 +1,63 @@
+#include "CommandIcons.h"
+
+#include <iterator>
+
+namespace {
+
+struct CommandIcon
+{
+    const char *commandName;
+    const char *file;
+};
+
+const CommandIcon CommandIconFiles[] = {
+    {"bbShowDoc", "show-document.svg"},
+    {"bbNewWindow", "new-window.svg"},
+    {"bbPrint", "print.svg"},
+    {"bbFirstPage", "first-page.svg"},
+    {"bbPrevPage", "prev-page.svg"},
+    {"bbNextPage", "next-page.svg"},
+    {"bbLastPage", "last-page.svg"},
+    {"bbAbout", "about.svg"},
+    {"bbUpgrade", "check-updates.svg"},
+    {"bbFileLocation", "file-location.svg"},
+    {"bbExit", "exit.svg"},
+};
+
+// In the selector's order.
+const char *const SearchTypeIconFiles[] = {
+    "search-rubrics.svg",
+    "search-authors.svg",
+    "search-institutions.svg",
+    "search-year.svg",
+    "search-doctype.svg",
+    "search-title.svg",
+    "search-regnumber.svg",
+};
+
+QIcon resourceIcon(const char *file)
+{
+    return QIcon(QStringLiteral(":/icons/") + QLatin1String(file));
+}
+
+} // namespace
+
+namespace CommandIcons {
+
+QIcon command(const QString &commandName)
+{
+    for (const CommandIcon &entry : CommandIconFiles) {
+        if (commandName == QLatin1String(entry.commandName))
+            return resourceIcon(entry.file);
+    }
+    return QIcon();
+}
+
+QIcon searchType(int index)
+{
+    if (index < 0 || index >= int(std::size(SearchTypeIconFiles)))
+        return QIcon();
+    return resourceIcon(SearchTypeIconFiles[index]);
+}
+
+} // namespace CommandIcons
