@@ -3,6 +3,7 @@
 #include "ui_MainUnit.h"
 
 #include "app/BookComposer.h"
+#include "app/CommandIcons.h"
 #include "app/DocumentNoun.h"
 #include "app/GeneralErrorReport.h"
 #include "app/MessageBoxes.h"
@@ -29,7 +30,6 @@
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -66,20 +66,9 @@ TfrmMain::ViewerFactory &viewerFactory()
     return factory;
 }
 
-struct SelectorItem
-{
-    const char *caption;
-    QStyle::StandardPixmap icon;
-};
-
-const SelectorItem SelectorItems[TfrmMain::SearchTypeCount] = {
-    {"По рубрикам ГСНТИ", QStyle::SP_DirIcon},
-    {"По авторам", QStyle::SP_FileDialogContentsView},
-    {"По учреждениям", QStyle::SP_ComputerIcon},
-    {"По году издания", QStyle::SP_FileDialogDetailedView},
-    {"По типу документа", QStyle::SP_FileDialogInfoView},
-    {"По названию", QStyle::SP_FileDialogListView},
-    {"По регистрационному номеру", QStyle::SP_FileLinkIcon},
+const char *const SelectorCaptions[TfrmMain::SearchTypeCount] = {
+    "По рубрикам ГСНТИ", "По авторам", "По учреждениям", "По году издания",
+    "По типу документа", "По названию", "По регистрационному номеру",
 };
 
 } // namespace
@@ -133,15 +122,10 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::setUpCommands()
 {
     Ui::TfrmMain &ui = *m_ui;
-    QStyle *s = style();
-    ui.bbShowDoc->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
-    ui.bbNewWindow->setIcon(s->standardIcon(QStyle::SP_TitleBarNormalButton));
-    ui.bbPrint->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), s->standardIcon(QStyle::SP_DialogSaveButton)));
-    ui.bbFirstPage->setIcon(s->standardIcon(QStyle::SP_MediaSkipBackward));
-    ui.bbPrevPage->setIcon(s->standardIcon(QStyle::SP_MediaSeekBackward));
-    ui.bbNextPage->setIcon(s->standardIcon(QStyle::SP_MediaSeekForward));
-    ui.bbLastPage->setIcon(s->standardIcon(QStyle::SP_MediaSkipForward));
-    ui.bbAbout->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation));
+    // The commands that carry an icon in the menus and on the toolbar.
+    for (QAction *action : {ui.bbShowDoc, ui.bbNewWindow, ui.bbPrint, ui.bbFirstPage, ui.bbPrevPage, ui.bbNextPage,
+                            ui.bbLastPage, ui.bbAbout})
+        action->setIcon(CommandIcons::command(action->objectName()));
 
     // The toolbar: the selector, then the document, print and page commands.
     QToolBar *bar = ui.barCommands;
@@ -196,8 +180,8 @@ void TfrmMain::setUpCommands()
 
 void TfrmMain::setUpSelector()
 {
-    for (const SelectorItem &item : SelectorItems)
-        m_searchType->addItem(style()->standardIcon(item.icon), QString::fromUtf8(item.caption));
+    for (int index = 0; index < SearchTypeCount; ++index)
+        m_searchType->addItem(CommandIcons::searchType(index), QString::fromUtf8(SelectorCaptions[index]));
     m_searchType->setCurrentIndex(-1);
     connect(m_searchType, &QComboBox::currentIndexChanged, this, &TfrmMain::bbSearchTypeChange);
 }
@@ -554,7 +538,10 @@ void TfrmMain::detachBookList()
 
 void TfrmMain::serveMessageQueue()
 {
+    QElapsedTimer serving;
+    serving.start();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    m_servingNanoseconds += serving.nsecsElapsed();
 }
 
 void TfrmMain::bbShowAnnotClick()

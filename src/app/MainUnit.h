@@ -69,6 +69,8 @@ public:
     BookListModel &bookList() { return m_books; }
     TSuperPDF *viewer() const { return FViewer.get(); }
     Ui::TfrmMain *ui() const { return m_ui.get(); }
+    // Time the loading of book lists has spent serving the message queue.
+    qint64 servingNanoseconds() const { return m_servingNanoseconds; }
 
 protected:
     bool event(QEvent *event) override;
@@ -134,4 +136,5 @@ private:
     quint64 m_searchToken = 0;
     // The text that failed once and was retried after a reconnect.
     QString m_failedSql;
+    qint64 m_servingNanoseconds = 0;
 };

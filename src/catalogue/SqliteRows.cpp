@@ -16,7 +16,12 @@ QVariant valueAt(sqlite3_stmt *statement, int column)
         const int size = sqlite3_column_bytes(statement, column);
         if (size == 0)
             return QVariant(QString(QLatin1String(""))); // empty, not null
-        return QVariant(QString::fromUtf8(text, size));
+        // Decoding reserves room for one character a byte: Cyrillic needs
+        // half of it, and a whole catalogue is held in memory.
+        QString value = QString::fromUtf8(text, size);
+        if (value.capacity() > value.size() + 16)
+            value.squeeze();
+        return QVariant(value);
     }
     case SQLITE_BLOB: {
         const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
