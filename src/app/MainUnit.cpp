@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -182,6 +183,13 @@ void TfrmMain::setUpSelector()
 {
     for (int index = 0; index < SearchTypeCount; ++index)
         m_searchType->addItem(CommandIcons::searchType(index), QString::fromUtf8(SelectorCaptions[index]));
+    // The drop-down list is as wide as its longest caption, the box itself 152.
+    int widest = 0;
+    for (int index = 0; index < SearchTypeCount; ++index)
+        widest = qMax(widest, m_searchType->fontMetrics().horizontalAdvance(m_searchType->itemText(index)));
+    // Room for the style's check mark column and the icon beside the text.
+    m_searchType->view()->setMinimumWidth(widest + m_searchType->iconSize().width() + 64);
+    m_searchType->view()->setTextElideMode(Qt::ElideNone);
     m_searchType->setCurrentIndex(-1);
     connect(m_searchType, &QComboBox::currentIndexChanged, this, &TfrmMain::bbSearchTypeChange);
 }
