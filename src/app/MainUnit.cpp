@@ -211,6 +211,10 @@ void TfrmMain::setUpStatusBar()
     m_barProgress = new QProgressBar(container);
     m_barProgress->setObjectName(QStringLiteral("barProgress"));
     m_barProgress->setTextVisible(false);
+    // A row of separate segments, as the classic desktop progress bar draws it.
+    m_barProgress->setStyleSheet(QStringLiteral(
+        "QProgressBar { border: 1px solid palette(mid); background: palette(base); }"
+        "QProgressBar::chunk { background: palette(highlight); width: 7px; margin: 1px; }"));
     m_barProgress->setRange(0, 100);
     m_barProgress->setValue(0);
     m_barProgress->setAccessibleName(QStringLiteral("Ход загрузки"));

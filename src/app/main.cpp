@@ -4,6 +4,7 @@
 #include "support/OneInstance.h"
 
 #include <QScreen>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -26,10 +27,14 @@ int main(int argc, char **argv)
         return 0;
     if (!window.FormCreate())
         return 0;
-    // Without a window manager a maximised window keeps its normal size:
-    // start it filling the screen's free area either way.
-    if (QScreen *screen = window.screen())
-        window.setGeometry(screen->availableGeometry());
+    // Centred when not maximised; opened maximised.
+    const QRect desktop = window.screen()->availableGeometry();
+    window.move(desktop.center() - window.rect().center());
     window.showMaximized();
+    // Without a window manager nothing maximises the window: fill the desktop then.
+    QTimer::singleShot(300, &window, [&window, desktop] {
+        if (window.isMaximized() && window.width() < desktop.width())
+            window.setGeometry(desktop);
+    });
     return app.exec();
 }
