@@ -7,21 +7,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "BookRecords.h"
+
 namespace {
 
 BookRecord bookRecord(qint64 id, const QString &title, const QVariant &year = QVariant(), const QVariant &type = QVariant(),
                       const QVariant &regNo = QVariant())
 {
-    BookRecord record;
-    record.bookId = id;
-    record.title = title;
-    record.title2 = title;
-    record.year = year;
-    record.type = type;
-    record.regNo = regNo;
-    record.annotation = QStringLiteral("Аннотация %1").arg(id);
-    record.fullAnn = record.annotation.toString();
-    return record;
+    return testBookRecord(id, title, year, type, regNo, QStringLiteral("Аннотация %1").arg(id));
 }
 
 // The shown texts of one column, in the proxy's order.

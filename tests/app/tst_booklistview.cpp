@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "BookRecords.h"
+
 namespace {
 
 const QList<int> InitialWidths = {284, 77, 67, 79};
@@ -25,16 +27,7 @@ const QList<int> InitialWidths = {284, 77, 67, 79};
 BookRecord bookRecord(qint64 id, const QString &title, const QVariant &year, const QVariant &type,
                       const QString &annotation = QStringLiteral("Аннотация"))
 {
-    BookRecord record;
-    record.bookId = id;
-    record.title = title;
-    record.title2 = title;
-    record.year = year;
-    record.type = type;
-    record.regNo = QStringLiteral("%1/%2").arg(year.toInt()).arg(id);
-    record.annotation = annotation;
-    record.fullAnn = annotation;
-    return record;
+    return testBookRecord(id, title, year, type, QStringLiteral("%1/%2").arg(year.toInt()).arg(id), annotation);
 }
 
 QList<BookRecord> someBooks()
