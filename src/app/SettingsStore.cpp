@@ -122,20 +122,20 @@ SettingsStore::WriteResult SettingsStore::Writer::commit()
     return d->settings->status() == QSettings::NoError ? WriteResult::Stored : WriteResult::WriteFailed;
 }
 
-bool SettingsStore::storeMachineText(const QString &name, const QString &value, QWidget *owner)
+bool SettingsStore::storeMachineText(const QString &name, const QString &value, QWidget *owner,
+                                     UnwritableKey unwritableKey)
 {
+    // One opening of the key for the check and the write, so that what the
+    // check saw is what the write meets.
     Writer writer(Scope::Machine);
-    if (!writer.isWritable())
-        return false;
-    writer.writeText(name, value);
-    switch (writer.commit()) {
-    case WriteResult::Stored:
-        return true;
-    case WriteResult::KeyNotWritable:
-        return false;
-    case WriteResult::WriteFailed:
-        MessageBoxes::error(owner, StorageFailureText);
-        return false;
+    WriteResult result = WriteResult::KeyNotWritable;
+    if (writer.isWritable()) {
+        writer.writeText(name, value);
+        result = writer.commit();
     }
+    if (result == WriteResult::Stored)
+        return true;
+    if (result == WriteResult::WriteFailed || unwritableKey == UnwritableKey::Report)
+        MessageBoxes::error(owner, StorageFailureText);
     return false;
 }

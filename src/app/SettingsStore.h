@@ -49,9 +49,14 @@ public:
         Private *d;
     };
 
-    // Stores one machine-wide text value; when the write itself fails, shows
-    // the storage-failure message owned by `owner`. Returns whether it was stored.
-    static bool storeMachineText(const QString &name, const QString &value, QWidget *owner);
+    // Whether a key that does not open for writing is reported like a failed write.
+    enum class UnwritableKey { PassOver, Report };
+
+    // Stores one machine-wide text value; when it cannot be stored, shows the
+    // storage-failure message owned by `owner` (for a key that does not open,
+    // only when asked). Returns whether it was stored.
+    static bool storeMachineText(const QString &name, const QString &value, QWidget *owner,
+                                 UnwritableKey unwritableKey = UnwritableKey::PassOver);
 
     static const QString StorageFailureText;
 };

@@ -7,7 +7,6 @@
 #include "app/SettingsStore.h"
 #include "viewer/DocumentFile.h"
 #include "viewer/FileDialogs.h"
-#include "viewer/LocationStore.h"
 
 #include <QLineEdit>
 
@@ -66,6 +65,7 @@ void TfrmSettings::FormClose()
     }
     paths.pdfFolder = DocumentFile::withTrailingSeparator(m_ui->editPDFPath->text());
     // Both are written on every OK; after a failed write the next is not tried.
-    if (LocationStore::store(SettingNames::DBFile, paths.databaseFile, this))
-        LocationStore::store(SettingNames::PDFPath, paths.pdfFolder, this);
+    constexpr auto report = SettingsStore::UnwritableKey::Report;
+    if (SettingsStore::storeMachineText(SettingNames::DBFile, paths.databaseFile, this, report))
+        SettingsStore::storeMachineText(SettingNames::PDFPath, paths.pdfFolder, this, report);
 }

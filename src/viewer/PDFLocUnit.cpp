@@ -6,7 +6,6 @@
 #include "app/SettingsStore.h"
 #include "viewer/DocumentFile.h"
 #include "viewer/FileDialogs.h"
-#include "viewer/LocationStore.h"
 
 #include <QLineEdit>
 
@@ -68,5 +67,5 @@ void TfrmPDFLoc::FormClose()
     PathSettings &paths = PathSettings::current();
     paths.pdfFolder = DocumentFile::withTrailingSeparator(m_ui->editPDFPath->text());
     // The folder holds for this run even when it cannot be stored.
-    LocationStore::store(SettingNames::PDFPath, paths.pdfFolder, this);
+    SettingsStore::storeMachineText(SettingNames::PDFPath, paths.pdfFolder, this, SettingsStore::UnwritableKey::Report);
 }
