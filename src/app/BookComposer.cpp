@@ -74,7 +74,7 @@ BookRecord BookComposer::read(const CatalogueResult &result, int row, bool showA
 
 void BookComposer::compose(BookRecord &record, bool showAuthors)
 {
-    QString fullAnn = StripHtml(record.annotation.toString());
+    record.annotationText = StripHtml(record.annotation.toString());
     QString names; // the author line and the institution line, each ended by a carriage return
     if (showAuthors) {
         const QString authors = authorsOf(record.bookId);
@@ -83,14 +83,9 @@ void BookComposer::compose(BookRecord &record, bool showAuthors)
             names += authors + CarriageReturn;
         if (!institutions.isEmpty())
             names += institutions + CarriageReturn;
+        names.squeeze();
     }
-    if (names.isEmpty())
-        fullAnn.truncate(AnnotationCapacity); // without markup, the annotation stays shared
-    else if (names.size() >= AnnotationCapacity)
-        fullAnn = names.left(AnnotationCapacity);
-    else // built at its final size: every row of a long list holds one
-        fullAnn = names % QStringView(fullAnn).left(AnnotationCapacity - names.size());
-    record.fullAnn = fullAnn;
+    record.names = names;
     record.title2 = StripHtml(record.title.toString()).left(TitleCapacity);
 }
 

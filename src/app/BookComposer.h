@@ -12,7 +12,7 @@ class BookComposer
 {
 public:
     static constexpr qsizetype TitleCapacity = 256;
-    static constexpr qsizetype AnnotationCapacity = 4096;
+    static constexpr qsizetype AnnotationCapacity = BookRecord::AnnotationCapacity;
 
     explicit BookComposer(CatalogueConnection &catalogue);
     ~BookComposer();

@@ -66,7 +66,7 @@ QString BookListModel::shownText(const BookRecord &record, int column)
     case TypeColumn:
         return documentTypeName(record.type);
     case AnnotationColumn:
-        return record.fullAnn;
+        return record.fullAnn();
     case BookIdColumn:
         return QString::number(record.bookId);
     }
@@ -88,7 +88,7 @@ QVariant BookListModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleDescriptionRole:
         // The annotation is drawn below the row, not as a cell: readers get it with the title.
         if (index.column() == TitleColumn)
-            return book.fullAnn;
+            return book.fullAnn();
         break;
     default:
         break;

@@ -85,7 +85,7 @@ void TestBookComposer::composesAuthorsAndInstitutions()
     QFETCH(int, bookId);
     QFETCH(QString, names);
     const BookRecord record = book(m_catalogue, bookId, true);
-    QCOMPARE(record.fullAnn, names + StripHtml(annotationOf(bookId)));
+    QCOMPARE(record.fullAnn(), names + StripHtml(annotationOf(bookId)));
 }
 
 void TestBookComposer::optionOffShowsTheAnnotationAlone()
@@ -96,17 +96,17 @@ void TestBookComposer::optionOffShowsTheAnnotationAlone()
     QCOMPARE(result.rows.size(), 25);
     for (int row = 0; row < result.rows.size(); ++row) {
         const BookRecord record = composer.read(result, row, false);
-        QCOMPARE(record.fullAnn, StripHtml(record.annotation.toString()).left(BookComposer::AnnotationCapacity));
-        QVERIFY(!record.fullAnn.contains(Nbsp));
+        QCOMPARE(record.fullAnn(), StripHtml(record.annotation.toString()).left(BookComposer::AnnotationCapacity));
+        QVERIFY(!record.fullAnn().contains(Nbsp));
     }
 
     // Authors and an empty (or NULL) annotation: the text ends with the line break after the names.
     for (int bookId : {13, 10}) {
-        const QString on = book(m_catalogue, bookId, true).fullAnn;
+        const QString on = book(m_catalogue, bookId, true).fullAnn();
         QVERIFY2(on.startsWith(QString("Петров" + Nbsp + "П.П.\r")), qPrintable(on));
         QVERIFY(on.endsWith(u'\r'));
         QVERIFY(!on.endsWith(QStringLiteral("\r\r")));
-        QCOMPARE(book(m_catalogue, bookId, false).fullAnn, QString());
+        QCOMPARE(book(m_catalogue, bookId, false).fullAnn(), QString());
     }
 }
 
@@ -118,12 +118,12 @@ void TestBookComposer::cutsTitleAndAnnotation()
 
     const BookRecord longAnnotation = book(m_catalogue, 9, false);
     QCOMPARE(longAnnotation.annotation.toString().size(), 5578);
-    QCOMPARE(longAnnotation.fullAnn, longAnnotation.annotation.toString().left(4096));
+    QCOMPARE(longAnnotation.fullAnn(), longAnnotation.annotation.toString().left(4096));
 
     // The names count towards the capacity.
     const BookRecord withNames = book(m_catalogue, 9, true);
-    QCOMPARE(withNames.fullAnn.size(), 4096);
-    QVERIFY(withNames.fullAnn.startsWith(QString("Мамедов" + Nbsp + "Р.Г., Гольдберг-Ким" + Nbsp + "М.Л.\r")));
+    QCOMPARE(withNames.fullAnn().size(), 4096);
+    QVERIFY(withNames.fullAnn().startsWith(QString("Мамедов" + Nbsp + "Р.Г., Гольдберг-Ким" + Nbsp + "М.Л.\r")));
 }
 
 void TestBookComposer::composesTitleWithoutMarkup()
@@ -134,7 +134,7 @@ void TestBookComposer::composesTitleWithoutMarkup()
     QVERIFY(noTitle.title.isNull());
     QCOMPARE(noTitle.title2, QString());
     const BookRecord crlf = book(m_catalogue, 7, false);
-    QVERIFY(crlf.fullAnn.contains(QStringLiteral("\r\n")));
+    QVERIFY(crlf.fullAnn().contains(QStringLiteral("\r\n")));
     QCOMPARE(crlf.pdfName.toString(), QStringLiteral("  MU_3.1.1.2232-07 "));
     QCOMPARE(crlf.bookId, 7);
 }
@@ -158,7 +158,7 @@ void TestBookComposer::institutionsWithoutAuthorsHaveNoEmptyFirstLine()
     catalogue.open();
     QCOMPARE(catalogue.openedFile(), imported);
 
-    QCOMPARE(book(catalogue, 16, true).fullAnn,
+    QCOMPARE(book(catalogue, 16, true).fullAnn(),
              QStringLiteral("Астраханская государственная медицинская академия, Центр госсанэпиднадзора в г. Москве\r"
                             "Три автора (порядок вставки 3, 1, 2) и два учреждения."));
     catalogue.close();
@@ -172,7 +172,7 @@ void TestBookComposer::bindsColumnsInAnyLetterCase()
     renamed.open();
     const BookRecord a = book(renamed, 17, true);
     const BookRecord b = book(m_catalogue, 17, true);
-    QCOMPARE(a.fullAnn, b.fullAnn);
+    QCOMPARE(a.fullAnn(), b.fullAnn());
     QCOMPARE(a.title2, b.title2);
     QCOMPARE(a.regNo, b.regNo);
     QCOMPARE(a.year, b.year);
@@ -197,12 +197,12 @@ void TestBookComposer::preparesAgainAfterReconnect()
     BookComposer composer(m_catalogue);
     const CatalogueResult result = m_catalogue.query(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID=17"));
     composer.bindColumns(result);
-    const QString before = composer.read(result, 0, true).fullAnn;
+    const QString before = composer.read(result, 0, true).fullAnn();
     m_catalogue.close();
     m_catalogue.open();
     BookRecord record = composer.read(result, 0, false);
     composer.compose(record, true);
-    QCOMPARE(record.fullAnn, before);
+    QCOMPARE(record.fullAnn(), before);
 }
 
 void TestBookComposer::failingStatementEndsComposition()
@@ -214,7 +214,7 @@ void TestBookComposer::failingStatementEndsComposition()
     m_catalogue.close();
     QVERIFY_THROWS_EXCEPTION(CatalogueError, composer.compose(record, true));
     composer.compose(record, false); // no statement is needed with the option off
-    QCOMPARE(record.fullAnn, StripHtml(record.annotation.toString()));
+    QCOMPARE(record.fullAnn(), StripHtml(record.annotation.toString()));
     m_catalogue.open();
 }
 

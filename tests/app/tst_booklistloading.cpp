@@ -138,10 +138,10 @@ private slots:
         window.RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID=17"));
         const BookRecord *record = window.ui()->gridList->currentRecord();
         QVERIFY(record);
-        QVERIFY(!record->fullAnn.contains(QStringLiteral("Петров")));
+        QVERIFY(!record->fullAnn().contains(QStringLiteral("Петров")));
         window.ui()->bbShowAuthors->trigger();
         record = window.ui()->gridList->currentRecord();
-        QVERIFY(record->fullAnn.startsWith(QStringLiteral("Петров") + QChar(0xA0) + QStringLiteral("П.П., Иванов")));
+        QVERIFY(record->fullAnn().startsWith(QStringLiteral("Петров") + QChar(0xA0) + QStringLiteral("П.П., Иванов")));
         window.ui()->bbShowAnnot->trigger();
         QVERIFY(!window.ui()->gridList->showsAnnotations());
     }

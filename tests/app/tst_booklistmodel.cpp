@@ -75,7 +75,8 @@ void TestBookListModel::showsColumns()
 {
     BookListModel model;
     BookRecord record = bookRecord(7, "\rДиагностика & лечение", 2003, "ИПП", "2003/7");
-    record.fullAnn = QStringLiteral("Иванов\u00A0И.И.\rАннотация");
+    record.names = QStringLiteral("Иванов\u00A0И.И.\r");
+    record.annotationText = QStringLiteral("Аннотация");
     model.append({record, bookRecord(8, "Без года")});
 
     const QStringList captions = {"Название", "Рег. номер", "Год издания", "Тип документа", "Аннотация", ""};
@@ -87,10 +88,10 @@ void TestBookListModel::showsColumns()
     QCOMPARE(model.index(0, BookListModel::YearColumn).data().toString(), QStringLiteral("2003"));
     QCOMPARE(model.index(1, BookListModel::YearColumn).data().toString(), QString());
     QCOMPARE(model.index(0, BookListModel::TypeColumn).data().toString(), QStringLiteral("Инструкция по применению"));
-    QCOMPARE(model.index(0, BookListModel::AnnotationColumn).data().toString(), record.fullAnn);
+    QCOMPARE(model.index(0, BookListModel::AnnotationColumn).data().toString(), record.fullAnn());
     QCOMPARE(model.index(0, BookListModel::BookIdColumn).data().toLongLong(), 7);
     // Readers get the annotation with the title, as it is drawn below the row.
-    QCOMPARE(model.index(0, BookListModel::TitleColumn).data(Qt::AccessibleDescriptionRole).toString(), record.fullAnn);
+    QCOMPARE(model.index(0, BookListModel::TitleColumn).data(Qt::AccessibleDescriptionRole).toString(), record.fullAnn());
 
     const auto alignment = model.index(0, BookListModel::YearColumn).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
     QVERIFY(alignment & Qt::AlignLeft);
@@ -129,13 +130,13 @@ void TestBookListModel::recomposesLoadedRows()
     BookListModel model;
     BookRecord record = bookRecord(1, "Название");
     record.annotation = QStringLiteral("<p>Текст &amp; ещё</p>");
-    record.fullAnn = QStringLiteral("устаревший текст");
+    record.annotationText = QStringLiteral("устаревший текст");
     model.append({record});
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     CatalogueConnection catalogue; // not needed with the option off
     BookComposer composer(catalogue);
     model.recompose(composer, false);
-    QCOMPARE(model.record(0).fullAnn, QStringLiteral("\rТекст & ещё"));
+    QCOMPARE(model.record(0).fullAnn(), QStringLiteral("\rТекст & ещё"));
     QVERIFY(!changed.isEmpty());
     bool annotationChanged = false;
     for (const QList<QVariant> &signal : changed) {

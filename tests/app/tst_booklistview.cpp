@@ -375,7 +375,7 @@ void TestBookListView::recomposingResizesRows()
     QCoreApplication::processEvents();
     const int without = rowHeight(*m_view, 0);
     m_model->recompose(composer, true);
-    QVERIFY(m_model->record(0).fullAnn.startsWith(QStringLiteral("Петров")));
+    QVERIFY(m_model->record(0).fullAnn().startsWith(QStringLiteral("Петров")));
     QTRY_VERIFY(rowHeight(*m_view, 0) >= without + 2 * m_view->fontMetrics().lineSpacing());
 }
 
