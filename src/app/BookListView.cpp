@@ -7,6 +7,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 
@@ -166,7 +167,45 @@ void BookListView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier)) {
+        showOrderMenu();
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
+}
+
+QMenu *BookListView::showOrderMenu()
+{
+    // What the header offers to the mouse, for the keyboard: sorting by the
+    // four sortable columns and the filters of the year and type columns.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(QStringLiteral("Порядок и фильтры списка"));
+    const struct { int column; const char *text; } sorts[] = {
+        {BookListModel::TitleColumn, "Сортировать по названию"},
+        {BookListModel::RegNoColumn, "Сортировать по рег. номеру"},
+        {BookListModel::YearColumn, "Сортировать по году издания"},
+        {BookListModel::TypeColumn, "Сортировать по типу документа"},
+    };
+    for (const auto &sort : sorts) {
+        const int column = sort.column;
+        menu->addAction(QString::fromUtf8(sort.text), this, [this, column] {
+            // As a click on the header: the same column again reverses the order.
+            const bool again = m_header->sortIndicatorSection() == column;
+            const Qt::SortOrder order = again && m_header->sortIndicatorOrder() == Qt::AscendingOrder
+                                            ? Qt::DescendingOrder
+                                            : Qt::AscendingOrder;
+            m_header->setSortIndicator(column, order);
+        });
+    }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Фильтр по году издания…"), this,
+                    [this] { showFilterPopup(BookListModel::YearColumn); });
+    menu->addAction(QStringLiteral("Фильтр по типу документа…"), this,
+                    [this] { showFilterPopup(BookListModel::TypeColumn); });
+    menu->popup(viewport()->mapToGlobal(QPoint(0, 0)));
+    return menu;
 }
 
 void BookListView::mousePressEvent(QMouseEvent *event)

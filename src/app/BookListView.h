@@ -6,6 +6,7 @@
 #include <QTreeView>
 
 class BookListDelegate;
+class QMenu;
 class BookListFilterPopup;
 class BookListHeader;
 class BookListSortFilter;
@@ -34,6 +35,9 @@ public:
     BookListHeader *bookHeader() const { return m_header; }
     // Opens the filter drop-down of the year or type column below its header.
     BookListFilterPopup *showFilterPopup(int column);
+    // The keyboard's way to the header (F4 or Alt+Down): a menu of the sort
+    // orders and the two filters.
+    QMenu *showOrderMenu();
 
 signals:
     void currentRowChanged();                             // every change of the current row (the after-scroll event)

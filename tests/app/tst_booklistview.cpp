@@ -10,6 +10,7 @@
 #include "catalogue/CatalogueConnection.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QCollator>
 #include <QLineEdit>
 #include <QListWidget>
@@ -92,6 +93,7 @@ private slots:
     void sortsByTitleWhateverTheSqlOrder_data();
     void sortsByTitleWhateverTheSqlOrder();
     void headerClickSortsAndMakesTopRowCurrent();
+    void theKeyboardReachesSortingAndFilters();
     void filterDropDownKeepsChosenValues();
     void offersFiltersForYearAndTypeOnly();
     void rowsGrowWithTheirAnnotationPreview();
@@ -263,6 +265,36 @@ void TestBookListView::headerClickSortsAndMakesTopRowCurrent()
     QCOMPARE(header->sortIndicatorSection(), int(BookListModel::TitleColumn));
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     QCOMPARE(m_view->currentRecord()->bookId, 2);
+}
+
+void TestBookListView::theKeyboardReachesSortingAndFilters()
+{
+    load(someBooks());
+    m_view->setFocus();
+    const auto chooseFromMenu = [this](int key, Qt::KeyboardModifiers modifiers, const QString &text) {
+        QTest::keyClick(m_view.get(), Qt::Key(key), modifiers);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction *action : menu->actions())
+            if (action->text() == text) {
+                action->trigger();
+                menu->close();
+                return;
+            }
+        QFAIL(qPrintable(text));
+    };
+    chooseFromMenu(Qt::Key_F4, {}, QStringLiteral("Сортировать по году издания"));
+    QCOMPARE(titlesShown(*m_view), (QStringList{"Ёлочные украшения", "абрикос", "Вакцинация", "грипп", "Яблоко"}));
+    QCOMPARE(m_view->currentRecord()->bookId, 5);
+    // The same order again reverses it, as a second header click does.
+    chooseFromMenu(Qt::Key_Down, Qt::AltModifier, QStringLiteral("Сортировать по году издания"));
+    QCOMPARE(m_view->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(m_view->currentRecord()->bookId, 3);
+
+    chooseFromMenu(Qt::Key_F4, {}, QStringLiteral("Фильтр по типу документа…"));
+    auto *popup = m_view->findChild<BookListFilterPopup *>();
+    QTRY_VERIFY(popup && popup->isVisible());
+    QCOMPARE(popup->list()->count() > 1, true);
 }
 
 void TestBookListView::filterDropDownKeepsChosenValues()
