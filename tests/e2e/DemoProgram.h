@@ -172,6 +172,20 @@ inline QList<qint64> booksWithRegNoPrefix(const QString &prefix)
     });
 }
 
+// The file name of a document's PDF: its PDFName, else its RegNo, and ".pdf".
+inline QString pdfFileOf(qint64 bookId)
+{
+    const Table books = table(QStringLiteral("Book"));
+    for (const QJsonArray &row : books.rows) {
+        if (books.value(row, QStringLiteral("Book_ID")).toInteger() != bookId)
+            continue;
+        const QString name = books.value(row, QStringLiteral("PDFName")).toString().trimmed();
+        return (name.isEmpty() ? books.value(row, QStringLiteral("RegNo")).toString().trimmed() : name)
+               + QStringLiteral(".pdf");
+    }
+    return QString();
+}
+
 // ---------------------------------------------------------------------------
 // The program
 
@@ -304,6 +318,13 @@ inline void typeText(QWidget *widget, const QString &text)
 {
     for (const QChar letter : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+}
+
+// The document of the book list's current row; 0 when there is none.
+inline qint64 currentBook(TfrmMain &window)
+{
+    const BookRecord *record = window.ui()->gridList->currentRecord();
+    return record ? record->bookId : 0;
 }
 
 // Chooses a text panel, types `text` into its box and presses Enter.

@@ -1,0 +1,202 @@
+// Choosing a document of the demo and working with it, as a new user does:
+// Enter or a double click shows it below the list; the "&Документ" menu and
+// the toolbar page through it; "Печать" prints it through the print dialog
+// into a PDF file that holds every page.
+
+#include "ui_MainUnit.h"
+#include "DemoProgram.h"
+#include "TestEnvironment.h"
+
+#include "viewer/SuperPDF.h"
+#include "viewer/ViewerBackend.h"
+#include "viewer/ViewerControl.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace Demo;
+
+class TestDocumentViewing : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScopedSettings> m_settings;
+    std::unique_ptr<Start> m_start;
+    QTemporaryDir m_output;
+
+    TfrmMain &window() { return m_start->window(); }
+    Ui::TfrmMain &ui() { return m_start->ui(); }
+    ViewerBackend &viewer() { return window().viewer()->backend(); }
+
+    // The viewer shows the current row's document from the PDF folder beside
+    // the program, from its first page.
+    void showsTheCurrentDocument()
+    {
+        const QString file = pdfFileOf(currentBook(window()));
+        QVERIFY(!file.isEmpty());
+        QCOMPARE(window().loadedFile(), PathSettings::programFolder() + QStringLiteral("PDF/") + file);
+        QWidget *control = window().viewer()->Control();
+        QVERIFY(control->isVisible());
+        QCOMPARE(control->parentWidget(), ui().ListView1);
+        // Below the list, and not squeezed to nothing.
+        QVERIFY(ui().ListView1->mapTo(&window(), QPoint(0, 0)).y()
+                >= ui().gridList->mapTo(&window(), QPoint(0, ui().gridList->height())).y());
+        QVERIFY(control->height() > 100);
+        QVERIFY(viewer().pageCount() > 1);
+        QCOMPARE(viewer().currentPage(), 0);
+        QCOMPARE(window().viewer()->Control()->pageText(), QStringLiteral("1 из %1").arg(viewer().pageCount()));
+        for (QAction *command : {ui().bbPrint, ui().bbFirstPage, ui().bbPrevPage, ui().bbNextPage, ui().bbLastPage})
+            QVERIFY2(command->isEnabled(), qPrintable(command->text()));
+    }
+
+    void isOnPage(int page)
+    {
+        QTRY_COMPARE(viewer().currentPage(), page);
+        QCOMPARE(window().viewer()->Control()->pageText(),
+                 QStringLiteral("%1 из %2").arg(page + 1).arg(viewer().pageCount()));
+    }
+
+    // Opens a menu of the menu bar with the mouse and clicks one of its items.
+    bool clickMenuItem(QMenu *menu, QAction *item)
+    {
+        QMenuBar *bar = ui().barMenu;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+            return false;
+        if (!menu->actions().contains(item) || !item->isEnabled())
+            return false;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        return QTest::qWaitFor([menu] { return !menu->isVisible(); });
+    }
+
+    void clickToolButton(QAction *command)
+    {
+        QWidget *button = ui().barCommands->widgetForAction(command);
+        QVERIFY(button && button->isVisible() && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_settings = std::make_unique<ScopedSettings>();
+        m_start = std::make_unique<Start>();
+        QVERIFY(m_start->shown);
+        QVERIFY(searchFor(window(), Titles, QStringLiteral("метод")));
+        QTRY_VERIFY(statusCount(window()) > 3);
+    }
+
+    void cleanupTestCase()
+    {
+        m_start.reset();
+        m_settings.reset();
+    }
+
+    void enterShowsTheDocument()
+    {
+        QVERIFY(!window().viewer()->Control()->isVisible());
+        QVERIFY(!ui().bbPrint->isEnabled());
+        QVERIFY(tabTo(ui().gridList));
+        QCOMPARE(ui().gridList->currentIndex().row(), 0);
+        QTest::keyClick(ui().gridList, Qt::Key_Return);
+        showsTheCurrentDocument();
+        // The viewer has the focus, ready for paging.
+        QVERIFY(window().viewer()->Control()->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == window().viewer()->Control());
+    }
+
+    void doubleClickShowsAnother()
+    {
+        const QString shown = window().loadedFile();
+        // Moving in the list shows nothing while automatic showing is off.
+        ui().gridList->setFocus();
+        QTest::keyClick(ui().gridList, Qt::Key_Down);
+        QCOMPARE(ui().gridList->currentIndex().row(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(window().loadedFile(), shown);
+
+        const QModelIndex third = ui().gridList->model()->index(2, BookListModel::TitleColumn);
+        ui().gridList->scrollTo(third); // as the user scrolls it into sight
+        const QPoint where = ui().gridList->visualRect(third).center();
+        QVERIFY(ui().gridList->viewport()->rect().contains(where));
+        // What a widget receives of a double click: press, release, double click, release.
+        QTest::mouseClick(ui().gridList->viewport(), Qt::LeftButton, {}, where);
+        QTest::mouseDClick(ui().gridList->viewport(), Qt::LeftButton, {}, where);
+        QTest::mouseRelease(ui().gridList->viewport(), Qt::LeftButton, {}, where);
+        QCOMPARE(ui().gridList->currentIndex().row(), 2);
+        QVERIFY(window().loadedFile() != shown);
+        showsTheCurrentDocument();
+    }
+
+    void pagesThroughTheDocumentMenu()
+    {
+        const QList<QAction *> items{ui().bbFirstPage, ui().bbPrevPage, ui().bbNextPage, ui().bbLastPage};
+        QCOMPARE(ui().bbDoc->actions(), items);
+        const int last = viewer().pageCount() - 1;
+        QVERIFY(clickMenuItem(ui().bbDoc, ui().bbLastPage));
+        isOnPage(last);
+        QVERIFY(clickMenuItem(ui().bbDoc, ui().bbPrevPage));
+        isOnPage(last - 1);
+        QVERIFY(clickMenuItem(ui().bbDoc, ui().bbFirstPage));
+        isOnPage(0);
+        QVERIFY(clickMenuItem(ui().bbDoc, ui().bbNextPage));
+        isOnPage(1);
+    }
+
+    void pagesThroughTheToolbar()
+    {
+        const int last = viewer().pageCount() - 1;
+        clickToolButton(ui().bbFirstPage);
+        isOnPage(0);
+        clickToolButton(ui().bbPrevPage); // there is no page before the first
+        isOnPage(0);
+        clickToolButton(ui().bbLastPage);
+        isOnPage(last);
+        clickToolButton(ui().bbNextPage); // nor one after the last
+        isOnPage(last);
+        clickToolButton(ui().bbPrevPage);
+        isOnPage(last - 1);
+        clickToolButton(ui().bbNextPage);
+        isOnPage(last);
+    }
+
+    // The print dialog, answered as a user who prints to a file answers it.
+    void printsEveryPageToAFile()
+    {
+        const QString output = m_output.filePath(QStringLiteral("printed.pdf"));
+        QString title;
+        bool answered = false;
+        answerNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QPrintDialog *>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            answered = true;
+            title = dialog->windowTitle();
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(output);
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+                name->setText(output);
+            dialog->accept();
+        });
+        clickToolButton(ui().bbPrint);
+        QVERIFY(answered);
+        QCOMPARE(title, QStringLiteral("Печать"));
+        QVERIFY(QFileInfo::exists(output));
+        QPdfDocument printed;
+        QCOMPARE(printed.load(output), QPdfDocument::Error::None);
+        QCOMPARE(printed.pageCount(), viewer().pageCount());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+};
+
+QTEST_MAIN(TestDocumentViewing)
+#include "tst_documentviewing.moc"
