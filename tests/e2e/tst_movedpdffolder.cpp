@@ -1,0 +1,118 @@
+// The PDF folder moved away while the program runs: choosing a document
+// brings up the missing-file dialog; the user names the new folder, the
+// document opens, and the next start finds the documents there without
+// asking.
+
+#include "ui_MainUnit.h"
+#include "DemoProgram.h"
+#include "TestEnvironment.h"
+
+#include "app/SettingsStore.h"
+#include "viewer/ButtonEdit.h"
+#include "viewer/PDFLocUnit.h"
+#include "viewer/SuperPDF.h"
+#include "viewer/ViewerBackend.h"
+#include "viewer/ViewerControl.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+
+using namespace Demo;
+
+class TestMovedPdfFolder : public QObject
+{
+    Q_OBJECT
+
+    // Finds the documents of a word and makes the given row of the book list current.
+    static bool goToRow(TfrmMain &window, int row)
+    {
+        if (!searchFor(window, Titles, QStringLiteral("гигиен")) || !tabTo(window.ui()->gridList))
+            return false;
+        while (window.ui()->gridList->currentIndex().row() < row) {
+            const int before = window.ui()->gridList->currentIndex().row();
+            QTest::keyClick(window.ui()->gridList, Qt::Key_Down);
+            if (window.ui()->gridList->currentIndex().row() == before)
+                return false;
+        }
+        return window.ui()->gridList->currentIndex().row() == row;
+    }
+
+private slots:
+    void movedFolderIsLocatedAndKept()
+    {
+        ScopedSettings settings;
+        QTemporaryDir place;
+        const QString before = place.filePath(QStringLiteral("Документы"));
+        const QString after = place.filePath(QStringLiteral("Перенесённые"));
+        QVERIFY(copyFolder(demoPdfFolder(), before));
+        {
+            // Stored without a separator at its end, as an administrator may write it.
+            SettingsStore::Writer machine(SettingsStore::Scope::Machine);
+            machine.writeText(SettingNames::PDFPath, before);
+            QCOMPARE(machine.commit(), SettingsStore::WriteResult::Stored);
+        }
+
+        QString movedFile;
+        {
+            std::optional<UnaskedDialogs> unasked(std::in_place);
+            Start first;
+            QVERIFY(first.shown);
+            QVERIFY(goToRow(first.window(), 0));
+            QTest::keyClick(first.ui().gridList, Qt::Key_Return);
+            QCOMPARE(first.window().loadedFile(), before + QLatin1Char('/') + pdfFileOf(currentBook(first.window())));
+            QVERIFY2(unasked->seen.isEmpty(), qPrintable(unasked->list()));
+            unasked.reset();
+
+            QVERIFY(QDir().rename(before, after));
+            first.ui().gridList->setFocus();
+            QTest::keyClick(first.ui().gridList, Qt::Key_Down);
+            movedFile = pdfFileOf(currentBook(first.window()));
+            QString message;
+            bool answered = false;
+            answerNextModal([&](QWidget *modal) {
+                auto *dialog = qobject_cast<TfrmPDFLoc *>(modal);
+                if (!dialog) {
+                    modal->close();
+                    return;
+                }
+                answered = true;
+                message = dialog->findChild<QLabel *>(QStringLiteral("lblMsg"))->text();
+                QLineEdit *folder = dialog->findChild<ButtonEdit *>(QStringLiteral("editPDFPath"))->lineEdit();
+                folder->setFocus();
+                folder->selectAll();
+                typeText(folder, after);
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+            });
+            QTest::keyClick(first.ui().gridList, Qt::Key_Return);
+            QVERIFY(answered);
+            QVERIFY2(message.contains(QDir::toNativeSeparators(before + QLatin1Char('/') + movedFile)), qPrintable(message));
+            QCOMPARE(first.window().loadedFile(), after + QLatin1Char('/') + movedFile);
+            QVERIFY(first.window().viewer()->Control()->isVisible());
+            QVERIFY(!first.window().viewer()->Control()->isShowingFailure());
+            QVERIFY(first.window().viewer()->backend().pageCount() > 1);
+            QVERIFY(first.ui().bbLastPage->isEnabled());
+            first.ui().bbExit->trigger();
+            QVERIFY(!first.window().isVisible());
+        }
+        QCOMPARE(SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::PDFPath).value_or(QString()),
+                 after + QDir::separator());
+
+        UnaskedDialogs unasked;
+        Start second;
+        QVERIFY(second.shown);
+        QCOMPARE(PathSettings::current().pdfFolder, after + QDir::separator());
+        QVERIFY(goToRow(second.window(), 1));
+        QTest::keyClick(second.ui().gridList, Qt::Key_Return);
+        QCOMPARE(second.window().loadedFile(), after + QLatin1Char('/') + movedFile);
+        QVERIFY(second.window().viewer()->Control()->isVisible());
+        QVERIFY(second.window().viewer()->backend().pageCount() > 1);
+        QVERIFY2(unasked.seen.isEmpty(), qPrintable(unasked.list()));
+    }
+};
+
+QTEST_MAIN(TestMovedPdfFolder)
+#include "tst_movedpdffolder.moc"
