@@ -25,6 +25,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
@@ -186,6 +188,27 @@ inline QString pdfFileOf(qint64 bookId)
     return QString();
 }
 
+// The authors of a document as its annotation names them: "Name Initials"
+// with a no-break space, in their order, joined by ", ".
+inline QString authorLine(qint64 bookId)
+{
+    const Table links = table(QStringLiteral("Book_Author"));
+    QList<std::pair<qint64, qint64>> order; // OrdNo, Author_Id
+    for (const QJsonArray &row : links.rows)
+        if (links.value(row, QStringLiteral("Book_Id")).toInteger() == bookId)
+            order.append({links.value(row, QStringLiteral("OrdNo")).toInteger(),
+                          links.value(row, QStringLiteral("Author_Id")).toInteger()});
+    std::sort(order.begin(), order.end());
+    const Table authors = table(QStringLiteral("Author"));
+    QStringList names;
+    for (const auto &[ordNo, id] : order)
+        for (const QJsonArray &row : authors.rows)
+            if (authors.value(row, QStringLiteral("Author_Id")).toInteger() == id)
+                names.append(authors.value(row, QStringLiteral("Name")).toString() + QChar(QChar::Nbsp)
+                             + authors.value(row, QStringLiteral("Initials")).toString());
+    return names.join(QStringLiteral(", "));
+}
+
 // ---------------------------------------------------------------------------
 // The program
 
@@ -340,6 +363,22 @@ inline bool searchFor(TfrmMain &window, int index, const QString &text)
     typeText(box, text);
     QTest::keyClick(box, Qt::Key_Return);
     return true;
+}
+
+// Opens a menu of the menu bar with the mouse and clicks one of its items;
+// false when the item is not in the menu or not enabled.
+inline bool clickMenuItem(TfrmMain &window, QMenu *menu, QAction *item)
+{
+    QMenuBar *bar = window.ui()->barMenu;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+        return false;
+    if (!menu->actions().contains(item) || !item->isEnabled()) {
+        menu->close();
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    return QTest::qWaitFor([menu] { return !menu->isVisible(); });
 }
 
 // Copies a folder with its files (one level, as the PDF folder is).

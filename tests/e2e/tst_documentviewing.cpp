@@ -12,8 +12,6 @@
 #include "viewer/ViewerControl.h"
 
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -61,19 +59,6 @@ class TestDocumentViewing : public QObject
         QTRY_COMPARE(viewer().currentPage(), page);
         QCOMPARE(window().viewer()->Control()->pageText(),
                  QStringLiteral("%1 из %2").arg(page + 1).arg(viewer().pageCount()));
-    }
-
-    // Opens a menu of the menu bar with the mouse and clicks one of its items.
-    bool clickMenuItem(QMenu *menu, QAction *item)
-    {
-        QMenuBar *bar = ui().barMenu;
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
-            return false;
-        if (!menu->actions().contains(item) || !item->isEnabled())
-            return false;
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        return QTest::qWaitFor([menu] { return !menu->isVisible(); });
     }
 
     void clickToolButton(QAction *command)
@@ -140,13 +125,13 @@ private slots:
         const QList<QAction *> items{ui().bbFirstPage, ui().bbPrevPage, ui().bbNextPage, ui().bbLastPage};
         QCOMPARE(ui().bbDoc->actions(), items);
         const int last = viewer().pageCount() - 1;
-        QVERIFY(clickMenuItem(ui().bbDoc, ui().bbLastPage));
+        QVERIFY(clickMenuItem(window(), ui().bbDoc, ui().bbLastPage));
         isOnPage(last);
-        QVERIFY(clickMenuItem(ui().bbDoc, ui().bbPrevPage));
+        QVERIFY(clickMenuItem(window(), ui().bbDoc, ui().bbPrevPage));
         isOnPage(last - 1);
-        QVERIFY(clickMenuItem(ui().bbDoc, ui().bbFirstPage));
+        QVERIFY(clickMenuItem(window(), ui().bbDoc, ui().bbFirstPage));
         isOnPage(0);
-        QVERIFY(clickMenuItem(ui().bbDoc, ui().bbNextPage));
+        QVERIFY(clickMenuItem(window(), ui().bbDoc, ui().bbNextPage));
         isOnPage(1);
     }
 

@@ -1,0 +1,117 @@
+// What the user sets in one run comes back in the next: the three options,
+// changed through the "&Настройки" menu; the widths set by dragging and
+// collapsing the splitters; the chosen search type. The options come back
+// working, not only ticked.
+
+#include "ui_MainUnit.h"
+#include "DemoProgram.h"
+#include "TestEnvironment.h"
+
+#include "app/CollapsibleSplitter.h"
+#include "viewer/SuperPDF.h"
+
+#include <QSplitterHandle>
+#include <QtTest>
+
+using namespace Demo;
+
+namespace {
+
+// Drags a splitter's handle by `distance` pixels along the splitter.
+void drag(CollapsibleSplitter *splitter, int distance)
+{
+    QSplitterHandle *handle = splitter->handle(1);
+    // The handle moves along: each point is taken from where the mouse is on the splitter.
+    const QPoint from = handle->mapTo(splitter, handle->rect().center());
+    const QPoint by = splitter->orientation() == Qt::Horizontal ? QPoint(distance, 0) : QPoint(0, distance);
+    const auto on = [&](QPoint point) { return handle->mapFrom(splitter, point); };
+    QTest::mousePress(handle, Qt::LeftButton, {}, on(from));
+    QTest::mouseMove(handle, on(from + by / 2));
+    QTest::mouseMove(handle, on(from + by));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, on(from + by));
+}
+
+void clickHandle(CollapsibleSplitter *splitter)
+{
+    QTest::mouseClick(splitter->handle(1), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestRestart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void settingsComeBack()
+    {
+        ScopedSettings settings;
+        int searchWidth = 0;
+        int listHeight = 0;
+        {
+            Start first;
+            QVERIFY(first.shown);
+            Ui::TfrmMain &ui = first.ui();
+            QVERIFY(clickMenuItem(first.window(), ui.bbSettings, ui.bbShowAnnot));
+            QVERIFY(clickMenuItem(first.window(), ui.bbSettings, ui.bbShowAuthors));
+            QVERIFY(clickMenuItem(first.window(), ui.bbSettings, ui.bbAutoShow));
+            QVERIFY(!ui.bbShowAnnot->isChecked());
+            QVERIFY(!ui.gridList->showsAnnotations());
+            QVERIFY(ui.bbShowAuthors->isChecked());
+            QVERIFY(ui.bbAutoShow->isChecked());
+
+            drag(ui.cxSplitter1, 70);
+            searchWidth = ui.pnlPlace->width();
+            QCOMPARE(ui.cxSplitter1->controlledSize(), searchWidth);
+            QVERIFY2(qAbs(searchWidth - (216 + 70)) <= 2, qPrintable(QString::number(searchWidth)));
+            drag(ui.cxSplitter2, -80);
+            listHeight = ui.gridList->height();
+            QCOMPARE(ui.cxSplitter2->controlledSize(), listHeight);
+            QVERIFY2(qAbs(listHeight - (276 - 80)) <= 2, qPrintable(QString::number(listHeight)));
+            clickHandle(ui.cxSplitter2);
+            QVERIFY(ui.cxSplitter2->isCollapsed());
+            QCOMPARE(ui.gridList->height(), 0);
+
+            QVERIFY(chooseSearchType(first.window(), Years));
+            QVERIFY(clickMenuItem(first.window(), ui.bbFile, ui.bbExit));
+            QVERIFY(!first.window().isVisible());
+        }
+
+        Start second;
+        QVERIFY(second.shown);
+        Ui::TfrmMain &ui = second.ui();
+        QVERIFY(!ui.bbShowAnnot->isChecked());
+        QVERIFY(!ui.gridList->showsAnnotations());
+        QVERIFY(ui.bbShowAuthors->isChecked());
+        QVERIFY(ui.bbAutoShow->isChecked());
+        QCOMPARE(second.window().searchTypeSelector()->currentIndex(), int(Years));
+        QWidget *years = second.window().searchPanel(Years);
+        QVERIFY(years && years->isVisible());
+        QVERIFY(!ui.cxSplitter1->isCollapsed());
+        QCOMPARE(ui.pnlPlace->width(), searchWidth);
+        QVERIFY(ui.cxSplitter2->isCollapsed());
+        QCOMPARE(ui.gridList->height(), 0);
+        QCOMPARE(ui.cxSplitter2->controlledSize(), listHeight);
+
+        // A search opens the collapsed list at its stored height; entering
+        // the list shows the current document by itself, and its annotation
+        // begins with its authors.
+        auto *list = years->findChild<QAbstractItemView *>();
+        QVERIFY(tabTo(list));
+        QTRY_VERIFY(statusCount(second.window()) > 0);
+        QVERIFY(!ui.cxSplitter2->isCollapsed());
+        QCOMPARE(ui.gridList->height(), listHeight);
+        QVERIFY(tabTo(ui.gridList));
+        const qint64 book = currentBook(second.window());
+        QTRY_COMPARE(second.window().loadedFile(), PathSettings::current().pdfFolder + pdfFileOf(book));
+        QVERIFY(second.window().viewer()->Control()->isVisible());
+        const QString authors = authorLine(book);
+        QVERIFY(!authors.isEmpty());
+        const QString annotation =
+            ui.gridList->currentIndex().siblingAtColumn(BookListModel::AnnotationColumn).data().toString();
+        QVERIFY2(annotation.startsWith(authors + QLatin1Char('\r')), qPrintable(annotation));
+    }
+};
+
+QTEST_MAIN(TestRestart)
+#include "tst_restart.moc"
