@@ -365,6 +365,15 @@ inline bool searchFor(TfrmMain &window, int index, const QString &text)
     return true;
 }
 
+// The offscreen platform leaves a pop-up menu that has closed as the active
+// window, so no key reaches the main window; on a desktop the main window
+// never loses the activation to a pop-up.
+inline bool activateAfterPopup(QWidget &window)
+{
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; });
+}
+
 // Opens a menu of the menu bar with the mouse and clicks one of its items;
 // false when the item is not in the menu or not enabled.
 inline bool clickMenuItem(TfrmMain &window, QMenu *menu, QAction *item)
@@ -378,7 +387,7 @@ inline bool clickMenuItem(TfrmMain &window, QMenu *menu, QAction *item)
         return false;
     }
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    return QTest::qWaitFor([menu] { return !menu->isVisible(); });
+    return QTest::qWaitFor([menu] { return !menu->isVisible(); }) && (!window.isVisible() || activateAfterPopup(window));
 }
 
 // Copies a folder with its files (one level, as the PDF folder is).

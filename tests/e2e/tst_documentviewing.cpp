@@ -12,6 +12,7 @@
 #include "viewer/ViewerControl.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -59,6 +60,14 @@ class TestDocumentViewing : public QObject
         QTRY_COMPARE(viewer().currentPage(), page);
         QCOMPARE(window().viewer()->Control()->pageText(),
                  QStringLiteral("%1 из %2").arg(page + 1).arg(viewer().pageCount()));
+    }
+
+    QMenu *visibleContextMenu()
+    {
+        for (QMenu *menu : window().findChildren<QMenu *>())
+            if (menu->isVisible() && menu->actions().contains(ui().bbShowDoc) && menu != ui().bbFile)
+                return menu;
+        return nullptr;
     }
 
     void clickToolButton(QAction *command)
@@ -117,6 +126,33 @@ private slots:
         QTest::mouseRelease(ui().gridList->viewport(), Qt::LeftButton, {}, where);
         QCOMPARE(ui().gridList->currentIndex().row(), 2);
         QVERIFY(window().loadedFile() != shown);
+        showsTheCurrentDocument();
+    }
+
+    // The list's context menu at the mouse pointer, and Ctrl+O: both post the
+    // request, which is served once the program is back in its event loop.
+    void contextMenuAndShortcutShowTheDocument()
+    {
+        ui().gridList->scrollToTop();
+        const QModelIndex first = ui().gridList->model()->index(0, BookListModel::TitleColumn);
+        const QPoint where = ui().gridList->visualRect(first).center();
+        QTest::mouseClick(ui().gridList->viewport(), Qt::RightButton, {}, where);
+        QMenu *context = nullptr;
+        QTRY_VERIFY((context = visibleContextMenu()));
+        QCOMPARE(context->actions(), (QList<QAction *>{ui().bbShowDoc, ui().bbNewWindow}));
+        QVERIFY(context->geometry().contains(ui().gridList->viewport()->mapToGlobal(where) + QPoint(1, 1)));
+        QCOMPARE(ui().gridList->currentIndex().row(), 0);
+        QTest::mouseClick(context, Qt::LeftButton, {}, context->actionGeometry(ui().bbShowDoc).center());
+        QTRY_COMPARE(window().loadedFile(), PathSettings::programFolder() + QStringLiteral("PDF/")
+                                                + pdfFileOf(currentBook(window())));
+        showsTheCurrentDocument();
+
+        QVERIFY(activateAfterPopup(window()));
+        ui().gridList->setFocus();
+        QTest::keyClick(ui().gridList, Qt::Key_Down);
+        QTest::keyClick(ui().gridList, Qt::Key_O, Qt::ControlModifier);
+        QTRY_COMPARE(window().loadedFile(), PathSettings::programFolder() + QStringLiteral("PDF/")
+                                                + pdfFileOf(currentBook(window())));
         showsTheCurrentDocument();
     }
 
