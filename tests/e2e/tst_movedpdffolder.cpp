@@ -1,7 +1,8 @@
 // The PDF folder moved away while the program runs: choosing a document
 // brings up the missing-file dialog; the user names the new folder, the
 // document opens, and the next start finds the documents there without
-// asking.
+// asking. Or the user names the new folder beforehand, in "Размещение
+// файлов".
 
 #include "ui_MainUnit.h"
 #include "DemoProgram.h"
@@ -9,6 +10,7 @@
 
 #include "app/SettingsStore.h"
 #include "viewer/ButtonEdit.h"
+#include "viewer/FileLocUnit.h"
 #include "viewer/PDFLocUnit.h"
 #include "viewer/SuperPDF.h"
 #include "viewer/ViewerBackend.h"
@@ -41,6 +43,22 @@ class TestMovedPdfFolder : public QObject
         return window.ui()->gridList->currentIndex().row() == row;
     }
 
+    static void storePdfFolder(const QString &folder)
+    {
+        SettingsStore::Writer machine(SettingsStore::Scope::Machine);
+        machine.writeText(SettingNames::PDFPath, folder);
+        QCOMPARE(machine.commit(), SettingsStore::WriteResult::Stored);
+    }
+
+    // Selects the text of a folder box and types another in its place.
+    static void retype(QWidget *dialog, const QString &box, const QString &text)
+    {
+        QLineEdit *edit = dialog->findChild<ButtonEdit *>(box)->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        typeText(edit, text);
+    }
+
 private slots:
     void movedFolderIsLocatedAndKept()
     {
@@ -49,12 +67,8 @@ private slots:
         const QString before = place.filePath(QStringLiteral("Документы"));
         const QString after = place.filePath(QStringLiteral("Перенесённые"));
         QVERIFY(copyFolder(demoPdfFolder(), before));
-        {
-            // Stored without a separator at its end, as an administrator may write it.
-            SettingsStore::Writer machine(SettingsStore::Scope::Machine);
-            machine.writeText(SettingNames::PDFPath, before);
-            QCOMPARE(machine.commit(), SettingsStore::WriteResult::Stored);
-        }
+        // Stored without a separator at its end, as an administrator may write it.
+        storePdfFolder(before);
 
         QString movedFile;
         {
@@ -81,10 +95,7 @@ private slots:
                 }
                 answered = true;
                 message = dialog->findChild<QLabel *>(QStringLiteral("lblMsg"))->text();
-                QLineEdit *folder = dialog->findChild<ButtonEdit *>(QStringLiteral("editPDFPath"))->lineEdit();
-                folder->setFocus();
-                folder->selectAll();
-                typeText(folder, after);
+                retype(dialog, QStringLiteral("editPDFPath"), after);
                 QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
             });
             QTest::keyClick(first.ui().gridList, Qt::Key_Return);
@@ -110,6 +121,52 @@ private slots:
         QCOMPARE(second.window().loadedFile(), after + QLatin1Char('/') + movedFile);
         QVERIFY(second.window().viewer()->Control()->isVisible());
         QVERIFY(second.window().viewer()->backend().pageCount() > 1);
+        QVERIFY2(unasked.seen.isEmpty(), qPrintable(unasked.list()));
+    }
+
+    void fileLocationsNameTheMovedFolder()
+    {
+        ScopedSettings settings;
+        QTemporaryDir place;
+        const QString before = place.filePath(QStringLiteral("PDF"));
+        const QString after = place.filePath(QStringLiteral("PDF-2"));
+        QVERIFY(copyFolder(demoPdfFolder(), before));
+        storePdfFolder(before + QLatin1Char('/'));
+        Start start;
+        QVERIFY(start.shown);
+        QVERIFY(QDir().rename(before, after));
+
+        QString shownCatalogue;
+        QString shownFolder;
+        QStringList messages;
+        answerNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<TfrmSettings *>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            shownCatalogue = dialog->findChild<ButtonEdit *>(QStringLiteral("editDBFile"))->text();
+            shownFolder = dialog->findChild<ButtonEdit *>(QStringLiteral("editPDFPath"))->text();
+            retype(dialog, QStringLiteral("editPDFPath"), after);
+            UnaskedDialogs unasked; // an unchanged catalogue file needs no word
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+            messages = unasked.seen;
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        QVERIFY(clickMenuItem(start.window(), start.ui().bbSettings, start.ui().bbFileLocation));
+        QCOMPARE(shownCatalogue, PathSettings::programFolder() + QStringLiteral("books.mdb"));
+        QCOMPARE(shownFolder, before + QLatin1Char('/'));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QStringLiteral("; "))));
+        QCOMPARE(PathSettings::current().pdfFolder, after + QDir::separator());
+        QCOMPARE(SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::PDFPath).value_or(QString()),
+                 after + QDir::separator());
+
+        UnaskedDialogs unasked;
+        QVERIFY(goToRow(start.window(), 0));
+        QTest::keyClick(start.ui().gridList, Qt::Key_Return);
+        QCOMPARE(start.window().loadedFile(), after + QLatin1Char('/') + pdfFileOf(currentBook(start.window())));
+        QVERIFY(start.window().viewer()->backend().pageCount() > 1);
         QVERIFY2(unasked.seen.isEmpty(), qPrintable(unasked.list()));
     }
 };

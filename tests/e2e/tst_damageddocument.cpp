@@ -1,0 +1,125 @@
+// Documents of the demo whose PDF files are present but cannot be shown
+// (not a PDF, empty, locked by a password): the viewer says so in its own
+// area with the file's name, no dialog comes up, the commands do no harm,
+// and the next good document shows as usual.
+
+#include "ui_MainUnit.h"
+#include "DemoProgram.h"
+#include "TestEnvironment.h"
+
+#include "app/SettingsStore.h"
+#include "viewer/SuperPDF.h"
+#include "viewer/TestPdfs.h"
+#include "viewer/ViewerBackend.h"
+#include "viewer/ViewerControl.h"
+
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace Demo;
+
+class TestDamagedDocument : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScopedSettings> m_settings;
+    QTemporaryDir m_place;
+    QString m_folder;
+    std::unique_ptr<Start> m_start;
+
+    TfrmMain &window() { return m_start->window(); }
+    Ui::TfrmMain &ui() { return m_start->ui(); }
+
+    QString fileOfRow(int row)
+    {
+        const QModelIndex index = ui().gridList->model()->index(row, BookListModel::BookIdColumn);
+        return m_folder + QLatin1Char('/') + pdfFileOf(index.data().toLongLong());
+    }
+
+    // Makes a row current with the arrow keys and presses Enter on it.
+    void showRow(int row)
+    {
+        ui().gridList->setFocus();
+        while (ui().gridList->currentIndex().row() < row)
+            QTest::keyClick(ui().gridList, Qt::Key_Down);
+        QCOMPARE(ui().gridList->currentIndex().row(), row);
+        QTest::keyClick(ui().gridList, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_settings = std::make_unique<ScopedSettings>();
+        m_folder = m_place.filePath(QStringLiteral("PDF"));
+        QVERIFY(copyFolder(demoPdfFolder(), m_folder));
+        SettingsStore::Writer machine(SettingsStore::Scope::Machine);
+        machine.writeText(SettingNames::PDFPath, m_folder + QLatin1Char('/'));
+        QCOMPARE(machine.commit(), SettingsStore::WriteResult::Stored);
+
+        m_start = std::make_unique<Start>();
+        QVERIFY(m_start->shown);
+        QVERIFY(searchFor(window(), Titles, QStringLiteral("гигиен")));
+        QTRY_VERIFY(statusCount(window()) >= 4);
+        QVERIFY(tabTo(ui().gridList));
+    }
+
+    void cleanupTestCase()
+    {
+        m_start.reset();
+        m_settings.reset();
+    }
+
+    void saysSoInTheViewer_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not a PDF") << 0 << QByteArray("Это не PDF, а просто текст.\n");
+        QTest::newRow("empty") << 1 << QByteArray();
+        QTest::newRow("locked by a password") << 2 << TestPdfs::encryptedDocument("secret");
+    }
+
+    void saysSoInTheViewer()
+    {
+        QFETCH(int, row);
+        QFETCH(QByteArray, content);
+        const QString file = fileOfRow(row);
+        QVERIFY(QFile::remove(file));
+        QVERIFY(TestPdfs::writeBytes(file, content));
+
+        UnaskedDialogs unasked;
+        showRow(row);
+        QCOMPARE(window().loadedFile(), file);
+        ViewerControl *control = window().viewer()->Control();
+        QVERIFY(control->isVisible());
+        QVERIFY(control->isShowingFailure());
+        QVERIFY2(control->failureText().startsWith(ViewerControl::FailureCaption), qPrintable(control->failureText()));
+        QVERIFY2(control->failureText().contains(QFileInfo(file).fileName()), qPrintable(control->failureText()));
+
+        // The commands stay as for any shown document and do nothing harmful.
+        for (QAction *command : {ui().bbFirstPage, ui().bbPrevPage, ui().bbNextPage, ui().bbLastPage, ui().bbPrint}) {
+            QVERIFY2(command->isEnabled(), qPrintable(command->text()));
+            QTest::mouseClick(ui().barCommands->widgetForAction(command), Qt::LeftButton);
+        }
+        QVERIFY(control->isShowingFailure());
+        QVERIFY2(unasked.seen.isEmpty(), qPrintable(unasked.list()));
+        QVERIFY(window().isVisible());
+    }
+
+    void theNextGoodDocumentShows()
+    {
+        UnaskedDialogs unasked;
+        showRow(3);
+        QCOMPARE(window().loadedFile(), fileOfRow(3));
+        ViewerControl *control = window().viewer()->Control();
+        QVERIFY(!control->isShowingFailure());
+        QVERIFY(window().viewer()->backend().pageCount() > 1);
+        QCOMPARE(control->pageText(), QStringLiteral("1 из %1").arg(window().viewer()->backend().pageCount()));
+        QTest::mouseClick(ui().barCommands->widgetForAction(ui().bbLastPage), Qt::LeftButton);
+        QTRY_COMPARE(window().viewer()->backend().currentPage(), window().viewer()->backend().pageCount() - 1);
+        QVERIFY2(unasked.seen.isEmpty(), qPrintable(unasked.list()));
+    }
+};
+
+QTEST_MAIN(TestDamagedDocument)
+#include "tst_damageddocument.moc"
