@@ -12,6 +12,7 @@
 #include "app/BookListView.h"
 #include "app/MainUnit.h"
 #include "app/PathSettings.h"
+#include "app/SettingsStore.h"
 #include "ui_MainUnit.h"
 
 #include <QAbstractItemView>
@@ -211,6 +212,14 @@ inline QString authorLine(qint64 bookId)
 
 // ---------------------------------------------------------------------------
 // The program
+
+// Stores a machine-wide value, as an administrator sets it up beforehand.
+inline bool storeMachineWide(const QString &name, const QString &value)
+{
+    SettingsStore::Writer machine(SettingsStore::Scope::Machine);
+    machine.writeText(name, value);
+    return machine.commit() == SettingsStore::WriteResult::Stored;
+}
 
 // Every dialog or message box that comes up while this lives is noted and
 // closed: for the stretches in which the program is to ask the user nothing.

@@ -7,7 +7,6 @@
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
 
-#include "app/SettingsStore.h"
 #include "viewer/SuperPDF.h"
 #include "viewer/TestPdfs.h"
 #include "viewer/ViewerBackend.h"
@@ -53,9 +52,7 @@ private slots:
         m_settings = std::make_unique<ScopedSettings>();
         m_folder = m_place.filePath(QStringLiteral("PDF"));
         QVERIFY(copyFolder(demoPdfFolder(), m_folder));
-        SettingsStore::Writer machine(SettingsStore::Scope::Machine);
-        machine.writeText(SettingNames::PDFPath, m_folder + QLatin1Char('/'));
-        QCOMPARE(machine.commit(), SettingsStore::WriteResult::Stored);
+        QVERIFY(storeMachineWide(SettingNames::PDFPath, m_folder + QLatin1Char('/')));
 
         m_start = std::make_unique<Start>();
         QVERIFY(m_start->shown);

@@ -7,7 +7,6 @@
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
 
-#include "app/SettingsStore.h"
 #include "support/AboutUnit.h"
 #include "support/OpenedLinks.h"
 #include "support/UpgradeUnit.h"
@@ -133,11 +132,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, offered);
         VersionServer server(published);
-        {
-            SettingsStore::Writer machine(SettingsStore::Scope::Machine);
-            machine.writeText(SettingNames::UpdateServer, server.base());
-            QCOMPARE(machine.commit(), SettingsStore::WriteResult::Stored);
-        }
+        QVERIFY(storeMachineWide(SettingNames::UpdateServer, server.base()));
         OpenedLinks opened;
         QString outcome;
         bool loadEnabled = false;

@@ -43,13 +43,6 @@ class TestMovedPdfFolder : public QObject
         return window.ui()->gridList->currentIndex().row() == row;
     }
 
-    static void storePdfFolder(const QString &folder)
-    {
-        SettingsStore::Writer machine(SettingsStore::Scope::Machine);
-        machine.writeText(SettingNames::PDFPath, folder);
-        QCOMPARE(machine.commit(), SettingsStore::WriteResult::Stored);
-    }
-
     // Selects the text of a folder box and types another in its place.
     static void retype(QWidget *dialog, const QString &box, const QString &text)
     {
@@ -68,7 +61,7 @@ private slots:
         const QString after = place.filePath(QStringLiteral("Перенесённые"));
         QVERIFY(copyFolder(demoPdfFolder(), before));
         // Stored without a separator at its end, as an administrator may write it.
-        storePdfFolder(before);
+        QVERIFY(storeMachineWide(SettingNames::PDFPath, before));
 
         QString movedFile;
         {
@@ -131,7 +124,7 @@ private slots:
         const QString before = place.filePath(QStringLiteral("PDF"));
         const QString after = place.filePath(QStringLiteral("PDF-2"));
         QVERIFY(copyFolder(demoPdfFolder(), before));
-        storePdfFolder(before + QLatin1Char('/'));
+        QVERIFY(storeMachineWide(SettingNames::PDFPath, before + QLatin1Char('/')));
         Start start;
         QVERIFY(start.shown);
         QVERIFY(QDir().rename(before, after));
