@@ -321,16 +321,26 @@ inline bool tabTo(const QWidget *target, int presses = 6)
     return false;
 }
 
-// The count the status bar gives for the book list: "N документ…"; 0 for
-// an empty list (the panel is empty then), -1 for any other text.
+// The count the status bar gives for the book list, "N документ…" with the
+// noun in the form the number takes; 0 for an empty list (the panel is
+// empty then), -1 for any other text.
 inline int statusCount(TfrmMain &window)
 {
     const QString text = window.statusText()->text();
     if (text.isEmpty())
         return 0;
     const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^(\\d+) документ(|а|ов)$")).match(text);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
+        QRegularExpression(QStringLiteral("^(\\d+) (документ|документа|документов)$")).match(text);
+    if (!match.hasMatch())
+        return -1;
+    const int count = match.captured(1).toInt();
+    const int lastTwo = count % 100;
+    const int last = count % 10;
+    const QString noun = lastTwo >= 11 && lastTwo <= 14 ? QStringLiteral("документов")
+                         : last == 1                    ? QStringLiteral("документ")
+                         : last >= 2 && last <= 4       ? QStringLiteral("документа")
+                                                        : QStringLiteral("документов");
+    return match.captured(2) == noun ? count : -1;
 }
 
 // The documents the book list shows, by the identifiers of its rows, sorted.
@@ -352,11 +362,12 @@ inline void typeText(QWidget *widget, const QString &text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(letter), Qt::NoModifier);
 }
 
-// The document of the book list's current row; 0 when there is none.
+// The document of the book list's current row, as the row shows it; 0 when
+// there is none.
 inline qint64 currentBook(TfrmMain &window)
 {
-    const BookRecord *record = window.ui()->gridList->currentRecord();
-    return record ? record->bookId : 0;
+    const QModelIndex current = window.ui()->gridList->currentIndex();
+    return current.isValid() ? current.siblingAtColumn(BookListModel::BookIdColumn).data().toLongLong() : 0;
 }
 
 // Chooses a text panel, types `text` into its box and presses Enter.

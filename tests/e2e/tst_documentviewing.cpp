@@ -11,6 +11,7 @@
 #include "viewer/ViewerBackend.h"
 #include "viewer/ViewerControl.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPdfDocument>
@@ -216,6 +217,35 @@ private slots:
         QCOMPARE(printed.load(output), QPdfDocument::Error::None);
         QCOMPARE(printed.pageCount(), viewer().pageCount());
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Sorted by the year, latest first, with clicks on its header: the top
+    // row is current, and Enter shows the document that row shows.
+    void aSortedListShowsTheRowSeen()
+    {
+        QHeaderView *header = ui().gridList->header();
+        const QPoint onYear(header->sectionViewportPosition(BookListModel::YearColumn) + 6, header->height() / 2);
+        for (int clicks = 0; clicks < 2; ++clicks) {
+            if (header->sortIndicatorSection() == BookListModel::YearColumn
+                && header->sortIndicatorOrder() == Qt::DescendingOrder)
+                break;
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onYear);
+        }
+        QCOMPARE(header->sortIndicatorSection(), int(BookListModel::YearColumn));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(ui().gridList->currentIndex().row(), 0);
+
+        const QAbstractItemModel *rows = ui().gridList->model();
+        int latest = 0;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            latest = qMax(latest, rows->index(row, BookListModel::YearColumn).data().toInt());
+        QCOMPARE(rows->index(0, BookListModel::YearColumn).data().toInt(), latest);
+
+        const QString before = window().loadedFile();
+        ui().gridList->setFocus();
+        QTest::keyClick(ui().gridList, Qt::Key_Return);
+        QVERIFY(window().loadedFile() != before);
+        showsTheCurrentDocument();
     }
 };
 
