@@ -111,6 +111,43 @@ private slots:
             ui.gridList->currentIndex().siblingAtColumn(BookListModel::AnnotationColumn).data().toString();
         QVERIFY2(annotation.startsWith(authors + QLatin1Char('\r')), qPrintable(annotation));
     }
+
+    // The search pane collapsed at the end (by Ctrl+F4) comes back collapsed,
+    // and a click on its handle restores it at its width with its panel.
+    void collapsedSearchPaneComesBack()
+    {
+        ScopedSettings settings;
+        int searchWidth = 0;
+        {
+            Start first;
+            QVERIFY(first.shown);
+            Ui::TfrmMain &ui = first.ui();
+            QVERIFY(chooseSearchType(first.window(), Authors));
+            drag(ui.cxSplitter1, 50);
+            searchWidth = ui.pnlPlace->width();
+            clickHandle(ui.cxSplitter1);
+            QVERIFY(ui.cxSplitter1->isCollapsed());
+            QCOMPARE(ui.pnlPlace->width(), 0);
+            QTest::keyClick(&first.window(), Qt::Key_F4, Qt::ControlModifier);
+            QVERIFY(!first.window().isVisible());
+        }
+
+        Start second;
+        QVERIFY(second.shown);
+        Ui::TfrmMain &ui = second.ui();
+        QVERIFY(ui.cxSplitter1->isCollapsed());
+        QCOMPARE(ui.pnlPlace->width(), 0);
+        QVERIFY(!ui.cxSplitter2->isCollapsed());
+        QCOMPARE(ui.gridList->height(), 276);
+        clickHandle(ui.cxSplitter1);
+        QVERIFY(!ui.cxSplitter1->isCollapsed());
+        QCOMPARE(ui.pnlPlace->width(), searchWidth);
+        QWidget *authors = second.window().searchPanel(Authors);
+        QVERIFY(authors && authors->isVisible());
+        QVERIFY(chooseSearchType(second.window(), Authors));
+        QVERIFY(tabTo(authors->findChild<QAbstractItemView *>()));
+        QTRY_VERIFY(statusCount(second.window()) > 0);
+    }
 };
 
 QTEST_MAIN(TestRestart)
