@@ -3,7 +3,7 @@
 // the common behaviour: no search on opening, the focus-enter search,
 // refresh after a reconnect, and the failure to open a list.
 
-#include "MessageBoxCounter.h"
+#include "MessageBoxSpy.h"
 #include "PanelWindow.h"
 #include "TestEnvironment.h"
 
@@ -559,10 +559,10 @@ void TestListPanels::failureReportedOnceAndRetried()
     QFETCH(int, index);
     // The catalogue unreachable: a reconnect could not open it again.
     m_host->catalogue().close();
-    MessageBoxCounter boxes;
+    MessageBoxSpy boxes;
     ListPanel *panel = showPanel(index);
-    QCOMPARE(boxes.count(), 1);
-    QVERIFY(!boxes.texts.first().isEmpty());
+    QCOMPARE(boxes.seen.size(), 1);
+    QVERIFY(!boxes.seen.first().text.isEmpty());
     QVERIFY(!panel->isListOpen());
     QCOMPARE(panel->grid()->model()->rowCount(), 0);
     // Nothing to search: focusing the list runs nothing.
@@ -574,15 +574,15 @@ void TestListPanels::failureReportedOnceAndRetried()
     // The next showing and the refresh message each try again.
     panel->hide();
     panel->show();
-    QCOMPARE(boxes.count(), 2);
+    QCOMPARE(boxes.seen.size(), 2);
     PrivateMessages::send(panel, PrivateMessages::Refresh);
-    QCOMPARE(boxes.count(), 3);
+    QCOMPARE(boxes.seen.size(), 3);
 
     // With the catalogue mended, the next showing opens the list, without a search.
     m_host->openCatalogue(QStringLiteral("books-edge.mdb"));
     panel->hide();
     panel->show();
-    QCOMPARE(boxes.count(), 3);
+    QCOMPARE(boxes.seen.size(), 3);
     QVERIFY(panel->isListOpen());
     QVERIFY(panel->grid()->model()->rowCount() > 0);
     QVERIFY(m_host->handed.isEmpty());

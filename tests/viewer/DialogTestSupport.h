@@ -1,8 +1,9 @@
 #pragma once
 
-// What the tests of the file-location dialogs share: a spy that answers and
-// records every message box, and machine-wide settings that cannot be stored.
+// What the tests of the file-location dialogs share: machine-wide settings
+// that cannot be stored (and the message-box spy of tests/common).
 
+#include "MessageBoxSpy.h"
 #include "TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -14,39 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-struct SeenMessageBox
-{
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon;
-    QWidget *owner;
-};
-
-// Answers every message box that comes up with its OK button, and notes it.
-class MessageBoxSpy
-{
-public:
-    MessageBoxSpy()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || m_answered.contains(box))
-                return;
-            m_answered.append(box);
-            seen.append({box->windowTitle(), box->text(), box->icon(), box->parentWidget()});
-            box->button(QMessageBox::Ok)->click();
-        });
-        m_timer.start();
-    }
-
-    QList<SeenMessageBox> seen;
-
-private:
-    QTimer m_timer;
-    QList<QMessageBox *> m_answered;
-};
 
 // Ways in which the machine-wide settings cannot take a value.
 enum class StoreFault {
