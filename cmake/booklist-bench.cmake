@@ -1,10 +1,9 @@
 # The book list's benchmark: a whole catalogue loaded as one book list into a
 # shown grid, timed and measured (bench/booklist_bench.cpp). Not a test.
-get_filename_component(BOOKLIST_BENCH_SHARED_DIR ${CMAKE_SOURCE_DIR}/../shared ABSOLUTE)
 add_executable(booklist-bench
   ${CMAKE_SOURCE_DIR}/bench/booklist_bench.cpp
   ${CMAKE_SOURCE_DIR}/bench/booklist_loading.cpp
   ${CMAKE_SOURCE_DIR}/bench/booklist_loading.h)
 target_link_libraries(booklist-bench PRIVATE folioscope_core)
 target_compile_definitions(booklist-bench PRIVATE
-  BOOKLIST_BENCH_CATALOGUE="${BOOKLIST_BENCH_SHARED_DIR}/fixtures/books-20k.mdb")
+  BOOKLIST_BENCH_CATALOGUE="${FOLIOSCOPE_BENCH_CATALOGUE}")

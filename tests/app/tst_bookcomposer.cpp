@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 #include <sqlite3.h>
 
@@ -44,7 +45,7 @@ private:
 void TestBookComposer::initTestCase()
 {
     m_catalogue.setDatabaseFile(fixturePath(QStringLiteral("books-edge.mdb")));
-    m_catalogue.open();
+    QVERIFY_THROWS_NO_EXCEPTION(m_catalogue.open());
 }
 
 BookRecord TestBookComposer::book(CatalogueConnection &catalogue, int bookId, bool showAuthors)
@@ -147,7 +148,7 @@ void TestBookComposer::institutionsWithoutAuthorsHaveNoEmptyFirstLine()
     QVERIFY(QFile::copy(fixturePath(QStringLiteral("books-edge.mdb")), copy));
     CatalogueConnection catalogue;
     catalogue.setDatabaseFile(copy);
-    catalogue.open();
+    QVERIFY_THROWS_NO_EXCEPTION(catalogue.open());
     const QString imported = catalogue.openedFile();
     catalogue.close();
     sqlite3 *db = nullptr;
@@ -155,7 +156,7 @@ void TestBookComposer::institutionsWithoutAuthorsHaveNoEmptyFirstLine()
     const int deleted = sqlite3_exec(db, "DELETE FROM Book_Author WHERE Book_Id=16", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     QCOMPARE(deleted, SQLITE_OK);
-    catalogue.open();
+    QVERIFY_THROWS_NO_EXCEPTION(catalogue.open());
     QCOMPARE(catalogue.openedFile(), imported);
 
     QCOMPARE(book(catalogue, 16, true).fullAnn(),
@@ -169,7 +170,7 @@ void TestBookComposer::bindsColumnsInAnyLetterCase()
 {
     CatalogueConnection renamed;
     renamed.setDatabaseFile(fixturePath(QStringLiteral("books-case.mdb")));
-    renamed.open();
+    QVERIFY_THROWS_NO_EXCEPTION(renamed.open());
     const BookRecord a = book(renamed, 17, true);
     const BookRecord b = book(m_catalogue, 17, true);
     QCOMPARE(a.fullAnn(), b.fullAnn());
@@ -199,7 +200,7 @@ void TestBookComposer::preparesAgainAfterReconnect()
     composer.bindColumns(result);
     const QString before = composer.read(result, 0, true).fullAnn();
     m_catalogue.close();
-    m_catalogue.open();
+    QVERIFY_THROWS_NO_EXCEPTION(m_catalogue.open());
     BookRecord record = composer.read(result, 0, false);
     composer.compose(record, true);
     QCOMPARE(record.fullAnn(), before);
@@ -215,8 +216,8 @@ void TestBookComposer::failingStatementEndsComposition()
     QVERIFY_THROWS_EXCEPTION(CatalogueError, composer.compose(record, true));
     composer.compose(record, false); // no statement is needed with the option off
     QCOMPARE(record.fullAnn(), StripHtml(record.annotation.toString()));
-    m_catalogue.open();
+    QVERIFY_THROWS_NO_EXCEPTION(m_catalogue.open());
 }
 
-QTEST_MAIN(TestBookComposer)
+FOLIO_TEST_MAIN(TestBookComposer)
 #include "tst_bookcomposer.moc"

@@ -1,4 +1,5 @@
 #include "app/BookListView.h"
+#include "TestMain.h"
 #include "app/MainUnit.h"
 #include "app/PrivateMessages.h"
 #include "ui_MainUnit.h"
@@ -147,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBookListLoading)
+FOLIO_TEST_MAIN(TestBookListLoading)
 #include "tst_booklistloading.moc"

@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+#include "TestMain.h"
 
 #include "BookRecords.h"
 
@@ -261,5 +262,5 @@ void TestBookListModel::newListDropsFilters()
     QCOMPARE(filterChanged.count(), 1);
 }
 
-QTEST_MAIN(TestBookListModel)
+FOLIO_TEST_MAIN(TestBookListModel)
 #include "tst_booklistmodel.moc"

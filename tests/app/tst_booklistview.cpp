@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include "TestMain.h"
 #include <QVBoxLayout>
 
 #include "BookRecords.h"
@@ -211,7 +212,7 @@ void TestBookListView::sortsByTitleWhateverTheSqlOrder()
     ScopedSettings settings;
     CatalogueConnection catalogue;
     catalogue.setDatabaseFile(fixturePath(QStringLiteral("books-edge.mdb")));
-    catalogue.open();
+    QVERIFY_THROWS_NO_EXCEPTION(catalogue.open());
     BookComposer composer(catalogue);
     loadResult(catalogue.query(QStringLiteral("SELECT b.* FROM Book b") + order), composer, *m_model, *m_view, false);
 
@@ -401,7 +402,7 @@ void TestBookListView::recomposingResizesRows()
     ScopedSettings settings;
     CatalogueConnection catalogue;
     catalogue.setDatabaseFile(fixturePath(QStringLiteral("books-edge.mdb")));
-    catalogue.open();
+    QVERIFY_THROWS_NO_EXCEPTION(catalogue.open());
     BookComposer composer(catalogue);
     loadResult(catalogue.query(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID=17")), composer, *m_model, *m_view, false);
     QCoreApplication::processEvents();
@@ -506,5 +507,5 @@ void TestBookListView::noDataSourceEmptiesTheGrid()
     m_view.reset();
 }
 
-QTEST_MAIN(TestBookListView)
+FOLIO_TEST_MAIN(TestBookListView)
 #include "tst_booklistview.moc"

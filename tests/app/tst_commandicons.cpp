@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QTest>
+#include "TestMain.h"
 
 namespace {
 
@@ -132,5 +133,5 @@ void TestCommandIcons::searchTypeOutsideSelectorHasNoIcon()
     QVERIFY(CommandIcons::searchType(index).isNull());
 }
 
-QTEST_MAIN(TestCommandIcons)
+FOLIO_TEST_MAIN(TestCommandIcons)
 #include "tst_commandicons.moc"

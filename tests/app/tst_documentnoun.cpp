@@ -1,6 +1,7 @@
 #include "app/DocumentNoun.h"
 
 #include <QTest>
+#include "TestMain.h"
 
 class TestDocumentNoun : public QObject
 {
@@ -34,5 +35,5 @@ void TestDocumentNoun::formForCount()
     QCOMPARE(QString::number(count) + QLatin1Char(' ') + DocumentNoun(count), status);
 }
 
-QTEST_APPLESS_MAIN(TestDocumentNoun)
+FOLIO_TEST_APPLESS_MAIN(TestDocumentNoun)
 #include "tst_documentnoun.moc"

@@ -1,4 +1,5 @@
 #include "app/MainUnit.h"
+#include "TestMain.h"
 #include "app/PathSettings.h"
 #include "app/PrivateMessages.h"
 #include "app/SettingsStore.h"
@@ -338,5 +339,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+FOLIO_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

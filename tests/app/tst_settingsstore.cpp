@@ -1,4 +1,5 @@
 #include "app/SettingsStore.h"
+#include "TestMain.h"
 
 #include "TestEnvironment.h"
 
@@ -116,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsStore)
+FOLIO_TEST_MAIN(TestSettingsStore)
 #include "tst_settingsstore.moc"

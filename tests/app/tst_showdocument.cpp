@@ -1,4 +1,5 @@
 #include "app/BookListView.h"
+#include "TestMain.h"
 #include "app/MainUnit.h"
 #include "app/PathSettings.h"
 #include "app/PrivateMessages.h"
@@ -277,5 +278,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShowDocument)
+FOLIO_TEST_MAIN(TestShowDocument)
 #include "tst_showdocument.moc"

@@ -1,6 +1,7 @@
 #include "app/StripHtml.h"
 
 #include <QTest>
+#include "TestMain.h"
 
 class TestStripHtml : public QObject
 {
@@ -97,5 +98,5 @@ void TestStripHtml::handsBackTextWithoutMarkupUncopied()
     QVERIFY(!StripHtml(text + QStringLiteral("<b>")).isSharedWith(text));
 }
 
-QTEST_APPLESS_MAIN(TestStripHtml)
+FOLIO_TEST_APPLESS_MAIN(TestStripHtml)
 #include "tst_striphtml.moc"

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 using namespace std::chrono_literals;
 
@@ -60,7 +61,7 @@ void TestCatalogueCache::unchangedCatalogueOpensFromCache()
 {
     CatalogueConnection first;
     first.setDatabaseFile(m_catalogue);
-    first.open();
+    QVERIFY_THROWS_NO_EXCEPTION(first.open());
     const QString cached = first.openedFile();
     QVERIFY(cached.startsWith(cacheFolder()));
     first.close();
@@ -69,7 +70,7 @@ void TestCatalogueCache::unchangedCatalogueOpensFromCache()
     CatalogueConnection second;
     second.setDatabaseFile(m_catalogue);
     second.setImportTimeLimit(0ms);
-    second.open();
+    QVERIFY_THROWS_NO_EXCEPTION(second.open());
     QCOMPARE(second.openedFile(), cached);
     QCOMPARE(second.query(QStringLiteral("SELECT COUNT(*) FROM Book")).rows.at(0).at(0).toInt(), 25);
     QCOMPARE(cacheFiles().size(), 1);
@@ -79,7 +80,7 @@ void TestCatalogueCache::changedCatalogueIsImportedAgain()
 {
     CatalogueConnection connection;
     connection.setDatabaseFile(m_catalogue);
-    connection.open();
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
     const QString before = connection.openedFile();
     connection.close();
 
@@ -98,7 +99,7 @@ void TestCatalogueCache::changedCatalogueIsImportedAgain()
     QVERIFY(partial.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
     partial.close();
 
-    connection.open();
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
     QVERIFY(connection.openedFile() != before);
     QCOMPARE(connection.query(QStringLiteral("SELECT COUNT(Extra) FROM Book")).rows.size(), 1);
     // The copy of the old version is gone, and so is the partial file.
@@ -119,7 +120,7 @@ void TestCatalogueCache::catalogueIsOnlyRead()
     QVERIFY(!before.isEmpty());
     CatalogueConnection connection;
     connection.setDatabaseFile(m_catalogue);
-    connection.open();
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
     QCOMPARE(connection.query(QStringLiteral("SELECT COUNT(*) FROM Author")).rows.at(0).at(0).toInt(), 18);
     connection.close();
     QCOMPARE(fingerprint(), before);
@@ -139,7 +140,7 @@ void TestCatalogueCache::interruptedImportLeavesNoCache()
     QCOMPARE(cacheFiles(), QStringList());
     // With time, the same catalogue opens.
     connection.setImportTimeLimit(60s);
-    connection.open();
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
     QVERIFY(connection.isOpen());
 }
 
@@ -147,7 +148,7 @@ void TestCatalogueCache::damagedCacheIsImportedAgain()
 {
     CatalogueConnection connection;
     connection.setDatabaseFile(m_catalogue);
-    connection.open();
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
     const QString cached = connection.openedFile();
     connection.close();
     QFile file(cached);
@@ -155,7 +156,7 @@ void TestCatalogueCache::damagedCacheIsImportedAgain()
     file.write(QByteArray(8192, 'x'));
     file.close();
 
-    connection.open();
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
     QCOMPARE(connection.query(QStringLiteral("SELECT COUNT(*) FROM Book")).rows.at(0).at(0).toInt(), 25);
 }
 
@@ -188,10 +189,10 @@ void TestCatalogueCache::openReopens()
 {
     CatalogueConnection connection;
     connection.setDatabaseFile(m_catalogue);
-    connection.open();
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
     CatalogueStatement statement = connection.prepare(QStringLiteral("SELECT COUNT(*) FROM Book"));
     QSignalSpy closed(&connection, &CatalogueConnection::closed);
-    connection.open();
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
     QCOMPARE(closed.count(), 1);
     QVERIFY(connection.isOpen());
     QVERIFY(!statement.isValid());
@@ -199,5 +200,5 @@ void TestCatalogueCache::openReopens()
     QCOMPARE(statement.run().rows.at(0).at(0).toInt(), 25);
 }
 
-QTEST_GUILESS_MAIN(TestCatalogueCache)
+FOLIO_TEST_GUILESS_MAIN(TestCatalogueCache)
 #include "tst_cataloguecache.moc"

@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include "TestMain.h"
 
 class TestCatalogueConnection : public QObject
 {
@@ -20,7 +21,7 @@ void TestCatalogueConnection::opensEdgeCatalogue()
     ScopedSettings settings;
     CatalogueConnection connection;
     connection.setDatabaseFile(fixturePath(QStringLiteral("books-edge.mdb")));
-    connection.open();
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
     QVERIFY(connection.isOpen());
     const CatalogueResult counts = connection.query(QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM Book), (SELECT COUNT(*) FROM Rubrica), (SELECT COUNT(*) FROM Author),"
@@ -35,7 +36,7 @@ void TestCatalogueConnection::keepsNullApartFromEmptyText()
     ScopedSettings settings;
     CatalogueConnection connection;
     connection.setDatabaseFile(fixturePath(QStringLiteral("books-edge.mdb")));
-    connection.open();
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
     const CatalogueResult books = connection.query(QStringLiteral("SELECT b.Annotation FROM Book b WHERE b.Book_ID IN (10, 13) ORDER BY b.Book_ID"));
     QCOMPARE(books.columns, QStringList{QStringLiteral("Annotation")});
     QCOMPARE(books.rows.size(), 2);
@@ -50,7 +51,7 @@ void TestCatalogueConnection::closeInvalidatesStatementsAndSignals()
     ScopedSettings settings;
     CatalogueConnection connection;
     connection.setDatabaseFile(fixturePath(QStringLiteral("books-edge.mdb")));
-    connection.open();
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
     CatalogueStatement statement = connection.prepare(QStringLiteral("SELECT b.Title FROM Book b WHERE b.Book_ID=?"));
     QVERIFY(statement.isValid());
     QCOMPARE(statement.run({5}).rows.size(), 1);
@@ -64,5 +65,5 @@ void TestCatalogueConnection::closeInvalidatesStatementsAndSignals()
     QCOMPARE(closed.count(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestCatalogueConnection)
+FOLIO_TEST_GUILESS_MAIN(TestCatalogueConnection)
 #include "tst_catalogueconnection.moc"

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 #include <QThread>
 
 #include <atomic>
@@ -173,5 +174,5 @@ void TestCatalogueFuzz::everyMutantEndsCleanly()
     QCOMPARE(cache.entryList(QDir::Files), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestCatalogueFuzz)
+FOLIO_TEST_GUILESS_MAIN(TestCatalogueFuzz)
 #include "tst_cataloguefuzz.moc"

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 #include <unistd.h>
 
@@ -67,7 +68,7 @@ void TestCatalogueImport::matchesWrittenContents()
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
         return;
     }
-    connection.open();
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
     for (auto table = tables.begin(); table != tables.end(); ++table) {
         const QJsonObject expected = table.value().toObject();
         const CatalogueResult result = connection.query(QStringLiteral("SELECT * FROM \"%1\"").arg(table.key()));
@@ -105,7 +106,7 @@ void TestCatalogueImport::largeCatalogueMatchesItsSummary()
     const QJsonObject summary = QJsonDocument::fromJson(json.readAll()).object();
     CatalogueConnection connection;
     connection.setDatabaseFile(fixturePath(QStringLiteral("books-20k.mdb")));
-    connection.open();
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
     const QJsonObject counts = summary.value(QStringLiteral("rowCounts")).toObject();
     for (auto table = counts.begin(); table != counts.end(); ++table) {
         const CatalogueResult result = connection.query(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table.key()));
@@ -180,5 +181,5 @@ void TestCatalogueImport::unreadableFileGivesClearError()
     QVERIFY_THROWS_EXCEPTION(CatalogueError, connection.open());
 }
 
-QTEST_GUILESS_MAIN(TestCatalogueImport)
+FOLIO_TEST_GUILESS_MAIN(TestCatalogueImport)
 #include "tst_catalogueimport.moc"

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 
 #include <sqlite3.h>
 
@@ -89,7 +90,7 @@ void TestCatalogueTool::failureIsOneLineAndNonZero_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("bad statement") << QStringList{QStringLiteral("query"), fixturePath(QStringLiteral("books-edge.mdb")), QStringLiteral("SELECT nothing FROM Book")};
     QTest::newRow("not a database") << QStringList{QStringLiteral("query"), fixturePath(QStringLiteral("not-a-database.mdb")), QStringLiteral("SELECT 1")};
-    QTest::newRow("missing catalogue") << QStringList{QStringLiteral("check"), fixturePath(QStringLiteral("none.mdb")), QDir::tempPath()};
+    QTest::newRow("missing catalogue") << QStringList{QStringLiteral("check"), QDir::tempPath() + QStringLiteral("/no-such-folder-here/books.mdb"), QDir::tempPath()};
     QTest::newRow("truncated, import") << QStringList{QStringLiteral("import"), fixturePath(QStringLiteral("truncated.mdb")), QDir::tempPath() + QStringLiteral("/never.sqlite")};
     QTest::newRow("unknown command") << QStringList{QStringLiteral("export"), fixturePath(QStringLiteral("books-edge.mdb")), QStringLiteral("x")};
 }
@@ -155,5 +156,5 @@ void TestCatalogueTool::checkOfCompleteFolderSucceeds()
     QCOMPARE(run.out, QByteArray());
 }
 
-QTEST_GUILESS_MAIN(TestCatalogueTool)
+FOLIO_TEST_GUILESS_MAIN(TestCatalogueTool)
 #include "tst_cataloguetool.moc"

@@ -4,6 +4,7 @@
 #include "catalogue/JetLikePattern.h"
 
 #include <QTest>
+#include "TestMain.h"
 
 #include <algorithm>
 
@@ -37,10 +38,10 @@ void TestJetText::initTestCase()
     m_settings = std::make_unique<ScopedSettings>();
     m_connection = std::make_unique<CatalogueConnection>();
     m_connection->setDatabaseFile(fixturePath(QStringLiteral("books-edge.mdb")));
-    m_connection->open();
+    QVERIFY_THROWS_NO_EXCEPTION(m_connection->open());
     m_otherCaseNames = std::make_unique<CatalogueConnection>();
     m_otherCaseNames->setDatabaseFile(fixturePath(QStringLiteral("books-case.mdb")));
-    m_otherCaseNames->open();
+    QVERIFY_THROWS_NO_EXCEPTION(m_otherCaseNames->open());
 }
 
 void TestJetText::likePattern_data()
@@ -257,5 +258,5 @@ void TestJetText::preparedStatementTakesParameters()
     QVERIFY_THROWS_EXCEPTION(CatalogueError, statement.run({QStringLiteral("МУ")}));
 }
 
-QTEST_GUILESS_MAIN(TestJetText)
+FOLIO_TEST_GUILESS_MAIN(TestJetText)
 #include "tst_jettext.moc"

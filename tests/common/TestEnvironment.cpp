@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
@@ -81,5 +82,12 @@ void answerNextMessageBox(const QString &buttonText, QString *seenText, int time
 
 QString fixturePath(const QString &name)
 {
-    return QStringLiteral(FOLIOSCOPE_FIXTURES_DIR "/") + name;
+    const QString kept = QStringLiteral(FOLIOSCOPE_FIXTURES_DIR "/") + name;
+    const QString unpacked = QStringLiteral(FOLIOSCOPE_UNPACKED_FIXTURES_DIR "/") + name;
+    if (QFileInfo::exists(unpacked) && !QFileInfo::exists(kept))
+        return unpacked;
+    // A missing file is named here; the test itself then fails on opening it.
+    if (!QFileInfo::exists(kept))
+        qWarning("test data file missing: %s (nor %s)", qPrintable(kept), qPrintable(unpacked));
+    return kept;
 }

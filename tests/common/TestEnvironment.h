@@ -28,5 +28,5 @@ void answerNextModal(std::function<void(QWidget *)> act, int timeoutMs = 10000);
 // Clicks the button of the active message box whose text is `buttonText`.
 void answerNextMessageBox(const QString &buttonText, QString *seenText = nullptr, int timeoutMs = 10000);
 
-// A fixture of shared/fixtures by file name.
+// A file of the test data (tests/data/, or unpacked into the build) by name.
 QString fixturePath(const QString &name);

@@ -4,6 +4,7 @@
 // and the next good document shows as usual.
 
 #include "ui_MainUnit.h"
+#include "TestMain.h"
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
 
@@ -118,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDamagedDocument)
+FOLIO_TEST_MAIN(TestDamagedDocument)
 #include "tst_damageddocument.moc"

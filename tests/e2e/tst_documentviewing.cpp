@@ -4,6 +4,7 @@
 // into a PDF file that holds every page.
 
 #include "ui_MainUnit.h"
+#include "TestMain.h"
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
 
@@ -249,5 +250,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDocumentViewing)
+FOLIO_TEST_MAIN(TestDocumentViewing)
 #include "tst_documentviewing.moc"

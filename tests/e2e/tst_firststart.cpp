@@ -5,6 +5,7 @@
 // left.
 
 #include "ui_MainUnit.h"
+#include "TestMain.h"
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
 
@@ -158,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFirstStart)
+FOLIO_TEST_MAIN(TestFirstStart)
 #include "tst_firststart.moc"

@@ -4,6 +4,7 @@
 // outcomes, the download page offered only for another version.
 
 #include "ui_MainUnit.h"
+#include "TestMain.h"
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
 
@@ -169,5 +170,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHelpMenu)
+FOLIO_TEST_MAIN(TestHelpMenu)
 #include "tst_helpmenu.moc"

@@ -5,6 +5,7 @@
 // файлов".
 
 #include "ui_MainUnit.h"
+#include "TestMain.h"
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
 
@@ -164,5 +165,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMovedPdfFolder)
+FOLIO_TEST_MAIN(TestMovedPdfFolder)
 #include "tst_movedpdffolder.moc"

@@ -4,6 +4,7 @@
 // working, not only ticked.
 
 #include "ui_MainUnit.h"
+#include "TestMain.h"
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
 
@@ -150,5 +151,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRestart)
+FOLIO_TEST_MAIN(TestRestart)
 #include "tst_restart.moc"

@@ -4,6 +4,7 @@
 // starts and runs normally.
 
 #include <QDir>
+#include "TestMain.h"
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
@@ -116,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTwoCopies)
+FOLIO_TEST_MAIN(TestTwoCopies)
 #include "tst_twocopies.moc"

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include "TestMain.h"
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -590,5 +591,5 @@ void TestListPanels::failureReportedOnceAndRetried()
     QCOMPARE(m_host->handed.size(), 1);
 }
 
-QTEST_MAIN(TestListPanels)
+FOLIO_TEST_MAIN(TestListPanels)
 #include "tst_listpanels.moc"

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include "TestMain.h"
 #include <QVBoxLayout>
 
 #include <array>
@@ -171,5 +172,5 @@ void TestSearchPanelFactory::switchingKeepsPlaceAndText()
         QCOMPARE(m_panels[index]->isVisible(), index == 3);
 }
 
-QTEST_MAIN(TestSearchPanelFactory)
+FOLIO_TEST_MAIN(TestSearchPanelFactory)
 #include "tst_searchpanelfactory.moc"

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include "TestMain.h"
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -309,5 +310,5 @@ void TestTextPanels::refreshAndShowingIgnored()
     QCOMPARE(form.editName->text(), QStringLiteral("грипп"));
 }
 
-QTEST_MAIN(TestTextPanels)
+FOLIO_TEST_MAIN(TestTextPanels)
 #include "tst_textpanels.moc"

@@ -11,6 +11,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QTest>
+#include "TestMain.h"
 
 #include <memory>
 
@@ -290,11 +291,11 @@ void tst_AboutUnit::refreshChangesNothing()
     const QString before = label(*box, "Label2")->text();
     m_catalogue->close();
     m_catalogue->setDatabaseFile(fixturePath(QStringLiteral("books-empty.mdb")));
-    m_catalogue->open();
+    QVERIFY_THROWS_NO_EXCEPTION(m_catalogue->open());
     QEvent refresh(PrivateMessages::Refresh);
     QVERIFY(QApplication::sendEvent(box.get(), &refresh));
     QCOMPARE(label(*box, "Label2")->text(), before);
 }
 
-QTEST_MAIN(tst_AboutUnit)
+FOLIO_TEST_MAIN(tst_AboutUnit)
 #include "tst_AboutUnit.moc"

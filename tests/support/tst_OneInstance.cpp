@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 #include <QWidget>
 
 #include <memory>
@@ -291,5 +292,5 @@ void tst_OneInstance::markerIsPerFileName()
     QCOMPARE(first->quit(), 0);
 }
 
-QTEST_MAIN(tst_OneInstance)
+FOLIO_TEST_MAIN(tst_OneInstance)
 #include "tst_OneInstance.moc"

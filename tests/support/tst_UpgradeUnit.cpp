@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTemporaryFile>
 #include <QTest>
+#include "TestMain.h"
 #include <QTimer>
 
 #include <memory>
@@ -433,5 +434,5 @@ void tst_UpgradeUnit::checksOncePerShowing()
     QCOMPARE(m_server->requests.size(), 2);
 }
 
-QTEST_MAIN(tst_UpgradeUnit)
+FOLIO_TEST_MAIN(tst_UpgradeUnit)
 #include "tst_UpgradeUnit.moc"

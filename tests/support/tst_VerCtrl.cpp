@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestMain.h"
 #include <QtEndian>
 
 namespace {
@@ -533,5 +534,5 @@ void tst_VerCtrl::generatorRefusesBadVersions()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_VerCtrl)
+FOLIO_TEST_GUILESS_MAIN(tst_VerCtrl)
 #include "tst_VerCtrl.moc"

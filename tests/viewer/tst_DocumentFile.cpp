@@ -1,6 +1,7 @@
 // Where a document's PDF file lies: base name, ".pdf", folder joining.
 
 #include "viewer/DocumentFile.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,5 +87,5 @@ void TestDocumentFile::isPresentOnlyForFiles()
     QCOMPARE(DocumentFile::withTrailingSeparator("C:\\x\\"), QStringLiteral("C:\\x\\"));
 }
 
-QTEST_APPLESS_MAIN(TestDocumentFile)
+FOLIO_TEST_APPLESS_MAIN(TestDocumentFile)
 #include "tst_DocumentFile.moc"

@@ -1,6 +1,7 @@
 // The main window's two shared file dialogs, driven as a user would.
 
 #include "TestEnvironment.h"
+#include "TestMain.h"
 
 #include "viewer/FileDialogs.h"
 
@@ -191,5 +192,5 @@ void TestFileDialogs::folderDialogCancelled()
     QCOMPARE(seen.title, QStringLiteral("Выбор папки"));
 }
 
-QTEST_MAIN(TestFileDialogs)
+FOLIO_TEST_MAIN(TestFileDialogs)
 #include "tst_FileDialogs.moc"

@@ -2,6 +2,7 @@
 // file notice, storing both values, and closing without checks.
 
 #include "DialogTestSupport.h"
+#include "TestMain.h"
 #include "TestEnvironment.h"
 
 #include "app/MessageBoxes.h"
@@ -299,5 +300,5 @@ void TestFileLocUnit::ellipsisButtonsRunTheDialogs()
     expectNothingChanged();
 }
 
-QTEST_MAIN(TestFileLocUnit)
+FOLIO_TEST_MAIN(TestFileLocUnit)
 #include "tst_FileLocUnit.moc"

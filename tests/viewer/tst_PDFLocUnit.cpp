@@ -2,6 +2,7 @@
 // folder, and closing without checks.
 
 #include "DialogTestSupport.h"
+#include "TestMain.h"
 #include "TestEnvironment.h"
 
 #include "app/MessageBoxes.h"
@@ -242,5 +243,5 @@ void TestPDFLocUnit::ellipsisButtonBrowsesForTheFolder()
     QCOMPARE(editPDFPath()->text(), m_folder);
 }
 
-QTEST_MAIN(TestPDFLocUnit)
+FOLIO_TEST_MAIN(TestPDFLocUnit)
 #include "tst_PDFLocUnit.moc"

@@ -2,6 +2,7 @@
 // documents that cannot be shown, zoom, printing.
 
 #include "TestEnvironment.h"
+#include "TestMain.h"
 #include "TestPdfs.h"
 
 #include "app/GeneralErrorReport.h"
@@ -447,5 +448,5 @@ void TestSuperPDF::cancellingThePrintDialogPrintsNothing()
     QVERIFY(!QFileInfo::exists(output));
 }
 
-QTEST_MAIN(TestSuperPDF)
+FOLIO_TEST_MAIN(TestSuperPDF)
 #include "tst_SuperPDF.moc"
