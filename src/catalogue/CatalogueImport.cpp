@@ -2,31 +2,16 @@
 
 #include "catalogue/CatalogueConnection.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "base/HelperProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryFile>
 
 #include <filesystem>
 
 namespace {
-
-// Enough for the helper's own message and the warnings before it.
-constexpr qsizetype diagnosticsTail = 8192;
-
-QString lastLine(const QByteArray &diagnostics)
-{
-    const QList<QByteArray> lines = diagnostics.trimmed().split('\n');
-    // The helper's own message comes last and carries its name.
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        if (it->startsWith("folioscope-mdbimport: "))
-            return QString::fromUtf8(it->mid(22)).trimmed();
-    }
-    return lines.isEmpty() ? QString() : QString::fromUtf8(lines.last()).trimmed();
-}
 
 void replaceFile(const QString &from, const QString &to)
 {
@@ -43,11 +28,7 @@ namespace CatalogueImport {
 
 QString helperPath()
 {
-    QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/folioscope-mdbimport");
-#ifdef Q_OS_WIN
-    path += QStringLiteral(".exe");
-#endif
-    return path;
+    return HelperProcess::helperPath(QStringLiteral("folioscope-mdbimport"));
 }
 
 void checkSource(const QString &source)
@@ -80,42 +61,31 @@ void run(const QString &source, const QString &target, std::chrono::milliseconds
                                  .arg(QDir::toNativeSeparators(partial.fileTemplate()), partial.errorString()));
     partial.close();
 
-    QProcess process;
-    process.setProgram(helper);
-    process.setArguments({QFileInfo(source).absoluteFilePath(), partial.fileName()});
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setReadChannel(QProcess::StandardError);
-    process.start();
-    if (!process.waitForStarted())
-        throw CatalogueError(QStringLiteral("Не удалось запустить программу импорта каталога: %1").arg(process.errorString()));
-
-    // Read the diagnostics as they come, keeping only their end: a damaged
-    // file can make libmdb write without end.
-    QByteArray diagnostics;
-    const QDeadlineTimer deadline(timeLimit);
-    while (process.state() != QProcess::NotRunning) {
-        if (deadline.hasExpired()) {
-            process.kill();
-            process.waitForFinished();
-            throw CatalogueError(QStringLiteral("Импорт каталога %1 не закончился за %2 с")
-                                     .arg(QDir::toNativeSeparators(source))
-                                     .arg(timeLimit.count() / 1000.0));
-        }
-        const int wait = static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200));
-        if (!process.waitForReadyRead(wait) && process.state() != QProcess::NotRunning)
-            process.waitForFinished(wait); // stderr closed while the helper still runs
-        diagnostics += process.readAllStandardError();
-        if (diagnostics.size() > diagnosticsTail)
-            diagnostics = diagnostics.right(diagnosticsTail);
+    HelperProcess process;
+    process.setTimeLimit(timeLimit);
+    process.setOutputLimit(0);
+    const HelperProcess::Result result = process.run(helper, {QFileInfo(source).absoluteFilePath(), partial.fileName()});
+    switch (result.outcome) {
+    case HelperProcess::Outcome::Finished:
+        break;
+    case HelperProcess::Outcome::NotStarted:
+        throw CatalogueError(QStringLiteral("Не удалось запустить программу импорта каталога: %1").arg(result.startError));
+    case HelperProcess::Outcome::TimedOut:
+    case HelperProcess::Outcome::Cancelled:
+        throw CatalogueError(QStringLiteral("Импорт каталога %1 не закончился за %2 с")
+                                 .arg(QDir::toNativeSeparators(source))
+                                 .arg(timeLimit.count() / 1000.0));
+    case HelperProcess::Outcome::Crashed: {
+        const QString reason = result.lastMessage("folioscope-mdbimport: ");
+        throw CatalogueError(QStringLiteral("Не удалось прочитать каталог %1: программа импорта прервалась аварийно%2")
+                                 .arg(QDir::toNativeSeparators(source),
+                                      reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')));
     }
-    diagnostics += process.readAllStandardError();
-
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        QString reason = lastLine(diagnostics);
-        if (process.exitStatus() != QProcess::NormalExit)
-            reason = QStringLiteral("программа импорта прервалась аварийно") + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')'));
+    }
+    if (result.exitCode != 0) {
+        QString reason = result.lastMessage("folioscope-mdbimport: ");
         if (reason.isEmpty())
-            reason = QStringLiteral("программа импорта завершилась с кодом %1").arg(process.exitCode());
+            reason = QStringLiteral("программа импорта завершилась с кодом %1").arg(result.exitCode);
         throw CatalogueError(QStringLiteral("Не удалось прочитать каталог %1: %2").arg(QDir::toNativeSeparators(source), reason));
     }
 
