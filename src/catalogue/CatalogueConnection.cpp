@@ -66,6 +66,14 @@ void bindParameter(sqlite3_stmt *statement, int index, const QVariant &value)
         throw CatalogueError(QStringLiteral("Параметр %1 запроса не задан: %2").arg(index).arg(QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
+// Reads the whole result, then gives the statement to `release` (reset for
+// another run, or finalize) whether the reading succeeded or threw.
+CatalogueResult readAllThenRelease(sqlite3_stmt *statement, int (*release)(sqlite3_stmt *))
+{
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> releaser(statement, release);
+    return SqliteRows::readAll(statement);
+}
+
 // Opens an imported catalogue read-only with Jet's text semantics; null
 // when the file is not a readable catalogue.
 sqlite3 *openImported(const QString &file, QString *error)
@@ -107,27 +115,19 @@ struct CatalogueStatement::Private
     sqlite3_stmt *statement = nullptr;
 
     bool isValid() const { return handle && handle->db && handle->generation == generation && statement; }
+
+    ~Private()
+    {
+        // A statement of a closed connection was finalized by close().
+        if (isValid())
+            sqlite3_finalize(statement);
+    }
 };
 
 CatalogueStatement::CatalogueStatement() = default;
-
-CatalogueStatement::~CatalogueStatement()
-{
-    // A statement of a closed connection was finalized by close().
-    if (d && d->isValid())
-        sqlite3_finalize(d->statement);
-}
-
+CatalogueStatement::~CatalogueStatement() = default;
 CatalogueStatement::CatalogueStatement(CatalogueStatement &&) noexcept = default;
-CatalogueStatement &CatalogueStatement::operator=(CatalogueStatement &&other) noexcept
-{
-    if (this != &other) {
-        if (d && d->isValid())
-            sqlite3_finalize(d->statement);
-        d = std::move(other.d);
-    }
-    return *this;
-}
+CatalogueStatement &CatalogueStatement::operator=(CatalogueStatement &&) noexcept = default;
 
 bool CatalogueStatement::isValid() const
 {
@@ -146,15 +146,7 @@ CatalogueResult CatalogueStatement::run(const QVariantList &parameters)
         throw CatalogueError(QStringLiteral("Запросу нужно параметров: %1, передано: %2").arg(expected).arg(parameters.size()));
     for (int i = 0; i < expected; ++i)
         bindParameter(statement, i + 1, parameters.at(i));
-    CatalogueResult result;
-    try {
-        result = SqliteRows::readAll(statement);
-    } catch (...) {
-        sqlite3_reset(statement);
-        throw;
-    }
-    sqlite3_reset(statement);
-    return result;
+    return readAllThenRelease(statement, sqlite3_reset);
 }
 
 struct CatalogueConnection::Private
@@ -295,16 +287,7 @@ void CatalogueConnection::importTo(const QString &target) const
 
 CatalogueResult CatalogueConnection::query(const QString &sql)
 {
-    sqlite3_stmt *statement = d->compile(sql);
-    CatalogueResult result;
-    try {
-        result = SqliteRows::readAll(statement);
-    } catch (...) {
-        sqlite3_finalize(statement);
-        throw;
-    }
-    sqlite3_finalize(statement);
-    return result;
+    return readAllThenRelease(d->compile(sql), sqlite3_finalize);
 }
 
 CatalogueStatement CatalogueConnection::prepare(const QString &sql)
