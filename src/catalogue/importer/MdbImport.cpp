@@ -3,6 +3,7 @@
 #include "Jet4Text.h"
 #include "SqliteCatalogueWriter.h"
 
+#include "catalogue/CatalogueTables.h"
 #include "catalogue/JetText.h"
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <strings.h>
 #include <sys/stat.h>
@@ -104,6 +106,47 @@ std::runtime_error damaged(const std::string &what)
     return std::runtime_error(what + ": файл повреждён");
 }
 
+// SQLite tells names apart without regard to ASCII letter case.
+std::string nameKey(const char *name)
+{
+    std::string key = name;
+    for (char &c : key) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+}
+
+// Which of the tables the program queries this one is, or -1.
+int catalogueTableIndex(const char *name)
+{
+    for (size_t i = 0; i < catalogueTables.size(); ++i) {
+        if (strcasecmp(name, catalogueTables[i]) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Jet allows no control characters in names: one there is damage, and so
+// is a table whose columns SQLite cannot tell apart.
+void checkColumnNames(const MdbTableDef *table, unsigned columnCount, const std::string &tableName)
+{
+    const auto nameOf = [table](unsigned i) { return static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i))->name; };
+    for (unsigned i = 0; i < columnCount; ++i) {
+        for (const char *c = nameOf(i); *c; ++c) {
+            if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f)
+                throw damaged("недопустимое имя столбца \"" + std::string(nameOf(i)) + "\" в таблице " + tableName);
+        }
+    }
+    std::set<std::string> seen;
+    for (unsigned i = 0; i < columnCount; ++i) {
+        if (!*nameOf(i))
+            throw damaged("столбец без имени в таблице " + tableName);
+        if (!seen.insert(nameKey(nameOf(i))).second)
+            throw damaged(std::string("два столбца ") + nameOf(i) + " в таблице " + tableName);
+    }
+}
+
 struct GFree
 {
     void operator()(char *p) const { g_free(p); }
@@ -134,16 +177,28 @@ MdbImport::~MdbImport()
 void MdbImport::writeTo(SqliteCatalogueWriter &writer)
 {
     std::vector<MdbCatalogEntry *> tables;
-    bool hasBook = false;
+    std::array<bool, catalogueTables.size()> present{};
+    std::set<std::string> names;
     for (guint i = 0; i < m_mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(m_mdb->catalog, i));
-        if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry))
+        if (entry->object_type != MDB_TABLE)
             continue;
+        // A damaged entry can carry a system table's flags: the program's
+        // own tables are read whatever their flags say.
+        const int wanted = catalogueTableIndex(entry->object_name);
+        if (wanted < 0 && mdb_is_system_table(entry))
+            continue;
+        if (!names.insert(nameKey(entry->object_name)).second)
+            throw damaged(std::string("таблица ") + entry->object_name + " записана в списке таблиц дважды");
+        if (wanted >= 0)
+            present[static_cast<size_t>(wanted)] = true;
         tables.push_back(entry);
-        hasBook = hasBook || strcasecmp(entry->object_name, "Book") == 0;
     }
-    if (!hasBook)
-        throw std::runtime_error("в базе данных нет таблицы Book: это не каталог");
+    for (size_t i = 0; i < catalogueTables.size(); ++i) {
+        if (!present[i])
+            throw std::runtime_error(std::string("в базе данных нет таблицы ") + catalogueTables[i]
+                                     + ": это не каталог, или список его таблиц повреждён");
+    }
     for (MdbCatalogEntry *entry : tables)
         importTable(entry, writer);
 }
@@ -201,6 +256,7 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
     std::unique_ptr<MdbTableDef, void (*)(MdbTableDef *)> owner(table, mdb_free_tabledef);
     if (!mdb_read_columns(table) || table->num_cols > table->columns->len)
         throw damaged("столбцы таблицы " + tableName + " не читаются");
+    checkColumnNames(table, table->num_cols, tableName);
 
     const bool jet4 = !IS_JET3(m_mdb);
     const unsigned columnCount = table->num_cols;

@@ -13,7 +13,8 @@ class SqliteCatalogueWriter;
 // SQLite writer: every column with its stored name and a type that keeps its
 // values, NULL apart from the empty text, memo values whole, rows in the
 // file's order. A table that cannot be read whole (a damaged or truncated
-// file) is an error, never a silently shorter table. Throws
+// file) is an error, never a silently shorter table, and so is a missing
+// one of the tables the program queries (catalogueTables). Throws
 // std::runtime_error with a clear message.
 class MdbImport
 {

@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -24,6 +25,30 @@ void limitResources()
     const rlim_t memory = rlim_t(4) << 30;
     const rlimit address{memory, memory};
     setrlimit(RLIMIT_AS, &address);
+}
+
+// The reason is read as one line: control characters (a damaged name can
+// hold line breaks) are written as escapes.
+std::string oneLine(const char *text)
+{
+    std::string line;
+    for (const char *p = text; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else if (c == '\t') {
+            line += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            line += escape;
+        } else {
+            line += *p;
+        }
+    }
+    return line;
 }
 
 } // namespace
@@ -47,7 +72,7 @@ int main(int argc, char **argv)
         target.finish();
     } catch (const std::exception &error) {
         std::fflush(stdout);
-        std::fprintf(stderr, "\nfolioscope-mdbimport: %s\n", error.what());
+        std::fprintf(stderr, "\nfolioscope-mdbimport: %s\n", oneLine(error.what()).c_str());
         return 1;
     }
     return 0;
