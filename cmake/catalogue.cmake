@@ -7,6 +7,8 @@ add_executable(folioscope-mdbimport
   ${CMAKE_SOURCE_DIR}/src/catalogue/importer/main.cpp
   ${CMAKE_SOURCE_DIR}/src/catalogue/importer/Jet4Text.cpp
   ${CMAKE_SOURCE_DIR}/src/catalogue/importer/Jet4Text.h
+  ${CMAKE_SOURCE_DIR}/src/catalogue/importer/LongValuePages.cpp
+  ${CMAKE_SOURCE_DIR}/src/catalogue/importer/LongValuePages.h
   ${CMAKE_SOURCE_DIR}/src/catalogue/importer/MdbImport.cpp
   ${CMAKE_SOURCE_DIR}/src/catalogue/importer/MdbImport.h
   ${CMAKE_SOURCE_DIR}/src/catalogue/importer/SqliteCatalogueWriter.cpp

@@ -1,6 +1,7 @@
 #include "MdbImport.h"
 
 #include "Jet4Text.h"
+#include "LongValuePages.h"
 #include "SqliteCatalogueWriter.h"
 
 #include "catalogue/CatalogueTables.h"
@@ -163,6 +164,7 @@ MdbImport::MdbImport(const std::string &file)
     m_mdb = mdb_open(file.c_str(), MDB_NOFLAGS);
     if (!m_mdb)
         throw std::runtime_error("файл не является базой данных Access (Jet)");
+    m_longValues.emplace(m_mdb);
     m_catalogue = mdb_read_catalog(m_mdb, MDB_TABLE);
     if (!m_catalogue)
         throw std::runtime_error("не читается список таблиц: файл повреждён или обрезан");
@@ -211,11 +213,8 @@ void MdbImport::appendMemo(const unsigned char *value, size_t size, const std::s
         throw damaged("длинный текст в таблице " + tableName + " короче своего заголовка");
     const guint32 header = static_cast<guint32>(mdb_get_int32(const_cast<unsigned char *>(value), 0));
     const auto part = [&](guint32 pageRow, const unsigned char *&data, size_t &length) {
-        void *buffer = nullptr;
-        int offset = 0;
-        if (mdb_find_pg_row(m_mdb, static_cast<int>(pageRow), &buffer, &offset, &length) != 0)
+        if (!m_longValues->row(pageRow, data, length))
             throw damaged("страница длинного текста в таблице " + tableName + " не читается");
-        data = static_cast<const unsigned char *>(buffer) + offset;
     };
     if (header & longValueInline) {
         appendJet4Text(m_text, value + MDB_MEMO_OVERHEAD, size - MDB_MEMO_OVERHEAD);

@@ -4,6 +4,9 @@
 
 #include <mdbtools.h>
 
+#include "LongValuePages.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,7 @@ private:
     MdbHandle *m_mdb = nullptr;
     GPtrArray *m_catalogue = nullptr;
     size_t m_fileSize = 0;
+    std::optional<LongValuePages> m_longValues;
     std::string m_text;                // the text value being converted
     std::vector<unsigned char> m_memo; // the pieces of a long memo value
 };
