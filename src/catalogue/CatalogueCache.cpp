@@ -10,7 +10,7 @@ namespace {
 
 // Raised whenever the layout of the imported file changes, so that caches
 // written by an older version of the import are not used.
-constexpr int cacheFormat = 1;
+constexpr int cacheFormat = 2;
 
 } // namespace
 

@@ -61,12 +61,6 @@ std::string declarationOf(const MdbColumn *column, bool jet4)
     }
 }
 
-bool isIndexed(const MdbColumn *column)
-{
-    // Every join and filter of the program is on an integer column.
-    return column->col_type == MDB_BYTE || column->col_type == MDB_INT || column->col_type == MDB_LONGINT;
-}
-
 long long littleEndian64(const unsigned char *bytes)
 {
     unsigned long long value = 0;
@@ -384,9 +378,13 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
     if (rows != table->num_rows)
         throw std::runtime_error("таблица " + tableName + " прочитана не полностью (строк " + std::to_string(rows) + " из "
                                  + std::to_string(table->num_rows) + "): файл повреждён или обрезан");
-    for (unsigned i = 0; i < columnCount; ++i) {
-        auto *column = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
-        if (isIndexed(column))
-            writer.addIndex(tableName, column->name);
+    for (const CatalogueIndex &index : catalogueIndexes) {
+        if (strcasecmp(index.table, tableName.c_str()) != 0)
+            continue;
+        for (unsigned i = 0; i < columnCount; ++i) {
+            auto *column = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
+            if (strcasecmp(index.column, column->name) == 0)
+                writer.addIndex(tableName, column->name);
+        }
     }
 }
