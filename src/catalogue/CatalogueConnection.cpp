@@ -151,6 +151,13 @@ CatalogueResult CatalogueStatement::run(const QVariantList &parameters)
 
 struct CatalogueConnection::Private
 {
+    explicit Private(CatalogueConnection *owner)
+        : importProgress([owner](const CatalogueImport::Progress &progress) {
+              emit owner->importProgress(progress.table, progress.rows, progress.total);
+          })
+    {
+    }
+
     QString databaseFile;
     std::chrono::milliseconds importTimeLimit{60000};
     std::shared_ptr<SqliteHandle> handle = std::make_shared<SqliteHandle>();
@@ -158,6 +165,7 @@ struct CatalogueConnection::Private
     // Used when the cache folder cannot be written: an import for this run.
     std::unique_ptr<QTemporaryDir> temporaryFolder;
     QString temporaryName;
+    CatalogueImport::ProgressListener importProgress;
 
     sqlite3_stmt *compile(const QString &sql) const;
     QString importedFile(const QFileInfo &catalogue);
@@ -189,7 +197,7 @@ QString CatalogueConnection::Private::importedFile(const QFileInfo &catalogue)
     const CatalogueCache cache(catalogue);
     if (cache.makeWritable()) {
         if (!QFileInfo::exists(cache.file())) {
-            CatalogueImport::run(catalogue.absoluteFilePath(), cache.file(), importTimeLimit);
+            CatalogueImport::run(catalogue.absoluteFilePath(), cache.file(), importTimeLimit, importProgress);
             cache.removeOtherVersions();
         }
         return cache.file();
@@ -199,7 +207,7 @@ QString CatalogueConnection::Private::importedFile(const QFileInfo &catalogue)
         auto folder = std::make_unique<QTemporaryDir>();
         if (!folder->isValid())
             throw CatalogueError(QStringLiteral("Нет папки для копии каталога: %1").arg(folder->errorString()));
-        CatalogueImport::run(catalogue.absoluteFilePath(), folder->filePath(cache.name()), importTimeLimit);
+        CatalogueImport::run(catalogue.absoluteFilePath(), folder->filePath(cache.name()), importTimeLimit, importProgress);
         temporaryFolder = std::move(folder);
         temporaryName = cache.name();
     }
@@ -207,7 +215,7 @@ QString CatalogueConnection::Private::importedFile(const QFileInfo &catalogue)
 }
 
 CatalogueConnection::CatalogueConnection(QObject *parent)
-    : QObject(parent), d(std::make_unique<Private>())
+    : QObject(parent), d(std::make_unique<Private>(this))
 {
 }
 
@@ -280,9 +288,9 @@ QString CatalogueConnection::openedFile() const
     return d->openedFile;
 }
 
-void CatalogueConnection::importTo(const QString &target) const
+void CatalogueConnection::importTo(const QString &target)
 {
-    CatalogueImport::run(d->databaseFile, target, d->importTimeLimit);
+    CatalogueImport::run(d->databaseFile, target, d->importTimeLimit, d->importProgress);
 }
 
 CatalogueResult CatalogueConnection::query(const QString &sql)

@@ -25,6 +25,7 @@ constexpr guint32 longValueInline = 0x80000000u;
 constexpr guint32 longValueOnePage = 0x40000000u;
 constexpr int rowOffsetMask = 0x1fff;
 constexpr size_t oleChunkBuffer = 65536; // more than a page: the largest chunk libmdb copies
+constexpr unsigned progressRows = 5000;  // a tenth of a second's work or less
 
 std::string declarationOf(const MdbColumn *column, bool jet4)
 {
@@ -269,6 +270,11 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
     std::vector<MdbField> fields(columnCount);
     const int pageSize = static_cast<int>(m_mdb->fmt->pg_size);
     unsigned rows = 0;
+    const auto report = [&] {
+        if (m_progress)
+            m_progress(tableName, rows, table->num_rows);
+    };
+    report();
     mdb_rewind_table(table);
     while (mdb_fetch_row(table)) {
         // The bound-column API cannot tell NULL from the empty text: crack
@@ -372,7 +378,8 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
             }
         }
         writer.insertRow();
-        ++rows;
+        if (++rows % progressRows == 0)
+            report();
     }
     // A damaged or truncated file makes libmdb stop early without an error.
     if (rows != table->num_rows)
@@ -387,4 +394,6 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
                 writer.addIndex(tableName, column->name);
         }
     }
+    if (rows % progressRows != 0 || rows == 0)
+        report();
 }

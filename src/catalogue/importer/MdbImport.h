@@ -6,6 +6,7 @@
 
 #include "LongValuePages.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ public:
     MdbImport(const MdbImport &) = delete;
     MdbImport &operator=(const MdbImport &) = delete;
 
+    // Told the table being read, its rows read so far and its row count: at
+    // its start, every few thousand rows and at its end.
+    using Progress = std::function<void(const std::string &table, unsigned rows, unsigned total)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+
     void writeTo(SqliteCatalogueWriter &writer);
 
 private:
@@ -37,6 +43,7 @@ private:
     GPtrArray *m_catalogue = nullptr;
     size_t m_fileSize = 0;
     std::optional<LongValuePages> m_longValues;
+    Progress m_progress;
     std::string m_text;                // the text value being converted
     std::vector<unsigned char> m_memo; // the pieces of a long memo value
 };

@@ -3,7 +3,9 @@
 // Imports a Jet catalogue into a new SQLite file. It runs as a child process
 // of the viewer and of folioscope-catalogue, so that libmdb never runs inside
 // them: exit code 0 on success; otherwise 1 and, as the last line on stderr,
-// "folioscope-mdbimport: " and the reason.
+// "folioscope-mdbimport: " and the reason. While it reads, it tells its
+// progress on stdout, one line at a time:
+//   progress <tab> TABLE <tab> ROWS READ <tab> ROWS IN THE TABLE
 
 #include "MdbImport.h"
 #include "SqliteCatalogueWriter.h"
@@ -27,8 +29,8 @@ void limitResources()
     setrlimit(RLIMIT_AS, &address);
 }
 
-// The reason is read as one line: control characters (a damaged name can
-// hold line breaks) are written as escapes.
+// The reason and the progress are read line by line: control characters (a
+// damaged name can hold line breaks and tabs) are written as escapes.
 std::string oneLine(const char *text)
 {
     std::string line;
@@ -64,6 +66,10 @@ int main(int argc, char **argv)
     std::setlocale(LC_NUMERIC, "C");
     try {
         MdbImport source(argv[1]);
+        source.setProgress([](const std::string &table, unsigned rows, unsigned total) {
+            std::printf("progress\t%s\t%u\t%u\n", oneLine(table.c_str()).c_str(), rows, total);
+            std::fflush(stdout);
+        });
         // The target is a fresh file: start it empty whatever it held.
         if (FILE *target = std::fopen(argv[2], "wb"))
             std::fclose(target);
