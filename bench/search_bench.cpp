@@ -5,7 +5,7 @@
 //
 //   search-bench [CATALOGUE.mdb]
 
-#include "app/PrivateMessages.h"
+#include "base/PrivateMessages.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/ListPanel.h"
 #include "search/ListPanelView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/BookListModel.h"
+#include "booklist/BookListModel.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/SearchPanelHost.h"
 

@@ -1,6 +1,6 @@
 #include "app/FolioApplication.h"
 #include "app/MainUnit.h"
-#include "app/PathSettings.h"
+#include "base/PathSettings.h"
 #include "support/OneInstance.h"
 
 #include <QScreen>

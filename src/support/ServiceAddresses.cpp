@@ -1,6 +1,6 @@
 #include "support/ServiceAddresses.h"
 
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 
 namespace ServiceAddresses {
 

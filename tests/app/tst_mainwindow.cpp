@@ -1,8 +1,8 @@
 #include "app/MainUnit.h"
 #include "TestMain.h"
-#include "app/PathSettings.h"
-#include "app/PrivateMessages.h"
-#include "app/SettingsStore.h"
+#include "base/PathSettings.h"
+#include "base/PrivateMessages.h"
+#include "base/SettingsStore.h"
 #include "ui_MainUnit.h"
 
 #include "TestEnvironment.h"

@@ -9,7 +9,7 @@
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
 
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "viewer/ButtonEdit.h"
 #include "viewer/FileLocUnit.h"
 #include "viewer/PDFLocUnit.h"

@@ -1,8 +1,8 @@
 #include "OpenedLinks.h"
 #include "TestEnvironment.h"
 
-#include "app/PrivateMessages.h"
-#include "app/SettingsStore.h"
+#include "base/PrivateMessages.h"
+#include "base/SettingsStore.h"
 #include "catalogue/CatalogueConnection.h"
 #include "support/AboutUnit.h"
 #include "support/LinkLabel.h"

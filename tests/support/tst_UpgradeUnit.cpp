@@ -1,7 +1,7 @@
 #include "OpenedLinks.h"
 #include "TestEnvironment.h"
 
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "support/FolderAnimation.h"
 #include "support/ServiceAddresses.h"
 #include "support/UpgradeUnit.h"

@@ -5,9 +5,9 @@
 #include "TestMain.h"
 #include "TestEnvironment.h"
 
-#include "app/MessageBoxes.h"
-#include "app/PathSettings.h"
-#include "app/SettingsStore.h"
+#include "base/MessageBoxes.h"
+#include "base/PathSettings.h"
+#include "base/SettingsStore.h"
 #include "viewer/ButtonEdit.h"
 #include "viewer/PDFLocUnit.h"
 
