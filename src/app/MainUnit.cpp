@@ -241,10 +241,10 @@ bool TfrmMain::FormCreate()
 
     if (SettingsStore::keyExists(SettingsStore::Scope::Machine)) {
         PathSettings &paths = PathSettings::current();
-        if (const auto pdf = SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::PDFPath);
+        if (const auto pdf = SettingsStore::stored(Settings::PDFPath);
             pdf && !pdf->isEmpty())
             paths.pdfFolder = *pdf;
-        if (const auto db = SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::DBFile);
+        if (const auto db = SettingsStore::stored(Settings::DBFile);
             db && !db->isEmpty())
             paths.databaseFile = *db;
     }
@@ -283,7 +283,7 @@ bool TfrmMain::openCatalogue()
 
 void TfrmMain::storeDatabaseFile()
 {
-    SettingsStore::storeMachineText(SettingNames::DBFile, PathSettings::current().databaseFile, this);
+    SettingsStore::storeMachineText(Settings::DBFile, PathSettings::current().databaseFile, this);
 }
 
 void TfrmMain::LoadViewSettings()
@@ -292,26 +292,26 @@ void TfrmMain::LoadViewSettings()
     if (!SettingsStore::keyExists(Scope::User))
         return;
 
-    m_ui->bbShowAnnot->setChecked(SettingsStore::readBoolean(Scope::User, SettingNames::ShowAnnotations).value_or(true));
+    m_ui->bbShowAnnot->setChecked(SettingsStore::stored(Settings::ShowAnnotations).value_or(true));
     bbShowAnnotClick();
-    m_ui->bbShowAuthors->setChecked(SettingsStore::readBoolean(Scope::User, SettingNames::ShowAuthors).value_or(false));
-    m_ui->bbAutoShow->setChecked(SettingsStore::readBoolean(Scope::User, SettingNames::AutoShow).value_or(false));
+    m_ui->bbShowAuthors->setChecked(SettingsStore::stored(Settings::ShowAuthors).value_or(false));
+    m_ui->bbAutoShow->setChecked(SettingsStore::stored(Settings::AutoShow).value_or(false));
 
-    const int searchType = SettingsStore::readInteger(Scope::User, SettingNames::SearchType).value_or(0);
+    const int searchType = SettingsStore::stored(Settings::SearchType).value_or(0);
     m_searchType->setCurrentIndex(searchType >= 0 && searchType < SearchTypeCount ? searchType : -1);
 
     // Each splitter's size is applied only together with its state.
-    const auto applyPair = [](CollapsibleSplitter *splitter, const QString &stateName, const QString &sizeName) {
-        const auto state = SettingsStore::readInteger(Scope::User, stateName);
+    const auto applyPair = [](CollapsibleSplitter *splitter, const SettingKey<int> &stateKey, const SettingKey<int> &sizeKey) {
+        const auto state = SettingsStore::stored(stateKey);
         if (!state)
             return;
         if (*state == 0 || *state == 1)
             splitter->setCollapsed(*state == 1);
-        if (const auto size = SettingsStore::readInteger(Scope::User, sizeName))
+        if (const auto size = SettingsStore::stored(sizeKey))
             splitter->setControlledSize(*size);
     };
-    applyPair(m_ui->cxSplitter1, SettingNames::SearchState, SettingNames::SearchWidth);
-    applyPair(m_ui->cxSplitter2, SettingNames::ListState, SettingNames::ListHeight);
+    applyPair(m_ui->cxSplitter1, Settings::SearchState, Settings::SearchWidth);
+    applyPair(m_ui->cxSplitter2, Settings::ListState, Settings::ListHeight);
 }
 
 void TfrmMain::SaveViewSettings()
@@ -319,14 +319,14 @@ void TfrmMain::SaveViewSettings()
     SettingsStore::Writer writer(SettingsStore::Scope::User);
     if (!writer.isWritable())
         return;
-    writer.writeBoolean(SettingNames::ShowAnnotations, m_ui->bbShowAnnot->isChecked());
-    writer.writeBoolean(SettingNames::ShowAuthors, m_ui->bbShowAuthors->isChecked());
-    writer.writeBoolean(SettingNames::AutoShow, m_ui->bbAutoShow->isChecked());
-    writer.writeInteger(SettingNames::SearchType, m_searchType->currentIndex());
-    writer.writeInteger(SettingNames::ListState, m_ui->cxSplitter2->isCollapsed() ? 1 : 0);
-    writer.writeInteger(SettingNames::ListHeight, m_ui->cxSplitter2->controlledSize());
-    writer.writeInteger(SettingNames::SearchState, m_ui->cxSplitter1->isCollapsed() ? 1 : 0);
-    writer.writeInteger(SettingNames::SearchWidth, m_ui->cxSplitter1->controlledSize());
+    writer.write(Settings::ShowAnnotations, m_ui->bbShowAnnot->isChecked());
+    writer.write(Settings::ShowAuthors, m_ui->bbShowAuthors->isChecked());
+    writer.write(Settings::AutoShow, m_ui->bbAutoShow->isChecked());
+    writer.write(Settings::SearchType, m_searchType->currentIndex());
+    writer.write(Settings::ListState, m_ui->cxSplitter2->isCollapsed() ? 1 : 0);
+    writer.write(Settings::ListHeight, m_ui->cxSplitter2->controlledSize());
+    writer.write(Settings::SearchState, m_ui->cxSplitter1->isCollapsed() ? 1 : 0);
+    writer.write(Settings::SearchWidth, m_ui->cxSplitter1->controlledSize());
     writer.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "base/PathSettings.h"
-#include "base/FolderPaths.h"
 
+#include "base/FolderPaths.h"
+#include "base/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,6 @@ QString PathSettings::programFolder()
 
 void PathSettings::setDefaults()
 {
-    const QString folder = programFolder();
-    databaseFile = folder + QStringLiteral("books.mdb");
-    pdfFolder = folder + QStringLiteral("PDF") + QDir::separator();
+    databaseFile = Settings::DBFile.defaultValue();
+    pdfFolder = Settings::PDFPath.defaultValue();
 }

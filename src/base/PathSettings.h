@@ -13,7 +13,8 @@ public:
     // The program folder with a separator at its end.
     static QString programFolder();
 
-    // Resets both to "<program folder>books.mdb" and "<program folder>PDF/".
+    // Resets both to their settings' defaults: "<program folder>books.mdb"
+    // and "<program folder>PDF/".
     void setDefaults();
 
     QString databaseFile;

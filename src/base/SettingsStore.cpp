@@ -51,78 +51,78 @@ bool SettingsStore::keyExists(Scope scope)
     return QFileInfo::exists(settings->fileName()) || !settings->allKeys().isEmpty();
 }
 
-std::optional<QString> SettingsStore::readText(Scope scope, const QString &name)
+std::optional<QString> SettingsStore::stored(const SettingKey<QString> &key)
 {
-    const QVariant value = openSettings(scope)->value(name);
+    const QVariant value = openSettings(key.scope)->value(key.name);
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
     return value.toString();
 }
 
-std::optional<int> SettingsStore::readInteger(Scope scope, const QString &name)
+std::optional<int> SettingsStore::stored(const SettingKey<int> &key)
 {
-    const auto number = toInteger(openSettings(scope)->value(name));
+    const auto number = toInteger(openSettings(key.scope)->value(key.name));
     // A stored value is a 32-bit number; anything wider is of the wrong type.
     if (!number || *number < std::numeric_limits<qint32>::min() || *number > std::numeric_limits<quint32>::max())
         return std::nullopt;
     return static_cast<qint32>(static_cast<quint32>(*number & 0xffffffff));
 }
 
-std::optional<bool> SettingsStore::readBoolean(Scope scope, const QString &name)
+std::optional<bool> SettingsStore::stored(const SettingKey<bool> &key)
 {
-    const auto number = readInteger(scope, name);
+    const auto number = stored(SettingKey<int>{key.name, key.scope, [] { return 0; }});
     if (!number)
         return std::nullopt;
     return *number != 0;
 }
 
-struct SettingsStore::Writer::Private
-{
-    std::unique_ptr<QSettings> settings;
-};
+SettingsStore::Writer::Writer(Scope scope) : m_scope(scope), m_settings(openSettings(scope)) {}
 
-SettingsStore::Writer::Writer(Scope scope) : d(new Private{openSettings(scope)}) {}
-
-SettingsStore::Writer::~Writer()
-{
-    delete d;
-}
+SettingsStore::Writer::~Writer() = default;
 
 // The key is the settings folder, the values live in its file: the key opens
-// for writing when the folder exists or can be made; a write fails when the
-// file then cannot be written.
+// for writing when the folder exists, or when the nearest folder above it
+// that exists is one we may write into (so it can be made); a write fails
+// when the file then cannot be written.
 bool SettingsStore::Writer::isWritable() const
 {
-    const QString folder = QFileInfo(d->settings->fileName()).absolutePath();
-    return QFileInfo(folder).isDir() || QDir().mkpath(folder);
+    QFileInfo folder(QFileInfo(m_settings->fileName()).absolutePath());
+    if (folder.isDir())
+        return true;
+    while (!folder.exists() && !folder.isRoot())
+        folder = QFileInfo(folder.absolutePath());
+    return folder.isDir() && folder.isWritable();
 }
 
-void SettingsStore::Writer::writeText(const QString &name, const QString &value)
+void SettingsStore::Writer::write(const SettingKey<QString> &key, const QString &value)
 {
-    d->settings->setValue(name, value);
+    Q_ASSERT(key.scope == m_scope);
+    m_settings->setValue(key.name, value);
 }
 
-void SettingsStore::Writer::writeInteger(const QString &name, int value)
+void SettingsStore::Writer::write(const SettingKey<int> &key, int value)
 {
-    d->settings->setValue(name, value);
+    Q_ASSERT(key.scope == m_scope);
+    m_settings->setValue(key.name, value);
 }
 
-void SettingsStore::Writer::writeBoolean(const QString &name, bool value)
+void SettingsStore::Writer::write(const SettingKey<bool> &key, bool value)
 {
-    d->settings->setValue(name, value ? 1 : 0);
+    Q_ASSERT(key.scope == m_scope);
+    m_settings->setValue(key.name, value ? 1 : 0);
 }
 
 SettingsStore::WriteResult SettingsStore::Writer::commit()
 {
-    if (!isWritable())
+    if (!isWritable() || !QDir().mkpath(QFileInfo(m_settings->fileName()).absolutePath()))
         return WriteResult::KeyNotWritable;
-    if (!d->settings->isWritable())
+    if (!m_settings->isWritable())
         return WriteResult::WriteFailed;
-    d->settings->sync();
-    return d->settings->status() == QSettings::NoError ? WriteResult::Stored : WriteResult::WriteFailed;
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError ? WriteResult::Stored : WriteResult::WriteFailed;
 }
 
-bool SettingsStore::storeMachineText(const QString &name, const QString &value, QWidget *owner,
+bool SettingsStore::storeMachineText(const SettingKey<QString> &key, const QString &value, QWidget *owner,
                                      UnwritableKey unwritableKey)
 {
     // One opening of the key for the check and the write, so that what the
@@ -130,7 +130,7 @@ bool SettingsStore::storeMachineText(const QString &name, const QString &value, 
     Writer writer(Scope::Machine);
     WriteResult result = WriteResult::KeyNotWritable;
     if (writer.isWritable()) {
-        writer.writeText(name, value);
+        writer.write(key, value);
         result = writer.commit();
     }
     if (result == WriteResult::Stored)

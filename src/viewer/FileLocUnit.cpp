@@ -67,6 +67,6 @@ void TfrmSettings::FormClose()
     paths.pdfFolder = FolderPaths::withTrailingSeparator(m_ui->editPDFPath->text());
     // Both are written on every OK; after a failed write the next is not tried.
     constexpr auto report = SettingsStore::UnwritableKey::Report;
-    if (SettingsStore::storeMachineText(SettingNames::DBFile, paths.databaseFile, this, report))
-        SettingsStore::storeMachineText(SettingNames::PDFPath, paths.pdfFolder, this, report);
+    if (SettingsStore::storeMachineText(Settings::DBFile, paths.databaseFile, this, report))
+        SettingsStore::storeMachineText(Settings::PDFPath, paths.pdfFolder, this, report);
 }

@@ -68,5 +68,5 @@ void TfrmPDFLoc::FormClose()
     PathSettings &paths = PathSettings::current();
     paths.pdfFolder = FolderPaths::withTrailingSeparator(m_ui->editPDFPath->text());
     // The folder holds for this run even when it cannot be stored.
-    SettingsStore::storeMachineText(SettingNames::PDFPath, paths.pdfFolder, this, SettingsStore::UnwritableKey::Report);
+    SettingsStore::storeMachineText(Settings::PDFPath, paths.pdfFolder, this, SettingsStore::UnwritableKey::Report);
 }

@@ -187,12 +187,12 @@ private slots:
             window.close();
         }
         using Scope = SettingsStore::Scope;
-        QCOMPARE(SettingsStore::readInteger(Scope::User, SettingNames::SearchType), std::optional<int>(-1));
-        QCOMPARE(SettingsStore::readBoolean(Scope::User, SettingNames::ShowAuthors), std::optional<bool>(true));
-        QCOMPARE(SettingsStore::readBoolean(Scope::User, SettingNames::ShowAnnotations), std::optional<bool>(true));
-        QCOMPARE(SettingsStore::readInteger(Scope::User, SettingNames::ListState), std::optional<int>(1));
-        QCOMPARE(SettingsStore::readInteger(Scope::User, SettingNames::ListHeight), std::optional<int>(276));
-        QCOMPARE(SettingsStore::readInteger(Scope::User, SettingNames::SearchState), std::optional<int>(0));
+        QCOMPARE(SettingsStore::stored(Settings::SearchType), std::optional<int>(-1));
+        QCOMPARE(SettingsStore::stored(Settings::ShowAuthors), std::optional<bool>(true));
+        QCOMPARE(SettingsStore::stored(Settings::ShowAnnotations), std::optional<bool>(true));
+        QCOMPARE(SettingsStore::stored(Settings::ListState), std::optional<int>(1));
+        QCOMPARE(SettingsStore::stored(Settings::ListHeight), std::optional<int>(276));
+        QCOMPARE(SettingsStore::stored(Settings::SearchState), std::optional<int>(0));
 
         // The next start brings them back.
         TfrmMain again;
@@ -262,7 +262,7 @@ private slots:
         QVERIFY(window.FormCreate());
         QCOMPARE(questions, 2);
         QCOMPARE(PathSettings::current().databaseFile, m_goodCatalogue);
-        QCOMPARE(SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::DBFile).value_or(QString()),
+        QCOMPARE(SettingsStore::stored(Settings::DBFile).value_or(QString()),
                  m_goodCatalogue);
     }
 

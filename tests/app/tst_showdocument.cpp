@@ -210,7 +210,7 @@ private slots:
         s.window.ShowDocument();
         QCOMPARE(s.window.loadedFile(), moved + QStringLiteral("/2005_3.pdf"));
         QCOMPARE(PathSettings::current().pdfFolder, moved + QDir::separator());
-        QCOMPARE(SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::PDFPath).value_or(QString()),
+        QCOMPARE(SettingsStore::stored(Settings::PDFPath).value_or(QString()),
                  moved + QDir::separator());
         QVERIFY(s.control()->isVisible());
     }

@@ -49,15 +49,15 @@ private slots:
         ScopedSettings scoped;
         writeFile(scoped.userFile(), "[General]\n" + line + "\n");
 
-        const auto text = SettingsStore::readText(Scope::User, QStringLiteral("V"));
+        const auto text = SettingsStore::stored(SettingKey<QString>{QStringLiteral("V"), Scope::User, [] { return QString(); }});
         QCOMPARE(text.has_value(), asText.isValid());
         if (text)
             QCOMPARE(*text, asText.toString());
-        const auto integer = SettingsStore::readInteger(Scope::User, QStringLiteral("V"));
+        const auto integer = SettingsStore::stored(SettingKey<int>{QStringLiteral("V"), Scope::User, [] { return 0; }});
         QCOMPARE(integer.has_value(), asInteger.isValid());
         if (integer)
             QCOMPARE(*integer, asInteger.toInt());
-        const auto boolean = SettingsStore::readBoolean(Scope::User, QStringLiteral("V"));
+        const auto boolean = SettingsStore::stored(SettingKey<bool>{QStringLiteral("V"), Scope::User, [] { return false; }});
         QCOMPARE(boolean.has_value(), asBoolean.isValid());
         if (boolean)
             QCOMPARE(*boolean, asBoolean.toBool());
@@ -69,10 +69,10 @@ private slots:
         writeFile(scoped.machineFile(), "[General]\nDBFile=/machine/books.mdb\n");
         QVERIFY(SettingsStore::keyExists(Scope::Machine));
         QVERIFY(!SettingsStore::keyExists(Scope::User));
-        QCOMPARE(SettingsStore::readText(Scope::Machine, SettingNames::DBFile).value_or(QString()),
+        QCOMPARE(SettingsStore::stored(Settings::DBFile).value_or(QString()),
                  QStringLiteral("/machine/books.mdb"));
         // A per-user read never falls back to the machine-wide value.
-        QVERIFY(!SettingsStore::readText(Scope::User, SettingNames::DBFile));
+        QVERIFY(!SettingsStore::stored(SettingKey<QString>{Settings::DBFile.name, Scope::User, [] { return QString(); }}));
     }
 
     void writesAndReadsBack()
@@ -80,14 +80,28 @@ private slots:
         ScopedSettings scoped;
         SettingsStore::Writer writer(Scope::User);
         QVERIFY(writer.isWritable());
-        writer.writeBoolean(SettingNames::ShowAuthors, true);
-        writer.writeInteger(SettingNames::SearchType, -1);
-        writer.writeText(QStringLiteral("Path"), QStringLiteral("C:\\Docs\\Кириллица"));
+        writer.write(Settings::ShowAuthors, true);
+        writer.write(Settings::SearchType, -1);
+        const SettingKey<QString> path{QStringLiteral("Path"), Scope::User, [] { return QString(); }};
+        writer.write(path, QStringLiteral("C:\\Docs\\Кириллица"));
         QCOMPARE(writer.commit(), SettingsStore::WriteResult::Stored);
-        QCOMPARE(SettingsStore::readBoolean(Scope::User, SettingNames::ShowAuthors), std::optional<bool>(true));
-        QCOMPARE(SettingsStore::readInteger(Scope::User, SettingNames::SearchType), std::optional<int>(-1));
-        QCOMPARE(SettingsStore::readText(Scope::User, QStringLiteral("Path")).value_or(QString()),
+        QCOMPARE(SettingsStore::stored(Settings::ShowAuthors), std::optional<bool>(true));
+        QCOMPARE(SettingsStore::stored(Settings::SearchType), std::optional<int>(-1));
+        QCOMPARE(SettingsStore::stored(path).value_or(QString()),
                  QStringLiteral("C:\\Docs\\Кириллица"));
+    }
+
+    void checkingWritabilityMakesNothing()
+    {
+        ScopedSettings scoped;
+        const QString folder = QFileInfo(scoped.userFile()).absolutePath();
+        QVERIFY(!QFileInfo::exists(folder));
+        SettingsStore::Writer writer(Scope::User);
+        QVERIFY(writer.isWritable());
+        QVERIFY(!QFileInfo::exists(folder));
+        writer.write(Settings::AutoShow, true);
+        QCOMPARE(writer.commit(), SettingsStore::WriteResult::Stored);
+        QVERIFY(QFileInfo(scoped.userFile()).isFile());
     }
 
     void unwritableKeyIsPassedOverInSilence()
@@ -98,7 +112,7 @@ private slots:
         QWidget owner;
         QString seen;
         answerNextMessageBox(QStringLiteral("ОК"), &seen, 500);
-        QVERIFY(!SettingsStore::storeMachineText(SettingNames::DBFile, QStringLiteral("x"), &owner));
+        QVERIFY(!SettingsStore::storeMachineText(Settings::DBFile, QStringLiteral("x"), &owner));
         QTest::qWait(700);
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
     }
@@ -111,7 +125,7 @@ private slots:
         QWidget owner;
         QString seen;
         answerNextMessageBox(QStringLiteral("ОК"), &seen);
-        QVERIFY(!SettingsStore::storeMachineText(SettingNames::DBFile, QStringLiteral("x"), &owner));
+        QVERIFY(!SettingsStore::storeMachineText(Settings::DBFile, QStringLiteral("x"), &owner));
         QCOMPARE(seen, QStringLiteral("Невозможно сохранить настройки в системном реестре.\n\n"
                                       "Чтобы сохранить настройки, Вы должны иметь права администратора на этом компьютере."));
     }

@@ -214,10 +214,10 @@ inline QString authorLine(qint64 bookId)
 // The program
 
 // Stores a machine-wide value, as an administrator sets it up beforehand.
-inline bool storeMachineWide(const QString &name, const QString &value)
+inline bool storeMachineWide(const SettingKey<QString> &key, const QString &value)
 {
     SettingsStore::Writer machine(SettingsStore::Scope::Machine);
-    machine.writeText(name, value);
+    machine.write(key, value);
     return machine.commit() == SettingsStore::WriteResult::Stored;
 }
 

@@ -108,7 +108,7 @@ private:
 void setUpdateServer(const QString &base)
 {
     SettingsStore::Writer writer(SettingsStore::Scope::Machine);
-    writer.writeText(SettingNames::UpdateServer, base);
+    writer.write(Settings::UpdateServer, base);
     QCOMPARE(writer.commit(), SettingsStore::WriteResult::Stored);
 }
 
