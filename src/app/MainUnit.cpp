@@ -45,9 +45,9 @@ const QString SearchFailedText = QStringLiteral("Поиск не выполне�
 // How long the loading may work before it serves the message queue again.
 constexpr int ServeIntervalMs = 30;
 
-QWidget *createRealPanel(int index, SearchPanelHost &host, QWidget *owner)
+QWidget *createRealPanel(SearchType type, SearchPanelHost &host, QWidget *owner)
 {
-    return createSearchPanel(index, host, owner);
+    return createSearchPanel(type, host, owner);
 }
 
 TSuperPDF *createRealViewer(QWidget *owner)
@@ -66,11 +66,6 @@ TfrmMain::ViewerFactory &viewerFactory()
     static TfrmMain::ViewerFactory factory = createRealViewer;
     return factory;
 }
-
-const char *const SelectorCaptions[TfrmMain::SearchTypeCount] = {
-    "По рубрикам ГСНТИ", "По авторам", "По учреждениям", "По году издания",
-    "По типу документа", "По названию", "По регистрационному номеру",
-};
 
 } // namespace
 
@@ -181,8 +176,8 @@ void TfrmMain::setUpCommands()
 
 void TfrmMain::setUpSelector()
 {
-    for (int index = 0; index < SearchTypeCount; ++index)
-        m_searchType->addItem(CommandIcons::searchType(index), QString::fromUtf8(SelectorCaptions[index]));
+    for (const SearchTypeInfo &info : SearchTypes)
+        m_searchType->addItem(CommandIcons::searchType(info.type), QString::fromUtf8(info.caption));
     // The drop-down list is as wide as its longest caption, the box itself 152.
     int widest = 0;
     for (int index = 0; index < SearchTypeCount; ++index)
@@ -298,7 +293,7 @@ void TfrmMain::LoadViewSettings()
     m_ui->bbAutoShow->setChecked(SettingsStore::stored(Settings::AutoShow).value_or(false));
 
     const int searchType = SettingsStore::stored(Settings::SearchType).value_or(0);
-    m_searchType->setCurrentIndex(searchType >= 0 && searchType < SearchTypeCount ? searchType : -1);
+    m_searchType->setCurrentIndex(searchTypeOfNumber(searchType) ? searchType : -1);
 
     // Each splitter's size is applied only together with its state.
     const auto applyPair = [](CollapsibleSplitter *splitter, const SettingKey<int> &stateKey, const SettingKey<int> &sizeKey) {
@@ -349,24 +344,31 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 QWidget *TfrmMain::searchPanel(int index) const
 {
-    return index >= 0 && index < SearchTypeCount ? m_panels[index].data() : nullptr;
+    return searchTypeOfNumber(index) ? m_panels[index].data() : nullptr;
 }
 
 void TfrmMain::bbSearchTypeChange(int index)
 {
-    if (index < 0 || index >= SearchTypeCount)
+    const std::optional<SearchType> type = searchTypeOfNumber(index);
+    if (!type)
         return;
     try {
         QWidget *panel = m_panels[index];
         if (!panel) {
-            panel = panelFactory()(index, *this, this);
+            panel = panelFactory()(*type, *this, this);
             m_panels[index] = panel;
             m_panelsInCreationOrder.append(panel);
         }
         ShowSearchPanel(panel);
     } catch (const std::exception &) {
-        // Creating or placing a panel failed: the catalogue is reopened, silently.
-        Reconnect();
+        // Creating or placing a panel failed: the catalogue is reopened,
+        // silently; when even that fails, the user is told and the window
+        // goes on without the panel.
+        try {
+            Reconnect();
+        } catch (const std::exception &error) {
+            GeneralErrorReport::report(error);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "booklist/BookListModel.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/SearchPanelHost.h"
+#include "search/SearchType.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -29,10 +30,10 @@ class TfrmMain : public QMainWindow, public SearchPanelHost
     Q_OBJECT
 
 public:
-    static constexpr int SearchTypeCount = 7;
+    static constexpr int SearchTypeCount = int(SearchTypes.size());
 
-    // Creates a search panel for a selector index; the default makes the real ones.
-    using PanelFactory = std::function<QWidget *(int index, SearchPanelHost &host, QWidget *owner)>;
+    // Creates a search panel of a type; the default makes the real ones.
+    using PanelFactory = std::function<QWidget *(SearchType type, SearchPanelHost &host, QWidget *owner)>;
     // Creates the document viewer; the default makes the real one.
     using ViewerFactory = std::function<TSuperPDF *(QWidget *owner)>;
 

@@ -63,11 +63,11 @@ private slots:
     {
         m_goodCatalogue = m_dir.filePath(QStringLiteral("books.mdb"));
         QVERIFY(QFile::copy(fixturePath(QStringLiteral("books-edge.mdb")), m_goodCatalogue));
-        TfrmMain::setPanelFactory([this](int index, SearchPanelHost &, QWidget *owner) -> QWidget * {
+        TfrmMain::setPanelFactory([this](SearchType type, SearchPanelHost &, QWidget *owner) -> QWidget * {
             if (m_panelFails)
                 throw CatalogueError(QStringLiteral("panel failed"));
             ++m_panelsMade;
-            return new RecordingPanel(index, owner);
+            return new RecordingPanel(searchTypeNumber(type), owner);
         });
     }
 
