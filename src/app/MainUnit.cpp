@@ -671,8 +671,14 @@ void TfrmMain::bbFileLocationClick()
 
 void TfrmMain::bbAboutClick()
 {
-    TfrmAbout dialog(this, adoBooks, [this] { Reconnect(); });
-    dialog.exec();
+    // The box reads the catalogue's years; when even a reconnect does not
+    // bring them, the user is told why and the window goes on.
+    try {
+        TfrmAbout dialog(this, adoBooks, [this] { Reconnect(); });
+        dialog.exec();
+    } catch (const std::exception &error) {
+        GeneralErrorReport::report(error);
+    }
 }
 
 void TfrmMain::bbUpgradeClick()

@@ -1,5 +1,7 @@
 #include "booklist/BookListSortFilter.h"
 
+#include "booklist/BookListRoles.h"
+
 #include "booklist/BookListModel.h"
 
 #include <unicode/ucol.h>
@@ -93,6 +95,10 @@ void BookListSortFilter::sort(int column, Qt::SortOrder order)
 
 QVariant BookListSortFilter::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == BookListRoles::Filterable)
+        return isFilterable(section);
+    if (orientation == Qt::Horizontal && role == BookListRoles::Filtered)
+        return isFiltered(section);
     const bool describesFilter = role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole;
     if (orientation == Qt::Horizontal && describesFilter && isFiltered(section))
         return QStringLiteral("Фильтр включён");

@@ -39,7 +39,8 @@ public:
     QSet<QString> keptValues(int column) const;
 
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-    // A filtered column says so in its tool tip and to screen readers.
+    // A filtered column says so in its tool tip and to screen readers; the
+    // header asks for the columns' filter state through BookListRoles.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 signals:
