@@ -29,10 +29,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -337,6 +339,30 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     if (!FEndRequested && FViewer)
         FormClose();
     event->accept();
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Watch for the window's first exposure, when a window manager has
+    // already given a maximised window its size.
+    if (!m_firstExposeSeen && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()
+        && !m_firstExposeSeen) {
+        m_firstExposeSeen = true;
+        windowHandle()->removeEventFilter(this);
+        // Without a window manager nothing maximises the window: it fills
+        // the desktop's free area then, and stays maximised for the program.
+        const QRect desktop = screen()->availableGeometry();
+        if (isMaximized() && windowHandle()->geometry().width() < desktop.width())
+            windowHandle()->setGeometry(desktop);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------

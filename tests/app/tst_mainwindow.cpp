@@ -186,7 +186,6 @@ private slots:
             window.ui()->cxSplitter2->setCollapsed(true);
             window.close();
         }
-        using Scope = SettingsStore::Scope;
         QCOMPARE(SettingsStore::stored(Settings::SearchType), std::optional<int>(-1));
         QCOMPARE(SettingsStore::stored(Settings::ShowAuthors), std::optional<bool>(true));
         QCOMPARE(SettingsStore::stored(Settings::ShowAnnotations), std::optional<bool>(true));
