@@ -112,7 +112,6 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     // Closing the connection closes the book list on it as well.
     connect(&adoBooks, &CatalogueConnection::closed, this, &TfrmMain::detachBookList);
 
-    resize(741, 549);
 }
 
 TfrmMain::~TfrmMain() = default;
