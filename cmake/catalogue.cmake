@@ -17,7 +17,8 @@ add_executable(folioscope-mdbimport
   ${CMAKE_SOURCE_DIR}/src/catalogue/JetText.cpp
   ${CMAKE_SOURCE_DIR}/src/catalogue/JetLikePattern.cpp)
 target_include_directories(folioscope-mdbimport PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(folioscope-mdbimport PRIVATE PkgConfig::LIBMDB PkgConfig::SQLITE3 PkgConfig::ICU)
+find_package(Threads REQUIRED)
+target_link_libraries(folioscope-mdbimport PRIVATE PkgConfig::LIBMDB PkgConfig::SQLITE3 PkgConfig::ICU Threads::Threads)
 set_target_properties(folioscope-mdbimport PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
 # Whatever links the core library opens catalogues, and so needs the helper.
