@@ -2,6 +2,7 @@
 
 #include "catalogue/JetText.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -15,6 +16,11 @@ namespace {
 constexpr size_t batchRows = 1024;
 constexpr size_t batchBytes = 1 << 20;
 constexpr size_t queuedBatches = 4;
+// One statement inserts this many rows at once, so that SQLite sets up and
+// ends a statement once for them all (within the 999 parameters that any
+// SQLite build allows).
+constexpr size_t rowsAtOnce = 64;
+constexpr size_t parametersAtOnce = 999;
 
 } // namespace
 
@@ -58,6 +64,7 @@ SqliteCatalogueWriter::~SqliteCatalogueWriter()
     }
     stopWriting();
     sqlite3_finalize(m_insert);
+    sqlite3_finalize(m_insertRun);
     sqlite3_close(m_db);
 }
 
@@ -78,17 +85,26 @@ void SqliteCatalogueWriter::beginTable(const std::string &name, const std::vecto
 {
     postRows();
     std::string create = "CREATE TABLE " + quotedIdentifier(name) + " (";
-    std::string insert = "INSERT INTO " + quotedIdentifier(name) + " VALUES (";
+    std::string row = "(";
     for (size_t i = 0; i < columns.size(); ++i) {
         if (i > 0) {
             create += ", ";
-            insert += ", ";
+            row += ", ";
         }
         create += quotedIdentifier(columns[i].name) + ' ' + columns[i].declaration;
-        insert += '?';
+        row += '?';
     }
-    post({Batch::Kind::Execute, create + ')', {}, {}, 0});
-    post({Batch::Kind::PrepareInsert, columns.empty() ? std::string() : insert + ')', {}, {}, 0});
+    row += ')';
+    post(Batch::statement(Batch::Kind::Execute, create + ')'));
+    const std::string insert = "INSERT INTO " + quotedIdentifier(name) + " VALUES ";
+    Batch prepare = Batch::statement(Batch::Kind::PrepareInsert, columns.empty() ? std::string() : insert + row);
+    if (!columns.empty() && columns.size() <= parametersAtOnce) {
+        prepare.runRows = std::min(rowsAtOnce, parametersAtOnce / columns.size());
+        prepare.runSql = insert + row;
+        for (size_t i = 1; i < prepare.runRows; ++i)
+            prepare.runSql += ", " + row;
+    }
+    post(std::move(prepare));
     m_row.assign(columns.size(), Value{});
 }
 
@@ -141,10 +157,8 @@ void SqliteCatalogueWriter::insertRow()
 void SqliteCatalogueWriter::addIndex(const std::string &table, const std::string &column)
 {
     postRows();
-    post({Batch::Kind::Execute,
-          "CREATE INDEX " + quotedIdentifier("index" + std::to_string(++m_indexes)) + " ON " + quotedIdentifier(table) + " ("
-              + quotedIdentifier(column) + ')',
-          {}, {}, 0});
+    post(Batch::statement(Batch::Kind::Execute, "CREATE INDEX " + quotedIdentifier("index" + std::to_string(++m_indexes)) + " ON "
+                                                    + quotedIdentifier(table) + " (" + quotedIdentifier(column) + ')'));
 }
 
 void SqliteCatalogueWriter::postRows()
@@ -210,42 +224,58 @@ void SqliteCatalogueWriter::write(const Batch &batch)
         return;
     case Batch::Kind::PrepareInsert:
         sqlite3_finalize(m_insert);
-        m_insert = nullptr;
-        if (!batch.sql.empty())
+        sqlite3_finalize(m_insertRun);
+        m_insert = m_insertRun = nullptr;
+        m_runRows = batch.runRows;
+        if (!batch.sql.empty()) {
             check(sqlite3_prepare_v2(m_db, batch.sql.c_str(), -1, &m_insert, nullptr), "подготовка вставки");
+            check(sqlite3_prepare_v2(m_db, batch.runSql.c_str(), -1, &m_insertRun, nullptr), "подготовка вставки");
+        }
         return;
     case Batch::Kind::Rows:
         break;
     }
     if (!m_insert)
         return;
-    const size_t columns = batch.values.size() / batch.rows;
-    for (size_t row = 0; row < batch.rows; ++row) {
-        for (size_t column = 0; column < columns; ++column) {
-            const Value &value = batch.values[row * columns + column];
-            const int index = static_cast<int>(column) + 1;
-            const char *bytes = batch.bytes.data() + value.offset;
-            // The batch outlives the step, so SQLite need not copy its bytes.
-            switch (value.kind) {
-            case Value::Kind::Null:
-                check(sqlite3_bind_null(m_insert, index), "значение");
-                break;
-            case Value::Kind::Integer:
-                check(sqlite3_bind_int64(m_insert, index, value.integer), "значение");
-                break;
-            case Value::Kind::Real:
-                check(sqlite3_bind_double(m_insert, index, value.real), "значение");
-                break;
-            case Value::Kind::Text:
-                check(sqlite3_bind_text64(m_insert, index, bytes, value.size, SQLITE_STATIC, SQLITE_UTF8), "значение");
-                break;
-            case Value::Kind::Blob:
-                check(sqlite3_bind_blob64(m_insert, index, bytes, value.size, SQLITE_STATIC), "значение");
-                break;
-            }
-        }
+    size_t row = 0;
+    // (A table of more columns than the parameters of a run goes row by row.)
+    for (; m_runRows > 0 && row + m_runRows <= batch.rows; row += m_runRows) {
+        bindRows(m_insertRun, batch, row, m_runRows);
+        check(sqlite3_step(m_insertRun), "вставка строк");
+        check(sqlite3_reset(m_insertRun), "вставка строк");
+    }
+    for (; row < batch.rows; ++row) {
+        bindRows(m_insert, batch, row, 1);
         check(sqlite3_step(m_insert), "вставка строки");
         check(sqlite3_reset(m_insert), "вставка строки");
+    }
+}
+
+void SqliteCatalogueWriter::bindRows(sqlite3_stmt *statement, const Batch &batch, size_t first, size_t count)
+{
+    const size_t columns = batch.values.size() / batch.rows;
+    for (size_t i = 0; i < count * columns; ++i) {
+        const Value &value = batch.values[first * columns + i];
+        const int index = static_cast<int>(i) + 1;
+        const char *bytes = batch.bytes.data() + value.offset;
+        // The batch outlives the step, so SQLite need not copy its bytes.
+        switch (value.kind) {
+        case Value::Kind::Null:
+            check(sqlite3_bind_null(statement, index), "значение");
+            break;
+        case Value::Kind::Integer:
+            check(sqlite3_bind_int64(statement, index, value.integer), "значение");
+            break;
+        case Value::Kind::Real:
+            check(sqlite3_bind_double(statement, index, value.real), "значение");
+            break;
+        case Value::Kind::Text:
+            check(sqlite3_bind_text64(statement, index, bytes, value.size, SQLITE_STATIC, SQLITE_UTF8), "значение");
+            break;
+        case Value::Kind::Blob:
+            check(sqlite3_bind_blob64(statement, index, bytes, value.size, SQLITE_STATIC), "значение");
+            break;
+        }
     }
 }
 
@@ -256,7 +286,8 @@ void SqliteCatalogueWriter::finish()
     if (m_failure)
         std::rethrow_exception(m_failure);
     sqlite3_finalize(m_insert);
-    m_insert = nullptr;
+    sqlite3_finalize(m_insertRun);
+    m_insert = m_insertRun = nullptr;
     execute("COMMIT");
     check(sqlite3_close(m_db), "закрытие");
     m_db = nullptr;

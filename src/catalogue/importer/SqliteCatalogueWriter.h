@@ -66,9 +66,19 @@ private:
         enum class Kind : unsigned char { Execute, PrepareInsert, Rows };
         Kind kind = Kind::Rows;
         std::string sql;
+        std::string runSql;        // PrepareInsert: the insert of a run of rows at once
+        size_t runRows = 0;
         std::vector<Value> values; // Rows: column by column, row after row
         std::string bytes;         // Rows: the texts and blobs
         size_t rows = 0;
+
+        static Batch statement(Kind kind, std::string sql)
+        {
+            Batch batch;
+            batch.kind = kind;
+            batch.sql = std::move(sql);
+            return batch;
+        }
     };
 
     void execute(const std::string &sql);
@@ -79,10 +89,14 @@ private:
     void stopWriting();
     void writeLoop();
     void write(const Batch &batch);
+    void bindRows(sqlite3_stmt *statement, const Batch &batch, size_t first, size_t count);
 
     std::string m_file;
     sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_insert = nullptr; // the writing thread's
+    // The writing thread's: the insert of one row and of a run of rows.
+    sqlite3_stmt *m_insert = nullptr;
+    sqlite3_stmt *m_insertRun = nullptr;
+    size_t m_runRows = 0;
     int m_indexes = 0;
 
     std::vector<Value> m_row; // the row being made
