@@ -8,9 +8,10 @@ inline constexpr std::array<const char *, 7> catalogueTables{
     "Book", "Rubrica", "Author", "Institution", "Book_Rubrica", "Book_Author", "Book_Institution"};
 
 // The columns the program looks rows up by, a few rows at a time, many
-// times over: the import indexes these and no others. An index costs a sort
-// of its whole table; a search by author, institution or rubric runs once
-// and reads its link table through faster than that sort.
+// times over: the import indexes these and no others. An index costs a
+// B-tree insert for every row of its table; a search by author, institution
+// or rubric runs once and reads its link table through in less time than
+// that index would cost the import.
 struct CatalogueIndex
 {
     const char *table;

@@ -143,6 +143,16 @@ void checkColumnNames(const MdbTableDef *table, unsigned columnCount, const std:
     }
 }
 
+// Whether the program looks rows of the table up by this column (catalogueIndexes).
+bool isIndexed(const std::string &table, const char *column)
+{
+    for (const CatalogueIndex &index : catalogueIndexes) {
+        if (strcasecmp(index.table, table.c_str()) == 0 && strcasecmp(index.column, column) == 0)
+            return true;
+    }
+    return false;
+}
+
 struct GFree
 {
     void operator()(char *p) const { g_free(p); }
@@ -258,7 +268,7 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
     std::vector<std::unique_ptr<char[]>> oleBuffers(columnCount);
     for (unsigned i = 0; i < columnCount; ++i) {
         auto *column = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
-        columns.push_back({column->name, declarationOf(column, jet4)});
+        columns.push_back({column->name, declarationOf(column, jet4), isIndexed(tableName, column->name)});
         if (column->col_type == MDB_OLE) {
             // libmdb reads OLE values only through a bound buffer.
             oleBuffers[i] = std::make_unique<char[]>(oleChunkBuffer);
@@ -385,15 +395,6 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
     if (rows != table->num_rows)
         throw std::runtime_error("таблица " + tableName + " прочитана не полностью (строк " + std::to_string(rows) + " из "
                                  + std::to_string(table->num_rows) + "): файл повреждён или обрезан");
-    for (const CatalogueIndex &index : catalogueIndexes) {
-        if (strcasecmp(index.table, tableName.c_str()) != 0)
-            continue;
-        for (unsigned i = 0; i < columnCount; ++i) {
-            auto *column = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
-            if (strcasecmp(index.column, column->name) == 0)
-                writer.addIndex(tableName, column->name);
-        }
-    }
     if (rows % progressRows != 0 || rows == 0)
         report();
 }

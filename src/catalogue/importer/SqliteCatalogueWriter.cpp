@@ -96,6 +96,15 @@ void SqliteCatalogueWriter::beginTable(const std::string &name, const std::vecto
     }
     row += ')';
     post(Batch::statement(Batch::Kind::Execute, create + ')'));
+    // An index made before the rows grows with them on the writing thread,
+    // while the reading goes on; made after, it would be a sort of the
+    // whole table (the Book table's memo values read once more) that
+    // nothing else runs beside.
+    for (const Column &column : columns) {
+        if (column.indexed)
+            post(Batch::statement(Batch::Kind::Execute, "CREATE INDEX " + quotedIdentifier("index" + std::to_string(++m_indexes)) + " ON "
+                                                            + quotedIdentifier(name) + " (" + quotedIdentifier(column.name) + ')'));
+    }
     const std::string insert = "INSERT INTO " + quotedIdentifier(name) + " VALUES ";
     Batch prepare = Batch::statement(Batch::Kind::PrepareInsert, columns.empty() ? std::string() : insert + row);
     if (!columns.empty() && columns.size() <= parametersAtOnce) {
@@ -152,13 +161,6 @@ void SqliteCatalogueWriter::insertRow()
     m_row.assign(m_row.size(), Value{});
     if (++m_rows.rows >= batchRows || m_rows.bytes.size() >= batchBytes)
         postRows();
-}
-
-void SqliteCatalogueWriter::addIndex(const std::string &table, const std::string &column)
-{
-    postRows();
-    post(Batch::statement(Batch::Kind::Execute, "CREATE INDEX " + quotedIdentifier("index" + std::to_string(++m_indexes)) + " ON "
-                                                    + quotedIdentifier(table) + " (" + quotedIdentifier(column) + ')'));
 }
 
 void SqliteCatalogueWriter::postRows()

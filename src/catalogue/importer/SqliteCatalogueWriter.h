@@ -27,6 +27,7 @@ public:
     {
         std::string name;
         std::string declaration; // type and collation, e.g. "VARCHAR(24) COLLATE JET"
+        bool indexed = false;
     };
 
     explicit SqliteCatalogueWriter(const std::string &file);
@@ -34,7 +35,8 @@ public:
     SqliteCatalogueWriter(const SqliteCatalogueWriter &) = delete;
     SqliteCatalogueWriter &operator=(const SqliteCatalogueWriter &) = delete;
 
-    // Creates the table and makes it the target of the following rows.
+    // Creates the table, with an index on each indexed column, and makes it
+    // the target of the following rows.
     void beginTable(const std::string &name, const std::vector<Column> &columns);
     // The values of the row being made; each column is set once a row.
     void bindNull(int column);
@@ -43,7 +45,6 @@ public:
     void bindText(int column, std::string_view text);
     void bindBlob(int column, const void *data, size_t size);
     void insertRow();
-    void addIndex(const std::string &table, const std::string &column);
 
     // Writes what is still handed over, commits and closes the file; until
     // then nothing of it counts.
