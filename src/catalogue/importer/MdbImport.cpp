@@ -171,8 +171,12 @@ MdbImport::MdbImport(const std::string &file)
         throw std::runtime_error("файл не является базой данных Access (Jet)");
     m_longValues.emplace(m_mdb);
     m_catalogue = mdb_read_catalog(m_mdb, MDB_TABLE);
-    if (!m_catalogue)
+    if (!m_catalogue) {
+        // No destructor runs for a constructor that throws.
+        mdb_close(m_mdb);
+        m_mdb = nullptr;
         throw std::runtime_error("не читается список таблиц: файл повреждён или обрезан");
+    }
 }
 
 MdbImport::~MdbImport()
