@@ -79,12 +79,12 @@ add_test(NAME packaging.metainfo
          COMMAND ${PACKAGING_APPSTREAMCLI} validate --no-net --pedantic ${packaging_metainfo})
 add_test(NAME packaging.desktop
          COMMAND ${PACKAGING_DESKTOP_VALIDATE} ${CMAKE_SOURCE_DIR}/resources/folioscope.desktop)
-# man prints roff's warnings (and exits 0 all the same): any output fails.
+# man prints roff's warnings on stderr (and exits 0 all the same): any of them fails.
 foreach(page folioscope.1 folioscope.ru.1 folioscope-catalogue.1)
   add_test(NAME packaging.man.${page}
-           COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=80
-                   ${PACKAGING_MAN} --warnings -E UTF-8 -l ${CMAKE_SOURCE_DIR}/docs/${page})
-  set_tests_properties(packaging.man.${page} PROPERTIES FAIL_REGULAR_EXPRESSION "warning|error")
+           COMMAND sh -c "LC_ALL=C.UTF-8 MANWIDTH=80 \"$0\" --warnings -E UTF-8 -l \"$1\" >/dev/null"
+                   ${PACKAGING_MAN} ${CMAKE_SOURCE_DIR}/docs/${page})
+  set_tests_properties(packaging.man.${page} PROPERTIES FAIL_REGULAR_EXPRESSION ".")
 endforeach()
 
 # --- the Debian package -------------------------------------------------------------

@@ -39,7 +39,9 @@ target=$work/root
 rm -rf "$work/out" "$work/unpacked"
 mkdir -p "$work/out" "$cache"
 
+viewer=""
 cleanup() {
+  if [ -n "$viewer" ]; then kill "$viewer" 2>/dev/null || true; wait "$viewer" 2>/dev/null || true; fi
   if mountpoint -q "$target/proc" 2>/dev/null; then umount "$target/proc"; fi
   # Never follows a mount out of the root.
   rm -rf --one-file-system "$target" "$work/unpacked"
@@ -129,9 +131,12 @@ fi
 # --- a clean Debian 12 --------------------------------------------------------------
 
 in_root() { chroot "$target" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 "$@"; }
-keep_fetched() { cp -n "$target"/var/cache/apt/archives/*.deb "$cache"/ 2>/dev/null || true; }
+keep_fetched() { cp -nl "$target"/var/cache/apt/archives/*.deb "$cache"/ 2>/dev/null || true; }
 
 step "debootstrap: a minimal bookworm"
+# This machine's own downloaded packages serve where they are the same
+# versions (apt and debootstrap check every file against the archive's sums).
+cp -nl /var/cache/apt/archives/*.deb "$cache"/ 2>/dev/null || true
 rm -rf --one-file-system "$target"
 debootstrap --variant=minbase --cache-dir="$cache" bookworm "$target" "$mirror" >"$work/debootstrap.log" 2>&1 ||
   { tail -20 "$work/debootstrap.log"; fail "debootstrap from $mirror"; }
@@ -141,7 +146,7 @@ deb $mirror bookworm-updates main
 deb $security_mirror bookworm-security main
 EOF
 mount -t proc proc "$target/proc"
-cp -n "$cache"/*.deb "$target/var/cache/apt/archives/" 2>/dev/null || true
+cp -nl "$cache"/*.deb "$target/var/cache/apt/archives/" 2>/dev/null || true
 in_root dpkg-query -W -f '${Package}\n' | sort >"$work/packages-before"
 
 step "apt install"
@@ -181,11 +186,13 @@ in_root env HOME=/tmp/tool folioscope-catalogue check /usr/lib/folioscope/books.
 echo "folioscope-catalogue: $books_installed documents, every PDF present"
 # The viewer, started by its menu command: it imports the demo catalogue from
 # its folder into the user's cache and keeps running.
-in_root env HOME=/tmp/viewer QT_QPA_PLATFORM=offscreen "$exec_line" >"$work/viewer.log" 2>&1 &
+# A simple command, so that $! is the program itself (chroot and env exec it).
+chroot "$target" env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 HOME=/tmp/viewer QT_QPA_PLATFORM=offscreen "$exec_line" \
+  >"$work/viewer.log" 2>&1 &
 viewer=$!
 imported=""
 for _ in $(seq 60); do
-  imported=$(find "$target/tmp/viewer/.cache/Vantor/Folio/catalogues" -name '*.sqlite' 2>/dev/null | sed -n 1p)
+  imported=$(find "$target/tmp/viewer/.cache/Vantor/Folio/catalogues" -name '*.sqlite' 2>/dev/null | sed -n 1p || true)
   [ -n "$imported" ] && break
   kill -0 $viewer 2>/dev/null || break
   sleep 0.5
@@ -193,6 +200,7 @@ done
 sleep 1
 kill -0 $viewer 2>/dev/null || { cat "$work/viewer.log"; fail "the viewer ended at start"; }
 kill $viewer; wait $viewer 2>/dev/null || true
+viewer=""
 [ -n "$imported" ] || { cat "$work/viewer.log"; fail "the viewer did not import its demo catalogue"; }
 if grep -Ei 'could not|cannot|failed|not found' "$work/viewer.log"; then fail "the viewer's warnings above"; fi
 echo "folioscope ran and imported its catalogue (${imported#"$target"})"
