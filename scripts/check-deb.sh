@@ -150,12 +150,12 @@ cp -nl "$cache"/*.deb "$target/var/cache/apt/archives/" 2>/dev/null || true
 in_root dpkg-query -W -f '${Package}\n' | sort >"$work/packages-before"
 
 step "apt install"
-cp "$deb" "$target/tmp/folioscope.deb"
+cp "$deb" "$target/root/folioscope.deb"
 in_root apt-get update -qq
-in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends /tmp/folioscope.deb \
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends /root/folioscope.deb \
   >"$work/apt-install.log" 2>&1 || { keep_fetched; tail -30 "$work/apt-install.log"; fail "apt could not install the package"; }
 keep_fetched
-rm "$target/tmp/folioscope.deb"
+rm "$target/root/folioscope.deb"
 echo "$(($(in_root dpkg-query -W -f '${Package}\n' | wc -l) - $(wc -l <"$work/packages-before"))) packages installed with it"
 [ "$(in_root dpkg-query -W -f '${Status}' folioscope)" = 'install ok installed' ] || fail "not installed"
 in_root dpkg -L folioscope >"$work/installed-files"
@@ -179,20 +179,22 @@ step "the installed programs"
 exec_line=$(sed -n 's/^Exec=//p' "$target/usr/share/applications/folioscope.desktop")
 [ "$(in_root sh -c "command -v $exec_line")" = /usr/bin/folioscope ] || fail "the menu entry's command '$exec_line' is not on PATH"
 books_built=$("$build/bin/folioscope-catalogue" query "$build/bin/books.mdb" "SELECT COUNT(*) FROM Book" | tail -1)
-books_installed=$(in_root env HOME=/tmp/tool folioscope-catalogue query /usr/lib/folioscope/books.mdb "SELECT COUNT(*) FROM Book" | tail -1)
+books_installed=$(in_root env HOME=/home/tool folioscope-catalogue query /usr/lib/folioscope/books.mdb "SELECT COUNT(*) FROM Book" | tail -1)
 [ "$books_installed" = "$books_built" ] || fail "the installed catalogue tool counts '$books_installed' documents, the build $books_built"
-in_root env HOME=/tmp/tool folioscope-catalogue check /usr/lib/folioscope/books.mdb /usr/lib/folioscope/PDF ||
+in_root env HOME=/home/tool folioscope-catalogue check /usr/lib/folioscope/books.mdb /usr/lib/folioscope/PDF ||
   fail "the installed demo catalogue misses PDF files"
 echo "folioscope-catalogue: $books_installed documents, every PDF present"
 # The viewer, started by its menu command: it imports the demo catalogue from
-# its folder into the user's cache and keeps running.
-# A simple command, so that $! is the program itself (chroot and env exec it).
-chroot "$target" env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 HOME=/tmp/viewer QT_QPA_PLATFORM=offscreen "$exec_line" \
-  >"$work/viewer.log" 2>&1 &
+# its folder into the user's cache and keeps running. Its single-instance
+# lock lies in the user's runtime folder, as in a desktop session. A simple
+# command, so that $! is the program itself (chroot and env exec it).
+mkdir -m 700 -p "$target/home/viewer/runtime"
+chroot "$target" env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 HOME=/home/viewer XDG_RUNTIME_DIR=/home/viewer/runtime \
+  QT_QPA_PLATFORM=offscreen "$exec_line" >"$work/viewer.log" 2>&1 &
 viewer=$!
 imported=""
 for _ in $(seq 60); do
-  imported=$(find "$target/tmp/viewer/.cache/Vantor/Folio/catalogues" -name '*.sqlite' 2>/dev/null | sed -n 1p || true)
+  imported=$(find "$target/home/viewer/.cache/Vantor/Folio/catalogues" -name '*.sqlite' 2>/dev/null | sed -n 1p || true)
   [ -n "$imported" ] && break
   kill -0 $viewer 2>/dev/null || break
   sleep 0.5
@@ -204,17 +206,14 @@ viewer=""
 [ -n "$imported" ] || { cat "$work/viewer.log"; fail "the viewer did not import its demo catalogue"; }
 if grep -Ei 'could not|cannot|failed|not found' "$work/viewer.log"; then fail "the viewer's warnings above"; fi
 echo "folioscope ran and imported its catalogue (${imported#"$target"})"
-rm -rf "$target/tmp/viewer" "$target/tmp/tool"
+rm -rf "$target/home/viewer" "$target/home/tool"
 
 step "removal"
 in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq folioscope >"$work/apt-remove.log" 2>&1 || { cat "$work/apt-remove.log"; fail "purge"; }
 in_root env DEBIAN_FRONTEND=noninteractive apt-get autoremove --purge -y -qq >>"$work/apt-remove.log" 2>&1 || { cat "$work/apt-remove.log"; fail "autoremove"; }
-left=()
-while read -r path; do
-  case "$path" in /usr/lib/folioscope*|/usr/share/doc/folioscope*|*folioscope*) ;; *) continue ;; esac
-  if [ -e "$target$path" ] || [ -L "$target$path" ]; then left+=("$path"); fi
-done <"$work/installed-files"
-[ ${#left[@]} -eq 0 ] || fail "left after removal: ${left[*]}"
+# Whatever bears the program's name, listed by the package or not.
+left=$(find "$target" -xdev -name '*folioscope*' -printf '/%P\n')
+[ -z "$left" ] || fail "left after removal: $left"
 in_root dpkg-query -W -f '${Package}\n' | sort >"$work/packages-after"
 diff "$work/packages-before" "$work/packages-after" || fail "the packages after removal differ from those before"
 echo "nothing of the package is left, and the root holds the packages it held before"
