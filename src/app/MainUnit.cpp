@@ -4,6 +4,7 @@
 
 #include "booklist/BookComposer.h"
 #include "app/CommandIcons.h"
+#include "app/ImportProgress.h"
 #include "booklist/DocumentNoun.h"
 #include "base/GeneralErrorReport.h"
 #include "base/MessageBoxes.h"
@@ -108,6 +109,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     connect(grid, &BookListView::contextMenuRequestedAt, this, &TfrmMain::tvListMouseDown);
     connect(grid, &BookListView::focusEntered, this, &TfrmMain::gridListEnter);
     grid->setShowAnnotations(m_ui->bbShowAnnot->isChecked());
+
+    new ImportProgress(adoBooks, this);
 
     // Closing the connection closes the book list on it as well.
     connect(&adoBooks, &CatalogueConnection::closed, this, &TfrmMain::detachBookList);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -152,12 +153,20 @@ CatalogueResult CatalogueStatement::run(const QVariantList &parameters)
 struct CatalogueConnection::Private
 {
     explicit Private(CatalogueConnection *owner)
-        : importProgress([owner](const CatalogueImport::Progress &progress) {
+        : owner(owner), importProgress([owner](const CatalogueImport::Progress &progress) {
               emit owner->importProgress(progress.table, progress.rows, progress.total);
           })
     {
     }
 
+    // Imports through the helper; importFinished follows however it ends.
+    void runImport(const QString &source, const QString &target)
+    {
+        const auto finished = qScopeGuard([this] { emit owner->importFinished(); });
+        CatalogueImport::run(source, target, importTimeLimit, importProgress);
+    }
+
+    CatalogueConnection *owner;
     QString databaseFile;
     std::chrono::milliseconds importTimeLimit{60000};
     std::shared_ptr<SqliteHandle> handle = std::make_shared<SqliteHandle>();
@@ -197,7 +206,7 @@ QString CatalogueConnection::Private::importedFile(const QFileInfo &catalogue)
     const CatalogueCache cache(catalogue);
     if (cache.makeWritable()) {
         if (!QFileInfo::exists(cache.file())) {
-            CatalogueImport::run(catalogue.absoluteFilePath(), cache.file(), importTimeLimit, importProgress);
+            runImport(catalogue.absoluteFilePath(), cache.file());
             cache.removeOtherVersions();
         }
         return cache.file();
@@ -207,7 +216,7 @@ QString CatalogueConnection::Private::importedFile(const QFileInfo &catalogue)
         auto folder = std::make_unique<QTemporaryDir>();
         if (!folder->isValid())
             throw CatalogueError(QStringLiteral("Нет папки для копии каталога: %1").arg(folder->errorString()));
-        CatalogueImport::run(catalogue.absoluteFilePath(), folder->filePath(cache.name()), importTimeLimit, importProgress);
+        runImport(catalogue.absoluteFilePath(), folder->filePath(cache.name()));
         temporaryFolder = std::move(folder);
         temporaryName = cache.name();
     }
@@ -290,7 +299,7 @@ QString CatalogueConnection::openedFile() const
 
 void CatalogueConnection::importTo(const QString &target)
 {
-    CatalogueImport::run(d->databaseFile, target, d->importTimeLimit, d->importProgress);
+    d->runImport(d->databaseFile, target);
 }
 
 CatalogueResult CatalogueConnection::query(const QString &sql)

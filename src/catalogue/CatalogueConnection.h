@@ -100,6 +100,8 @@ signals:
     // read, its rows read so far and its row count. Emitted from within
     // the call (no event loop runs meanwhile).
     void importProgress(const QString &table, qint64 rows, qint64 total);
+    // The import has ended, whether it succeeded or not.
+    void importFinished();
 
 private:
     struct Private;
