@@ -1,0 +1,33 @@
+# Full-text search inside the documents: the floor src/fulltext/ (above the
+# catalogue engine, below the panels and the main window) as a library of
+# its own, the PDF helper whose "text" command feeds it, and its tests.
+
+find_path(STEMMER_INCLUDE_DIR libstemmer.h REQUIRED)
+find_library(STEMMER_LIBRARY stemmer REQUIRED)
+
+add_library(folioscope_fulltext STATIC
+  ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextIndex.cpp
+  ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextIndex.h
+  ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextQuery.cpp
+  ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextQuery.h
+  ${CMAKE_SOURCE_DIR}/src/fulltext/StemTokenizer.cpp
+  ${CMAKE_SOURCE_DIR}/src/fulltext/StemTokenizer.h
+  ${CMAKE_SOURCE_DIR}/src/fulltext/WordStemmer.cpp
+  ${CMAKE_SOURCE_DIR}/src/fulltext/WordStemmer.h)
+target_include_directories(folioscope_fulltext PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(folioscope_fulltext PRIVATE ${STEMMER_INCLUDE_DIR})
+# base/ and catalogue/ are the floors below; what links this library links
+# them as well (they are built as the core's objects).
+target_link_libraries(folioscope_fulltext PUBLIC Qt6::Core PkgConfig::SQLITE3 PkgConfig::ICU PRIVATE ${STEMMER_LIBRARY})
+target_compile_options(folioscope_fulltext PRIVATE -Wpedantic)
+
+# The tests of tests/fulltext/ are made by tests/CMakeLists.txt, read after
+# this fragment: they get the library once every target is known.
+function(fulltext_link_tests)
+  file(GLOB sources ${CMAKE_SOURCE_DIR}/tests/fulltext/tst_*.cpp)
+  foreach(source IN LISTS sources)
+    get_filename_component(name ${source} NAME_WE)
+    target_link_libraries(fulltext_${name} PRIVATE folioscope_fulltext)
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL fulltext_link_tests)
