@@ -8,8 +8,14 @@ find_library(STEMMER_LIBRARY stemmer REQUIRED)
 add_library(folioscope_fulltext STATIC
   ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextIndex.cpp
   ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextIndex.h
+  ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextIndexer.cpp
+  ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextIndexer.h
+  ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextPlan.cpp
+  ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextPlan.h
   ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextQuery.cpp
   ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextQuery.h
+  ${CMAKE_SOURCE_DIR}/src/fulltext/PageTextFrames.cpp
+  ${CMAKE_SOURCE_DIR}/src/fulltext/PageTextFrames.h
   ${CMAKE_SOURCE_DIR}/src/fulltext/StemTokenizer.cpp
   ${CMAKE_SOURCE_DIR}/src/fulltext/StemTokenizer.h
   ${CMAKE_SOURCE_DIR}/src/fulltext/WordStemmer.cpp
@@ -20,6 +26,18 @@ target_include_directories(folioscope_fulltext PRIVATE ${STEMMER_INCLUDE_DIR})
 # them as well (they are built as the core's objects).
 target_link_libraries(folioscope_fulltext PUBLIC Qt6::Core PkgConfig::SQLITE3 PkgConfig::ICU PRIVATE ${STEMMER_LIBRARY})
 target_compile_options(folioscope_fulltext PRIVATE -Wpedantic)
+
+# The isolated PDF helper: Qt PDF reads outside files only in this process.
+add_executable(folioscope-pdfhelper
+  ${CMAKE_SOURCE_DIR}/src/pdfhelper/main.cpp
+  ${CMAKE_SOURCE_DIR}/src/pdfhelper/PdfTextCommand.cpp
+  ${CMAKE_SOURCE_DIR}/src/pdfhelper/PdfTextCommand.h
+  ${CMAKE_SOURCE_DIR}/src/fulltext/PageTextFrames.cpp)
+target_include_directories(folioscope-pdfhelper PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(folioscope-pdfhelper PRIVATE Qt6::Pdf)
+set_target_properties(folioscope-pdfhelper PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+# Whatever indexes runs the helper.
+add_dependencies(folioscope_fulltext folioscope-pdfhelper)
 
 # The tests of tests/fulltext/ are made by tests/CMakeLists.txt, read after
 # this fragment: they get the library once every target is known.

@@ -308,14 +308,22 @@ QList<FullTextHit> FullTextIndex::search(const FullTextQuery &query, int limit) 
     return result;
 }
 
-void FullTextIndex::beginBatch()
+FullTextIndex::Batch::Batch(FullTextIndex &index)
+    : m_index(index)
 {
-    execute(d->db, "BEGIN IMMEDIATE");
+    execute(m_index.d->db, "BEGIN IMMEDIATE");
 }
 
-void FullTextIndex::commitBatch()
+FullTextIndex::Batch::~Batch()
 {
-    execute(d->db, "COMMIT");
+    if (m_open)
+        sqlite3_exec(m_index.d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void FullTextIndex::Batch::commit()
+{
+    execute(m_index.d->db, "COMMIT");
+    m_open = false;
 }
 
 void FullTextIndex::store(const FullTextDocument &document, const QStringList &pages)

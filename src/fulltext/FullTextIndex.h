@@ -66,10 +66,22 @@ public:
     // The documents found, best first; all of them when limit < 0.
     QList<FullTextHit> search(const FullTextQuery &query, int limit = -1) const;
 
-    // Writing, a batch at a time: a kill in the middle of a batch leaves the
-    // index as the last committed batch left it.
-    void beginBatch();
-    void commitBatch();
+    // Writing, a batch at a time (one transaction): a kill in the middle of
+    // a batch leaves the index as the last committed batch left it. A batch
+    // left without commit() is rolled back.
+    class Batch
+    {
+    public:
+        explicit Batch(FullTextIndex &index);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+        void commit();
+
+    private:
+        FullTextIndex &m_index;
+        bool m_open = true;
+    };
     // Stores a document with the texts of its pages, replacing what the
     // index had of the same record.
     void store(const FullTextDocument &document, const QStringList &pages);

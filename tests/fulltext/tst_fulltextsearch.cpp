@@ -60,7 +60,7 @@ void TestFullTextSearch::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_index.open(m_dir.filePath(QStringLiteral("index.sqlite")), FullTextIndex::Access::ReadWrite);
-    m_index.beginBatch();
+    FullTextIndex::Batch batch(m_index);
     for (const FixtureDocument &document : fixture) {
         FullTextDocument record;
         record.bookId = document.bookId;
@@ -69,7 +69,7 @@ void TestFullTextSearch::initTestCase()
         record.pages = static_cast<int>(document.pages.size());
         m_index.store(record, document.pages);
     }
-    m_index.commitBatch();
+    batch.commit();
 }
 
 QList<qint64> TestFullTextSearch::found(const QString &text)
@@ -170,7 +170,7 @@ void TestFullTextSearch::moreHitsRankFirst()
     QTemporaryDir dir;
     FullTextIndex index;
     index.open(dir.filePath(QStringLiteral("rank.sqlite")), FullTextIndex::Access::ReadWrite);
-    index.beginBatch();
+    FullTextIndex::Batch batch(index);
     const QString filler = QStringLiteral(" Прочие сведения о методе и его применении.").repeated(5);
     for (int id = 1; id <= 3; ++id) {
         FullTextDocument record;
@@ -179,7 +179,7 @@ void TestFullTextSearch::moreHitsRankFirst()
         record.pages = 1;
         index.store(record, {QStringLiteral("Диагностика. ").repeated(id) + filler});
     }
-    index.commitBatch();
+    batch.commit();
     const QList<FullTextHit> hits = index.search(FullTextQuery::parse(QStringLiteral("диагностики")));
     QCOMPARE(hits.size(), 3);
     QCOMPARE(hits.at(0).bookId, 3);
@@ -250,18 +250,18 @@ void TestFullTextSearch::storingAgainReplacesTheDocument()
     record.regNo = QStringLiteral("R-7");
     record.file = QStringLiteral("7.pdf");
     record.pages = 2;
-    m_index.beginBatch();
+    FullTextIndex::Batch replacing(m_index);
     m_index.store(record, {QString(), QStringLiteral("Новая редакция: гастрит.")});
-    m_index.commitBatch();
+    replacing.commit();
     QCOMPARE(found(QStringLiteral("учение")), QList<qint64>{});
     const QList<FullTextHit> hits = m_index.search(FullTextQuery::parse(QStringLiteral("гастрит")));
     QCOMPARE(hits.size(), 1);
     QCOMPARE(hits.first().page, 2);
     QCOMPARE(m_index.documents().value(7).pages, 2);
 
-    m_index.beginBatch();
+    FullTextIndex::Batch removing(m_index);
     m_index.remove(7);
-    m_index.commitBatch();
+    removing.commit();
     QCOMPARE(found(QStringLiteral("гастрит")), QList<qint64>{});
     QVERIFY(!m_index.documents().contains(7));
 }
