@@ -10,10 +10,16 @@ add_library(folioscope_fulltext STATIC
   ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextIndex.h
   ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextIndexer.cpp
   ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextIndexer.h
+  ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextLocation.cpp
+  ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextLocation.h
   ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextPlan.cpp
   ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextPlan.h
   ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextQuery.cpp
   ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextQuery.h
+  ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextSources.cpp
+  ${CMAKE_SOURCE_DIR}/src/fulltext/FullTextSources.h
+  ${CMAKE_SOURCE_DIR}/src/fulltext/IndexingProgress.cpp
+  ${CMAKE_SOURCE_DIR}/src/fulltext/IndexingProgress.h
   ${CMAKE_SOURCE_DIR}/src/fulltext/PageTextFrames.cpp
   ${CMAKE_SOURCE_DIR}/src/fulltext/PageTextFrames.h
   ${CMAKE_SOURCE_DIR}/src/fulltext/StemTokenizer.cpp
@@ -38,6 +44,13 @@ target_link_libraries(folioscope-pdfhelper PRIVATE Qt6::Pdf)
 set_target_properties(folioscope-pdfhelper PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 # Whatever indexes runs the helper.
 add_dependencies(folioscope_fulltext folioscope-pdfhelper)
+
+# The maintainers' tool (made by the catalogue's fragment, read before this
+# one) gets the commands that build and query an index.
+target_sources(folioscope-catalogue PRIVATE
+  ${CMAKE_SOURCE_DIR}/src/tools/FullTextCommands.cpp
+  ${CMAKE_SOURCE_DIR}/src/tools/FullTextCommands.h)
+target_link_libraries(folioscope-catalogue PRIVATE folioscope_fulltext)
 
 # The tests of tests/fulltext/ are made by tests/CMakeLists.txt, read after
 # this fragment: they get the library once every target is known.

@@ -18,8 +18,8 @@ CatalogueCache::CatalogueCache(const QFileInfo &catalogue)
     : m_folder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/catalogues"))
 {
     const QByteArray path = catalogue.absoluteFilePath().toUtf8();
-    const QString pathHash = QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(20));
-    m_prefix = QStringLiteral("v%1-%2-").arg(cacheFormat).arg(pathHash);
+    m_pathKey = QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(20));
+    m_prefix = QStringLiteral("v%1-%2-").arg(cacheFormat).arg(m_pathKey);
     m_name = m_prefix + QStringLiteral("%1-%2.sqlite")
                             .arg(catalogue.size())
                             .arg(catalogue.lastModified().toMSecsSinceEpoch());

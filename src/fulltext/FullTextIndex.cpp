@@ -4,6 +4,7 @@
 #include "fulltext/FullTextQuery.h"
 #include "fulltext/StemTokenizer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -151,12 +152,23 @@ struct FullTextIndex::Private
     sqlite3 *db = nullptr;
     QString file;
 
-    // Creates the tables in an empty file; makes a file of another format anew.
+    // Creates the tables in an empty file; makes an index of another format
+    // anew. Any other file is left alone.
     void prepareForWriting()
     {
-        if (pragmaValue(db, "PRAGMA application_id") == applicationId && pragmaValue(db, "PRAGMA user_version") == indexFormat)
+        bool ours = false;
+        bool empty = false;
+        try {
+            ours = pragmaValue(db, "PRAGMA application_id") == applicationId;
+            empty = pragmaValue(db, "SELECT count(*) FROM sqlite_master") == 0;
+        } catch (const CatalogueError &) {
+            throw notAnIndex(); // not an SQLite file at all
+        }
+        if (ours && pragmaValue(db, "PRAGMA user_version") == indexFormat)
             return;
-        if (pragmaValue(db, "SELECT count(*) FROM sqlite_master") > 0) {
+        if (!ours && !empty)
+            throw notAnIndex();
+        if (ours) {
             sqlite3_close(db);
             db = nullptr;
             if (!QFile::remove(file))
@@ -169,6 +181,22 @@ struct FullTextIndex::Private
         execute(db, schema);
         execute(db, (QStringLiteral("PRAGMA application_id=%1; PRAGMA user_version=%2").arg(applicationId).arg(indexFormat)).toUtf8().constData());
         execute(db, "COMMIT");
+    }
+
+    void checkReadable()
+    {
+        try {
+            if (pragmaValue(db, "PRAGMA application_id") == applicationId && pragmaValue(db, "PRAGMA user_version") == indexFormat)
+                return;
+        } catch (const CatalogueError &) {
+            // not an SQLite file at all
+        }
+        throw notAnIndex();
+    }
+
+    CatalogueError notAnIndex() const
+    {
+        return CatalogueError(QStringLiteral("Файл %1 не является полнотекстовым индексом этой версии программы").arg(file));
     }
 
     void connect(int flags, const QString &uriOptions)
@@ -204,16 +232,16 @@ void FullTextIndex::open(const QString &file, Access access)
     d->file = QFileInfo(file).absoluteFilePath();
     try {
         if (access == Access::ReadWrite) {
+            QDir().mkpath(QFileInfo(d->file).absolutePath());
             d->connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QString());
+            d->prepareForWriting();
             // Readers see each committed batch while the writer goes on.
             execute(d->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
-            d->prepareForWriting();
         } else {
             if (!QFileInfo(file).isFile())
                 throw CatalogueError(QStringLiteral("Полнотекстового индекса %1 нет").arg(d->file));
             d->connect(SQLITE_OPEN_READONLY, access == Access::Shipped ? QStringLiteral("?immutable=1") : QString());
-            if (pragmaValue(d->db, "PRAGMA application_id") != applicationId || pragmaValue(d->db, "PRAGMA user_version") != indexFormat)
-                throw CatalogueError(QStringLiteral("Файл %1 не является полнотекстовым индексом этой версии программы").arg(d->file));
+            d->checkReadable();
         }
     } catch (const CatalogueError &) {
         close();

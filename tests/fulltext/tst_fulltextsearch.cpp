@@ -3,9 +3,13 @@
 #include "fulltext/FullTextQuery.h"
 #include "fulltext/StemTokenizer.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include "TestMain.h"
+
+#include <sqlite3.h>
 
 // The search engine on a small fixture index: Russian word forms by stem,
 // ё and е, phrases, prefixes, the operators in both languages, and queries
@@ -26,6 +30,7 @@ private slots:
     void queryTextNeverActsAsSyntax_data();
     void queryTextNeverActsAsSyntax();
     void storingAgainReplacesTheDocument();
+    void foreignFileIsLeftAlone();
 
 private:
     QList<qint64> found(const QString &query);
@@ -264,6 +269,37 @@ void TestFullTextSearch::storingAgainReplacesTheDocument()
     removing.commit();
     QCOMPARE(found(QStringLiteral("гастрит")), QList<qint64>{});
     QVERIFY(!m_index.documents().contains(7));
+}
+
+void TestFullTextSearch::foreignFileIsLeftAlone()
+{
+    // An output named by mistake (another program's database, a text file)
+    // is refused, never emptied.
+    const QString database = m_dir.filePath(QStringLiteral("other.sqlite"));
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(database.toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "CREATE TABLE kept(x); INSERT INTO kept VALUES (1)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const QString text = m_dir.filePath(QStringLiteral("notes.txt"));
+    QFile notes(text);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("Заметки, а не индекс.\n");
+    notes.close();
+
+    for (const QString &file : {database, text}) {
+        const qint64 size = QFileInfo(file).size();
+        for (const auto access : {FullTextIndex::Access::ReadWrite, FullTextIndex::Access::ReadOnly}) {
+            FullTextIndex index;
+            try {
+                index.open(file, access);
+                QFAIL("a foreign file opened as an index");
+            } catch (const CatalogueError &error) {
+                QVERIFY2(error.message().contains(QStringLiteral("не является полнотекстовым индексом")), qPrintable(error.message()));
+            }
+            QVERIFY(!index.isOpen());
+        }
+        QCOMPARE(QFileInfo(file).size(), size);
+    }
 }
 
 FOLIO_TEST_GUILESS_MAIN(TestFullTextSearch)
