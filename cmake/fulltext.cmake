@@ -62,3 +62,7 @@ function(fulltext_link_tests)
   endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL fulltext_link_tests)
+
+# The full-text benchmark's program (bench/fulltext.sh). Not a test.
+add_executable(fulltext-bench ${CMAKE_SOURCE_DIR}/bench/fulltext_bench.cpp)
+target_link_libraries(fulltext-bench PRIVATE folioscope_fulltext folioscope_core)

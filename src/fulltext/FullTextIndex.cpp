@@ -313,8 +313,6 @@ QList<FullTextHit> FullTextIndex::search(const FullTextQuery &query, int limit) 
         ranked.resize(limit);
 
     Statement document(d->db, "SELECT book_id, reg_no FROM documents WHERE id = ?1");
-    Statement snippet(d->db, "SELECT snippet(pages, 0, char(2), char(3), '…', ?3) FROM pages WHERE pages MATCH ?1 AND rowid = ?2");
-    snippet.bind(1, query.expression()).bind(3, qint64(snippetWords));
     QList<FullTextHit> result;
     result.reserve(ranked.size());
     for (const Ranked &found : ranked) {
@@ -322,18 +320,42 @@ QList<FullTextHit> FullTextIndex::search(const FullTextQuery &query, int limit) 
         document.bind(1, found.id);
         if (!document.step())
             continue; // cannot happen: pages and their document are stored together
+        hit.documentId = found.id;
         hit.bookId = document.integer(0);
         hit.regNo = document.text(1);
         document.reset();
         hit.page = static_cast<int>(found.firstPage & pageMask);
         hit.score = found.score;
-        snippet.bind(2, found.firstPage);
-        if (snippet.step())
-            hit.snippet = oneLine(snippet.text(0));
-        snippet.reset();
         result.append(hit);
     }
     return result;
+}
+
+void FullTextIndex::addSnippets(const FullTextQuery &query, QList<FullTextHit> &hits, qsizetype first, qsizetype count) const
+{
+    const qsizetype end = count < 0 ? hits.size() : std::min(hits.size(), first + count);
+    QHash<qint64, qsizetype> hitOfPage; // rowid of a first page with a hit -> its hit
+    QByteArray pages = "[";
+    for (qsizetype i = first; i < end; ++i) {
+        const qint64 rowid = (hits.at(i).documentId << pageBits) | hits.at(i).page;
+        hitOfPage.insert(rowid, i);
+        pages += QByteArray::number(rowid) + ',';
+    }
+    if (hitOfPage.isEmpty())
+        return;
+    pages.back() = ']';
+    // One pass over the pages with hits that makes snippets only of the
+    // pages asked for: looking each page up (rowid = ? or IN) would read the
+    // whole list of every term of the query again for each one.
+    Statement snippets(d->db,
+                       "SELECT rowid, CASE WHEN rowid IN (SELECT value FROM json_each(?2))"
+                       " THEN snippet(pages, 0, char(2), char(3), '…', ?3) END FROM pages WHERE pages MATCH ?1");
+    snippets.bind(1, query.expression()).bind(2, QString::fromLatin1(pages)).bind(3, qint64(snippetWords));
+    while (snippets.step()) {
+        const auto at = hitOfPage.constFind(snippets.integer(0));
+        if (at != hitOfPage.cend())
+            hits[*at].snippet = oneLine(snippets.text(1));
+    }
 }
 
 FullTextIndex::Batch::Batch(FullTextIndex &index)

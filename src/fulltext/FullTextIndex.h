@@ -29,11 +29,12 @@ struct FullTextDocument
 // words in context.
 struct FullTextHit
 {
+    qint64 documentId = 0; // the index's own key of the document
     qint64 bookId = 0;
     QString regNo;
     int page = 0;
     double score = 0; // bm25 of its best page: lower is better
-    QString snippet;  // plain text, the words found between the markers below
+    QString snippet;  // plain text, the words found between the markers below; see addSnippets()
 
     static constexpr QChar hitStart = QChar(0x02);
     static constexpr QChar hitEnd = QChar(0x03);
@@ -63,8 +64,11 @@ public:
     bool isOpen() const;
 
     QHash<qint64, FullTextDocument> documents() const;
-    // The documents found, best first; all of them when limit < 0.
+    // The documents found, best first, without snippets; all of them when limit < 0.
     QList<FullTextHit> search(const FullTextQuery &query, int limit = -1) const;
+    // Adds the snippets to `count` hits from `first` (all the rest when
+    // count < 0): a list shows the ones in view, not a thousand at once.
+    void addSnippets(const FullTextQuery &query, QList<FullTextHit> &hits, qsizetype first = 0, qsizetype count = -1) const;
 
     // Writing, a batch at a time (one transaction): a kill in the middle of
     // a batch leaves the index as the last committed batch left it. A batch

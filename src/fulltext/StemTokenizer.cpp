@@ -34,9 +34,26 @@ bool isCyrillic(UChar32 c)
     return c >= 0x0400 && c <= 0x052F;
 }
 
+// Latin and Russian letters take a short way; ICU answers for the rest.
+bool isWordCharacter(UChar32 c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (c >= 0x0400 && c <= 0x045F) // Ѐ…џ, all letters
+        return true;
+    return u_isalnum(c);
+}
+
 UChar32 folded(UChar32 c)
 {
-    c = u_foldCase(c, U_FOLD_CASE_DEFAULT);
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    if (c >= 0x0410 && c <= 0x042F) // А…Я
+        c += 0x20;
+    else if (c >= 0x0400 && c <= 0x040F) // Ѐ…Џ, Ё among them
+        c += 0x50;
+    else if (c < 0x0430 || c > 0x045F)
+        c = u_foldCase(c, U_FOLD_CASE_DEFAULT);
     return c == letterYo ? letterE : c;
 }
 
@@ -51,7 +68,7 @@ int forEachTerm(WordStemmer &stemmer, std::string &word, const char *text, int l
         const int start = i;
         UChar32 c;
         U8_NEXT(text, i, length, c);
-        if (c < 0 || !u_isalnum(c))
+        if (c < 0 || !isWordCharacter(c))
             continue;
         word.clear();
         bool cyrillic = false;
@@ -69,7 +86,7 @@ int forEachTerm(WordStemmer &stemmer, std::string &word, const char *text, int l
         while (i < length) {
             const int at = i;
             U8_NEXT(text, i, length, c);
-            if (c >= 0 && u_isalnum(c)) {
+            if (c >= 0 && isWordCharacter(c)) {
                 append(folded(c));
             } else if (c >= 0 && isMark(c)) {
                 if (c == combiningBreve && last == letterI) {

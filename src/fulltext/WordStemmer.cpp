@@ -12,6 +12,9 @@ constexpr std::size_t longestStemmedWord = 200;
 // would stem to «гепат» while «гепатита», «гепатитом» keep «гепатит». The
 // catalogue's documents name diseases in «-ит» far more often than they use
 // such verb forms, so a word that lost exactly its final «ит» keeps it.
+// Enough for the vocabulary of a large catalogue; then it starts again.
+constexpr std::size_t knownStemsLimit = 100000;
+
 constexpr std::string_view nounEndingIt = "\xD0\xB8\xD1\x82"; // «ит» in UTF-8
 
 } // namespace
@@ -34,11 +37,20 @@ std::string_view WordStemmer::stem(std::string_view word, bool hasCyrillic)
 {
     if (word.size() > longestStemmedWord)
         return word;
+    if (const auto known = m_known.find(word); known != m_known.end())
+        return known->second;
+    if (m_known.size() >= knownStemsLimit)
+        m_known.clear();
+    return m_known.emplace(std::string(word), std::string(stemmed(word, hasCyrillic))).first->second;
+}
+
+std::string_view WordStemmer::stemmed(std::string_view word, bool hasCyrillic)
+{
     sb_stemmer *stemmer = hasCyrillic ? m_russian : m_english;
-    const sb_symbol *stemmed = sb_stemmer_stem(stemmer, reinterpret_cast<const sb_symbol *>(word.data()), static_cast<int>(word.size()));
-    if (!stemmed) // out of memory: the word itself still finds itself
+    const sb_symbol *symbols = sb_stemmer_stem(stemmer, reinterpret_cast<const sb_symbol *>(word.data()), static_cast<int>(word.size()));
+    if (!symbols) // out of memory: the word itself still finds itself
         return word;
-    const std::string_view result(reinterpret_cast<const char *>(stemmed), static_cast<std::size_t>(sb_stemmer_length(stemmer)));
+    const std::string_view result(reinterpret_cast<const char *>(symbols), static_cast<std::size_t>(sb_stemmer_length(stemmer)));
     if (hasCyrillic && word.ends_with(nounEndingIt) && result.size() + nounEndingIt.size() == word.size())
         return word;
     return result;

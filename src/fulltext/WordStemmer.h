@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sb_stemmer;
 
@@ -23,6 +24,17 @@ public:
     std::string_view stem(std::string_view word, bool hasCyrillic);
 
 private:
+    std::string_view stemmed(std::string_view word, bool hasCyrillic);
+
     sb_stemmer *m_russian = nullptr;
     sb_stemmer *m_english = nullptr;
+    // Looks words up without copying them into a key.
+    struct WordHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
+    };
+    // A text repeats its words: the stems found so far, so that each word
+    // form goes through Snowball once rather than each time it occurs.
+    std::unordered_map<std::string, std::string, WordHash, std::equal_to<>> m_known;
 };

@@ -120,7 +120,8 @@ int textSearch(const QStringList &arguments)
         throw CatalogueError(query.error());
     FullTextIndex index;
     index.open(arguments.at(1), FullTextIndex::Access::ReadOnly);
-    const QList<FullTextHit> hits = index.search(query);
+    QList<FullTextHit> hits = index.search(query);
+    index.addSnippets(query, hits);
     QFile out;
     out.open(stdout, QIODevice::WriteOnly);
     for (const FullTextHit &hit : hits)

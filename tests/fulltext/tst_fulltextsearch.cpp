@@ -155,19 +155,28 @@ void TestFullTextSearch::finds()
 
 void TestFullTextSearch::firstHitPageAndSnippet()
 {
-    const QList<FullTextHit> hits = m_index.search(FullTextQuery::parse(QStringLiteral("антибиотик")));
+    const FullTextQuery antibiotic = FullTextQuery::parse(QStringLiteral("антибиотик"));
+    QList<FullTextHit> hits = m_index.search(antibiotic);
     QCOMPARE(hits.size(), 1);
+    QCOMPARE(hits.first().snippet, QString()); // until asked for
+    m_index.addSnippets(antibiotic, hits);
     QCOMPARE(hits.first().bookId, 4);
     QCOMPARE(hits.first().regNo, QStringLiteral("R-4"));
     QCOMPARE(hits.first().page, 3);
     QVERIFY2(hits.first().snippetHtml().contains(QStringLiteral("<b>антибиотиками</b>")), qPrintable(hits.first().snippetHtml()));
 
     // Document 2 has hits on pages 1 and 2: it opens at the first.
-    const QList<FullTextHit> both = m_index.search(FullTextQuery::parse(QStringLiteral("лечение НЕ детей")));
-    const auto second = std::find_if(both.cbegin(), both.cend(), [](const FullTextHit &hit) { return hit.bookId == 2; });
-    QVERIFY(second != both.cend());
-    QCOMPARE(second->page, 1);
-    QCOMPARE(second->snippetHtml(), QStringLiteral("Вопросы <b>лечения</b> хронического пиелонефрита."));
+    const FullTextQuery treatment = FullTextQuery::parse(QStringLiteral("лечение НЕ детей"));
+    QList<FullTextHit> both = m_index.search(treatment);
+    QCOMPARE(both.size(), 2); // documents 2 and 4
+    const qsizetype second = both.first().bookId == 2 ? 0 : 1;
+    QCOMPARE(both.at(second).page, 1);
+    // Snippets for a part of the list only.
+    m_index.addSnippets(treatment, both, second, 1);
+    QCOMPARE(both.at(second).snippetHtml(), QStringLiteral("Вопросы <b>лечения</b> хронического пиелонефрита."));
+    QCOMPARE(both.at(1 - second).snippet, QString());
+    m_index.addSnippets(treatment, both);
+    QVERIFY2(both.at(1 - second).snippetHtml().contains(QStringLiteral("<b>ЛЕЧЕНИЕМ</b>")), qPrintable(both.at(1 - second).snippetHtml()));
 }
 
 void TestFullTextSearch::moreHitsRankFirst()

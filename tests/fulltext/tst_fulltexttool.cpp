@@ -1,3 +1,4 @@
+#include "CatalogueTool.h"
 #include "TestEnvironment.h"
 #include "TextPdfs.h"
 
@@ -34,14 +35,9 @@ private slots:
     void prebuiltIndexIsUsedOnlyWhileItMatches();
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
-    Run tool(const QStringList &arguments);
-    QProcessEnvironment environment() const;
+    using Run = CatalogueTool::Run;
+    Run tool(const QStringList &arguments) { return CatalogueTool::run(arguments, cacheFolder()); }
+    QString cacheFolder() const { return m_dir.filePath(QStringLiteral("cache")); }
     static QList<FullTextSource> sourcesOf(const QString &catalogueFile, const QString &folder);
     static QString demoCatalogue() { return QCoreApplication::applicationDirPath() + QStringLiteral("/books.mdb"); }
     static QString demoFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/PDF"); }
@@ -55,28 +51,6 @@ void TestFullTextTool::initTestCase()
     QVERIFY(m_dir.isValid());
     QStandardPaths::setTestModeEnabled(true); // the catalogue caches of this process
     m_demoIndex = m_dir.filePath(QStringLiteral("demo-text.sqlite"));
-}
-
-QProcessEnvironment TestFullTextTool::environment() const
-{
-    // The tool's catalogue cache goes to the test's folder, not the user's.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
-    return environment;
-}
-
-TestFullTextTool::Run TestFullTextTool::tool(const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment());
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/folioscope-catalogue"), arguments);
-    Run run;
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
 }
 
 QList<FullTextSource> TestFullTextTool::sourcesOf(const QString &catalogueFile, const QString &folder)
@@ -181,8 +155,8 @@ void TestFullTextTool::killedBuildOpensAndResumes()
     const QString output = m_dir.filePath(QStringLiteral("killed-text.sqlite"));
 
     QProcess process;
-    process.setProcessEnvironment(environment());
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/folioscope-catalogue"),
+    process.setProcessEnvironment(CatalogueTool::environment(cacheFolder()));
+    process.start(CatalogueTool::program(),
                   {QStringLiteral("index"), catalogueFile, folder, QStringLiteral("-o"), output, QStringLiteral("-j"), QStringLiteral("2")});
     // The first batch (64 documents) is committed before the 65th is counted.
     QByteArray seen;
