@@ -10,7 +10,6 @@
 #include "fulltext/FullTextIndex.h"
 #include "fulltext/FullTextQuery.h"
 #include "fulltext/FullTextSources.h"
-#include "viewer/DocumentFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -123,10 +122,7 @@ int pdfs(const QString &catalogueFile, const QString &folder, int count)
     CatalogueConnection catalogue;
     catalogue.setDatabaseFile(catalogueFile);
     catalogue.open();
-    const QList<FullTextSource> sources = FullTextSources::read(catalogue, [&folder](const QVariant &pdfName, const QVariant &regNo) {
-        const QString base = DocumentFile::baseName(pdfName, regNo);
-        return base.isEmpty() ? QString() : DocumentFile::path(folder, base);
-    });
+    const QList<FullTextSource> sources = FullTextSources::read(catalogue, folder);
     QList<FullTextSource> chosen;
     QSet<QString> paths;
     for (const FullTextSource &source : sources) {

@@ -3,19 +3,14 @@
 #include "fulltext/FullTextPlan.h"
 
 #include <QList>
-#include <QVariant>
-
-#include <functional>
+#include <QString>
 
 class CatalogueConnection;
 
 namespace FullTextSources {
 
-// A document's file from its PDFName and RegNo values (where the program
-// looks for it); empty when the document names no file.
-using PathOf = std::function<QString(const QVariant &pdfName, const QVariant &regNo)>;
-
-// Every document of the open catalogue that names a file. Throws CatalogueError.
-QList<FullTextSource> read(CatalogueConnection &catalogue, const PathOf &pathOf);
+// Every document of the open catalogue that names a file, with the path
+// where the program looks for that file in `folder`. Throws CatalogueError.
+QList<FullTextSource> read(CatalogueConnection &catalogue, const QString &folder);
 
 } // namespace FullTextSources

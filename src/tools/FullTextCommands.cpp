@@ -1,4 +1,4 @@
-#include "tools/FullTextCommands.h"
+#include "FullTextCommands.h"
 
 #include "catalogue/CatalogueConnection.h"
 #include "fulltext/FullTextIndex.h"
@@ -7,7 +7,6 @@
 #include "fulltext/FullTextQuery.h"
 #include "fulltext/FullTextSources.h"
 #include "fulltext/IndexingProgress.h"
-#include "viewer/DocumentFile.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -70,10 +69,7 @@ int index(const QStringList &arguments)
     CatalogueConnection catalogue;
     catalogue.setDatabaseFile(files.at(0));
     catalogue.open();
-    const QList<FullTextSource> sources = FullTextSources::read(catalogue, [&folder](const QVariant &pdfName, const QVariant &regNo) {
-        const QString base = DocumentFile::baseName(pdfName, regNo);
-        return base.isEmpty() ? QString() : DocumentFile::path(folder, base);
-    });
+    const QList<FullTextSource> sources = FullTextSources::read(catalogue, folder);
 
     FullTextIndex index;
     index.open(output, FullTextIndex::Access::ReadWrite);

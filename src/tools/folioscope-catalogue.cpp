@@ -10,8 +10,8 @@
 // here sees exactly what the viewer sees.
 
 #include "catalogue/CatalogueConnection.h"
-#include "tools/FullTextCommands.h"
-#include "viewer/DocumentFile.h"
+#include "catalogue/DocumentFile.h"
+#include "FullTextCommands.h"
 
 #include <QCoreApplication>
 #include <QFile>

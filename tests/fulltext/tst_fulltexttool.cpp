@@ -7,7 +7,6 @@
 #include "fulltext/FullTextLocation.h"
 #include "fulltext/FullTextQuery.h"
 #include "fulltext/FullTextSources.h"
-#include "viewer/DocumentFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,10 +57,7 @@ QList<FullTextSource> TestFullTextTool::sourcesOf(const QString &catalogueFile, 
     CatalogueConnection catalogue;
     catalogue.setDatabaseFile(catalogueFile);
     catalogue.open();
-    return FullTextSources::read(catalogue, [&folder](const QVariant &pdfName, const QVariant &regNo) {
-        const QString base = DocumentFile::baseName(pdfName, regNo);
-        return base.isEmpty() ? QString() : DocumentFile::path(folder, base);
-    });
+    return FullTextSources::read(catalogue, folder);
 }
 
 void TestFullTextTool::indexesTheCatalogueAndPrintsHitsBestFirst()

@@ -5,7 +5,7 @@
 #include "TestMain.h"
 #include "TestPdfs.h"
 
-#include "app/GeneralErrorReport.h"
+#include "base/GeneralErrorReport.h"
 #include "viewer/DocumentPrinter.h"
 #include "viewer/QtPdfBackend.h"
 #include "viewer/SuperPDF.h"
