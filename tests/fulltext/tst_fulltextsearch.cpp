@@ -99,6 +99,15 @@ void TestFullTextSearch::wordFormsShareOneTerm()
         QCOMPARE(terms.at(i), terms.at(0));
     QCOMPARE(terms.at(4), terms.at(5)); // ёж and ежа: ё is е
     QVERIFY(!terms.at(4).contains(QChar(0x0451)));
+
+    // A word broken across lines by a hyphen, or with a soft hyphen, is one
+    // word; a hyphen inside a line, or before a capital on the next, is not.
+    QCOMPARE(StemTokenizer::terms(QStringLiteral("лече-\nния")), StemTokenizer::terms(QStringLiteral("лечения")));
+    QCOMPARE(StemTokenizer::terms(QStringLiteral("лече- \r\n  ния")), StemTokenizer::terms(QStringLiteral("лечения")));
+    QCOMPARE(StemTokenizer::terms(QStringLiteral("лече\u00ADния")), StemTokenizer::terms(QStringLiteral("лечения")));
+    QCOMPARE(StemTokenizer::terms(QStringLiteral("медико-социальный")).size(), 2);
+    QCOMPARE(StemTokenizer::terms(QStringLiteral("лечение -\nОпыт")).size(), 2);
+    QCOMPARE(StemTokenizer::terms(QStringLiteral("лечение-\n\nопыт")).size(), 2); // a paragraph ends there
 }
 
 void TestFullTextSearch::finds_data()
