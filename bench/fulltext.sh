@@ -36,23 +36,28 @@ xargs -0 cat < "$work/files" >/dev/null
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 
-ours="" theirs="" peak=0
+# Wall time, and processor time (user + system, of every process), which a
+# busy machine disturbs less.
+ours="" theirs="" ours_cpu="" theirs_cpu="" peak=0
 for round in $(seq $rounds); do
   # pdftotext writes FILE.txt beside each FILE.pdf, one process per file.
-  start=$(date +%s.%N)
-  xargs -0 -n 1 -P "$jobs" pdftotext -q -enc UTF-8 < "$work/files"
-  theirs=$(best "$theirs" "$(seconds "$start" "$(date +%s.%N)")")
+  /usr/bin/time -f "%e %U %S" -o "$work/time" xargs -0 -n 1 -P "$jobs" pdftotext -q -enc UTF-8 < "$work/files"
+  read -r wall user system < "$work/time"
+  theirs=$(best "$theirs" "$wall")
+  theirs_cpu=$(best "$theirs_cpu" "$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')")
   text_bytes=$(find "$pdf" -name '*.txt' -print0 | du -cb --files0-from=- | tail -1 | cut -f1)
   find "$pdf" -name '*.txt' -delete
 
   rm -f "$index" "$index"-*
-  /usr/bin/time -f "%e %M" -o "$work/time" "$bin/folioscope-catalogue" index "$catalogue" "$pdf" -o "$index" -j "$jobs" 2>"$work/index.log"
-  read -r wall rss < "$work/time"
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$bin/folioscope-catalogue" index "$catalogue" "$pdf" -o "$index" -j "$jobs" 2>"$work/index.log"
+  read -r wall user system rss < "$work/time"
   ours=$(best "$ours" "$wall")
+  ours_cpu=$(best "$ours_cpu" "$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')")
   [ "$rss" -gt "$peak" ] && peak=$rss
 done
 grep -E '^Прочитано|^Без текстового|^Пропущены' "$work/index.log" || true
 awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "index build:      %6.2f s   pdftotext: %6.2f s   ratio %.2fx\n", a, b, a / b }'
+awk -v a="$ours_cpu" -v b="$theirs_cpu" 'BEGIN { printf "processor time:   %6.2f s   pdftotext: %6.2f s   ratio %.2fx\n", a, b, a / b }'
 
 start=$(date +%s.%N)
 "$bin/folioscope-catalogue" index "$catalogue" "$pdf" -o "$index" -j "$jobs" 2>/dev/null
