@@ -13,6 +13,12 @@ target_link_libraries(folioscope-pdfhelper PRIVATE Qt6::Pdf)
 set_target_properties(folioscope-pdfhelper PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 # Whatever indexes runs the helper.
 add_dependencies(folio_fulltext folioscope-pdfhelper)
+# It lies in the program folder beside the programs that run it; the folder
+# is named by cmake/viewer.cmake, read after this fragment.
+function(fulltext_install_helper)
+  install(TARGETS folioscope-pdfhelper RUNTIME DESTINATION ${FOLIOSCOPE_PROGRAM_DIR})
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL fulltext_install_helper)
 
 # The maintainers' tool (made by the catalogue's fragment, read before this
 # one) gets the commands that build and query an index.
