@@ -151,6 +151,7 @@ struct FullTextIndex::Private
 {
     sqlite3 *db = nullptr;
     QString file;
+    bool written = false; // since it was opened
 
     // Creates the tables in an empty file; makes an index of another format
     // anew. Any other file is left alone.
@@ -230,6 +231,7 @@ void FullTextIndex::open(const QString &file, Access access)
 {
     close();
     d->file = QFileInfo(file).absoluteFilePath();
+    d->written = false;
     try {
         if (access == Access::ReadWrite) {
             QDir().mkpath(QFileInfo(d->file).absolutePath());
@@ -379,6 +381,7 @@ void FullTextIndex::Batch::commit()
 void FullTextIndex::store(const FullTextDocument &document, const QStringList &pages)
 {
     remove(document.bookId);
+    d->written = true;
     Statement insert(d->db,
                      "INSERT INTO documents(book_id, reg_no, file, size, modified, state, pages, message)"
                      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
@@ -402,6 +405,7 @@ void FullTextIndex::remove(qint64 bookId)
     if (!find.step())
         return;
     const qint64 id = find.integer(0);
+    d->written = true;
     Statement pages(d->db, "DELETE FROM pages WHERE rowid BETWEEN ?1 AND ?2");
     pages.bind(1, id << pageBits).bind(2, (id << pageBits) | pageMask);
     pages.run();
@@ -412,5 +416,12 @@ void FullTextIndex::remove(qint64 bookId)
 
 void FullTextIndex::optimize()
 {
-    execute(d->db, "INSERT INTO pages(pages) VALUES ('optimize'); PRAGMA journal_mode=DELETE; VACUUM");
+    // Merging and compacting rewrite the whole file: not for an index that
+    // this connection did not change.
+    if (d->written)
+        execute(d->db, "INSERT INTO pages(pages) VALUES ('optimize')");
+    execute(d->db, "PRAGMA journal_mode=DELETE");
+    if (d->written)
+        execute(d->db, "VACUUM");
+    d->written = false;
 }

@@ -90,8 +90,8 @@ public:
     // index had of the same record.
     void store(const FullTextDocument &document, const QStringList &pages);
     void remove(qint64 bookId);
-    // Merges the index into its most compact form and leaves it one
-    // self-contained file, ready to be shipped.
+    // Leaves the index one self-contained file, ready to be shipped, merged
+    // into its most compact form when this connection wrote to it.
     void optimize();
 
 private:

@@ -97,6 +97,11 @@ void TestFullTextTool::indexesTheCatalogueAndPrintsHitsBestFirst()
     const Run again = tool({QStringLiteral("index"), demoCatalogue(), demoFolder(), QStringLiteral("-o"), m_demoIndex});
     QCOMPARE(again.exitCode, 0);
     QVERIFY2(again.err.contains(QStringLiteral("Прочитано документов: 0, без изменений: 40").toUtf8()), again.err.constData());
+    // Either way the index is left one file, fit to be shipped.
+    QVERIFY(!QFile::exists(m_demoIndex + QStringLiteral("-wal")));
+    FullTextIndex shipped;
+    shipped.open(m_demoIndex, FullTextIndex::Access::Shipped);
+    QCOMPARE(shipped.search(FullTextQuery::parse(QStringLiteral("лечение"))).size(), hits.size());
 }
 
 void TestFullTextTool::failuresAreToldAndCounted_data()
