@@ -9,9 +9,12 @@
 
 namespace {
 
-void write(const QByteArray &bytes)
+constexpr int exitRefused = 2;
+constexpr int exitUsage = 64;
+
+void write(std::FILE *out, const QByteArray &bytes)
 {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out);
 }
 
 QString loadError(QPdfDocument::Error error)
@@ -27,27 +30,20 @@ QString loadError(QPdfDocument::Error error)
 
 } // namespace
 
-namespace PdfTextCommand {
-
-int run(const QStringList &arguments)
+int runTextCommand(const QStringList &arguments, std::FILE *out)
 {
-    if (arguments.size() != 1) {
-        std::fputs("usage: folioscope-pdfhelper text FILE\n", stderr);
-        return 2;
-    }
+    if (arguments.size() != 1)
+        return exitUsage;
     QPdfDocument document;
     const QPdfDocument::Error error = document.load(arguments.first());
     if (error != QPdfDocument::Error::None) {
         std::fprintf(stderr, "folioscope-pdfhelper: %s\n", loadError(error).toUtf8().constData());
-        return 1;
+        return exitRefused;
     }
-    write(PageTextFrames::header());
+    write(out, PageTextFrames::header());
     const int pages = document.pageCount();
     for (int page = 0; page < pages; ++page)
-        write(PageTextFrames::page(document.getAllText(page).text()));
-    write(PageTextFrames::end(pages));
-    std::fflush(stdout);
+        write(out, PageTextFrames::page(document.getAllText(page).text()));
+    write(out, PageTextFrames::end(pages));
     return 0;
 }
-
-} // namespace PdfTextCommand

@@ -4,6 +4,7 @@
 // that a file that makes Qt PDF spin, crash or eat memory costs only this
 // process (the program runs it through HelperProcess, with limits).
 
+#include "fulltext/PageTextFrames.h"
 #include "pdfhelper/PdfTextCommand.h"
 
 #include <QCoreApplication>
@@ -16,25 +17,39 @@ namespace {
 struct Command
 {
     const char *name;
-    int (*run)(const QStringList &arguments);
+    const char *usage; // the arguments, for the usage text
+    int (*run)(const QStringList &arguments, std::FILE *out);
 };
 
 const Command commands[] = {
-    {PdfTextCommand::name, PdfTextCommand::run},
+    {PageTextFrames::command, "FILE", runTextCommand},
 };
+
+constexpr int exitUsage = 64;
+
+int usage()
+{
+    std::fprintf(stderr, "usage:\n");
+    for (const Command &command : commands)
+        std::fprintf(stderr, "  folioscope-pdfhelper %s %s\n", command.name, command.usage);
+    return exitUsage;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (!arguments.isEmpty()) {
-        for (const Command &command : commands) {
-            if (arguments.first() == QLatin1String(command.name))
-                return command.run(arguments.mid(1));
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty())
+        return usage();
+    const QString name = arguments.takeFirst();
+    for (const Command &command : commands) {
+        if (name == QLatin1String(command.name)) {
+            const int code = command.run(arguments, stdout);
+            std::fflush(stdout);
+            return code == exitUsage ? usage() : code;
         }
     }
-    std::fputs("usage: folioscope-pdfhelper COMMAND ARGUMENTS...\n", stderr);
-    return 2;
+    return usage();
 }
