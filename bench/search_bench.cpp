@@ -11,6 +11,7 @@
 #include "search/ListPanelView.h"
 #include "search/NameUnit.h"
 #include "search/SearchPanelFactory.h"
+#include "fulltext/FullTextCatalogue.h"
 #include "search/SearchPanelHost.h"
 
 #include <QApplication>
@@ -70,7 +71,15 @@ public:
         queryMs = msSince(timer);
     }
 
+    FullTextCatalogue &fullText() override { return index; }
+    void RunRankedBookQuery(const QString &sql, std::shared_ptr<FullTextResult>) override
+    {
+        lastSql.clear();
+        RunBookQuery(sql);
+    }
+
     CatalogueConnection connection;
+    FullTextCatalogue index;
     QString lastSql;
     qsizetype lastRows = 0;
     double queryMs = 0;

@@ -5,6 +5,7 @@
 #include "booklist/BookComposer.h"
 #include "app/CommandIcons.h"
 #include "app/ImportProgress.h"
+#include "app/IndexingStatus.h"
 #include "booklist/DocumentNoun.h"
 #include "base/GeneralErrorReport.h"
 #include "base/MessageBoxes.h"
@@ -15,6 +16,8 @@
 #include "support/AboutUnit.h"
 #include "support/UpgradeUnit.h"
 #include "catalogue/DocumentFile.h"
+#include "fulltext/FullTextCatalogue.h"
+#include "fulltext/FullTextResult.h"
 #include "viewer/FileDialogs.h"
 #include "viewer/FileLocUnit.h"
 #include "viewer/PDFLocUnit.h"
@@ -111,6 +114,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     grid->setShowAnnotations(m_ui->bbShowAnnot->isChecked());
 
     new ImportProgress(adoBooks, this);
+    m_fullText = std::make_unique<FullTextCatalogue>();
+    m_indexingStatus = new IndexingStatus(*m_fullText, m_ui->barStatus);
 
     // Closing the connection closes the book list on it as well.
     connect(&adoBooks, &CatalogueConnection::closed, this, &TfrmMain::detachBookList);
@@ -461,6 +466,8 @@ void TfrmMain::RunBookQuery(const QString &text)
 
     m_afterScroll = AfterScrollHandler::None;
     detachBookList();
+    if (text == m_rankedSql)
+        m_books.setSnippetSource([found = m_foundText](qint64 bookId) { return found->snippet(bookId); });
 
     CatalogueResult result;
     try {
@@ -494,6 +501,15 @@ void TfrmMain::RunBookQuery(const QString &text)
     m_barProgress->setRange(0, 100);
     m_barProgress->setValue(0);
     m_barProgress->hide();
+}
+
+void TfrmMain::RunRankedBookQuery(const QString &text, std::shared_ptr<FullTextResult> result)
+{
+    // Always run: the same documents found by other words show other snippets.
+    m_rankedSql = text;
+    m_foundText = std::move(result);
+    FLastSql.clear();
+    RunBookQuery(text);
 }
 
 void TfrmMain::qryBooksBeforeOpen()
@@ -543,7 +559,10 @@ bool TfrmMain::loadBooks(const CatalogueResult &result, quint64 token)
 
 void TfrmMain::loadingFinished(int count)
 {
-    m_ui->gridList->sortByTitle();
+    if (m_books.hasSnippets())
+        m_ui->gridList->showReadOrder();
+    else
+        m_ui->gridList->sortByTitle();
     m_barProgress->setValue(0);
     QApplication::restoreOverrideCursor();
     m_statusPanel0->setText(count == 0 ? QString() : QString::number(count) + QLatin1Char(' ') + DocumentNoun(count));

@@ -13,6 +13,9 @@
 #include <memory>
 
 class BookComposer;
+class FullTextCatalogue;
+class FullTextResult;
+class IndexingStatus;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -54,6 +57,8 @@ public:
     // SearchPanelHost
     CatalogueConnection &catalogue() override { return adoBooks; }
     void RunBookQuery(const QString &text) override;
+    FullTextCatalogue &fullText() override { return *m_fullText; }
+    void RunRankedBookQuery(const QString &text, std::shared_ptr<FullTextResult> result) override;
 
     // An empty factory brings back the real one.
     static void setPanelFactory(PanelFactory factory);
@@ -68,6 +73,7 @@ public:
     QLabel *statusText() const { return m_statusPanel0; }
     QProgressBar *progressBar() const { return m_barProgress; }
     BookListModel &bookList() { return m_books; }
+    IndexingStatus &indexingStatus() const { return *m_indexingStatus; }
     TSuperPDF *viewer() const { return FViewer.get(); }
     Ui::TfrmMain *ui() const { return m_ui.get(); }
     // Time the loading of book lists has spent serving the message queue.
@@ -141,4 +147,10 @@ private:
     // The text that failed once and was retried after a reconnect.
     QString m_failedSql;
     qint64 m_servingNanoseconds = 0;
+
+    // The full-text index, and the last ranked list's query and what it found.
+    std::unique_ptr<FullTextCatalogue> m_fullText;
+    IndexingStatus *m_indexingStatus = nullptr;
+    QString m_rankedSql;
+    std::shared_ptr<FullTextResult> m_foundText;
 };

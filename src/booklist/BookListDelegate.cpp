@@ -1,6 +1,8 @@
 #include "booklist/BookListDelegate.h"
 
 #include "booklist/BookListModel.h"
+#include "booklist/BookListRoles.h"
+#include "fulltext/FullTextIndex.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -88,9 +90,30 @@ QSize BookListDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     return QSize(width, cells + previewHeight(index) + SeparatorHeight);
 }
 
-QString BookListDelegate::previewText(const QModelIndex &index) const
+QString BookListDelegate::previewText(const QModelIndex &index, QList<QTextLayout::FormatRange> &bold) const
 {
-    return displayLines(index.siblingAtColumn(BookListModel::AnnotationColumn).data().toString());
+    const QModelIndex annotation = index.siblingAtColumn(BookListModel::AnnotationColumn);
+    const QString snippet = annotation.data(BookListRoles::Snippet).toString();
+    if (snippet.isEmpty())
+        return displayLines(annotation.data().toString());
+    // The markers go; the words between them keep their place as bold ranges.
+    QTextCharFormat strong;
+    strong.setFontWeight(QFont::Bold);
+    QString text;
+    text.reserve(snippet.size());
+    qsizetype start = -1;
+    for (const QChar c : snippet) {
+        if (c == FullTextHit::hitStart) {
+            start = text.size();
+        } else if (c == FullTextHit::hitEnd) {
+            if (start >= 0)
+                bold.append({int(start), int(text.size() - start), strong});
+            start = -1;
+        } else {
+            text.append(c);
+        }
+    }
+    return text;
 }
 
 int BookListDelegate::textMargin() const
@@ -108,16 +131,19 @@ int BookListDelegate::previewHeight(const QModelIndex &index) const
 {
     if (!m_showPreview)
         return 0;
-    const QString text = previewText(index);
+    QList<QTextLayout::FormatRange> bold;
+    const QString text = previewText(index, bold);
     if (text.isEmpty())
         return 0;
     QTextLayout layout(text, m_view->font());
+    layout.setFormats(bold);
     return layOut(layout, previewTextWidth()) + 2 * PreviewVerticalMargin;
 }
 
 void BookListDelegate::paintPreview(QPainter *painter, const QRect &rect, const QModelIndex &index, bool selected) const
 {
-    const QString text = previewText(index);
+    QList<QTextLayout::FormatRange> bold;
+    const QString text = previewText(index, bold);
     if (text.isEmpty())
         return;
     const QPalette &palette = m_view->palette();
@@ -125,6 +151,7 @@ void BookListDelegate::paintPreview(QPainter *painter, const QRect &rect, const 
     if (selected)
         painter->fillRect(rect, palette.brush(group, QPalette::Highlight));
     QTextLayout layout(text, m_view->font());
+    layout.setFormats(bold);
     layOut(layout, previewTextWidth());
     painter->save();
     painter->setPen(palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));

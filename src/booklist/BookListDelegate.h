@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
 class QTreeView;
 
-// Draws the book list's cells and the annotation preview below each row, and
+// Draws the book list's cells and the annotation preview below each row (or,
+// for the results of a full-text search, the words found, in bold), and
 // says how high a row must be to show its wrapped texts. Only the title cell
 // reports the row's height (all cells plus the preview), so that a row is
 // measured once when the view lays it out; every cell reports the width of
@@ -37,7 +39,8 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
-    QString previewText(const QModelIndex &index) const;
+    // The preview's text, and the ranges of the words found to be drawn in bold.
+    QString previewText(const QModelIndex &index, QList<QTextLayout::FormatRange> &bold) const;
     int textMargin() const;
     int previewTextWidth() const;
 

@@ -1,6 +1,8 @@
 #include "booklist/BookListModel.h"
 
 #include "booklist/BookComposer.h"
+#include "booklist/BookListRoles.h"
+#include "fulltext/FullTextIndex.h"
 #include "catalogue/DocumentTypes.h"
 
 BookListModel::BookListModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -9,7 +11,25 @@ void BookListModel::clear()
 {
     beginResetModel();
     m_records.clear();
+    m_snippet = nullptr;
+    m_snippets.clear();
     endResetModel();
+}
+
+void BookListModel::setSnippetSource(SnippetSource snippet)
+{
+    m_snippet = std::move(snippet);
+    m_snippets.clear();
+}
+
+QString BookListModel::snippet(qint64 bookId) const
+{
+    if (!m_snippet)
+        return QString();
+    auto at = m_snippets.find(bookId);
+    if (at == m_snippets.end())
+        at = m_snippets.insert(bookId, m_snippet(bookId));
+    return *at;
 }
 
 void BookListModel::append(QList<BookRecord> records)
@@ -88,7 +108,11 @@ QVariant BookListModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleDescriptionRole:
         // The annotation is drawn below the row, not as a cell: readers get it with the title.
         if (index.column() == TitleColumn)
-            return book.fullAnn();
+            return m_snippet ? snippet(book.bookId).remove(FullTextHit::hitStart).remove(FullTextHit::hitEnd) : book.fullAnn();
+        break;
+    case BookListRoles::Snippet:
+        if (index.column() == AnnotationColumn)
+            return snippet(book.bookId);
         break;
     default:
         break;

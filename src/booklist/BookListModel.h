@@ -3,7 +3,10 @@
 #include "booklist/BookRecord.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
+
+#include <functional>
 
 class BookComposer;
 
@@ -17,6 +20,13 @@ public:
     enum Column { TitleColumn, RegNoColumn, YearColumn, TypeColumn, AnnotationColumn, BookIdColumn, ColumnCount };
 
     explicit BookListModel(QObject *parent = nullptr);
+
+    // Rows of a full-text search: `snippet` gives a record's words found
+    // (BookListRoles::Snippet), asked for when a row is first shown. Until
+    // clear().
+    using SnippetSource = std::function<QString(qint64 bookId)>;
+    void setSnippetSource(SnippetSource snippet);
+    bool hasSnippets() const { return bool(m_snippet); }
 
     void clear();
     void append(QList<BookRecord> records); // a batch at the end
@@ -35,5 +45,9 @@ public:
     static QString shownText(const BookRecord &record, int column);
 
 private:
+    QString snippet(qint64 bookId) const;
+
     QList<BookRecord> m_records;
+    SnippetSource m_snippet;
+    mutable QHash<qint64, QString> m_snippets;
 };

@@ -9,4 +9,8 @@ enum : int {
     Filterable = Qt::UserRole + 100, // bool: the column has a value filter
     Filtered                         // bool: the filter is on
 };
+// Item data role of the annotation column: the words a full-text search
+// found in the row's document, between FullTextHit::hitStart and hitEnd;
+// empty unless the list holds such results.
+enum : int { Snippet = Qt::UserRole + 110 };
 } // namespace BookListRoles

@@ -80,6 +80,13 @@ void BookListView::sortByTitle()
     makeTopRowCurrent();
 }
 
+void BookListView::showReadOrder()
+{
+    // No sort indicator: a click on a header sorts by that column, ascending.
+    sortByColumn(-1, Qt::AscendingOrder);
+    makeTopRowCurrent();
+}
+
 void BookListView::makeTopRowCurrent()
 {
     const QModelIndex top = m_sortFilter->index(0, BookListModel::TitleColumn);

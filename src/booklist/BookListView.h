@@ -28,6 +28,7 @@ public:
     void setShowAnnotations(bool shown);     // the preview below each row
     bool showsAnnotations() const;
     void sortByTitle();                      // initial order after loading; the top row becomes current
+    void showReadOrder();                    // the rows as read (ranked ones), no column sorted; the top row becomes current
     const BookRecord *currentRecord() const; // nullptr when there is no current row
     int currentSourceRow() const;            // -1 when there is no current row
 

@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <memory>
+
 class CatalogueConnection;
+class FullTextCatalogue;
+class FullTextResult;
 
 // What a search panel needs of the main window: the shared catalogue
 // connection and the book-list operation.
@@ -14,4 +18,11 @@ public:
     // Runs a book query (an SQL text selecting b.* of Book) as the book list;
     // a text equal to the last one run is ignored.
     virtual void RunBookQuery(const QString &sql) = 0;
+    // The full-text index of the open catalogue, which the window's status
+    // bar follows while it is built.
+    virtual FullTextCatalogue &fullText() = 0;
+    // Runs a book query whose rows come best first: the list keeps their
+    // order until a header click sorts it, and shows each row's words found
+    // in place of its annotation.
+    virtual void RunRankedBookQuery(const QString &sql, std::shared_ptr<FullTextResult> result) = 0;
 };

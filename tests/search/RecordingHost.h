@@ -3,6 +3,8 @@
 #include "TestEnvironment.h"
 
 #include "catalogue/CatalogueConnection.h"
+#include "fulltext/FullTextCatalogue.h"
+#include "fulltext/FullTextResult.h"
 #include "search/SearchPanelHost.h"
 
 #include <QStringList>
@@ -39,6 +41,15 @@ public:
         }
     }
 
+    FullTextCatalogue &fullText() override { return m_fullText; }
+
+    void RunRankedBookQuery(const QString &sql, std::shared_ptr<FullTextResult> result) override
+    {
+        lastFound = std::move(result);
+        lastSql.clear();
+        RunBookQuery(sql);
+    }
+
     // The Book_ID of every row of the last book query run, in its order.
     QList<qint64> lastBookIds() const
     {
@@ -63,7 +74,9 @@ public:
     QStringList failures; // per text run: the error, or an empty text
     QString lastSql;
     CatalogueResult lastResult;
+    std::shared_ptr<FullTextResult> lastFound; // of the last ranked query
 
 private:
     CatalogueConnection m_connection;
+    FullTextCatalogue m_fullText;
 };

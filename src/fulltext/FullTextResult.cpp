@@ -1,0 +1,46 @@
+#include "fulltext/FullTextResult.h"
+
+#include "catalogue/CatalogueConnection.h"
+#include "fulltext/FullTextCatalogue.h"
+
+FullTextResult::FullTextResult(const FullTextCatalogue &index, FullTextQuery query, QList<FullTextHit> hits)
+    : m_index(index), m_query(std::move(query)), m_hits(std::move(hits)),
+      m_blockMade((m_hits.size() + SnippetBlock - 1) / SnippetBlock, false)
+{
+    m_hitOfBook.reserve(m_hits.size());
+    for (qsizetype i = 0; i < m_hits.size(); ++i)
+        m_hitOfBook.insert(m_hits.at(i).bookId, i);
+}
+
+const FullTextHit *FullTextResult::hit(qint64 bookId) const
+{
+    const auto at = m_hitOfBook.constFind(bookId);
+    return at == m_hitOfBook.cend() ? nullptr : &m_hits.at(*at);
+}
+
+QString FullTextResult::snippet(qint64 bookId)
+{
+    const auto at = m_hitOfBook.constFind(bookId);
+    if (at == m_hitOfBook.cend())
+        return QString();
+    const qsizetype block = *at / SnippetBlock;
+    if (!m_blockMade.at(block)) {
+        m_blockMade[block] = true;
+        try {
+            m_index.addSnippets(m_query, m_hits, block * SnippetBlock, SnippetBlock);
+        } catch (const CatalogueError &) {
+            // The index went away under the list (another catalogue): the row shows no snippet.
+        }
+    }
+    return m_hits.at(*at).snippet;
+}
+
+QString FullTextResult::firstWord(qint64 bookId)
+{
+    const QString text = snippet(bookId);
+    const qsizetype start = text.indexOf(FullTextHit::hitStart);
+    const qsizetype end = text.indexOf(FullTextHit::hitEnd, start + 1);
+    if (start < 0 || end < 0)
+        return QString();
+    return text.mid(start + 1, end - start - 1);
+}

@@ -1,0 +1,94 @@
+#include "search/FullTextUnit.h"
+
+#include "ui_FullTextUnit.h"
+
+#include "base/PathSettings.h"
+#include "catalogue/CatalogueConnection.h"
+#include "fulltext/FullTextCatalogue.h"
+#include "fulltext/FullTextQuery.h"
+#include "fulltext/FullTextResult.h"
+#include "search/SearchPanelForm.h"
+#include "search/SearchPanelHost.h"
+
+namespace {
+
+// The found records, best first: their numbers come from the index, never
+// from typed text. The list's loading keeps the order of the rows.
+QString rankedBookQuery(const QList<FullTextHit> &hits)
+{
+    if (hits.isEmpty())
+        return QStringLiteral("SELECT b.* FROM Book b WHERE 0");
+    QStringList ranks;
+    ranks.reserve(hits.size());
+    for (qsizetype rank = 0; rank < hits.size(); ++rank)
+        ranks.append(QStringLiteral("(%1,%2)").arg(hits.at(rank).bookId).arg(rank));
+    return QStringLiteral("SELECT b.* FROM Book b JOIN (VALUES %1) hit ON b.Book_ID = hit.column1 ORDER BY hit.column2")
+        .arg(ranks.join(QLatin1Char(',')));
+}
+
+} // namespace
+
+TfrmFullText::TfrmFullText(SearchPanelHost &host, QWidget *parent)
+    : QWidget(parent), m_host(host), m_ui(std::make_unique<Ui::TfrmFullText>())
+{
+    setObjectName(QStringLiteral("frmFullText"));
+    m_ui->setupUi(this);
+    setSearchPanelFont(this);
+    m_ui->editText->setAccessibleName(m_ui->lcLayoutItem1->text());
+    m_ui->Label1->setAccessibleName(m_ui->lcLayoutItem2->text());
+    m_ui->ListView1->setBackgroundRole(QPalette::Base);
+    QPalette errorColours = m_ui->lblError->palette();
+    errorColours.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x20));
+    m_ui->lblError->setPalette(errorColours);
+    m_ui->lblError->hide();
+    setFocusProxy(m_ui->editText);
+    // The panel is no dialog, so its default button is pressed by hand.
+    connect(m_ui->editText, &QLineEdit::returnPressed, m_ui->btnSearch, &QPushButton::click);
+    connect(m_ui->btnSearch, &QPushButton::clicked, this, &TfrmFullText::btnSearchClick);
+    startIndexing();
+}
+
+TfrmFullText::~TfrmFullText() = default;
+
+QString TfrmFullText::errorText() const
+{
+    return m_ui->lblError->isVisibleTo(this) ? m_ui->lblError->text() : QString();
+}
+
+void TfrmFullText::showError(const QString &text)
+{
+    m_ui->lblError->setText(text);
+    m_ui->lblError->setVisible(!text.isEmpty());
+}
+
+void TfrmFullText::startIndexing()
+{
+    // The index follows the open catalogue: another catalogue opens its own.
+    try {
+        m_host.fullText().start(m_host.catalogue(), m_host.catalogue().databaseFile(), PathSettings::current().pdfFolder);
+    } catch (const CatalogueError &error) {
+        showError(QStringLiteral("Индекс текста документов недоступен: ") + error.message());
+    }
+}
+
+void TfrmFullText::btnSearchClick()
+{
+    const FullTextQuery query = FullTextQuery::parse(m_ui->editText->text());
+    if (!query.isValid()) {
+        showError(query.error());
+        return;
+    }
+    showError(QString());
+    startIndexing();
+    if (!errorText().isEmpty())
+        return;
+    QList<FullTextHit> hits;
+    try {
+        hits = m_host.fullText().search(query);
+    } catch (const CatalogueError &error) {
+        showError(QStringLiteral("Поиск в тексте документов не выполнен: ") + error.message());
+        return;
+    }
+    const QString sql = rankedBookQuery(hits);
+    m_host.RunRankedBookQuery(sql, std::make_shared<FullTextResult>(m_host.fullText(), query, std::move(hits)));
+}

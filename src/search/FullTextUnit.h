@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class SearchPanelHost;
+
+namespace Ui {
+class TfrmFullText;
+}
+
+// The full-text panel: the words typed are looked for in the text of the
+// documents themselves (by stem, in phrases, with И/ИЛИ/НЕ), and the
+// documents found become the book list, best first, each with its words in
+// context. Choosing the panel starts indexing the catalogue's files in the
+// background; a search finds what is indexed so far. A query that cannot
+// run says why under the field and leaves the list as it was.
+class TfrmFullText : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TfrmFullText(SearchPanelHost &host, QWidget *parent);
+    ~TfrmFullText() override;
+
+    // The message under the field; empty when there is none.
+    QString errorText() const;
+
+private:
+    void startIndexing();
+    void btnSearchClick();
+    void showError(const QString &text);
+
+    SearchPanelHost &m_host;
+    std::unique_ptr<Ui::TfrmFullText> m_ui;
+};
