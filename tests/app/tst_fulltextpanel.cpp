@@ -1,0 +1,289 @@
+#include "MainWindowFixture.h"
+#include "fulltext/TextPdfs.h"
+
+#include "app/IndexingStatus.h"
+#include "booklist/BookListRoles.h"
+#include "booklist/BookListView.h"
+#include "fulltext/FullTextCatalogue.h"
+#include "fulltext/FullTextIndex.h"
+#include "fulltext/FullTextIndexer.h"
+#include "fulltext/FullTextLocation.h"
+#include "fulltext/FullTextQuery.h"
+#include "fulltext/FullTextSources.h"
+#include "fulltext/IndexingProgress.h"
+#include "search/FullTextUnit.h"
+#include "ui_MainUnit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include "TestMain.h"
+
+// The full-text search type on the real main window over a copy of a small
+// catalogue whose documents have PDF files with Russian text: the index is
+// built in the background when the type is first chosen, a word form finds
+// its documents best first with the words found under each row, a malformed
+// query is told under the field and leaves the list alone.
+class TestFullTextPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void indexingReportsItsProgressToTheEnd();
+    void wordFormsFindTheirDocumentsRanked_data();
+    void wordFormsFindTheirDocumentsRanked();
+    void titleSortIsOneHeaderClickAway();
+    void foundWordsAreTheRowsPreviewInBold();
+    void malformedQueryIsToldAndKeepsTheList();
+    void stoppedBuildSearchesWhatItHas();
+    void prebuiltIndexBesideTheCatalogueIsUsed();
+
+private:
+    bool writePdfs();
+    TfrmFullText *choosePanel();
+    bool waitForIndex();
+    void search(TfrmFullText *panel, const QString &text);
+
+    std::unique_ptr<MainWindowFixture> m_fixture;
+    QStringList m_progressShown;
+};
+
+// Book 17 «Клиника, диагностика и лечение бруцеллёза» speaks of treatment
+// throughout; book 24 «Диагностика и лечение урогенитального хламидиоза»
+// once, on its second page; book 1 not at all.
+bool TestFullTextPanel::writePdfs()
+{
+    const QString folder = m_fixture->folder() + QStringLiteral("/PDF/");
+    if (!QDir().mkpath(folder))
+        return false;
+    return TextPdfs::write(folder + QStringLiteral("2001_3.pdf"),
+                           {QStringLiteral("Лечение бруцеллёза. Лечения требуют все больные; лечением занимается врач-инфекционист. "
+                                           "Курс лечения длится шесть недель.")})
+           && TextPdfs::write(folder + QStringLiteral("2000_5.pdf"),
+                              {QStringLiteral("Хламидиоз урогенитальный: эпидемиология, клиника, лабораторная диагностика, "
+                                              "профилактика в женских консультациях и кожно-венерологических диспансерах."),
+                               QStringLiteral("Схемы антибактериальной терапии, контроль излеченности, а также о лечении половых партнёров "
+                                              "и наблюдении за ними в течение трёх месяцев после окончания терапии.")})
+           && TextPdfs::write(folder + QStringLiteral("96_123.pdf"),
+                              {QStringLiteral("Острые кишечные инфекции у детей: регидратационная терапия растворами.")});
+}
+
+void TestFullTextPanel::init()
+{
+    m_fixture = std::make_unique<MainWindowFixture>();
+    QVERIFY(writePdfs());
+    m_progressShown.clear();
+    // Connected after the status bar's own handler: the label already shows this report.
+    connect(&m_fixture->window().fullText(), &FullTextCatalogue::progress, this,
+            [this] { m_progressShown.append(m_fixture->window().indexingStatus().text()->text()); });
+}
+
+void TestFullTextPanel::cleanup()
+{
+    m_fixture.reset();
+}
+
+TfrmFullText *TestFullTextPanel::choosePanel()
+{
+    const int number = searchTypeNumber(SearchType::FullText);
+    QComboBox *selector = m_fixture->window().searchTypeSelector();
+    if (selector->itemText(number) != QStringLiteral("Полный текст"))
+        return nullptr;
+    selector->setCurrentIndex(number);
+    return qobject_cast<TfrmFullText *>(m_fixture->window().searchPanel(number));
+}
+
+bool TestFullTextPanel::waitForIndex()
+{
+    FullTextCatalogue &index = m_fixture->window().fullText();
+    if (!index.isBuilding())
+        return true;
+    QSignalSpy finished(&index, &FullTextCatalogue::finished);
+    return finished.wait(60000);
+}
+
+void TestFullTextPanel::search(TfrmFullText *panel, const QString &text)
+{
+    auto *edit = panel->findChild<QLineEdit *>(QStringLiteral("editText"));
+    QVERIFY(edit);
+    edit->setText(text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void TestFullTextPanel::indexingReportsItsProgressToTheEnd()
+{
+    TfrmFullText *panel = choosePanel();
+    QVERIFY(panel);
+    QVERIFY(m_fixture->window().fullText().isBuilding());
+    IndexingStatus &status = m_fixture->window().indexingStatus();
+    QVERIFY(status.text()->isVisibleTo(&m_fixture->window()));
+    QVERIFY(status.stopButton()->isVisibleTo(&m_fixture->window()));
+    QVERIFY(waitForIndex());
+    // The three documents whose files are in the folder; the others are counted as missing.
+    const int total = 3;
+    QVERIFY(!m_progressShown.isEmpty());
+    QCOMPARE(m_progressShown.first(), IndexingProgress(0, total));
+    QCOMPARE(m_progressShown.last(), IndexingProgress(total, total));
+    QVERIFY(!status.stopButton()->isVisibleTo(&m_fixture->window()));
+    QCOMPARE(panel->errorText(), QString());
+}
+
+void TestFullTextPanel::wordFormsFindTheirDocumentsRanked_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QList<qint64>>("found");
+    QTest::newRow("nominative finds every case, the document about it first") << QStringLiteral("лечение") << QList<qint64>{17, 24};
+    QTest::newRow("another case, capitals") << QStringLiteral("ЛЕЧЕНИЯМИ") << QList<qint64>{17, 24};
+    QTest::newRow("ё typed as е") << QStringLiteral("бруцеллез") << QList<qint64>{17};
+    QTest::newRow("phrase") << QStringLiteral("\"половых партнёров\"") << QList<qint64>{24};
+    QTest::newRow("prefix") << QStringLiteral("урогенит*") << QList<qint64>{24};
+    QTest::newRow("НЕ") << QStringLiteral("лечение НЕ бруцеллёз") << QList<qint64>{24};
+    QTest::newRow("a word of no document") << QStringLiteral("аппендицит") << QList<qint64>{};
+}
+
+void TestFullTextPanel::wordFormsFindTheirDocumentsRanked()
+{
+    QFETCH(QString, query);
+    QFETCH(QList<qint64>, found);
+    TfrmFullText *panel = choosePanel();
+    QVERIFY(panel);
+    QVERIFY(waitForIndex());
+    search(panel, query);
+    QCOMPARE(panel->errorText(), QString());
+    QCOMPARE(m_fixture->shownBookIds(), found);
+}
+
+void TestFullTextPanel::titleSortIsOneHeaderClickAway()
+{
+    TfrmFullText *panel = choosePanel();
+    QVERIFY(panel);
+    QVERIFY(waitForIndex());
+    search(panel, QStringLiteral("лечение"));
+    QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{17, 24}));
+    BookListView *grid = m_fixture->window().ui()->gridList;
+    QCOMPARE(grid->header()->sortIndicatorSection(), -1);
+    QCOMPARE(grid->currentRecord()->bookId, 17); // the best one is current
+
+    QHeaderView *header = grid->header();
+    const int x = header->sectionViewportPosition(BookListModel::TitleColumn) + header->sectionSize(BookListModel::TitleColumn) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    // «Диагностика и лечение урогенитального…» before «Клиника, диагностика и лечение бруцеллёза».
+    QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{24, 17}));
+    QCOMPARE(header->sortIndicatorSection(), int(BookListModel::TitleColumn));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    // The next search of another type is in title order again, with annotations.
+    m_fixture->window().RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID IN (17, 24)"));
+    QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{24, 17}));
+    QVERIFY(!m_fixture->window().bookList().hasSnippets());
+}
+
+void TestFullTextPanel::foundWordsAreTheRowsPreviewInBold()
+{
+    TfrmFullText *panel = choosePanel();
+    QVERIFY(panel);
+    QVERIFY(waitForIndex());
+    search(panel, QStringLiteral("лечение"));
+    BookListView *grid = m_fixture->window().ui()->gridList;
+    QCOMPARE(grid->model()->rowCount(), 2);
+    const QModelIndex second = grid->model()->index(1, BookListModel::AnnotationColumn);
+    const QString snippet = second.data(BookListRoles::Snippet).toString();
+    // The one hit of book 24, on its second page, marked as found.
+    QVERIFY2(snippet.contains(QString(FullTextHit::hitStart) + QStringLiteral("лечении") + FullTextHit::hitEnd), qPrintable(snippet));
+    QVERIFY(snippet.contains(QStringLiteral("партнёров")));
+    // Readers get the words found, without the markers, with the title.
+    const QString description = grid->model()->index(1, BookListModel::TitleColumn).data(Qt::AccessibleDescriptionRole).toString();
+    QVERIFY(description.contains(QStringLiteral("о лечении половых")));
+    QVERIFY(!description.contains(FullTextHit::hitStart));
+
+    // The preview shows the snippet's words: the row is as high as they need, not as the annotation.
+    const int snippetRowHeight = grid->visualRect(grid->model()->index(1, 0)).height();
+    m_fixture->window().RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID = 24"));
+    QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{24}));
+    QVERIFY(!grid->model()->index(0, BookListModel::AnnotationColumn).data(BookListRoles::Snippet).toString().size());
+    QVERIFY(grid->visualRect(grid->model()->index(0, 0)).height() != snippetRowHeight);
+}
+
+void TestFullTextPanel::malformedQueryIsToldAndKeepsTheList()
+{
+    TfrmFullText *panel = choosePanel();
+    QVERIFY(panel);
+    QVERIFY(waitForIndex());
+    search(panel, QStringLiteral("лечение"));
+    const QList<qint64> before = m_fixture->shownBookIds();
+    QCOMPARE(before, (QList<qint64>{17, 24}));
+    const QString sqlBefore = m_fixture->window().lastSql();
+
+    for (const QString &malformed : {QStringLiteral("(лечение"), QStringLiteral("лечение ИЛИ"), QStringLiteral("   ")}) {
+        search(panel, malformed);
+        const QString expected = FullTextQuery::parse(malformed).error();
+        QVERIFY2(!expected.isEmpty(), qPrintable(malformed));
+        QCOMPARE(panel->errorText(), expected);
+        auto *message = panel->findChild<QLabel *>(QStringLiteral("lblError"));
+        QVERIFY(message && message->isVisible());
+        QCOMPARE(m_fixture->shownBookIds(), before);
+        QCOMPARE(m_fixture->window().lastSql(), sqlBefore);
+    }
+    // A good query takes the message away.
+    search(panel, QStringLiteral("бруцеллёз"));
+    QCOMPARE(panel->errorText(), QString());
+    QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{17}));
+}
+
+void TestFullTextPanel::stoppedBuildSearchesWhatItHas()
+{
+    TfrmFullText *panel = choosePanel();
+    QVERIFY(panel);
+    IndexingStatus &status = m_fixture->window().indexingStatus();
+    QVERIFY(status.stopButton()->isVisible());
+    QSignalSpy finished(&m_fixture->window().fullText(), &FullTextCatalogue::finished);
+    QApplication::setActiveWindow(&m_fixture->window());
+    QVERIFY(QTest::qWaitForWindowActive(&m_fixture->window()));
+    // Esc, wherever the focus is in the window.
+    QTest::keyClick(m_fixture->window().ui()->gridList, Qt::Key_Escape);
+    QVERIFY(finished.count() == 1 || finished.wait(60000));
+    QVERIFY(finished.first().first().value<FullTextIndexer::Summary>().cancelled);
+    QCOMPARE(status.text()->text(), QStringLiteral("Индексирование прервано"));
+    QVERIFY(!status.stopButton()->isVisible());
+    // Nothing was read before the stop: the search runs and finds nothing, without a message.
+    search(panel, QStringLiteral("лечение"));
+    QCOMPARE(panel->errorText(), QString());
+    QCOMPARE(m_fixture->shownBookIds(), QList<qint64>{});
+}
+
+void TestFullTextPanel::prebuiltIndexBesideTheCatalogueIsUsed()
+{
+    // The publisher's index, made as the maintainers' tool makes it.
+    const QString folder = m_fixture->folder() + QStringLiteral("/PDF/");
+    const QString prebuilt = FullTextLocation::prebuiltFile(m_fixture->catalogueFile());
+    {
+        FullTextIndex index;
+        index.open(prebuilt, FullTextIndex::Access::ReadWrite);
+        FullTextIndexer indexer(index);
+        QSignalSpy finished(&indexer, &FullTextIndexer::finished);
+        indexer.start(FullTextPlan::make(FullTextSources::read(m_fixture->window().catalogue(), folder), folder,
+                                         index.documents(), FullTextPlan::Compare::SizeAndTime));
+        QVERIFY(finished.wait(60000));
+        index.optimize();
+    }
+    TfrmFullText *panel = choosePanel();
+    QVERIFY(panel);
+    FullTextCatalogue &index = m_fixture->window().fullText();
+    QVERIFY(index.isPrebuilt());
+    QCOMPARE(index.file(), prebuilt);
+    QVERIFY(!index.isBuilding());
+    QVERIFY(m_progressShown.isEmpty());
+    search(panel, QStringLiteral("лечением"));
+    QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{17, 24}));
+}
+
+FOLIO_TEST_MAIN(TestFullTextPanel)
+#include "tst_fulltextpanel.moc"
