@@ -37,9 +37,7 @@ TfrmFullText::TfrmFullText(SearchPanelHost &host, QWidget *parent)
     m_ui->editText->setAccessibleName(m_ui->lcLayoutItem1->text());
     m_ui->Label1->setAccessibleName(m_ui->lcLayoutItem2->text());
     m_ui->ListView1->setBackgroundRole(QPalette::Base);
-    QPalette errorColours = m_ui->lblError->palette();
-    errorColours.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x20));
-    m_ui->lblError->setPalette(errorColours);
+    m_ui->lblError->setStyleSheet(QStringLiteral("color: #b00020"));
     m_ui->lblError->hide();
     setFocusProxy(m_ui->editText);
     // The panel is no dialog, so its default button is pressed by hand.
