@@ -57,6 +57,8 @@ void TfrmFullText::showError(const QString &text)
 {
     m_ui->lblError->setText(text);
     m_ui->lblError->setVisible(!text.isEmpty());
+    // A screen reader tells the message with the field.
+    m_ui->editText->setAccessibleDescription(text);
 }
 
 void TfrmFullText::startIndexing()

@@ -240,14 +240,15 @@ void TestFullTextPanel::malformedQueryIsToldAndKeepsTheList()
 
 void TestFullTextPanel::stoppedBuildSearchesWhatItHas()
 {
+    // The window's shortcuts work in the active window.
+    QApplication::setActiveWindow(&m_fixture->window());
+    QVERIFY(QTest::qWaitForWindowActive(&m_fixture->window()));
+    QSignalSpy finished(&m_fixture->window().fullText(), &FullTextCatalogue::finished);
     TfrmFullText *panel = choosePanel();
     QVERIFY(panel);
     IndexingStatus &status = m_fixture->window().indexingStatus();
     QVERIFY(status.stopButton()->isVisible());
-    QSignalSpy finished(&m_fixture->window().fullText(), &FullTextCatalogue::finished);
-    QApplication::setActiveWindow(&m_fixture->window());
-    QVERIFY(QTest::qWaitForWindowActive(&m_fixture->window()));
-    // Esc, wherever the focus is in the window.
+    // Esc, wherever the focus is in the window, before any file has been read.
     QTest::keyClick(m_fixture->window().ui()->gridList, Qt::Key_Escape);
     QVERIFY(finished.count() == 1 || finished.wait(60000));
     QVERIFY(finished.first().first().value<FullTextIndexer::Summary>().cancelled);
