@@ -164,6 +164,13 @@ void TfrmMain::setUpCommands()
     connect(ui.bbShowDoc, &QAction::triggered, this, &TfrmMain::bbShowDocClick);
     connect(ui.bbShowAnnot, &QAction::triggered, this, &TfrmMain::bbShowAnnotClick);
     connect(ui.bbShowAuthors, &QAction::triggered, this, &TfrmMain::bbShowAuthorsClick);
+    // The text panels read this option from the store at every search.
+    ui.bbIgnoreYo->setChecked(SettingsStore::value(Settings::IgnoreYo));
+    connect(ui.bbIgnoreYo, &QAction::toggled, this, [](bool on) {
+        SettingsStore::Writer writer(SettingsStore::Scope::User);
+        writer.write(Settings::IgnoreYo, on);
+        writer.commit();
+    });
     connect(ui.bbFileLocation, &QAction::triggered, this, &TfrmMain::bbFileLocationClick);
     connect(ui.bbAbout, &QAction::triggered, this, &TfrmMain::bbAboutClick);
     connect(ui.bbUpgrade, &QAction::triggered, this, &TfrmMain::bbUpgradeClick);

@@ -109,6 +109,8 @@ inline const SettingKey<QString> MailAddress{QStringLiteral("MailAddress"), Scop
 inline const SettingKey<bool> ShowAnnotations{QStringLiteral("ShowAnnotations"), Scope::User, [] { return true; }};
 inline const SettingKey<bool> ShowAuthors{QStringLiteral("ShowAuthors"), Scope::User, [] { return false; }};
 inline const SettingKey<bool> AutoShow{QStringLiteral("AutoShow"), Scope::User, [] { return false; }};
+// Text searches let "е" and "ё" match each other (the command bbIgnoreYo).
+inline const SettingKey<bool> IgnoreYo{QStringLiteral("IgnoreYo"), Scope::User, [] { return true; }};
 // The search type's number (see SearchType); -1 when none is chosen.
 inline const SettingKey<int> SearchType{QStringLiteral("SearchType"), Scope::User, [] { return 0; }};
 // A splitter's state (0 open, 1 collapsed) and the size it restores to.

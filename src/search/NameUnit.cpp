@@ -2,6 +2,8 @@
 
 #include "ui_NameUnit.h"
 
+#include "base/SettingsStore.h"
+#include "catalogue/LikePatternSyntax.h"
 #include "catalogue/SqlLiteral.h"
 #include "search/SearchPanelForm.h"
 #include "search/SearchPanelHost.h"
@@ -21,6 +23,10 @@ TfrmName::TfrmName(SearchPanelHost &host, const QString &prompt, QWidget *parent
     m_ui->Label1->setAccessibleName(m_ui->lcLayoutItem2->text());
     m_ui->ListView1->setBackgroundRole(QPalette::Base);
     setFocusProxy(m_ui->editName);
+    m_ui->lblPatternProblem->setStyleSheet(QStringLiteral("color: #b00020;"));
+    m_ui->lblPatternProblem->setAccessibleName(QStringLiteral("Ошибка в шаблоне"));
+    // The message speaks of the text it was given; a changed text has its own.
+    connect(m_ui->editName, &QLineEdit::textChanged, m_ui->lblPatternProblem, &QLabel::hide);
     // The panel is no dialog, so its default button is pressed by hand.
     connect(m_ui->editName, &QLineEdit::returnPressed, m_ui->btnSearch, &QPushButton::click);
     connect(m_ui->btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
@@ -43,9 +49,21 @@ QString TfrmName::typedText() const
     return text;
 }
 
+void TfrmName::runSearch(const QString &pattern, const QString &sqlTemplate)
+{
+    const QString problem = LikePatternSyntax::problem(pattern);
+    m_ui->lblPatternProblem->setText(problem);
+    m_ui->lblPatternProblem->setVisible(!problem.isEmpty());
+    if (!problem.isEmpty())
+        return;
+    const QString searched =
+        SettingsStore::value(Settings::IgnoreYo) ? LikePatternSyntax::treatingYoAsYe(pattern) : pattern;
+    m_host.RunBookQuery(sqlTemplate.arg(sqlStringLiteral(searched)));
+}
+
 void TfrmName::btnSearchClick()
 {
     // The text as typed, wildcards and blanks included, found anywhere.
-    const QString pattern = sqlStringLiteral(QLatin1Char('%') + typedText() + QLatin1Char('%'));
-    m_host.RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Title like %1 or b.Annotation Like %1").arg(pattern));
+    runSearch(QLatin1Char('%') + typedText() + QLatin1Char('%'),
+              QStringLiteral("SELECT b.* FROM Book b WHERE b.Title like %1 or b.Annotation Like %1"));
 }

@@ -28,7 +28,10 @@ protected:
     // The button's click handler; runs the search of the panel.
     virtual void btnSearchClick();
     QString typedText() const; // the text as typed, NUL characters left out
-    SearchPanelHost &host() const { return m_host; }
+    // Hands the LIKE pattern to the book list through `sqlTemplate`, whose
+    // "%1" takes it quoted; a pattern Jet would reject is not searched, and
+    // why is shown under the text box instead.
+    void runSearch(const QString &pattern, const QString &sqlTemplate);
 
 private:
     void setPrompt(const QString &prompt);
