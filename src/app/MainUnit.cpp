@@ -3,6 +3,7 @@
 #include "ui_MainUnit.h"
 
 #include "booklist/BookComposer.h"
+#include "app/CatalogueMenu.h"
 #include "app/CommandIcons.h"
 #include "booklist/DocumentNoun.h"
 #include "base/GeneralErrorReport.h"
@@ -95,6 +96,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     m_ui->cxSplitter2->setControlledSize(276);
 
     setUpCommands();
+    m_catalogueMenu = new CatalogueMenu(*this, m_ui->bbOpenCatalogue, m_ui->bbRecentCatalogues);
     setUpSelector();
     setUpStatusBar();
 
@@ -251,6 +253,8 @@ bool TfrmMain::FormCreate()
             db && !db->isEmpty())
             paths.databaseFile = *db;
     }
+    if (!m_startCatalogue.isEmpty())
+        PathSettings::current().useCatalogue(m_startCatalogue);
 
     if (!openCatalogue()) {
         FEndRequested = true;
@@ -335,6 +339,7 @@ void TfrmMain::SaveViewSettings()
 
 void TfrmMain::FormClose()
 {
+    m_catalogueMenu->rememberOpened();
     SaveViewSettings();
     FViewer.reset();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 class BookComposer;
+class CatalogueMenu;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -43,6 +44,9 @@ public:
     // Start-up after the window's components exist. Returns false when the
     // program is to end at once (no viewer, or no catalogue file chosen).
     bool FormCreate();
+    // A catalogue named on the command line: FormCreate opens it, with the
+    // folder PDF beside it, instead of the settings' one, and stores neither.
+    void setStartCatalogue(const QString &file) { m_startCatalogue = file; }
     void LoadViewSettings();
     void SaveViewSettings();
     void FormClose();
@@ -70,6 +74,7 @@ public:
     BookListModel &bookList() { return m_books; }
     TSuperPDF *viewer() const { return FViewer.get(); }
     Ui::TfrmMain *ui() const { return m_ui.get(); }
+    CatalogueMenu &catalogueMenu() const { return *m_catalogueMenu; }
     // Time the loading of book lists has spent serving the message queue.
     qint64 servingNanoseconds() const { return m_servingNanoseconds; }
 
@@ -123,6 +128,8 @@ private:
     QLabel *m_statusPanel2 = nullptr;
     QProgressBar *m_barProgress = nullptr;
     QMenu *m_pmList = nullptr;
+    CatalogueMenu *m_catalogueMenu = nullptr;
+    QString m_startCatalogue;
 
     std::array<QPointer<QWidget>, SearchTypeCount> m_panels;
     QList<QPointer<QWidget>> m_panelsInCreationOrder;

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/FolioApplication.h"
 #include "app/MainUnit.h"
 #include "base/PathSettings.h"
@@ -5,8 +6,22 @@
 
 #include <QScreen>
 
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
+    // Help, the version and refused arguments are answered on the console,
+    // before anything needs a display.
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    const CommandLine commandLine = CommandLine::parse(arguments);
+    if (commandLine.action != CommandLine::Action::Run) {
+        std::fputs(commandLine.output.toUtf8().constData(),
+                   commandLine.action == CommandLine::Action::Refuse ? stderr : stdout);
+        return commandLine.exitCode();
+    }
+
     FolioApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Vantor"));
     QCoreApplication::setApplicationName(QStringLiteral("Folio"));
@@ -24,6 +39,7 @@ int main(int argc, char **argv)
     OneInstance1->Loaded();
     if (OneInstance1->terminateRequested())
         return 0;
+    window.setStartCatalogue(commandLine.catalogue);
     if (!window.FormCreate())
         return 0;
     // Centred when not maximised; opened maximised.
