@@ -6,6 +6,7 @@
 #include "app/CatalogueMenu.h"
 #include "app/CommandIcons.h"
 #include "booklist/DocumentNoun.h"
+#include "booklist/EmptyListHint.h"
 #include "base/GeneralErrorReport.h"
 #include "base/MessageBoxes.h"
 #include "base/PathSettings.h"
@@ -44,6 +45,7 @@ const QString OpenFailedQuestion =
 const QString SearchingText = QStringLiteral("Поиск…");
 const QString LoadingText = QStringLiteral("Загрузка…");
 const QString SearchFailedText = QStringLiteral("Поиск не выполнен");
+const QString NothingFoundText = QStringLiteral("Документы не найдены");
 
 // How long the loading may work before it serves the message queue again.
 constexpr int ServeIntervalMs = 30;
@@ -110,6 +112,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     connect(grid, &BookListView::contextMenuRequestedAt, this, &TfrmMain::tvListMouseDown);
     connect(grid, &BookListView::focusEntered, this, &TfrmMain::gridListEnter);
     grid->setShowAnnotations(m_ui->bbShowAnnot->isChecked());
+    // Until a search type is chosen, the empty list says what to do, as
+    // the empty search pane does.
+    m_listHint = new EmptyListHint(grid);
+    m_listHint->setText(m_ui->lblSearchHint->text());
 
     // Closing the connection closes the book list on it as well.
     connect(&adoBooks, &CatalogueConnection::closed, this, &TfrmMain::detachBookList);
@@ -420,6 +426,9 @@ void TfrmMain::ShowSearchPanel(QWidget *panel)
         if (each && each != panel)
             each->setVisible(false);
     panel->setVisible(true);
+    m_ui->lblSearchHint->hide();
+    if (FLastSql.isEmpty())
+        m_listHint->setText(QString());
 }
 
 void TfrmMain::Reconnect()
@@ -469,6 +478,7 @@ void TfrmMain::RunBookQuery(const QString &text)
     const quint64 token = ++m_searchToken;
 
     m_afterScroll = AfterScrollHandler::None;
+    m_listHint->setText(QString());
     detachBookList();
 
     CatalogueResult result;
@@ -553,6 +563,7 @@ bool TfrmMain::loadBooks(const CatalogueResult &result, quint64 token)
 void TfrmMain::loadingFinished(int count)
 {
     m_ui->gridList->sortByTitle();
+    m_listHint->setText(NothingFoundText);
     m_barProgress->setValue(0);
     QApplication::restoreOverrideCursor();
     m_statusPanel0->setText(count == 0 ? QString() : QString::number(count) + QLatin1Char(' ') + DocumentNoun(count));

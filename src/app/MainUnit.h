@@ -14,6 +14,7 @@
 
 class BookComposer;
 class CatalogueMenu;
+class EmptyListHint;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -75,6 +76,7 @@ public:
     TSuperPDF *viewer() const { return FViewer.get(); }
     Ui::TfrmMain *ui() const { return m_ui.get(); }
     CatalogueMenu &catalogueMenu() const { return *m_catalogueMenu; }
+    EmptyListHint &listHint() const { return *m_listHint; }
     // Time the loading of book lists has spent serving the message queue.
     qint64 servingNanoseconds() const { return m_servingNanoseconds; }
 
@@ -129,6 +131,7 @@ private:
     QProgressBar *m_barProgress = nullptr;
     QMenu *m_pmList = nullptr;
     CatalogueMenu *m_catalogueMenu = nullptr;
+    EmptyListHint *m_listHint = nullptr;
     QString m_startCatalogue;
 
     std::array<QPointer<QWidget>, SearchTypeCount> m_panels;
