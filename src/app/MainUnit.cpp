@@ -7,6 +7,7 @@
 #include "app/CommandIcons.h"
 #include "booklist/DocumentNoun.h"
 #include "booklist/EmptyListHint.h"
+#include "booklist/MissingFileCheck.h"
 #include "base/GeneralErrorReport.h"
 #include "base/MessageBoxes.h"
 #include "base/PathSettings.h"
@@ -116,6 +117,12 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     // the empty search pane does.
     m_listHint = new EmptyListHint(grid);
     m_listHint->setText(m_ui->lblSearchHint->text());
+
+    // The loaded rows whose PDF file is missing, found in the background.
+    m_missingFiles = new MissingFileCheck(m_books);
+    connect(m_missingFiles, &MissingFileCheck::finished, this, [this](int missing) {
+        m_statusPanel2->setText(missing == 0 ? QString() : QStringLiteral("из них без файла: %1").arg(missing));
+    });
 
     // Closing the connection closes the book list on it as well.
     connect(&adoBooks, &CatalogueConnection::closed, this, &TfrmMain::detachBookList);
@@ -479,6 +486,7 @@ void TfrmMain::RunBookQuery(const QString &text)
 
     m_afterScroll = AfterScrollHandler::None;
     m_listHint->setText(QString());
+    m_statusPanel2->clear();
     detachBookList();
 
     CatalogueResult result;
@@ -564,6 +572,7 @@ void TfrmMain::loadingFinished(int count)
 {
     m_ui->gridList->sortByTitle();
     m_listHint->setText(NothingFoundText);
+    m_missingFiles->start(PathSettings::current().pdfFolder);
     m_barProgress->setValue(0);
     QApplication::restoreOverrideCursor();
     m_statusPanel0->setText(count == 0 ? QString() : QString::number(count) + QLatin1Char(' ') + DocumentNoun(count));
@@ -686,6 +695,7 @@ void TfrmMain::ShowDocument()
         TfrmPDFLoc dialog(this);
         dialog.FileName = base + QStringLiteral(".pdf");
         if (dialog.exec() == QDialog::Accepted) {
+            m_missingFiles->start(PathSettings::current().pdfFolder);
             path = DocumentFile::path(PathSettings::current().pdfFolder, base);
             control->setVisible(true);
         } else {
@@ -714,7 +724,8 @@ void TfrmMain::viewerCommand(void (TSuperPDF::*operation)())
 void TfrmMain::bbFileLocationClick()
 {
     TfrmSettings dialog(this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        m_missingFiles->start(PathSettings::current().pdfFolder);
 }
 
 void TfrmMain::bbAboutClick()

@@ -15,6 +15,7 @@
 class BookComposer;
 class CatalogueMenu;
 class EmptyListHint;
+class MissingFileCheck;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -77,6 +78,8 @@ public:
     Ui::TfrmMain *ui() const { return m_ui.get(); }
     CatalogueMenu &catalogueMenu() const { return *m_catalogueMenu; }
     EmptyListHint &listHint() const { return *m_listHint; }
+    MissingFileCheck &missingFiles() const { return *m_missingFiles; }
+    QLabel *missingFilesText() const { return m_statusPanel2; }
     // Time the loading of book lists has spent serving the message queue.
     qint64 servingNanoseconds() const { return m_servingNanoseconds; }
 
@@ -132,6 +135,7 @@ private:
     QMenu *m_pmList = nullptr;
     CatalogueMenu *m_catalogueMenu = nullptr;
     EmptyListHint *m_listHint = nullptr;
+    MissingFileCheck *m_missingFiles = nullptr;
     QString m_startCatalogue;
 
     std::array<QPointer<QWidget>, SearchTypeCount> m_panels;

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+
 BookListView::BookListView(QWidget *parent)
     : QTreeView(parent), m_sortFilter(new BookListSortFilter(this)), m_header(new BookListHeader(this)),
       m_delegate(new BookListDelegate(this))
@@ -147,6 +149,13 @@ void BookListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option
 
 void BookListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
+    // Marks change no row's height: the rows are only drawn again, rather
+    // than each measured anew.
+    if (!roles.isEmpty()
+        && std::all_of(roles.begin(), roles.end(), [](int role) { return BookRowMarks::Roles.contains(role); })) {
+        viewport()->update();
+        return;
+    }
     QTreeView::dataChanged(topLeft, bottomRight, roles);
     // A recomposed annotation changes the height of its row.
     if (topLeft.column() <= BookListModel::AnnotationColumn && bottomRight.column() >= BookListModel::AnnotationColumn)
