@@ -117,6 +117,11 @@ inline const SettingKey<bool> IgnoreYo{QStringLiteral("IgnoreYo"), Scope::User, 
 // Catalogue files opened lately, the latest first (RecentTexts).
 inline const SettingKey<QStringList> RecentCatalogues{QStringLiteral("RecentCatalogues"), Scope::User,
                                                       [] { return QStringList(); }};
+// The texts last searched in the title panel and in the registration-number panel.
+inline const SettingKey<QStringList> TitleSearches{QStringLiteral("TitleSearches"), Scope::User,
+                                                   [] { return QStringList(); }};
+inline const SettingKey<QStringList> RegNoSearches{QStringLiteral("RegNoSearches"), Scope::User,
+                                                   [] { return QStringList(); }};
 // The search type's number (see SearchType); -1 when none is chosen.
 inline const SettingKey<int> SearchType{QStringLiteral("SearchType"), Scope::User, [] { return 0; }};
 // A splitter's state (0 open, 1 collapsed) and the size it restores to.

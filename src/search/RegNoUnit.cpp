@@ -1,7 +1,7 @@
 #include "search/RegNoUnit.h"
 
 TfrmRegNo::TfrmRegNo(SearchPanelHost &host, QWidget *parent)
-    : TfrmName(host, QStringLiteral("Введите регистрационный номер документа*:"), parent)
+    : TfrmName(host, QStringLiteral("Введите регистрационный номер документа*:"), Settings::RegNoSearches, parent)
 {
     setObjectName(QStringLiteral("frmRegNo"));
 }
