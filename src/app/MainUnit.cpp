@@ -7,6 +7,7 @@
 #include "app/CommandIcons.h"
 #include "booklist/DocumentNoun.h"
 #include "booklist/EmptyListHint.h"
+#include "booklist/FavouriteMarks.h"
 #include "booklist/MissingFileCheck.h"
 #include "base/GeneralErrorReport.h"
 #include "base/MessageBoxes.h"
@@ -124,6 +125,13 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
         m_statusPanel2->setText(missing == 0 ? QString() : QStringLiteral("из них без файла: %1").arg(missing));
     });
 
+    // The stars of the starred documents, and the command that sets them.
+    m_favouriteMarks = new FavouriteMarks(m_books, *grid, m_favourites);
+    connect(grid, &BookListView::currentRowChanged, this, &TfrmMain::followFavourite);
+    connect(&m_favourites, &Favourites::changed, this, &TfrmMain::followFavourite);
+    connect(&m_books, &QAbstractItemModel::modelReset, this, &TfrmMain::followFavourite);
+    followFavourite();
+
     // Closing the connection closes the book list on it as well.
     connect(&adoBooks, &CatalogueConnection::closed, this, &TfrmMain::detachBookList);
 
@@ -170,13 +178,16 @@ void TfrmMain::setUpCommands()
     m_pmList = new QMenu(this);
     m_pmList->addAction(ui.bbShowDoc);
     m_pmList->addAction(ui.bbNewWindow);
+    m_pmList->addSeparator();
+    m_pmList->addAction(ui.bbFavourite);
 
     // Shortcuts work wherever the focus is in the window.
     for (QAction *action : findChildren<QAction *>())
         action->setShortcutContext(Qt::WindowShortcut);
-    addActions({ui.bbShowDoc, ui.bbNewWindow, ui.bbPrint, ui.bbExit});
+    addActions({ui.bbShowDoc, ui.bbNewWindow, ui.bbFavourite, ui.bbPrint, ui.bbExit});
 
     connect(ui.bbShowDoc, &QAction::triggered, this, &TfrmMain::bbShowDocClick);
+    connect(ui.bbFavourite, &QAction::triggered, this, &TfrmMain::bbFavouriteClick);
     connect(ui.bbShowAnnot, &QAction::triggered, this, &TfrmMain::bbShowAnnotClick);
     connect(ui.bbShowAuthors, &QAction::triggered, this, &TfrmMain::bbShowAuthorsClick);
     // The text panels read this option from the store at every search.
@@ -665,6 +676,20 @@ void TfrmMain::qryBooksAfterScroll()
 void TfrmMain::bbShowDocClick()
 {
     PrivateMessages::post(this, PrivateMessages::ShowDocument);
+}
+
+void TfrmMain::bbFavouriteClick()
+{
+    if (const BookRecord *record = m_ui->gridList->currentRecord())
+        m_favouriteMarks->toggle(*record);
+}
+
+// The favourite command shows the current document's star.
+void TfrmMain::followFavourite()
+{
+    const BookRecord *record = m_ui->gridList->currentRecord();
+    m_ui->bbFavourite->setEnabled(record && FavouriteMarks::canBeStarred(*record));
+    m_ui->bbFavourite->setChecked(record && m_favouriteMarks->isFavourite(*record));
 }
 
 void TfrmMain::ShowDocument()

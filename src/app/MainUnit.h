@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Favourites.h"
 #include "booklist/BookListModel.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/SearchPanelHost.h"
@@ -15,6 +16,7 @@
 class BookComposer;
 class CatalogueMenu;
 class EmptyListHint;
+class FavouriteMarks;
 class MissingFileCheck;
 class QComboBox;
 class QLabel;
@@ -60,6 +62,7 @@ public:
     // SearchPanelHost
     CatalogueConnection &catalogue() override { return adoBooks; }
     void RunBookQuery(const QString &text) override;
+    Favourites &favourites() override { return m_favourites; }
 
     // An empty factory brings back the real one.
     static void setPanelFactory(PanelFactory factory);
@@ -79,6 +82,7 @@ public:
     CatalogueMenu &catalogueMenu() const { return *m_catalogueMenu; }
     EmptyListHint &listHint() const { return *m_listHint; }
     MissingFileCheck &missingFiles() const { return *m_missingFiles; }
+    FavouriteMarks &favouriteMarks() const { return *m_favouriteMarks; }
     QLabel *missingFilesText() const { return m_statusPanel2; }
     // Time the loading of book lists has spent serving the message queue.
     qint64 servingNanoseconds() const { return m_servingNanoseconds; }
@@ -100,6 +104,8 @@ private:
 
     void bbSearchTypeChange(int index);
     void bbShowDocClick();
+    void bbFavouriteClick();
+    void followFavourite();
     void bbShowAnnotClick();
     void bbShowAuthorsClick();
     void bbFileLocationClick();
@@ -136,6 +142,8 @@ private:
     CatalogueMenu *m_catalogueMenu = nullptr;
     EmptyListHint *m_listHint = nullptr;
     MissingFileCheck *m_missingFiles = nullptr;
+    Favourites m_favourites;
+    FavouriteMarks *m_favouriteMarks = nullptr;
     QString m_startCatalogue;
 
     std::array<QPointer<QWidget>, SearchTypeCount> m_panels;

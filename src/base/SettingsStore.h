@@ -122,6 +122,8 @@ inline const SettingKey<QStringList> TitleSearches{QStringLiteral("TitleSearches
                                                    [] { return QStringList(); }};
 inline const SettingKey<QStringList> RegNoSearches{QStringLiteral("RegNoSearches"), Scope::User,
                                                    [] { return QStringList(); }};
+// The starred documents' registration numbers (Favourites).
+inline const SettingKey<QStringList> Favourites{QStringLiteral("Favourites"), Scope::User, [] { return QStringList(); }};
 // The search type's number (see SearchType); -1 when none is chosen.
 inline const SettingKey<int> SearchType{QStringLiteral("SearchType"), Scope::User, [] { return 0; }};
 // A splitter's state (0 open, 1 collapsed) and the size it restores to.
