@@ -8,6 +8,7 @@
 #include "booklist/DocumentNoun.h"
 #include "booklist/EmptyListHint.h"
 #include "booklist/FavouriteMarks.h"
+#include "booklist/ReferenceExport.h"
 #include "booklist/MissingFileCheck.h"
 #include "base/GeneralErrorReport.h"
 #include "base/MessageBoxes.h"
@@ -131,6 +132,18 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     connect(&m_favourites, &Favourites::changed, this, &TfrmMain::followFavourite);
     connect(&m_books, &QAbstractItemModel::modelReset, this, &TfrmMain::followFavourite);
     followFavourite();
+
+    // The list's export; Ctrl+C copies references only while the list has
+    // the focus, so that the text boxes keep their own.
+    m_export = new ReferenceExport(*grid, *m_composer, this);
+    using Format = ReferenceExport::Format;
+    connect(m_ui->bbExportGost, &QAction::triggered, this, [this] { m_export->exportToFile(Format::GostText); });
+    connect(m_ui->bbExportCsv, &QAction::triggered, this, [this] { m_export->exportToFile(Format::Csv); });
+    connect(m_ui->bbExportBibTeX, &QAction::triggered, this, [this] { m_export->exportToFile(Format::BibTeX); });
+    connect(m_ui->bbExportRis, &QAction::triggered, this, [this] { m_export->exportToFile(Format::Ris); });
+    connect(m_ui->bbCopyReferences, &QAction::triggered, m_export, &ReferenceExport::copyReferences);
+    m_ui->bbCopyReferences->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    grid->addAction(m_ui->bbCopyReferences);
 
     // Closing the connection closes the book list on it as well.
     connect(&adoBooks, &CatalogueConnection::closed, this, &TfrmMain::detachBookList);

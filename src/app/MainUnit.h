@@ -17,6 +17,7 @@ class BookComposer;
 class CatalogueMenu;
 class EmptyListHint;
 class FavouriteMarks;
+class ReferenceExport;
 class MissingFileCheck;
 class QComboBox;
 class QLabel;
@@ -83,6 +84,7 @@ public:
     EmptyListHint &listHint() const { return *m_listHint; }
     MissingFileCheck &missingFiles() const { return *m_missingFiles; }
     FavouriteMarks &favouriteMarks() const { return *m_favouriteMarks; }
+    ReferenceExport &referenceExport() const { return *m_export; }
     QLabel *missingFilesText() const { return m_statusPanel2; }
     // Time the loading of book lists has spent serving the message queue.
     qint64 servingNanoseconds() const { return m_servingNanoseconds; }
@@ -144,6 +146,7 @@ private:
     MissingFileCheck *m_missingFiles = nullptr;
     Favourites m_favourites;
     FavouriteMarks *m_favouriteMarks = nullptr;
+    ReferenceExport *m_export = nullptr;
     QString m_startCatalogue;
 
     std::array<QPointer<QWidget>, SearchTypeCount> m_panels;

@@ -26,7 +26,8 @@ BookListView::BookListView(QWidget *parent)
 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows may be selected for an export; the current row is the one shown.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setAllColumnsShowFocus(true);
     setRootIsDecorated(false);
     setItemsExpandable(false);
