@@ -141,7 +141,10 @@ bool BookListSortFilter::lessThan(const QModelIndex &left, const QModelIndex &ri
     if (column != m_keyColumn) // not the sort column: compare directly
         return textLess(BookListModel::shownText(m_books->record(left.row()), column),
                         BookListModel::shownText(m_books->record(right.row()), column));
-    return sortKey(left.row()) < sortKey(right.row());
+    // The second key may grow the table of keys: the first is held by value
+    // (a shared copy), not by a reference into the table.
+    const QByteArray leftKey = sortKey(left.row());
+    return leftKey < sortKey(right.row());
 }
 
 bool BookListSortFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
