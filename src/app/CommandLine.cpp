@@ -34,6 +34,16 @@ CommandLine refused(const QString &why)
 
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
+    // Help and the version answer whatever else stands beside them.
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument == QLatin1String("-h") || argument == QLatin1String("--help"))
+            return answer(Action::ShowHelp, HelpText.arg(ProductInfo::Description));
+        if (argument == QLatin1String("-v") || argument == QLatin1String("--version"))
+            return answer(Action::ShowVersion,
+                          ProductInfo::Title + QLatin1Char(' ') + QStringLiteral(FOLIOSCOPE_VERSION) + QLatin1Char('\n'));
+    }
     CommandLine line;
     bool optionsEnded = false;
     for (const QString &argument : arguments) {
@@ -41,11 +51,6 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && (argument == QLatin1String("-h") || argument == QLatin1String("--help")))
-            return answer(Action::ShowHelp, HelpText.arg(ProductInfo::Description));
-        if (!optionsEnded && (argument == QLatin1String("-v") || argument == QLatin1String("--version")))
-            return answer(Action::ShowVersion,
-                          ProductInfo::Title + QLatin1Char(' ') + QStringLiteral(FOLIOSCOPE_VERSION) + QLatin1Char('\n'));
         if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1)
             return refused(QStringLiteral("Неизвестный параметр «%1».").arg(argument));
         if (argument.isEmpty())

@@ -6,7 +6,8 @@
 // What the program was asked on its command line: `folioscope [FILE]`,
 // where FILE names the catalogue to open for this run instead of the one of
 // the settings, or `--help` / `--version`, answered in Russian on the
-// console before any window exists.
+// console before any window exists. Qt's own options (-style, -platform…)
+// are taken out by the application before the rest is read.
 struct CommandLine
 {
     enum class Action { Run, ShowHelp, ShowVersion, Refuse };

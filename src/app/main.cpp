@@ -10,19 +10,24 @@
 
 int main(int argc, char **argv)
 {
-    // Help, the version and refused arguments are answered on the console,
-    // before anything needs a display.
+    // Help and the version are answered on the console before anything
+    // needs a display; the rest is read once the application has taken out
+    // Qt's own options.
     QStringList arguments;
     for (int index = 1; index < argc; ++index)
         arguments.append(QString::fromLocal8Bit(argv[index]));
-    const CommandLine commandLine = CommandLine::parse(arguments);
-    if (commandLine.action != CommandLine::Action::Run) {
-        std::fputs(commandLine.output.toUtf8().constData(),
-                   commandLine.action == CommandLine::Action::Refuse ? stderr : stdout);
-        return commandLine.exitCode();
-    }
+    const auto answered = [](const CommandLine &line) {
+        std::fputs(line.output.toUtf8().constData(), line.action == CommandLine::Action::Refuse ? stderr : stdout);
+        return line.exitCode();
+    };
+    if (const CommandLine early = CommandLine::parse(arguments);
+        early.action == CommandLine::Action::ShowHelp || early.action == CommandLine::Action::ShowVersion)
+        return answered(early);
 
     FolioApplication app(argc, argv);
+    const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments().mid(1));
+    if (commandLine.action != CommandLine::Action::Run)
+        return answered(commandLine);
     QCoreApplication::setOrganizationName(QStringLiteral("Vantor"));
     QCoreApplication::setApplicationName(QStringLiteral("Folio"));
     PathSettings::current().setDefaults();

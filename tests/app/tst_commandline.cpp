@@ -63,6 +63,8 @@ void TestCommandLine::parse_data()
                                         << QDir::current().absoluteFilePath(QStringLiteral("-books.mdb")) << QString();
     QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << A::ShowHelp << QString()
                             << QStringLiteral("Использование: folioscope [ФАЙЛ]");
+    QTest::newRow("-h after an unknown option") << QStringList{QStringLiteral("--x"), QStringLiteral("-h")} << A::ShowHelp
+                                                << QString() << QStringLiteral("Использование: folioscope [ФАЙЛ]");
     QTest::newRow("-h after a file") << QStringList{QStringLiteral("x.mdb"), QStringLiteral("-h")} << A::ShowHelp
                                      << QString() << QStringLiteral("  -v, --version  показать версию программы и выйти");
     QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << A::ShowVersion << QString()
@@ -147,12 +149,16 @@ void TestCommandLine::programAnswers_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("standardOutput");
     QTest::addColumn<QString>("standardError");
+    QTest::addColumn<bool>("display"); // a refusal comes after Qt has read its own options
     QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0
-                            << QStringLiteral("Использование: folioscope [ФАЙЛ]") << QString();
-    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0
-                               << QStringLiteral("Фолиоскоп " FOLIOSCOPE_VERSION) << QString();
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << 2 << QString()
-                                    << QStringLiteral("Неизвестный параметр «--bogus».");
+                            << QStringLiteral("Использование: folioscope [ФАЙЛ]") << QString() << false;
+    QTest::newRow("--version beside a Qt option")
+        << QStringList{QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("--version")} << 0
+        << QStringLiteral("Фолиоскоп " FOLIOSCOPE_VERSION) << QString() << false;
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("--bogus")}
+                                    << 2 << QString() << QStringLiteral("Неизвестный параметр «--bogus».") << true;
+    QTest::newRow("two files") << QStringList{QStringLiteral("a.mdb"), QStringLiteral("b.mdb")} << 2 << QString()
+                               << QStringLiteral("Можно указать только один файл каталога.") << true;
 }
 
 void TestCommandLine::programAnswers()
@@ -161,11 +167,12 @@ void TestCommandLine::programAnswers()
     QFETCH(int, exitCode);
     QFETCH(QString, standardOutput);
     QFETCH(QString, standardError);
+    QFETCH(bool, display);
     QProcess program;
-    // No display at all: the answer must not need one.
+    // Help and the version need no display at all.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), display ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
     program.setProcessEnvironment(environment);
     program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/folioscope"), arguments);
     QVERIFY(program.waitForFinished(10000));
