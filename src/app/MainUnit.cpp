@@ -5,6 +5,7 @@
 #include "booklist/BookComposer.h"
 #include "app/CatalogueMenu.h"
 #include "app/CommandIcons.h"
+#include "app/ImportProgress.h"
 #include "booklist/DocumentNoun.h"
 #include "booklist/EmptyListHint.h"
 #include "booklist/FavouriteMarks.h"
@@ -144,6 +145,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     connect(m_ui->bbCopyReferences, &QAction::triggered, m_export, &ReferenceExport::copyReferences);
     m_ui->bbCopyReferences->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     grid->addAction(m_ui->bbCopyReferences);
+
+    new ImportProgress(adoBooks, this);
 
     // Closing the connection closes the book list on it as well.
     connect(&adoBooks, &CatalogueConnection::closed, this, &TfrmMain::detachBookList);

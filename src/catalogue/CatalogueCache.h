@@ -20,12 +20,13 @@ public:
 
     // Creates the folder if needed; false when files cannot be written there.
     bool makeWritable() const;
-    // Removes the cache files of older versions of the same catalogue, and
-    // partial files that interrupted imports of it left behind.
+    // Removes the cache files of older versions of the same catalogue (and
+    // those an older program wrote in another format), and partial files
+    // that interrupted imports of it left behind.
     void removeOtherVersions() const;
 
 private:
     QString m_folder;
-    QString m_prefix; // the same for every version of one catalogue
+    QString m_anyFormat; // a pattern for the names of every version of one catalogue
     QString m_name;
 };

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +54,31 @@ QString tsvField(const QVariant &value)
     }
     return escaped;
 }
+
+// An import's progress on the terminal, as one line rewritten in place and
+// erased when the import is over; nothing when stderr is not a terminal.
+class TerminalProgress
+{
+public:
+    explicit TerminalProgress(CatalogueConnection &connection)
+    {
+        if (isatty(fileno(stderr)))
+            QObject::connect(&connection, &CatalogueConnection::importProgress, &connection, [this](const QString &table, qint64 rows, qint64 total) {
+                std::fprintf(stderr, "\rИмпорт: %s %lld из %lld\033[K", table.toUtf8().constData(), static_cast<long long>(rows), static_cast<long long>(total));
+                m_shown = true;
+            });
+    }
+    ~TerminalProgress()
+    {
+        if (m_shown)
+            std::fputs("\r\033[K", stderr);
+    }
+    TerminalProgress(const TerminalProgress &) = delete;
+    TerminalProgress &operator=(const TerminalProgress &) = delete;
+
+private:
+    bool m_shown = false;
+};
 
 class Output
 {
@@ -123,6 +149,7 @@ int main(int argc, char **argv)
     CatalogueConnection connection;
     connection.setDatabaseFile(arguments.at(1));
     try {
+        const TerminalProgress progress(connection);
         const QString &command = arguments.at(0);
         if (command == QLatin1String("import")) {
             connection.importTo(arguments.at(2));
