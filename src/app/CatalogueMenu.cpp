@@ -1,5 +1,6 @@
 #include "app/CatalogueMenu.h"
 
+#include "app/ImportProgress.h"
 #include "app/MainUnit.h"
 #include "base/GeneralErrorReport.h"
 #include "base/MessageBoxes.h"
@@ -30,6 +31,8 @@ bool CatalogueMenu::openCatalogue(const QString &file)
 {
     try {
         CatalogueConnection trial;
+        // A catalogue opened the first time is imported here: its progress shows.
+        ImportProgress progress(trial, &m_window);
         trial.setDatabaseFile(file);
         trial.open();
     } catch (const CatalogueError &error) {
