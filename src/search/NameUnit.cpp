@@ -72,6 +72,12 @@ QString TfrmName::typedText() const
     return text;
 }
 
+void TfrmName::hideEvent(QHideEvent *event)
+{
+    m_typingPause.stop();
+    QWidget::hideEvent(event);
+}
+
 void TfrmName::typingPaused()
 {
     // An emptied box waits for Enter: as-you-type never lists the whole catalogue.

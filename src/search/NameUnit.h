@@ -39,6 +39,8 @@ protected:
 
     // The button's click handler; runs the search of the panel.
     virtual void btnSearchClick();
+    // A panel hidden before its typing paused searches nothing more.
+    void hideEvent(QHideEvent *event) override;
     QString typedText() const; // the text as typed, NUL characters left out
     // Hands the LIKE pattern to the book list through `sqlTemplate`, whose
     // "%1" takes it quoted; a pattern Jet would reject is not searched, and

@@ -61,6 +61,7 @@ private slots:
     void followsTheTypingAfterAPause_data();
     void followsTheTypingAfterAPause();
     void newerTextRestartsThePause();
+    void hiddenPanelSearchesNothingMore();
     void enterSearchesAtOnce();
     void emptiedBoxWaitsForEnter();
     void badPatternToldWhileTyping();
@@ -141,6 +142,17 @@ void TestSearchAsTyped::newerTextRestartsThePause()
     QVERIFY(m_host->handed.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QStringList{titleSql(QStringLiteral("грипп"))}, 2000);
     QCOMPARE(m_host->lastBookIds(), (QList<qint64>{12, 13}));
+}
+
+void TestSearchAsTyped::hiddenPanelSearchesNothingMore()
+{
+    TfrmName *panel = showPanel(Name);
+    QLineEdit *box = edit(panel);
+    box->setFocus();
+    type(box, QStringLiteral("грипп"));
+    panel->hide(); // another search type chosen at once
+    QTest::qWait(TfrmName::TypingPauseMs + 150);
+    QVERIFY(m_host->handed.isEmpty());
 }
 
 void TestSearchAsTyped::enterSearchesAtOnce()
