@@ -139,6 +139,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     m_export = new ReferenceExport(*grid, *m_composer, this);
     using Format = ReferenceExport::Format;
     connect(m_ui->bbExportGost, &QAction::triggered, this, [this] { m_export->exportToFile(Format::GostText); });
+    connect(m_ui->bbExportGostHtml, &QAction::triggered, this, [this] { m_export->exportToFile(Format::GostHtml); });
     connect(m_ui->bbExportCsv, &QAction::triggered, this, [this] { m_export->exportToFile(Format::Csv); });
     connect(m_ui->bbExportBibTeX, &QAction::triggered, this, [this] { m_export->exportToFile(Format::BibTeX); });
     connect(m_ui->bbExportRis, &QAction::triggered, this, [this] { m_export->exportToFile(Format::Ris); });

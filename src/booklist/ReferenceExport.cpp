@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -113,6 +114,8 @@ QString ReferenceExport::fileFilter(Format format)
         return QStringLiteral("Таблица CSV (*.csv)");
     case Format::GostText:
         return QStringLiteral("Список литературы, текст (*.txt)");
+    case Format::GostHtml:
+        return QStringLiteral("Список литературы, HTML (*.html)");
     case Format::BibTeX:
         return QStringLiteral("BibTeX (*.bib)");
     case Format::Ris:
@@ -128,6 +131,11 @@ QByteArray ReferenceExport::encoded(Format format, const QList<ExportedDocument>
         return ReferenceWriters::csv(documents);
     case Format::GostText:
         return ReferenceWriters::gostText(documents).toUtf8();
+    case Format::GostHtml:
+        return (QStringLiteral("<!DOCTYPE html>\n<html lang=\"ru\">\n<head><meta charset=\"utf-8\">"
+                               "<title>Список литературы</title></head>\n<body>\n")
+                + ReferenceWriters::gostHtml(documents) + QStringLiteral("</body>\n</html>\n"))
+            .toUtf8();
     case Format::BibTeX:
         return ReferenceWriters::bibtex(documents).toUtf8();
     case Format::Ris:
@@ -167,6 +175,7 @@ void ReferenceExport::exportToFile(Format format)
     dialog.setNameFilter(fileFilter(format));
     const QString suffix = fileFilter(format).section(QStringLiteral("*."), 1).chopped(1);
     dialog.setDefaultSuffix(suffix);
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     dialog.selectFile(QStringLiteral("Документы.") + suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;

@@ -12,7 +12,7 @@ class QWidget;
 
 // Exports the book list: the selected rows when more than one is selected,
 // else the whole list, in the list's order and under its filters; to a file
-// as CSV, a ГОСТ reference list, BibTeX or RIS, or to the clipboard as ГОСТ
+// as CSV, a ГОСТ reference list (text or HTML), BibTeX or RIS, or to the clipboard as ГОСТ
 // references (plain text and HTML). The documents' authors and
 // institutions are read for the export, with a progress dialog that can be
 // cancelled when that takes a while.
@@ -21,7 +21,7 @@ class ReferenceExport : public QObject
     Q_OBJECT
 
 public:
-    enum class Format { Csv, GostText, BibTeX, Ris };
+    enum class Format { Csv, GostText, GostHtml, BibTeX, Ris };
 
     ReferenceExport(BookListView &view, BookComposer &composer, QWidget *owner);
 

@@ -119,6 +119,14 @@ void TestReferenceExport::selectionOrderAndFilters()
     QCOMPARE(ris.count(QStringLiteral("TY  - RPRT\r\n")), 4);
     QVERIFY(ris.indexOf(QStringLiteral("SN  - МУ 3.1.1.2232-07")) < ris.indexOf(QStringLiteral("SN  - 2005/77")));
 
+    // The HTML list is a page of its own, the references escaped.
+    const QString page = fixture.folder() + QStringLiteral("/filtered.html");
+    QCOMPARE(exporter.writeFile(ReferenceExport::Format::GostHtml, page), QString());
+    const QString html = QString::fromUtf8(readAll(page));
+    QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
+    QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+    QCOMPARE(html.count(QStringLiteral("<li>")), 4);
+
     // A file that cannot be written is told, naming it.
     const QString nowhere = fixture.folder() + QStringLiteral("/no/such/folder/list.csv");
     QVERIFY(exporter.writeFile(ReferenceExport::Format::Csv, nowhere).startsWith(QStringLiteral("Не удалось записать файл «")));
