@@ -18,11 +18,11 @@ CatalogueCache::CatalogueCache(const QFileInfo &catalogue)
     : m_folder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/catalogues"))
 {
     const QByteArray path = catalogue.absoluteFilePath().toUtf8();
-    const QString pathHash = QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(20));
-    m_anyFormat = QStringLiteral("v*-%1-").arg(pathHash);
+    m_pathKey = QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(20));
+    m_anyFormat = QStringLiteral("v*-%1-").arg(m_pathKey);
     m_name = QStringLiteral("v%1-%2-%3-%4.sqlite")
                  .arg(cacheFormat)
-                 .arg(pathHash)
+                 .arg(m_pathKey)
                  .arg(catalogue.size())
                  .arg(catalogue.lastModified().toMSecsSinceEpoch());
 }

@@ -17,6 +17,8 @@ public:
     QString file() const { return m_folder + QLatin1Char('/') + m_name; }
     // The key of this version, also usable to tell versions apart elsewhere.
     QString name() const { return m_name; }
+    // The key of the catalogue's path, the same for all its versions.
+    QString pathKey() const { return m_pathKey; }
 
     // Creates the folder if needed; false when files cannot be written there.
     bool makeWritable() const;
@@ -28,5 +30,6 @@ public:
 private:
     QString m_folder;
     QString m_anyFormat; // a pattern for the names of every version of one catalogue
+    QString m_pathKey;   // the same for every version of one catalogue
     QString m_name;
 };

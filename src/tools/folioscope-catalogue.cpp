@@ -3,12 +3,15 @@
 //   folioscope-catalogue import BOOKS.mdb OUT.sqlite
 //   folioscope-catalogue query BOOKS.mdb "SQL"
 //   folioscope-catalogue check BOOKS.mdb PDFDIR
+//   folioscope-catalogue index BOOKS.mdb PDFDIR [-o OUT.sqlite] [-j N]
+//   folioscope-catalogue text-search INDEX QUERY
 //
 // Everything goes through the viewer's own catalogue connection, so a query
 // here sees exactly what the viewer sees.
 
 #include "catalogue/CatalogueConnection.h"
 #include "catalogue/DocumentFile.h"
+#include "FullTextCommands.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -142,13 +145,17 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Folio"));
 
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.size() != 3 || !QStringList{QStringLiteral("import"), QStringLiteral("query"), QStringLiteral("check")}.contains(arguments.at(0))) {
+    const bool fullText = !arguments.isEmpty() && FullTextCommands::handles(arguments.first());
+    if (!fullText && (arguments.size() != 3 || !QStringList{QStringLiteral("import"), QStringLiteral("query"), QStringLiteral("check")}.contains(arguments.at(0)))) {
         std::fputs(usage, stderr);
+        std::fputs(FullTextCommands::usage, stderr);
         return exitFailure;
     }
     CatalogueConnection connection;
-    connection.setDatabaseFile(arguments.at(1));
     try {
+        if (fullText)
+            return FullTextCommands::run(arguments);
+        connection.setDatabaseFile(arguments.at(1));
         const TerminalProgress progress(connection);
         const QString &command = arguments.at(0);
         if (command == QLatin1String("import")) {
