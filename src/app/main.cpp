@@ -2,6 +2,7 @@
 #include "app/FolioApplication.h"
 #include "app/MainUnit.h"
 #include "base/PathSettings.h"
+#include "app/CatalogueMenu.h"
 #include "support/OneInstance.h"
 
 #include <QScreen>
@@ -41,6 +42,11 @@ int main(int argc, char **argv)
     OneInstance1->setObjectName(QStringLiteral("OneInstance1"));
     OneInstance1->setInformUser(false);
     OneInstance1->setRaisePriorInstance(true);
+    // A catalogue named to a later copy is opened by the running one.
+    OneInstance1->setForwardedRequest(commandLine.catalogue);
+    QObject::connect(
+        OneInstance1, &TOneInstance::requestReceived, &window,
+        [&window](const QString &file) { window.catalogueMenu().openCatalogue(file); }, Qt::QueuedConnection);
     OneInstance1->Loaded();
     if (OneInstance1->terminateRequested())
         return 0;
