@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QStringBuilder>
 
+#include <algorithm>
+
 namespace {
 
 const QString Dash = QStringLiteral(" – "); // the area separator is ". – "
@@ -67,6 +69,12 @@ QString withFullStop(const QString &text)
 QString csvField(const QString &text)
 {
     QString quoted = text;
+    // A catalogue text that begins like a formula (=, +, -, @, also after
+    // blanks and line breaks, which spreadsheets skip) would be run by a
+    // spreadsheet: it is kept as text.
+    const auto first = std::find_if(quoted.cbegin(), quoted.cend(), [](QChar ch) { return !ch.isSpace(); });
+    if (first != quoted.cend() && QStringLiteral("=+-@").contains(*first))
+        quoted.prepend(QLatin1Char('\''));
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }

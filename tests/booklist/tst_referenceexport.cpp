@@ -161,6 +161,14 @@ void TestReferenceExport::writers_data()
                           "C:\\textbackslash{}PDF <b>},\n  number = {МУ 3.1-07},\n  abstract = {Строка 1 Строка 2}\n}\n\n"
                           "@manual{MU_3_1_07_2,\n  title = {50\\% \\& \\{более\\} \\#1 \\_x\\_ \\^{}2 \\~{} "
                           "C:\\textbackslash{}PDF <b>},\n  number = {МУ 3.1-07},\n  abstract = {Строка 1 Строка 2}\n}\n\n");
+    ExportedDocument formula;
+    formula.title = QStringLiteral("=HYPERLINK(\"http://x.example\")");
+    formula.regNo = QStringLiteral("-12");
+    formula.annotation = QStringLiteral("\r@SUM(A1)");
+    formula.typeName = QStringLiteral("a=b");
+    QTest::newRow("CSV: a text that starts like a formula stays text")
+        << QString::fromUtf8(ReferenceWriters::csv({formula})).section(QStringLiteral("\r\n"), 1, 1)
+        << QStringLiteral("\"'=HYPERLINK(\"\"http://x.example\"\")\";\"'-12\";\"\";\"a=b\";\"\";\"\";\"'\r@SUM(A1)\"");
     QTest::newRow("HTML: text escaped")
         << ReferenceWriters::gostHtml({odd})
         << QStringLiteral("<ol>\n<li>50% &amp; {более} #1 _x_ ^2 ~ C:\\PDF &lt;b&gt;. – Рег. №\u00a0МУ 3.1-07.</li>\n</ol>\n");
