@@ -6,6 +6,7 @@
 //   search-bench [CATALOGUE.mdb]
 
 #include "base/PrivateMessages.h"
+#include "base/Favourites.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/ListPanel.h"
 #include "search/ListPanelView.h"
@@ -60,6 +61,7 @@ class TimingHost : public SearchPanelHost
 {
 public:
     CatalogueConnection &catalogue() override { return connection; }
+    Favourites &favourites() override { return starred; }
     void RunBookQuery(const QString &sql) override
     {
         if (sql == lastSql)
@@ -79,6 +81,7 @@ public:
     }
 
     CatalogueConnection connection;
+    Favourites starred;
     FullTextCatalogue index;
     QString lastSql;
     qsizetype lastRows = 0;

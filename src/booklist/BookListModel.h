@@ -1,6 +1,7 @@
 #pragma once
 
 #include "booklist/BookRecord.h"
+#include "booklist/BookRowMarks.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -35,6 +36,12 @@ public:
     // Recomposes the shown annotations of every loaded row (bbShowAuthors toggled).
     void recompose(BookComposer &composer, bool showAuthors);
 
+    // Marks that other parts put on the rows (BookRowMarks), asked in the
+    // order added for every role the model itself leaves unanswered.
+    void addMarks(const BookRowMarks *marks);
+    // Tells the views that the marks of the rows have changed.
+    void marksChanged();
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -48,6 +55,7 @@ private:
     QString snippet(qint64 bookId) const;
 
     QList<BookRecord> m_records;
+    QList<const BookRowMarks *> m_marks;
     SnippetSource m_snippet;
     mutable QHash<qint64, QString> m_snippets;
 };

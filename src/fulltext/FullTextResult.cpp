@@ -4,7 +4,7 @@
 #include "fulltext/FullTextCatalogue.h"
 
 FullTextResult::FullTextResult(const FullTextCatalogue &index, FullTextQuery query, QList<FullTextHit> hits)
-    : m_index(index), m_query(std::move(query)), m_hits(std::move(hits)),
+    : m_index(index), m_indexFile(index.file()), m_query(std::move(query)), m_hits(std::move(hits)),
       m_blockMade((m_hits.size() + SnippetBlock - 1) / SnippetBlock, false)
 {
     m_hitOfBook.reserve(m_hits.size());
@@ -21,7 +21,7 @@ const FullTextHit *FullTextResult::hit(qint64 bookId) const
 QString FullTextResult::snippet(qint64 bookId)
 {
     const auto at = m_hitOfBook.constFind(bookId);
-    if (at == m_hitOfBook.cend())
+    if (at == m_hitOfBook.cend() || m_index.file() != m_indexFile)
         return QString();
     const qsizetype block = *at / SnippetBlock;
     if (!m_blockMade.at(block)) {
@@ -29,7 +29,7 @@ QString FullTextResult::snippet(qint64 bookId)
         try {
             m_index.addSnippets(m_query, m_hits, block * SnippetBlock, SnippetBlock);
         } catch (const CatalogueError &) {
-            // The index went away under the list (another catalogue): the row shows no snippet.
+            // The index cannot be read now: the row shows its annotation.
         }
     }
     return m_hits.at(*at).snippet;

@@ -20,7 +20,8 @@ public:
     // The hit of a catalogue record; nullptr when the query did not find it.
     const FullTextHit *hit(qint64 bookId) const;
     // The snippet of a record's first hit page, the words found between
-    // FullTextHit::hitStart and hitEnd; empty when there is none.
+    // FullTextHit::hitStart and hitEnd; empty when there is none, or when
+    // the index now open is not the one searched.
     QString snippet(qint64 bookId);
     // The first word found on the record's first hit page, as it is written there.
     QString firstWord(qint64 bookId);
@@ -29,6 +30,7 @@ private:
     static constexpr qsizetype SnippetBlock = 40;
 
     const FullTextCatalogue &m_index;
+    QString m_indexFile; // the index searched; another catalogue's has other documents
     FullTextQuery m_query;
     QList<FullTextHit> m_hits;
     QHash<qint64, qsizetype> m_hitOfBook;

@@ -3,6 +3,7 @@
 #include "ui_FullTextUnit.h"
 
 #include "base/PathSettings.h"
+#include "base/PrivateMessages.h"
 #include "catalogue/CatalogueConnection.h"
 #include "fulltext/FullTextCatalogue.h"
 #include "fulltext/FullTextQuery.h"
@@ -51,6 +52,16 @@ TfrmFullText::~TfrmFullText() = default;
 QString TfrmFullText::errorText() const
 {
     return m_ui->lblError->isVisibleTo(this) ? m_ui->lblError->text() : QString();
+}
+
+bool TfrmFullText::event(QEvent *event)
+{
+    if (event->type() == PrivateMessages::Refresh) {
+        showError(QString());
+        startIndexing();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TfrmFullText::showError(const QString &text)

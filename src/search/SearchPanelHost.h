@@ -5,6 +5,7 @@
 #include <memory>
 
 class CatalogueConnection;
+class Favourites;
 class FullTextCatalogue;
 class FullTextResult;
 
@@ -18,6 +19,8 @@ public:
     // Runs a book query (an SQL text selecting b.* of Book) as the book list;
     // a text equal to the last one run is ignored.
     virtual void RunBookQuery(const QString &sql) = 0;
+    // The user's starred documents.
+    virtual Favourites &favourites() = 0;
     // The full-text index of the open catalogue, which the window's status
     // bar follows while it is built.
     virtual FullTextCatalogue &fullText() = 0;

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "fulltext/TextPdfs.h"
 
+#include "app/CatalogueMenu.h"
 #include "app/IndexingStatus.h"
 #include "booklist/BookListRoles.h"
 #include "booklist/BookListView.h"
@@ -17,6 +18,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +48,7 @@ private slots:
     void malformedQueryIsToldAndKeepsTheList();
     void stoppedBuildSearchesWhatItHas();
     void prebuiltIndexBesideTheCatalogueIsUsed();
+    void anotherCatalogueHasItsOwnIndex();
 
 private:
     bool writePdfs();
@@ -284,6 +288,32 @@ void TestFullTextPanel::prebuiltIndexBesideTheCatalogueIsUsed()
     QVERIFY(m_progressShown.isEmpty());
     search(panel, QStringLiteral("лечением"));
     QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{17, 24}));
+}
+
+void TestFullTextPanel::anotherCatalogueHasItsOwnIndex()
+{
+    TfrmFullText *panel = choosePanel();
+    QVERIFY(panel);
+    QVERIFY(waitForIndex());
+    search(panel, QStringLiteral("лечение"));
+    QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{17, 24}));
+    const QString firstIndex = m_fixture->window().fullText().file();
+
+    // The same catalogue in another folder, whose PDF folder holds book 17's file only.
+    QTemporaryDir other;
+    const QString catalogue = other.filePath(QStringLiteral("books.mdb"));
+    QVERIFY(QFile::copy(m_fixture->catalogueFile(), catalogue));
+    QVERIFY(QDir(other.path()).mkdir(QStringLiteral("PDF")));
+    QVERIFY(QFile::copy(m_fixture->folder() + QStringLiteral("/PDF/2001_3.pdf"), other.filePath(QStringLiteral("PDF/2001_3.pdf"))));
+    QVERIFY(m_fixture->window().catalogueMenu().openCatalogue(catalogue));
+
+    FullTextCatalogue &index = m_fixture->window().fullText();
+    QVERIFY(index.file() != firstIndex);
+    QVERIFY(waitForIndex());
+    search(panel, QStringLiteral("лечение"));
+    QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{17}));
+    QVERIFY(m_fixture->window().ui()->gridList->model()->index(0, BookListModel::AnnotationColumn)
+                .data(BookListRoles::Snippet).toString().contains(FullTextHit::hitStart));
 }
 
 FOLIO_TEST_MAIN(TestFullTextPanel)

@@ -2,6 +2,7 @@
 
 #include "TestEnvironment.h"
 
+#include "base/Favourites.h"
 #include "catalogue/CatalogueConnection.h"
 #include "fulltext/FullTextCatalogue.h"
 #include "fulltext/FullTextResult.h"
@@ -24,6 +25,7 @@ public:
     }
 
     CatalogueConnection &catalogue() override { return m_connection; }
+    Favourites &favourites() override { return m_favourites; }
 
     void RunBookQuery(const QString &sql) override
     {
@@ -78,5 +80,6 @@ public:
 
 private:
     CatalogueConnection m_connection;
+    Favourites m_favourites;
     FullTextCatalogue m_fullText;
 };

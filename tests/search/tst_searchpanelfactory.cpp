@@ -85,6 +85,7 @@ void TestSearchPanelFactory::panelOfIndex_data()
     QTest::newRow("4") << 4 << QStringLiteral("TfrmType");
     QTest::newRow("5") << 5 << QStringLiteral("TfrmName");
     QTest::newRow("6") << 6 << QStringLiteral("TfrmRegNo");
+    QTest::newRow("7") << 7 << QStringLiteral("TfrmFavourites");
     QTest::newRow("full text") << searchTypeNumber(SearchType::FullText) << QStringLiteral("TfrmFullText");
 }
 
