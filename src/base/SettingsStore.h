@@ -122,6 +122,9 @@ inline const SettingKey<QStringList> TitleSearches{QStringLiteral("TitleSearches
                                                    [] { return QStringList(); }};
 inline const SettingKey<QStringList> RegNoSearches{QStringLiteral("RegNoSearches"), Scope::User,
                                                    [] { return QStringList(); }};
+// The queries last searched in the full-text panel.
+inline const SettingKey<QStringList> FullTextSearches{QStringLiteral("FullTextSearches"), Scope::User,
+                                                      [] { return QStringList(); }};
 // The starred documents' registration numbers (Favourites).
 inline const SettingKey<QStringList> Favourites{QStringLiteral("Favourites"), Scope::User, [] { return QStringList(); }};
 // The search type's number (see SearchType); -1 when none is chosen.

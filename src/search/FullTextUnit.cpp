@@ -4,10 +4,12 @@
 
 #include "base/PathSettings.h"
 #include "base/PrivateMessages.h"
+#include "base/SettingsStore.h"
 #include "catalogue/CatalogueConnection.h"
 #include "fulltext/FullTextCatalogue.h"
 #include "fulltext/FullTextQuery.h"
 #include "fulltext/FullTextResult.h"
+#include "search/SearchHistory.h"
 #include "search/SearchPanelForm.h"
 #include "search/SearchPanelHost.h"
 
@@ -34,16 +36,26 @@ TfrmFullText::TfrmFullText(SearchPanelHost &host, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmFullText"));
     m_ui->setupUi(this);
+    m_history = new SearchHistory(m_ui->editText, Settings::FullTextSearches);
     setSearchPanelFont(this);
     m_ui->editText->setAccessibleName(m_ui->lcLayoutItem1->text());
     m_ui->Label1->setAccessibleName(m_ui->lcLayoutItem2->text());
     m_ui->ListView1->setBackgroundRole(QPalette::Base);
     m_ui->lblError->setStyleSheet(QStringLiteral("color: #b00020"));
+    m_ui->lblError->setAccessibleName(QStringLiteral("Ошибка в запросе"));
     m_ui->lblError->hide();
     setFocusProxy(m_ui->editText);
-    // The panel is no dialog, so its default button is pressed by hand.
-    connect(m_ui->editText, &QLineEdit::returnPressed, m_ui->btnSearch, &QPushButton::click);
+    // The message speaks of the query it was given; a changed query has its own.
+    connect(m_ui->editText, &QLineEdit::textChanged, this, [this] { showError(QString()); });
+    // The panel is no dialog, so its default button is pressed by hand;
+    // Enter in the open history takes a query from it instead.
+    connect(m_ui->editText, &QLineEdit::returnPressed, this, [this] {
+        if (!m_history->isOpen())
+            m_ui->btnSearch->click();
+    });
     connect(m_ui->btnSearch, &QPushButton::clicked, this, &TfrmFullText::btnSearchClick);
+    // Queued: the search reorders the history, which the drop-down is still reading.
+    connect(m_history, &SearchHistory::chosen, m_ui->btnSearch, &QPushButton::click, Qt::QueuedConnection);
     startIndexing();
 }
 
@@ -100,6 +112,7 @@ void TfrmFullText::btnSearchClick()
         showError(QStringLiteral("Поиск в тексте документов не выполнен: ") + error.message());
         return;
     }
+    m_history->add(m_ui->editText->text());
     const QString sql = rankedBookQuery(hits);
     m_host.RunRankedBookQuery(sql, std::make_shared<FullTextResult>(m_host.fullText(), query, std::move(hits)));
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class SearchHistory;
 class SearchPanelHost;
 
 namespace Ui {
@@ -15,7 +16,8 @@ class TfrmFullText;
 // documents found become the book list, best first, each with its words in
 // context. Choosing the panel starts indexing the catalogue's files in the
 // background; a search finds what is indexed so far. A query that cannot
-// run says why under the field and leaves the list as it was.
+// run says why under the field and leaves the list as it was. As in the
+// other text panels, the last queries are offered below the field.
 class TfrmFullText : public QWidget
 {
     Q_OBJECT
@@ -38,4 +40,5 @@ private:
 
     SearchPanelHost &m_host;
     std::unique_ptr<Ui::TfrmFullText> m_ui;
+    SearchHistory *m_history;
 };

@@ -13,6 +13,7 @@
 #include "fulltext/FullTextSources.h"
 #include "fulltext/IndexingProgress.h"
 #include "search/FullTextUnit.h"
+#include "search/SearchHistory.h"
 #include "ui_MainUnit.h"
 
 #include <QApplication>
@@ -240,6 +241,10 @@ void TestFullTextPanel::malformedQueryIsToldAndKeepsTheList()
     search(panel, QStringLiteral("бруцеллёз"));
     QCOMPARE(panel->errorText(), QString());
     QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{17}));
+    // Only the queries that ran are offered again, the latest first.
+    auto *history = panel->findChild<SearchHistory *>();
+    QVERIFY(history);
+    QCOMPARE(history->texts(), (QStringList{QStringLiteral("бруцеллёз"), QStringLiteral("лечение")}));
 }
 
 void TestFullTextPanel::stoppedBuildSearchesWhatItHas()
