@@ -54,12 +54,16 @@ private slots:
 private:
     bool writePdfs();
     TfrmFullText *choosePanel();
+    TfrmFullText *indexedPanel(); // chosen, its index built
     bool waitForIndex();
     void search(TfrmFullText *panel, const QString &text);
 
     std::unique_ptr<MainWindowFixture> m_fixture;
     QStringList m_progressShown;
 };
+
+// The documents that speak of treatment, best first.
+const QList<qint64> TreatmentBooks{17, 24};
 
 // Book 17 «Клиника, диагностика и лечение бруцеллёза» speaks of treatment
 // throughout; book 24 «Диагностика и лечение урогенитального хламидиоза»
@@ -104,6 +108,12 @@ TfrmFullText *TestFullTextPanel::choosePanel()
         return nullptr;
     selector->setCurrentIndex(number);
     return qobject_cast<TfrmFullText *>(m_fixture->window().searchPanel(number));
+}
+
+TfrmFullText *TestFullTextPanel::indexedPanel()
+{
+    TfrmFullText *panel = choosePanel();
+    return panel && waitForIndex() ? panel : nullptr;
 }
 
 bool TestFullTextPanel::waitForIndex()
@@ -158,9 +168,8 @@ void TestFullTextPanel::wordFormsFindTheirDocumentsRanked()
 {
     QFETCH(QString, query);
     QFETCH(QList<qint64>, found);
-    TfrmFullText *panel = choosePanel();
+    TfrmFullText *panel = indexedPanel();
     QVERIFY(panel);
-    QVERIFY(waitForIndex());
     search(panel, query);
     QCOMPARE(panel->errorText(), QString());
     QCOMPARE(m_fixture->shownBookIds(), found);
@@ -168,11 +177,10 @@ void TestFullTextPanel::wordFormsFindTheirDocumentsRanked()
 
 void TestFullTextPanel::titleSortIsOneHeaderClickAway()
 {
-    TfrmFullText *panel = choosePanel();
+    TfrmFullText *panel = indexedPanel();
     QVERIFY(panel);
-    QVERIFY(waitForIndex());
     search(panel, QStringLiteral("лечение"));
-    QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{17, 24}));
+    QCOMPARE(m_fixture->shownBookIds(), TreatmentBooks);
     BookListView *grid = m_fixture->window().ui()->gridList;
     QCOMPARE(grid->header()->sortIndicatorSection(), -1);
     QCOMPARE(grid->currentRecord()->bookId, 17); // the best one is current
@@ -193,9 +201,8 @@ void TestFullTextPanel::titleSortIsOneHeaderClickAway()
 
 void TestFullTextPanel::foundWordsAreTheRowsPreviewInBold()
 {
-    TfrmFullText *panel = choosePanel();
+    TfrmFullText *panel = indexedPanel();
     QVERIFY(panel);
-    QVERIFY(waitForIndex());
     search(panel, QStringLiteral("лечение"));
     BookListView *grid = m_fixture->window().ui()->gridList;
     QCOMPARE(grid->model()->rowCount(), 2);
@@ -219,9 +226,8 @@ void TestFullTextPanel::foundWordsAreTheRowsPreviewInBold()
 
 void TestFullTextPanel::malformedQueryIsToldAndKeepsTheList()
 {
-    TfrmFullText *panel = choosePanel();
+    TfrmFullText *panel = indexedPanel();
     QVERIFY(panel);
-    QVERIFY(waitForIndex());
     search(panel, QStringLiteral("лечение"));
     const QList<qint64> before = m_fixture->shownBookIds();
     QCOMPARE(before, (QList<qint64>{17, 24}));
@@ -292,16 +298,15 @@ void TestFullTextPanel::prebuiltIndexBesideTheCatalogueIsUsed()
     QVERIFY(!index.isBuilding());
     QVERIFY(m_progressShown.isEmpty());
     search(panel, QStringLiteral("лечением"));
-    QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{17, 24}));
+    QCOMPARE(m_fixture->shownBookIds(), TreatmentBooks);
 }
 
 void TestFullTextPanel::anotherCatalogueHasItsOwnIndex()
 {
-    TfrmFullText *panel = choosePanel();
+    TfrmFullText *panel = indexedPanel();
     QVERIFY(panel);
-    QVERIFY(waitForIndex());
     search(panel, QStringLiteral("лечение"));
-    QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{17, 24}));
+    QCOMPARE(m_fixture->shownBookIds(), TreatmentBooks);
     const QString firstIndex = m_fixture->window().fullText().file();
 
     // The same catalogue in another folder, whose PDF folder holds book 17's file only.
