@@ -1,5 +1,7 @@
 #include "viewer/QtPdfBackend.h"
 
+#include "viewer/ProbeAnswer.h"
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPdfDocument>
@@ -7,30 +9,6 @@
 #include <QPdfView>
 #include <QScreen>
 #include <QScrollBar>
-
-namespace {
-
-QString reasonOf(QPdfDocument::Error error)
-{
-    switch (error) {
-    case QPdfDocument::Error::None:
-        return QString();
-    case QPdfDocument::Error::FileNotFound:
-        return QStringLiteral("Файл не найден или не читается.");
-    case QPdfDocument::Error::InvalidFileFormat:
-        return QStringLiteral("Файл повреждён или не является документом PDF.");
-    case QPdfDocument::Error::IncorrectPassword:
-        return QStringLiteral("Документ защищён паролем.");
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
-        return QStringLiteral("Документ защищён неизвестным способом.");
-    case QPdfDocument::Error::DataNotYetAvailable:
-    case QPdfDocument::Error::Unknown:
-        break;
-    }
-    return QStringLiteral("Неизвестная ошибка при чтении документа.");
-}
-
-} // namespace
 
 QtPdfBackend::QtPdfBackend() : m_document(new QPdfDocument(this)) {}
 
@@ -69,10 +47,11 @@ QWidget *QtPdfBackend::view()
 QString QtPdfBackend::load(const QString &path)
 {
     view();
-    const QString reason = reasonOf(m_document->load(path));
-    if (!reason.isEmpty())
-        m_document->close();
-    return reason;
+    const QPdfDocument::Error error = m_document->load(path);
+    if (error == QPdfDocument::Error::None)
+        return QString();
+    m_document->close();
+    return ProbeAnswer::reasonText(ProbeAnswer::reasonOf(error));
 }
 
 void QtPdfBackend::close()

@@ -2,6 +2,7 @@
 
 #include "viewer/DocumentPrinter.h"
 #include "viewer/PdfFileBuilder.h"
+#include "viewer/ProbeAnswer.h"
 #include "viewer/QtPdfBackend.h"
 #include "viewer/ViewerControl.h"
 
@@ -39,7 +40,8 @@ QList<TSuperPDF::BackendFactory> TSuperPDF::standardBackends()
 
 TSuperPDF::TSuperPDF(QWidget *owner) : TSuperPDF(owner, standardBackends()) {}
 
-TSuperPDF::TSuperPDF(QWidget *owner, const QList<BackendFactory> &candidates) : m_owner(owner)
+TSuperPDF::TSuperPDF(QWidget *owner, const QList<BackendFactory> &candidates)
+    : m_owner(owner), m_probe(new DocumentProbe(this))
 {
     for (const BackendFactory &create : candidates) {
         try {
@@ -55,6 +57,11 @@ TSuperPDF::TSuperPDF(QWidget *owner, const QList<BackendFactory> &candidates) : 
     if (!FBackend)
         throw ENoPdfViewer();
     FControl = new ViewerControl(*FBackend);
+    connect(FControl, &ViewerControl::cancelRequested, m_probe, &DocumentProbe::cancel);
+    connect(m_probe, &DocumentProbe::finished, this, [this](const QString &path, const DocumentProbe::Verdict &verdict) {
+        if (path == m_loadedPath)
+            openProbed(path, verdict);
+    });
 }
 
 TSuperPDF::~TSuperPDF()
@@ -83,13 +90,33 @@ ViewerControl *TSuperPDF::Control() const
 void TSuperPDF::LoadFile(const QString &path)
 {
     m_loadedPath = path;
-    QString reason = FBackend->load(path);
-    if (reason.isEmpty() && FBackend->pageCount() == 0)
-        reason = QStringLiteral("В документе нет ни одной страницы.");
+    if (const auto verdict = m_probe->cached(path)) {
+        openProbed(path, *verdict);
+        return;
+    }
+    FControl->showOpening(path);
+    m_probe->start(path);
+}
+
+bool TSuperPDF::isOpening() const
+{
+    return FControl->isShowingOpening();
+}
+
+void TSuperPDF::openProbed(const QString &path, const DocumentProbe::Verdict &verdict)
+{
+    QString reason = verdict.reason;
+    if (verdict.accepted) {
+        // The engine has read this very file in the helper and come back.
+        reason = FBackend->load(path);
+        if (reason.isEmpty() && FBackend->pageCount() == 0)
+            reason = ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
+    }
     if (reason.isEmpty())
         FControl->showDocument();
     else
         FControl->showFailure(path, reason);
+    emit openFinished(path);
 }
 
 int TSuperPDF::shownPageCount() const

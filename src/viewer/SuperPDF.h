@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/DocumentProbe.h"
 #include "viewer/ViewerControl.h"
 
 #include <QList>
@@ -46,7 +47,12 @@ public:
     ~TSuperPDF() override;
 
     ViewerControl *Control() const;
+    // Opens a file: first in the helper's probe (the control says
+    // «Открывается…» meanwhile, with a cancel), then, when the probe passed,
+    // in the viewer itself. `openFinished` follows, at once for a file
+    // probed before.
     void LoadFile(const QString &path);
+    bool isOpening() const;
     void GotoFirstPage();
     void GotoLastPage();
     void GotoNextPage();
@@ -54,8 +60,14 @@ public:
     void PrintWithDialog();
 
     ViewerBackend &backend() const { return *FBackend; }
+    DocumentProbe &probe() const { return *m_probe; }
+
+signals:
+    // The file asked for last is shown, or its failure is.
+    void openFinished(const QString &path);
 
 private:
+    void openProbed(const QString &path, const DocumentProbe::Verdict &verdict);
     static bool isUsable(ViewerBackend &backend);
     void goToPage(int page);
     int shownPageCount() const;
@@ -64,4 +76,5 @@ private:
     std::unique_ptr<ViewerBackend> FBackend;
     QPointer<ViewerControl> FControl;
     QString m_loadedPath;
+    DocumentProbe *m_probe;
 };

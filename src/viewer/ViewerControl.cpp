@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -31,6 +32,7 @@ QAction *addCommand(QToolBar *bar, const char *icon, const QString &text, const 
 } // namespace
 
 const QString ViewerControl::FailureCaption = QStringLiteral("Не удалось открыть документ");
+const QString ViewerControl::OpeningText = QStringLiteral("Открывается…");
 
 ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backend(backend)
 {
@@ -85,6 +87,22 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     // document would have taken the focus.
     m_failure->setFocusPolicy(Qt::StrongFocus);
     m_pages->addWidget(m_failure);
+
+    m_opening = new QWidget(m_pages);
+    auto *opening = new QVBoxLayout(m_opening);
+    opening->addStretch(1);
+    m_openingText = new QLabel(m_opening);
+    m_openingText->setObjectName(QStringLiteral("lblOpening"));
+    m_openingText->setAlignment(Qt::AlignCenter);
+    m_openingText->setWordWrap(true);
+    opening->addWidget(m_openingText);
+    m_cancelOpening = new QPushButton(QStringLiteral("Отмена"), m_opening);
+    m_cancelOpening->setObjectName(QStringLiteral("btnCancelOpening"));
+    m_cancelOpening->setToolTip(QStringLiteral("Не открывать документ"));
+    opening->addWidget(m_cancelOpening, 0, Qt::AlignHCenter);
+    opening->addStretch(1);
+    connect(m_cancelOpening, &QPushButton::clicked, this, &ViewerControl::cancelRequested);
+    m_pages->addWidget(m_opening);
     layout->addWidget(m_pages, 1);
     setFocusProxy(m_view);
 
@@ -93,10 +111,29 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     updateCommands();
 }
 
+void ViewerControl::showPane(QWidget *pane)
+{
+    // The focus, when it was in the pane going away, follows to the new one.
+    const bool hadFocus = m_pages->currentWidget() && m_pages->currentWidget()->hasFocus();
+    m_pages->setCurrentWidget(pane);
+    setFocusProxy(pane);
+    if (hadFocus)
+        pane->setFocus();
+}
+
+void ViewerControl::showOpening(const QString &path)
+{
+    m_backend.close();
+    m_openingText->setText(OpeningText + QLatin1Char('\n') + QFileInfo(path).fileName());
+    m_openingText->setToolTip(path);
+    showPane(m_opening);
+    updatePageText();
+    updateCommands();
+}
+
 void ViewerControl::showDocument()
 {
-    m_pages->setCurrentWidget(m_view);
-    setFocusProxy(m_view);
+    showPane(m_view);
     m_backend.showPage(0);
     updatePageText();
     updateCommands();
@@ -107,10 +144,19 @@ void ViewerControl::showFailure(const QString &path, const QString &reason)
     m_backend.close();
     m_failure->setText(FailureCaption + QLatin1Char('\n') + QFileInfo(path).fileName() + QLatin1Char('\n') + reason);
     m_failure->setToolTip(path);
-    m_pages->setCurrentWidget(m_failure);
-    setFocusProxy(m_failure);
+    showPane(m_failure);
     updatePageText();
     updateCommands();
+}
+
+bool ViewerControl::isShowingOpening() const
+{
+    return m_pages->currentWidget() == m_opening;
+}
+
+QString ViewerControl::openingText() const
+{
+    return isShowingOpening() ? m_openingText->text() : QString();
 }
 
 bool ViewerControl::isShowingFailure() const
@@ -136,7 +182,7 @@ void ViewerControl::updatePageText()
 
 void ViewerControl::updateCommands()
 {
-    const bool shown = !isShowingFailure() && m_backend.pageCount() > 0;
+    const bool shown = m_pages->currentWidget() == m_view && m_backend.pageCount() > 0;
     for (QAction *action : {m_fitWidth, m_fitPage, m_zoomIn, m_zoomOut})
         action->setEnabled(shown);
     m_fitWidth->setChecked(m_backend.zoomMode() == ViewerBackend::ZoomMode::FitWidth);

@@ -43,6 +43,7 @@ class TestDocumentViewing : public QObject
         const QString file = pdfFileOf(currentBook(window()));
         QVERIFY(!file.isEmpty());
         QCOMPARE(window().loadedFile(), PathSettings::programFolder() + QStringLiteral("PDF/") + file);
+        QVERIFY(documentOpened(window()));
         QWidget *control = window().viewer()->Control();
         QVERIFY(control->isVisible());
         QCOMPARE(control->parentWidget(), ui().ListView1);

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QString>
 
 namespace TestPdfs {
@@ -43,6 +44,34 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A good document whose page tree loops: the first entry of the root /Pages
+// node's /Kids points back at that node itself. The engine's load() never
+// returns on it. The bytes keep their offsets, so the file stays well-formed.
+inline QByteArray withLoopingPageTree(QByteArray pdf)
+{
+    const QRegularExpressionMatch root =
+        QRegularExpression(QStringLiteral("/Pages (\\d+) 0 R")).match(QString::fromLatin1(pdf));
+    if (!root.hasMatch())
+        return QByteArray();
+    const QByteArray node = root.captured(1).toLatin1();
+    const qsizetype object = pdf.indexOf("\n" + node + " 0 obj");
+    const qsizetype kids = object < 0 ? -1 : pdf.indexOf("/Kids", object);
+    const QRegularExpressionMatch kid =
+        QRegularExpression(QStringLiteral("\\d+ 0 R")).match(QString::fromLatin1(pdf), kids);
+    if (kids < 0 || !kid.hasMatch())
+        return QByteArray();
+    const QByteArray self = (node + " 0 R").leftJustified(kid.capturedLength(), ' ');
+    if (self.size() != kid.capturedLength())
+        return QByteArray();
+    return pdf.replace(kid.capturedStart(), kid.capturedLength(), self);
 }
 
 // A well-formed document whose page tree has no page.

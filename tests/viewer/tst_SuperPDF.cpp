@@ -3,6 +3,7 @@
 
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "OpenedDocument.h"
 #include "TestPdfs.h"
 
 #include "app/GeneralErrorReport.h"
@@ -170,6 +171,8 @@ void TestSuperPDF::cleanup()
 TSuperPDF &TestSuperPDF::shownViewer()
 {
     m_viewer = std::make_unique<TSuperPDF>(nullptr);
+    // Ample for a good test document; a hanging one is given up soon.
+    m_viewer->probe().setTimeLimit(std::chrono::milliseconds(3000));
     ViewerControl *control = m_viewer->Control();
     control->resize(500, 700);
     control->show();
@@ -241,7 +244,7 @@ void TestSuperPDF::pagesThroughADocument()
     QCOMPARE(control->pageText(), QString());
     QVERIFY(!control->zoomInAction()->isEnabled());
 
-    viewer.LoadFile(file("five.pdf"));
+    QVERIFY(openAndWait(viewer, file("five.pdf")));
     QVERIFY(!control->isShowingFailure());
     QCOMPARE(control->pageText(), QStringLiteral("1 из 5"));
     QVERIFY(control->zoomInAction()->isEnabled());
@@ -260,7 +263,7 @@ void TestSuperPDF::pagesThroughADocument()
     // Another document starts at its first page again.
     viewer.GotoLastPage();
     QVERIFY(TestPdfs::writeDocument(file("three.pdf"), 3));
-    viewer.LoadFile(file("three.pdf"));
+    QVERIFY(openAndWait(viewer, file("three.pdf")));
     QCOMPARE(pageOnScreen(viewer), 0);
     QCOMPARE(control->pageText(), QStringLiteral("1 из 3"));
 }
@@ -282,7 +285,7 @@ void TestSuperPDF::zoomKeepsThePage()
     QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
     TSuperPDF &viewer = shownViewer();
     ViewerControl *control = viewer.Control();
-    viewer.LoadFile(file("ten.pdf"));
+    QVERIFY(openAndWait(viewer, file("ten.pdf")));
     for (int i = 0; i < 6; ++i)
         viewer.GotoNextPage();
     QCOMPARE(pageOnScreen(viewer), 6);
@@ -322,6 +325,12 @@ void TestSuperPDF::showsWhyADocumentCannotBeShown_data()
     QTest::addColumn<QString>("reason");
 
     const QString damaged = QStringLiteral("Файл повреждён или не является документом PDF.");
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("good.pdf"));
+    QVERIFY(TestPdfs::writeDocument(source, 6));
+    const QByteArray good = TestPdfs::readBytes(source);
+    const QByteArray looping = TestPdfs::withLoopingPageTree(good);
+    QVERIFY(!looping.isEmpty());
     QByteArray garbage("%PDF-1.4\n");
     for (int i = 0; i < 4000; ++i)
         garbage += char((i * 37 + 11) % 251);
@@ -330,6 +339,11 @@ void TestSuperPDF::showsWhyADocumentCannotBeShown_data()
     QTest::newRow("damaged") << garbage << true << damaged;
     QTest::newRow("password") << TestPdfs::encryptedDocument("secret") << true
                               << QStringLiteral("Документ защищён паролем.");
+    // This one would freeze the program's own engine for ever: the probe in
+    // the helper is given up at its time limit instead.
+    QTest::newRow("page tree that loops") << looping << true
+                                          << DocumentProbe::TimedOutText;
+    QTest::newRow("truncated") << good.left(good.size() / 2) << true << damaged;
     QTest::newRow("no page") << TestPdfs::documentWithoutPages() << true
                              << QStringLiteral("В документе нет ни одной страницы.");
     QTest::newRow("missing") << QByteArray() << false << QStringLiteral("Файл не найден или не читается.");
@@ -348,9 +362,9 @@ void TestSuperPDF::showsWhyADocumentCannotBeShown()
     TSuperPDF &viewer = shownViewer();
     ViewerControl *control = viewer.Control();
     // A good document first, so that the failure must also clear it away.
-    viewer.LoadFile(file("good.pdf"));
+    QVERIFY(openAndWait(viewer, file("good.pdf")));
     viewer.GotoNextPage();
-    viewer.LoadFile(bad);
+    QVERIFY(openAndWait(viewer, bad));
 
     QVERIFY(control->isShowingFailure());
     QCOMPARE(control->failureText(),
@@ -367,7 +381,7 @@ void TestSuperPDF::showsWhyADocumentCannotBeShown()
     QCOMPARE(viewer.backend().pageCount(), 0);
 
     // The next good document shows as usual.
-    viewer.LoadFile(file("good.pdf"));
+    QVERIFY(openAndWait(viewer, file("good.pdf")));
     QVERIFY(!control->isShowingFailure());
     QCOMPARE(control->pageText(), QStringLiteral("1 из 4"));
     viewer.GotoLastPage();
@@ -424,7 +438,7 @@ void TestSuperPDF::printsThroughThePrintDialog()
 {
     QVERIFY(TestPdfs::writeDocument(file("source.pdf"), 4));
     TSuperPDF &viewer = shownViewer();
-    viewer.LoadFile(file("source.pdf"));
+    QVERIFY(openAndWait(viewer, file("source.pdf")));
     const QString output = file("dialog.pdf");
     QString title;
     answerPrintDialog(output, &QDialog::accept, &title);
@@ -439,7 +453,7 @@ void TestSuperPDF::cancellingThePrintDialogPrintsNothing()
 {
     QVERIFY(TestPdfs::writeDocument(file("source.pdf"), 2));
     TSuperPDF &viewer = shownViewer();
-    viewer.LoadFile(file("source.pdf"));
+    QVERIFY(openAndWait(viewer, file("source.pdf")));
     const QString output = file("cancelled.pdf");
     QString title;
     answerPrintDialog(output, &QDialog::reject, &title);
