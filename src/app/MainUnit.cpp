@@ -616,7 +616,7 @@ void TfrmMain::ShowDocument()
     if (!control->parentWidget()) {
         control->setParent(m_ui->ListView1);
         m_ui->ListView1->layout()->addWidget(control);
-        setTabOrder(m_ui->gridList, control);
+        FViewer->Control()->followInTabOrder(m_ui->gridList);
         control->show();
     }
     const BookRecord *record = m_ui->gridList->currentRecord();
@@ -642,10 +642,12 @@ void TfrmMain::ShowDocument()
             control->setVisible(false);
         }
     }
+    // The focus stays where it was, in the list as a mail reader's preview
+    // leaves it, so that Down goes on to the next row; Tab or a click takes
+    // it into the page.
     if (control->isVisibleTo(m_ui->ListView1) && path != FLoadedFile) {
         FLoadedFile = path;
         FViewer->LoadFile(path);
-        control->setFocus();
     }
     const bool shown = control->isVisibleTo(m_ui->ListView1);
     for (QAction *command : {m_ui->bbPrint, m_ui->bbFirstPage, m_ui->bbLastPage, m_ui->bbNextPage, m_ui->bbPrevPage})

@@ -1,5 +1,6 @@
 #include "viewer/QtPdfBackend.h"
 
+#include "viewer/PageView.h"
 #include "viewer/ProbeAnswer.h"
 
 #include <QBuffer>
@@ -34,12 +35,16 @@ QImage QtPdfBackend::renderDocument(const QByteArray &pdf, QSize size)
 QWidget *QtPdfBackend::view()
 {
     if (!m_view) {
-        m_view = new QPdfView(nullptr);
+        m_view = new PageView(nullptr);
         m_view->setPageMode(QPdfView::PageMode::MultiPage);
         m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
         m_view->setDocument(m_document);
         connect(m_view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
                 &ViewerBackend::currentPageChanged);
+        connect(m_view, &QPdfView::zoomFactorChanged, this, &ViewerBackend::zoomChanged);
+        connect(m_view, &QPdfView::zoomModeChanged, this, &ViewerBackend::zoomChanged);
+        connect(m_view, &PageView::resized, this, &ViewerBackend::zoomChanged);
+        connect(m_view, &PageView::wheelZoomRequested, this, &ViewerBackend::wheelZoomRequested);
     }
     return m_view;
 }
@@ -133,8 +138,18 @@ qreal QtPdfBackend::zoomFactor() const
 
 void QtPdfBackend::setZoomFactor(qreal factor)
 {
-    m_view->setZoomMode(QPdfView::ZoomMode::Custom);
-    m_view->setZoomFactor(factor);
+    zoomAround(factor, QRectF(m_view->viewport()->rect()).center());
+}
+
+void QtPdfBackend::zoomAround(qreal factor, QPointF anchor)
+{
+    // From a fit mode, the factor in effect is the one to scale from.
+    const qreal before = zoomFactor();
+    if (m_view->zoomMode() != QPdfView::ZoomMode::Custom) {
+        m_view->setZoomMode(QPdfView::ZoomMode::Custom);
+        m_view->setZoomFactor(before);
+    }
+    m_view->zoomAround(factor, anchor);
 }
 
 QSizeF QtPdfBackend::pagePointSize(int page) const

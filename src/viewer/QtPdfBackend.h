@@ -5,10 +5,10 @@
 #include <QPointer>
 
 class QPdfDocument;
-class QPdfView;
+class PageView;
 
-// The viewer backend over Qt PDF: a QPdfDocument shown in a QPdfView, all
-// pages one below the other.
+// The viewer backend over Qt PDF: a QPdfDocument shown in a PageView (Qt
+// PDF's view), all pages one below the other.
 class QtPdfBackend : public ViewerBackend
 {
     Q_OBJECT
@@ -28,10 +28,11 @@ public:
     void setZoomMode(ZoomMode mode) override;
     qreal zoomFactor() const override;
     void setZoomFactor(qreal factor) override;
+    void zoomAround(qreal factor, QPointF anchor) override;
     QSizeF pagePointSize(int page) const override;
     QImage renderPage(int page, QSize size) override;
 
 private:
     QPdfDocument *m_document;
-    QPointer<QPdfView> m_view;
+    QPointer<PageView> m_view;
 };

@@ -124,30 +124,24 @@ int TSuperPDF::shownPageCount() const
     return FControl->isShowingFailure() ? 0 : FBackend->pageCount();
 }
 
-void TSuperPDF::goToPage(int page)
-{
-    if (page >= 0 && page < shownPageCount())
-        FBackend->showPage(page);
-}
-
 void TSuperPDF::GotoFirstPage()
 {
-    goToPage(0);
+    FControl->goToPage(0);
 }
 
 void TSuperPDF::GotoLastPage()
 {
-    goToPage(shownPageCount() - 1);
+    FControl->goToPage(FBackend->pageCount() - 1);
 }
 
 void TSuperPDF::GotoNextPage()
 {
-    goToPage(FBackend->currentPage() + 1);
+    FControl->goToPage(FBackend->currentPage() + 1);
 }
 
 void TSuperPDF::GotoPreviousPage()
 {
-    goToPage(FBackend->currentPage() - 1);
+    FControl->goToPage(FBackend->currentPage() - 1);
 }
 
 void TSuperPDF::PrintWithDialog()

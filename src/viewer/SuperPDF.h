@@ -69,7 +69,6 @@ signals:
 private:
     void openProbed(const QString &path, const DocumentProbe::Verdict &verdict);
     static bool isUsable(ViewerBackend &backend);
-    void goToPage(int page);
     int shownPageCount() const;
 
     QWidget *m_owner;

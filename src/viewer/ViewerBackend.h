@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 
@@ -42,8 +43,11 @@ public:
     virtual void setZoomMode(ZoomMode mode) = 0;
     // The zoom in effect (1 = the page at its printed size), in the fit modes too.
     virtual qreal zoomFactor() const = 0;
-    // Sets a custom zoom.
+    // Sets a custom zoom, keeping the middle of the view where it is.
     virtual void setZoomFactor(qreal factor) = 0;
+    // Sets a custom zoom, keeping the document point under `anchor` (in the
+    // view's viewport) where it is.
+    virtual void zoomAround(qreal factor, QPointF anchor) = 0;
 
     virtual QSizeF pagePointSize(int page) const = 0;
     // The page at `size` pixels; may be transparent where the page is blank.
@@ -51,4 +55,8 @@ public:
 
 signals:
     void currentPageChanged(int page);
+    // The zoom in effect changed: by a command, or the view's size in a fit mode.
+    void zoomChanged();
+    // The user asked to zoom with the mouse (Ctrl and the wheel) at `anchor`.
+    void wheelZoomRequested(qreal notches, QPointF anchor);
 };

@@ -104,9 +104,18 @@ private slots:
         QCOMPARE(ui().gridList->currentIndex().row(), 0);
         QTest::keyClick(ui().gridList, Qt::Key_Return);
         showsTheCurrentDocument();
-        // The viewer has the focus, ready for paging.
-        QVERIFY(window().viewer()->Control()->isAncestorOf(QApplication::focusWidget())
-                || QApplication::focusWidget() == window().viewer()->Control());
+        // The focus stays in the list, as a mail reader's preview pane leaves
+        // it; Tab takes it into the page, where the reader's keys work.
+        QCOMPARE(QApplication::focusWidget(), ui().gridList);
+        QWidget *page = viewer().view();
+        QVERIFY(tabTo(page, 1));
+        QTest::keyClick(page, Qt::Key_End);
+        isOnPage(viewer().pageCount() - 1);
+        QTest::keyClick(page, Qt::Key_Home);
+        isOnPage(0);
+        QTest::keyClick(page, Qt::Key_Space);
+        isOnPage(1);
+        QCOMPARE(QApplication::focusWidget(), page);
     }
 
     void doubleClickShowsAnother()
@@ -157,6 +166,11 @@ private slots:
         QTRY_COMPARE(window().loadedFile(), PathSettings::programFolder() + QStringLiteral("PDF/")
                                                 + pdfFileOf(currentBook(window())));
         showsTheCurrentDocument();
+        // Still in the list: Down goes on to the next row.
+        QCOMPARE(QApplication::focusWidget(), ui().gridList);
+        const int row = ui().gridList->currentIndex().row();
+        QTest::keyClick(ui().gridList, Qt::Key_Down);
+        QCOMPARE(ui().gridList->currentIndex().row(), row + 1);
     }
 
     void pagesThroughTheDocumentMenu()

@@ -11,12 +11,20 @@
 #include "viewer/QtPdfBackend.h"
 #include "viewer/SuperPDF.h"
 #include "viewer/ViewerControl.h"
+#include "viewer/ViewerIcons.h"
+#include "viewer/ViewerToolBar.h"
+#include "viewer/ZoomLevels.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QWidgetAction>
 #include <QPdfDocument>
+#include <QPdfView>
+#include <QWheelEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
@@ -58,6 +66,7 @@ public:
     void setZoomMode(ZoomMode) override {}
     qreal zoomFactor() const override { return 1; }
     void setZoomFactor(qreal) override {}
+    void zoomAround(qreal, QPointF) override {}
     QSizeF pagePointSize(int) const override { return QSizeF(); }
     QImage renderPage(int, QSize) override { return QImage(); }
 
@@ -140,6 +149,10 @@ private slots:
     void pagesThroughADocument();
     void zoomKeepsThePage_data();
     void zoomKeepsThePage();
+    void toolbarFieldsActAndAreNamed();
+    void iconsTakeTheThemesInk();
+    void keysActWithTheFocusInThePage();
+    void ctrlWheelZoomsAroundThePointer();
     void showsWhyADocumentCannotBeShown_data();
     void showsWhyADocumentCannotBeShown();
     void encryptedTestDocumentOpensWithItsPassword();
@@ -305,17 +318,176 @@ void TestSuperPDF::zoomKeepsThePage()
                                              : zoomMode == QLatin1String("page") ? ViewerBackend::ZoomMode::FitPage
                                                                                   : ViewerBackend::ZoomMode::FitWidth;
     QCOMPARE(viewer.backend().zoomMode(), expected);
-    QCOMPARE(control->fitWidthAction()->isChecked(), expected == ViewerBackend::ZoomMode::FitWidth);
-    QCOMPARE(control->fitPageAction()->isChecked(), expected == ViewerBackend::ZoomMode::FitPage);
     const qreal after = viewer.backend().zoomFactor();
+    // The zoom box shows the factor in effect, in the fit modes too.
+    QCOMPARE(control->toolBar()->zoomBox()->currentText(), ZoomLevels::percentText(after));
     if (command == QLatin1String("in"))
-        QVERIFY(qAbs(after - before * 1.25) < 0.01);
+        QCOMPARE(after, ZoomLevels::larger(before));
     else if (command == QLatin1String("out"))
-        QVERIFY(qAbs(after - before / 1.25) < 0.01);
+        QCOMPARE(after, ZoomLevels::smaller(before));
     else if (command == QLatin1String("width"))
         QVERIFY(qAbs(after - before) < 0.01);
     else // a whole A5 page in a 500 x 700 view is narrower than the width
         QVERIFY(after < before);
+}
+
+void TestSuperPDF::toolbarFieldsActAndAreNamed()
+{
+    QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
+    TSuperPDF &viewer = shownViewer();
+    ViewerToolBar *bar = viewer.Control()->toolBar();
+    QLineEdit *field = bar->pageField();
+    QComboBox *zoom = bar->zoomBox();
+    QCOMPARE(field->accessibleName(), QStringLiteral("Страница"));
+    QCOMPARE(zoom->accessibleName(), QStringLiteral("Масштаб"));
+    QVERIFY(!field->isEnabled());
+    QVERIFY(!zoom->isEnabled());
+    QVERIFY(openAndWait(viewer, file("ten.pdf")));
+    QCOMPARE(field->text(), QStringLiteral("1"));
+    QCOMPARE(bar->pageCountLabel()->text(), QStringLiteral("из 10"));
+
+    // Type 7, Enter: page 7; a page beyond the document is refused.
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("7"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(pageOnScreen(viewer), 6);
+    QCOMPARE(field->text(), QStringLiteral("7"));
+    field->setText(QStringLiteral("0"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(pageOnScreen(viewer), 6);
+    QCOMPARE(field->text(), QStringLiteral("7"));
+
+    // The box's items and a typed percentage.
+    QCOMPARE(zoom->itemText(0), ViewerToolBar::FitWidthText);
+    QCOMPARE(zoom->itemText(1), ViewerToolBar::FitPageText);
+    QCOMPARE(zoom->itemText(2), QStringLiteral("50 %"));
+    QCOMPARE(zoom->itemText(zoom->count() - 1), QStringLiteral("400 %"));
+    zoom->lineEdit()->selectAll();
+    QTest::keyClicks(zoom->lineEdit(), QStringLiteral("200"));
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    QCOMPARE(viewer.backend().zoomMode(), ViewerBackend::ZoomMode::Custom);
+    QCOMPARE(viewer.backend().zoomFactor(), 2.0);
+    QCOMPARE(zoom->currentText(), QStringLiteral("200 %"));
+    zoom->lineEdit()->setText(QStringLiteral("много"));
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    QCOMPARE(viewer.backend().zoomFactor(), 2.0);
+    QCOMPARE(zoom->currentText(), QStringLiteral("200 %"));
+    emit zoom->activated(1);
+    QCOMPARE(viewer.backend().zoomMode(), ViewerBackend::ZoomMode::FitPage);
+    QCOMPARE(zoom->currentText(), ZoomLevels::percentText(viewer.backend().zoomFactor()));
+    QCOMPARE(pageOnScreen(viewer), 6);
+
+    // Every command on the bar is named, with its key in the tooltip.
+    for (QAction *action : bar->actions()) {
+        if (action->isSeparator() || qobject_cast<QWidgetAction *>(action))
+            continue;
+        QVERIFY(!action->text().isEmpty());
+        QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
+    }
+    QCOMPARE(viewer.Control()->nextPageAction()->toolTip(), QStringLiteral("Следующая страница (PgDown)"));
+}
+
+void TestSuperPDF::iconsTakeTheThemesInk()
+{
+    // The middle of the "zoom in" cross is drawn in the palette's text colour.
+    const auto inkOf = [](const QColor &text) {
+        const QImage image = ViewerIcons::icon(QStringLiteral("zoom-in"), text).pixmap(32, 32).toImage();
+        return image.pixelColor(13, 13);
+    };
+    const QColor onLight = inkOf(Qt::black);
+    const QColor onDark = inkOf(Qt::white);
+    QVERIFY(onLight.alpha() > 200 && onLight.lightness() < 40);
+    QVERIFY(onDark.alpha() > 200 && onDark.lightness() > 215);
+
+    TSuperPDF &viewer = shownViewer();
+    QPalette dark = viewer.Control()->palette();
+    dark.setColor(QPalette::WindowText, Qt::white);
+    viewer.Control()->setPalette(dark);
+    const QImage shown = viewer.Control()->zoomInAction()->icon().pixmap(32, 32).toImage();
+    QVERIFY(shown.pixelColor(13, 13).lightness() > 215);
+}
+
+void TestSuperPDF::keysActWithTheFocusInThePage()
+{
+    QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
+    TSuperPDF &viewer = shownViewer();
+    ViewerControl *control = viewer.Control();
+    QApplication::setActiveWindow(control);
+    QVERIFY(QTest::qWaitForWindowActive(control));
+    QVERIFY(openAndWait(viewer, file("ten.pdf")));
+    QWidget *page = viewer.backend().view();
+    page->setFocus();
+    QCOMPARE(QApplication::focusWidget(), page);
+
+    const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; int page; } moves[] = {
+        {Qt::Key_PageDown, Qt::NoModifier, 1}, {Qt::Key_Space, Qt::NoModifier, 2},
+        {Qt::Key_Space, Qt::ShiftModifier, 1}, {Qt::Key_PageUp, Qt::NoModifier, 0},
+        {Qt::Key_PageUp, Qt::NoModifier, 0},   {Qt::Key_End, Qt::NoModifier, 9},
+        {Qt::Key_PageDown, Qt::NoModifier, 9}, {Qt::Key_Home, Qt::NoModifier, 0},
+    };
+    for (const auto &move : moves) {
+        QTest::keyClick(page, move.key, move.modifiers);
+        QCOMPARE(pageOnScreen(viewer), move.page);
+        QCOMPARE(control->pageText(), QStringLiteral("%1 из 10").arg(move.page + 1));
+    }
+
+    // The zoom keys step through the box's levels and back to the width.
+    QTest::keyClick(page, Qt::Key_End);
+    const qreal fitted = viewer.backend().zoomFactor();
+    QTest::keyClick(page, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(viewer.backend().zoomMode(), ViewerBackend::ZoomMode::Custom);
+    QCOMPARE(viewer.backend().zoomFactor(), ZoomLevels::larger(fitted));
+    QTest::keyClick(page, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(viewer.backend().zoomFactor(), ZoomLevels::larger(ZoomLevels::larger(fitted)));
+    QTest::keyClick(page, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(viewer.backend().zoomFactor(), ZoomLevels::larger(fitted));
+    QCOMPARE(control->toolBar()->zoomBox()->currentText(), ZoomLevels::percentText(ZoomLevels::larger(fitted)));
+    QTest::keyClick(page, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(viewer.backend().zoomMode(), ViewerBackend::ZoomMode::FitWidth);
+    QVERIFY(qAbs(viewer.backend().zoomFactor() - fitted) < 0.01);
+    // Zooming keeps to the page that was shown.
+    QCOMPARE(pageOnScreen(viewer), 9);
+    QCOMPARE(QApplication::focusWidget(), page);
+}
+
+void TestSuperPDF::ctrlWheelZoomsAroundThePointer()
+{
+    QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
+    TSuperPDF &viewer = shownViewer();
+    QVERIFY(openAndWait(viewer, file("ten.pdf")));
+    auto *view = qobject_cast<QAbstractScrollArea *>(viewer.backend().view());
+    viewer.GotoNextPage();
+    viewer.GotoNextPage();
+    const qreal before = viewer.backend().zoomFactor();
+    const QPoint pointer(view->viewport()->width() / 3, view->viewport()->height() / 2);
+    // The document point under the pointer, measured from the document's top left.
+    const auto pointUnder = [view, pointer] {
+        return QPointF(view->horizontalScrollBar()->value() + pointer.x(), view->verticalScrollBar()->value() + pointer.y());
+    };
+    const QPointF under = pointUnder();
+    const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(pointer, view->viewport()->mapToGlobal(pointer), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+
+    wheel(2 * 120, Qt::ControlModifier);
+    const qreal after = viewer.backend().zoomFactor();
+    QVERIFY(qAbs(after - before * ZoomLevels::WheelStep * ZoomLevels::WheelStep) < 0.001);
+    // What lay under the pointer lies there still (the margins do not grow).
+    const qreal ratio = after / before;
+    const QPointF now = pointUnder();
+    const QMargins margins = qobject_cast<QPdfView *>(view)->documentMargins();
+    QVERIFY(qAbs((under.y() - margins.top()) * ratio - (now.y() - margins.top())) <= 2);
+    QVERIFY(qAbs((under.x() - margins.left()) * ratio - (now.x() - margins.left())) <= 2
+            || view->horizontalScrollBar()->maximum() == 0);
+    QCOMPARE(viewer.Control()->toolBar()->zoomBox()->currentText(), ZoomLevels::percentText(after));
+
+    // Without Ctrl the wheel scrolls and leaves the zoom.
+    const int top = view->verticalScrollBar()->value();
+    wheel(-120, Qt::NoModifier);
+    QCOMPARE(viewer.backend().zoomFactor(), after);
+    QVERIFY(view->verticalScrollBar()->value() > top);
 }
 
 void TestSuperPDF::showsWhyADocumentCannotBeShown_data()
