@@ -1,13 +1,127 @@
 #include "viewer/PageView.h"
 
+#include "viewer/DocumentFinder.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+namespace {
+
+// Pixels per point at zoom 1, as the view counts them.
+qreal screenResolution()
+{
+    return QGuiApplication::primaryScreen()->logicalDotsPerInch() / 72.0;
+}
+
+} // namespace
 
 PageView::PageView(QWidget *parent) : QPdfView(parent)
 {
     setObjectName(QStringLiteral("PageView"));
     // A click into the pages takes the keyboard there, as Tab does.
     setFocusPolicy(Qt::StrongFocus);
+    // The page sizes, read once a document is ready: painting must not wait
+    // for the engine, which the rendering thread may be holding.
+    connect(this, &QPdfView::documentChanged, this, [this](QPdfDocument *document) {
+        if (document)
+            connect(document, &QPdfDocument::statusChanged, this, &PageView::readPageSizes);
+        readPageSizes();
+    });
+}
+
+void PageView::readPageSizes()
+{
+    m_pagePoints.clear();
+    QPdfDocument *pdf = document();
+    if (pdf && pdf->status() == QPdfDocument::Status::Ready)
+        for (int page = 0; page < pdf->pageCount(); ++page)
+            m_pagePoints.append(pdf->pagePointSize(page));
+}
+
+QSize PageView::pagePixelSize(int page) const
+{
+    const QSize natural = (m_pagePoints.value(page) * screenResolution()).toSize();
+    const QMargins margins = documentMargins();
+    switch (zoomMode()) {
+    case ZoomMode::Custom:
+        return (m_pagePoints.value(page) * screenResolution() * zoomFactor()).toSize();
+    case ZoomMode::FitToWidth:
+        if (natural.width() <= 0)
+            return natural;
+        return natural * (qreal(viewport()->width() - margins.left() - margins.right()) / natural.width());
+    case ZoomMode::FitInView:
+        break;
+    }
+    const QSize room(viewport()->width() - margins.left() - margins.right(), viewport()->height() - pageSpacing());
+    return natural.scaled(room, Qt::KeepAspectRatio);
+}
+
+QList<QRect> PageView::pageGeometries() const
+{
+    const QMargins margins = documentMargins();
+    QList<QRect> pages;
+    pages.reserve(m_pagePoints.size());
+    int widest = 0;
+    int top = margins.top();
+    for (int page = 0; page < m_pagePoints.size(); ++page) {
+        const QSize size = pagePixelSize(page);
+        widest = qMax(widest, size.width());
+        pages.append(QRect(QPoint(0, top), size));
+        top += size.height() + pageSpacing();
+    }
+    // Each page centred across the document, or across the view when that is wider.
+    const int across = qMax(widest + margins.left() + margins.right(), viewport()->width());
+    for (QRect &page : pages)
+        page.moveLeft((across - page.width()) / 2);
+    return pages;
+}
+
+QRect PageView::pageGeometry(int page) const
+{
+    return pageGeometries().value(page);
+}
+
+QRectF PageView::toViewport(int page, const QRectF &points) const
+{
+    return toViewport(pageGeometry(page), m_pagePoints.value(page), points);
+}
+
+QRectF PageView::toViewport(const QRect &geometry, const QSizeF &pagePoints, const QRectF &points) const
+{
+    if (geometry.isEmpty() || pagePoints.isEmpty())
+        return QRectF();
+    const qreal scale = geometry.width() / pagePoints.width();
+    return QRectF(geometry.x() + points.x() * scale - horizontalScrollBar()->value(),
+                  geometry.y() + points.y() * scale - verticalScrollBar()->value(), points.width() * scale,
+                  points.height() * scale);
+}
+
+void PageView::setHighlights(const DocumentFinder *finder, qsizetype current)
+{
+    m_finder = finder;
+    m_current = current;
+    viewport()->update();
+}
+
+void PageView::scrollToHit(const TextHit &hit)
+{
+    if (hit.bounds.isEmpty())
+        return;
+    QRectF area = toViewport(hit.page, hit.bounds.first());
+    for (const QRectF &box : hit.bounds)
+        area |= toViewport(hit.page, box);
+    const QRect sight = viewport()->rect();
+    if (!sight.contains(area.toAlignedRect())) {
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + int(area.top()) - sight.height() / 4);
+        if (area.left() < 0 || area.right() > sight.width())
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + int(area.center().x())
+                                            - sight.width() / 2);
+    }
+    viewport()->update();
 }
 
 void PageView::zoomAround(qreal factor, QPointF anchor)
@@ -42,4 +156,36 @@ void PageView::resizeEvent(QResizeEvent *event)
 {
     QPdfView::resizeEvent(event);
     emit resized();
+}
+
+void PageView::paintEvent(QPaintEvent *event)
+{
+    QPdfView::paintEvent(event);
+    if (!m_finder || m_finder->hits().isEmpty() || m_pagePoints.isEmpty())
+        return;
+    QPainter painter(viewport());
+    QColor others = palette().color(QPalette::Highlight);
+    others.setAlpha(80);
+    const QColor current(255, 140, 0, 130);
+    const QRect sight = viewport()->rect().translated(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QList<QRect> pages = pageGeometries();
+    for (int page = 0; page < pages.size(); ++page) {
+        if (pages.at(page).bottom() < sight.top())
+            continue;
+        if (pages.at(page).top() > sight.bottom())
+            break;
+        const auto [first, last] = m_finder->hitsOnPage(page);
+        for (qsizetype index = first; index < last; ++index) {
+            for (const QRectF &box : m_finder->hits().at(index).bounds) {
+                const QRectF area = toViewport(pages.at(page), m_pagePoints.at(page), box);
+                if (index == m_current) {
+                    painter.fillRect(area, current);
+                    painter.setPen(QPen(QColor(200, 90, 0), 1.5));
+                    painter.drawRect(area);
+                } else {
+                    painter.fillRect(area, others);
+                }
+            }
+        }
+    }
 }

@@ -2,8 +2,12 @@
 
 #include <QPdfView>
 
-// The page view: Qt PDF's view (which renders pages in the background)
-// with a reader's mouse: Ctrl and the wheel zoom around the pointer.
+class DocumentFinder;
+struct TextHit;
+
+// The page view: Qt PDF's view (which renders pages in a thread of its own)
+// with what a reader adds: Ctrl and the wheel zoom around the pointer, and
+// the hits of a search are painted over the pages, the current one apart.
 class PageView : public QPdfView
 {
     Q_OBJECT
@@ -15,6 +19,19 @@ public:
     // viewport) stays there.
     void zoomAround(qreal factor, QPointF anchor);
 
+    // The hits to paint; `current` (an index into them, or -1) stands out.
+    void setHighlights(const DocumentFinder *finder, qsizetype current);
+    // Scrolls so that the hit is in sight, a little below the top.
+    void scrollToHit(const TextHit &hit);
+
+    // Where a page lies in the view's whole document, in pixels, as the view
+    // lays the pages out: one below the other, centred, with its margins
+    // and spacing.
+    QRect pageGeometry(int page) const;
+    QList<QRect> pageGeometries() const;
+    // A rectangle in a page's points, in the viewport's pixels.
+    QRectF toViewport(int page, const QRectF &points) const;
+
 signals:
     // Ctrl and the wheel: `notches` up (positive) or down at `anchor`.
     void wheelZoomRequested(qreal notches, QPointF anchor);
@@ -23,4 +40,14 @@ signals:
 protected:
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QSize pagePixelSize(int page) const;
+    QRectF toViewport(const QRect &geometry, const QSizeF &pagePoints, const QRectF &points) const;
+    void readPageSizes();
+
+    QList<QSizeF> m_pagePoints;
+    const DocumentFinder *m_finder = nullptr;
+    qsizetype m_current = -1;
 };

@@ -1,5 +1,6 @@
 #include "viewer/QtPdfBackend.h"
 
+#include "viewer/DocumentFinder.h"
 #include "viewer/PageView.h"
 #include "viewer/ProbeAnswer.h"
 
@@ -11,7 +12,12 @@
 #include <QScreen>
 #include <QScrollBar>
 
-QtPdfBackend::QtPdfBackend() : m_document(new QPdfDocument(this)) {}
+QtPdfBackend::QtPdfBackend() : m_document(new QPdfDocument(this)), m_finder(new DocumentFinder(this))
+{
+    m_finder->setDocument(m_document);
+    // A document opened or closed takes the old hits with it.
+    connect(m_document, &QPdfDocument::statusChanged, m_finder, &DocumentFinder::clear);
+}
 
 QtPdfBackend::~QtPdfBackend()
 {
@@ -45,6 +51,8 @@ QWidget *QtPdfBackend::view()
         connect(m_view, &QPdfView::zoomModeChanged, this, &ViewerBackend::zoomChanged);
         connect(m_view, &PageView::resized, this, &ViewerBackend::zoomChanged);
         connect(m_view, &PageView::wheelZoomRequested, this, &ViewerBackend::wheelZoomRequested);
+        connect(m_finder, &DocumentFinder::hitsChanged, m_view->viewport(), qOverload<>(&QWidget::update));
+        m_view->setHighlights(m_finder, -1);
     }
     return m_view;
 }
@@ -160,4 +168,11 @@ QSizeF QtPdfBackend::pagePointSize(int page) const
 QImage QtPdfBackend::renderPage(int page, QSize size)
 {
     return m_document->render(page, size);
+}
+
+void QtPdfBackend::showHit(qsizetype index)
+{
+    m_view->setHighlights(m_finder, index);
+    if (index >= 0 && index < m_finder->hits().size())
+        m_view->scrollToHit(m_finder->hits().at(index));
 }

@@ -31,8 +31,11 @@ public:
     void zoomAround(qreal factor, QPointF anchor) override;
     QSizeF pagePointSize(int page) const override;
     QImage renderPage(int page, QSize size) override;
+    DocumentFinder *finder() override { return m_finder; }
+    void showHit(qsizetype index) override;
 
 private:
     QPdfDocument *m_document;
+    DocumentFinder *m_finder;
     QPointer<PageView> m_view;
 };

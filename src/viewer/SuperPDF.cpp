@@ -89,7 +89,14 @@ ViewerControl *TSuperPDF::Control() const
 
 void TSuperPDF::LoadFile(const QString &path)
 {
+    LoadFileAt(path, 0, QString());
+}
+
+void TSuperPDF::LoadFileAt(const QString &path, int page, const QString &text)
+{
     m_loadedPath = path;
+    m_startPage = page;
+    m_startText = text;
     if (const auto verdict = m_probe->cached(path)) {
         openProbed(path, *verdict);
         return;
@@ -112,10 +119,15 @@ void TSuperPDF::openProbed(const QString &path, const DocumentProbe::Verdict &ve
         if (reason.isEmpty() && FBackend->pageCount() == 0)
             reason = ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
     }
-    if (reason.isEmpty())
+    if (reason.isEmpty()) {
         FControl->showDocument();
-    else
+        if (m_startPage > 0)
+            FControl->goToPage(m_startPage);
+        if (!m_startText.isEmpty())
+            FControl->findText(m_startText, m_startPage);
+    } else {
         FControl->showFailure(path, reason);
+    }
     emit openFinished(path);
 }
 

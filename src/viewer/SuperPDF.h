@@ -52,6 +52,9 @@ public:
     // in the viewer itself. `openFinished` follows, at once for a file
     // probed before.
     void LoadFile(const QString &path);
+    // Opens a file as LoadFile does and shows it at a page (from 0) with a
+    // text found and marked there: for a caller that found the text itself.
+    void LoadFileAt(const QString &path, int page, const QString &text);
     bool isOpening() const;
     void GotoFirstPage();
     void GotoLastPage();
@@ -75,5 +78,8 @@ private:
     std::unique_ptr<ViewerBackend> FBackend;
     QPointer<ViewerControl> FControl;
     QString m_loadedPath;
+    // Where LoadFileAt wants the document shown once it is open.
+    int m_startPage = 0;
+    QString m_startText;
     DocumentProbe *m_probe;
 };

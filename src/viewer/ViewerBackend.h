@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 
+class DocumentFinder;
 class QWidget;
 
 // A PDF engine with its page view, behind the few calls that the viewer
@@ -52,6 +53,12 @@ public:
     virtual QSizeF pagePointSize(int page) const = 0;
     // The page at `size` pixels; may be transparent where the page is blank.
     virtual QImage renderPage(int page, QSize size) = 0;
+
+    // Finding text in the open document; none when the engine cannot.
+    virtual DocumentFinder *finder() = 0;
+    // Marks one of the finder's hits as the current one and brings it into
+    // sight; -1 marks none. Every hit is painted while the finder holds it.
+    virtual void showHit(qsizetype index) = 0;
 
 signals:
     void currentPageChanged(int page);

@@ -1,5 +1,7 @@
 #include "viewer/ViewerControl.h"
 
+#include "viewer/DocumentFinder.h"
+#include "viewer/FindBar.h"
 #include "viewer/ViewerBackend.h"
 #include "viewer/ViewerIcons.h"
 #include "viewer/ViewerToolBar.h"
@@ -15,6 +17,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -53,6 +56,10 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
                              {QKeySequence(Qt::CTRL | Qt::Key_0)});
     m_fitWidth = addCommand(QStringLiteral("fit-width"), ViewerToolBar::FitWidthText, {});
     m_fitPage = addCommand(QStringLiteral("fit-page"), ViewerToolBar::FitPageText, {});
+    m_find = addCommand(QStringLiteral("find"), QStringLiteral("Найти в документе"), {QKeySequence::Find});
+    m_findNext = addCommand(QStringLiteral("next-page"), QStringLiteral("Найти далее"), {QKeySequence::FindNext});
+    m_findPrevious = addCommand(QStringLiteral("prev-page"), QStringLiteral("Найти ранее"),
+                                {QKeySequence::FindPrevious});
     setUpIcons();
 
     connect(m_firstPage, &QAction::triggered, this, [this] { goToPage(0); });
@@ -66,12 +73,15 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     connect(m_fitWidth, &QAction::triggered, this, fitWidth);
     connect(m_fitPage, &QAction::triggered, this,
             [this] { keepingPage([this] { m_backend.setZoomMode(ViewerBackend::ZoomMode::FitPage); }); });
+    connect(m_find, &QAction::triggered, this, &ViewerControl::openFind);
+    connect(m_findNext, &QAction::triggered, this, [this] { stepHit(1); });
+    connect(m_findPrevious, &QAction::triggered, this, [this] { stepHit(-1); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_toolBar = new ViewerToolBar({m_firstPage, m_previousPage, m_nextPage, m_lastPage, m_zoomOut, m_zoomIn,
-                                   m_fitWidth, m_fitPage},
+                                   m_fitWidth, m_fitPage, m_find},
                                   this);
     connect(m_toolBar, &ViewerToolBar::pageRequested, this, &ViewerControl::goToPage);
     connect(m_toolBar, &ViewerToolBar::zoomRequested, this, &ViewerControl::zoomTo);
@@ -106,6 +116,17 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     connect(m_cancelOpening, &QPushButton::clicked, this, &ViewerControl::cancelRequested);
     m_pages->addWidget(m_opening);
     layout->addWidget(m_pages, 1);
+
+    m_findBar = new FindBar(m_findPrevious, m_findNext, this);
+    m_findBar->hide();
+    connect(m_findBar, &FindBar::textEdited, this,
+            [this](const QString &text) { searchFor(text, m_backend.currentPage()); });
+    connect(m_findBar, &FindBar::closeRequested, this, &ViewerControl::closeFind);
+    if (DocumentFinder *finder = m_backend.finder()) {
+        connect(finder, &DocumentFinder::hitsChanged, this, &ViewerControl::hitsArrived);
+        connect(finder, &DocumentFinder::finished, this, &ViewerControl::hitsArrived);
+    }
+    layout->addWidget(m_findBar);
     setFocusProxy(m_view);
 
     connect(&backend, &ViewerBackend::currentPageChanged, this, &ViewerControl::updatePage);
@@ -151,7 +172,8 @@ void ViewerControl::changeEvent(QEvent *event)
 void ViewerControl::followInTabOrder(QWidget *previous)
 {
     // Only the pane on show takes the focus; Tab passes over the hidden ones.
-    QWidget *chain[] = {previous, m_view, m_failure, m_cancelOpening, m_toolBar->pageField(), m_toolBar->zoomBox()};
+    QWidget *chain[] = {previous, m_view, m_failure, m_cancelOpening, m_findBar->field(), m_toolBar->pageField(),
+                        m_toolBar->zoomBox()};
     for (std::size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -168,6 +190,7 @@ void ViewerControl::showPane(QWidget *pane)
 
 void ViewerControl::showOpening(const QString &path)
 {
+    closeFind();
     m_backend.close();
     m_openingText->setText(OpeningText + QLatin1Char('\n') + QFileInfo(path).fileName());
     m_openingText->setToolTip(path);
@@ -186,6 +209,7 @@ void ViewerControl::showDocument()
 
 void ViewerControl::showFailure(const QString &path, const QString &reason)
 {
+    closeFind();
     m_backend.close();
     m_failure->setText(FailureCaption + QLatin1Char('\n') + QFileInfo(path).fileName() + QLatin1Char('\n') + reason);
     m_failure->setToolTip(path);
@@ -253,8 +277,12 @@ void ViewerControl::updateCommands()
     m_previousPage->setEnabled(shown && page > 0);
     m_nextPage->setEnabled(shown && page < last);
     m_lastPage->setEnabled(shown);
+    const bool canFind = shown && m_backend.finder();
     for (QAction *action : {m_fitWidth, m_fitPage, m_zoomReset})
         action->setEnabled(shown);
+    m_find->setEnabled(canFind);
+    m_findNext->setEnabled(canFind);
+    m_findPrevious->setEnabled(canFind);
     const qreal factor = m_backend.zoomFactor();
     m_zoomIn->setEnabled(shown && factor < ZoomLevels::Maximum - 0.001);
     m_zoomOut->setEnabled(shown && factor > ZoomLevels::Minimum + 0.001);
@@ -279,4 +307,122 @@ void ViewerControl::keepingPage(const std::function<void()> &changeZoom)
     changeZoom();
     m_backend.showPage(page);
     updateCommands();
+}
+
+// ---------------------------------------------------------------------------
+// Finding in the document
+
+bool ViewerControl::isFinding() const
+{
+    return !m_findBar->isHidden();
+}
+
+void ViewerControl::openFind()
+{
+    if (!m_find->isEnabled())
+        return;
+    m_findBar->show();
+    m_findBar->field()->setFocus();
+    m_findBar->field()->selectAll();
+}
+
+void ViewerControl::findText(const QString &text, int fromPage)
+{
+    if (!m_find->isEnabled())
+        return;
+    m_findBar->show();
+    m_findBar->field()->setText(text);
+    searchFor(text, fromPage);
+}
+
+void ViewerControl::closeFind()
+{
+    const bool hadFocus = m_findBar->isAncestorOf(focusWidget());
+    m_findBar->hide();
+    m_findBar->showNote(QString());
+    m_currentHit = -1;
+    m_firstHitFrom = -1;
+    if (DocumentFinder *finder = m_backend.finder())
+        finder->clear();
+    m_backend.showHit(-1);
+    if (hadFocus)
+        m_pages->currentWidget()->setFocus();
+}
+
+void ViewerControl::searchFor(const QString &text, int fromPage)
+{
+    DocumentFinder *finder = m_backend.finder();
+    if (!finder)
+        return;
+    m_currentHit = -1;
+    m_firstHitFrom = qMax(fromPage, 0);
+    m_findBar->showNote(QString());
+    m_backend.showHit(-1);
+    finder->find(text);
+    updateFindCount();
+}
+
+// A new search shows its first hit from the page it started on as soon as
+// that is found; when the document has none from there, the first of all.
+void ViewerControl::hitsArrived()
+{
+    DocumentFinder *finder = m_backend.finder();
+    if (m_firstHitFrom >= 0 && finder) {
+        const QList<TextHit> &hits = finder->hits();
+        const auto first = std::find_if(hits.cbegin(), hits.cend(),
+                                        [this](const TextHit &hit) { return hit.page >= m_firstHitFrom; });
+        if (first != hits.cend()) {
+            showHit(first - hits.cbegin(), QString());
+        } else if (!finder->isSearching() && !hits.isEmpty()) {
+            showHit(0, m_firstHitFrom > 0 ? FindBar::WrappedToStartText : QString());
+        }
+    }
+    updateFindCount();
+}
+
+void ViewerControl::stepHit(int step)
+{
+    DocumentFinder *finder = m_backend.finder();
+    if (!finder || !m_find->isEnabled())
+        return;
+    if (!isFinding()) {
+        openFind();
+        return;
+    }
+    const qsizetype count = finder->hits().size();
+    if (count == 0)
+        return;
+    if (m_currentHit < 0) {
+        m_firstHitFrom = m_backend.currentPage();
+        hitsArrived();
+        return;
+    }
+    const qsizetype next = m_currentHit + step;
+    if (next >= count) {
+        // Hits beyond the last one may still come: wrap only over a whole search.
+        if (!finder->isSearching())
+            showHit(0, FindBar::WrappedToStartText);
+    } else if (next < 0) {
+        if (!finder->isSearching())
+            showHit(count - 1, FindBar::WrappedToEndText);
+    } else {
+        showHit(next, QString());
+    }
+}
+
+void ViewerControl::showHit(qsizetype index, const QString &note)
+{
+    m_firstHitFrom = -1;
+    m_currentHit = index;
+    m_findBar->showNote(note);
+    m_backend.showHit(index);
+    updateFindCount();
+}
+
+void ViewerControl::updateFindCount()
+{
+    const DocumentFinder *finder = m_backend.finder();
+    if (!finder)
+        return;
+    m_findBar->showCount(int(m_currentHit), int(finder->hits().size()), finder->isSearching());
 }

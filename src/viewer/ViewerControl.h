@@ -8,6 +8,7 @@ class QAction;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class FindBar;
 class ViewerBackend;
 class ViewerToolBar;
 
@@ -15,7 +16,7 @@ class ViewerToolBar;
 // the view's place, the note that a document is being opened or the message
 // that it cannot be shown. It holds the viewer's commands; their keys act
 // while the focus is anywhere in the control, the pages included:
-// Home/End, PgUp/PgDn/Space, Ctrl++/Ctrl+-/Ctrl+0.
+// Home/End, PgUp/PgDn/Space, Ctrl++/Ctrl+-/Ctrl+0, Ctrl+F, F3/Shift+F3.
 class ViewerControl : public QWidget
 {
     Q_OBJECT
@@ -47,6 +48,15 @@ public:
     // Shows a page (from 0) from its top; nothing outside the document.
     void goToPage(int page);
 
+    // Opens the find bar and finds `text`: every hit is marked, and the
+    // first one from `fromPage` on becomes the current one.
+    void findText(const QString &text, int fromPage);
+    void closeFind();
+    bool isFinding() const;
+    FindBar *findBar() const { return m_findBar; }
+    // The hit shown (an index into the finder's hits), or -1.
+    qsizetype currentHit() const { return m_currentHit; }
+
     QAction *firstPageAction() const { return m_firstPage; }
     QAction *previousPageAction() const { return m_previousPage; }
     QAction *nextPageAction() const { return m_nextPage; }
@@ -56,6 +66,9 @@ public:
     QAction *zoomInAction() const { return m_zoomIn; }
     QAction *zoomOutAction() const { return m_zoomOut; }
     QAction *zoomResetAction() const { return m_zoomReset; }
+    QAction *findAction() const { return m_find; }
+    QAction *findNextAction() const { return m_findNext; }
+    QAction *findPreviousAction() const { return m_findPrevious; }
     ViewerToolBar *toolBar() const { return m_toolBar; }
     QPushButton *cancelOpeningButton() const { return m_cancelOpening; }
 
@@ -75,6 +88,12 @@ private:
     bool isShowingDocument() const;
     void zoomTo(qreal factor);
     void keepingPage(const std::function<void()> &changeZoom);
+    void openFind();
+    void searchFor(const QString &text, int fromPage);
+    void hitsArrived();
+    void stepHit(int step);
+    void showHit(qsizetype index, const QString &note);
+    void updateFindCount();
 
     ViewerBackend &m_backend;
     QAction *m_firstPage;
@@ -86,6 +105,9 @@ private:
     QAction *m_zoomReset;
     QAction *m_fitWidth;
     QAction *m_fitPage;
+    QAction *m_find;
+    QAction *m_findNext;
+    QAction *m_findPrevious;
     QList<QPair<QAction *, QString>> m_icons;
     ViewerToolBar *m_toolBar;
     QStackedWidget *m_pages;
@@ -94,4 +116,8 @@ private:
     QWidget *m_opening;
     QLabel *m_openingText;
     QPushButton *m_cancelOpening;
+    FindBar *m_findBar;
+    qsizetype m_currentHit = -1;
+    // The page from which the first hit of a new search is taken; -1 once taken.
+    int m_firstHitFrom = -1;
 };

@@ -68,6 +68,8 @@ ViewerToolBar::ViewerToolBar(const Commands &commands, QWidget *parent) : QToolB
     addWidget(m_zoomBox);
 
     addAction(commands.zoomIn);
+    addSeparator();
+    addAction(commands.find);
     showPage(0, 0);
     showZoom(1.0, false);
 }

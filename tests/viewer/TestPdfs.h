@@ -15,9 +15,10 @@
 
 namespace TestPdfs {
 
-// A good document of `pages` A5 pages, each with its number in large
-// black letters ("Страница N") across the top half.
-inline bool writeDocument(const QString &path, int pages)
+// Writes `pages` A5 pages at 150 dpi in DejaVu Sans of `pointSize`; each
+// page is drawn by `drawPage(painter, page from 0, paint area)`.
+template<class DrawPage>
+inline bool writeA5(const QString &path, qsizetype pages, int pointSize, bool bold, DrawPage drawPage)
 {
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A5));
@@ -26,18 +27,39 @@ inline bool writeDocument(const QString &path, int pages)
     if (!painter.isActive())
         return false;
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(40);
-    font.setBold(true);
+    font.setPointSize(pointSize);
+    font.setBold(bold);
     painter.setFont(font);
     const QRect area(QPoint(0, 0), writer.pageLayout().paintRectPixels(150).size());
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1)
+    for (qsizetype page = 0; page < pages; ++page) {
+        if (page > 0)
             writer.newPage();
-        painter.fillRect(QRect(0, 0, area.width(), area.height() / 8), Qt::black);
-        painter.drawText(QRect(0, area.height() / 8, area.width(), area.height() / 2), Qt::AlignCenter,
-                         QStringLiteral("Страница %1").arg(page));
+        drawPage(painter, page, area);
     }
     return painter.end();
+}
+
+// A good document of `pages` A5 pages, each with its number in large
+// black letters ("Страница N") across the top half.
+inline bool writeDocument(const QString &path, int pages)
+{
+    return writeA5(path, pages, 40, true, [](QPainter &painter, qsizetype page, const QRect &area) {
+        painter.fillRect(QRect(0, 0, area.width(), area.height() / 8), Qt::black);
+        painter.drawText(QRect(0, area.height() / 8, area.width(), area.height() / 2), Qt::AlignCenter,
+                         QStringLiteral("Страница %1").arg(page + 1));
+    });
+}
+
+// A document of A5 pages, each holding its lines of text, large.
+inline bool writeTextDocument(const QString &path, const QList<QStringList> &pages)
+{
+    return writeA5(path, pages.size(), 24, false, [&pages](QPainter &painter, qsizetype page, const QRect &) {
+        int y = 120;
+        for (const QString &line : pages.at(page)) {
+            painter.drawText(60, y, line);
+            y += 90;
+        }
+    });
 }
 
 inline bool writeBytes(const QString &path, const QByteArray &bytes)

@@ -67,6 +67,8 @@ public:
     qreal zoomFactor() const override { return 1; }
     void setZoomFactor(qreal) override {}
     void zoomAround(qreal, QPointF) override {}
+    DocumentFinder *finder() override { return nullptr; }
+    void showHit(qsizetype) override {}
     QSizeF pagePointSize(int) const override { return QSizeF(); }
     QImage renderPage(int, QSize) override { return QImage(); }
 

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QTimer>
+
+class QPdfDocument;
+
+// One place where the sought text stands: its page (from 0) and the boxes
+// of its letters, in page points.
+struct TextHit
+{
+    int page = 0;
+    QList<QRectF> bounds;
+};
+
+// Finds a text in every page of a document, page after page from the event
+// loop in slices of a few milliseconds, so that the window keeps answering
+// while a long document is searched. Letter case does not count, Cyrillic
+// included, and ё is found by е (and е by ё).
+class DocumentFinder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DocumentFinder(QObject *parent = nullptr);
+
+    void setDocument(QPdfDocument *document);
+
+    // Starts a new search (an empty text clears the hits).
+    void find(const QString &text);
+    void clear();
+
+    QString text() const { return m_text; }
+    bool isSearching() const { return m_timer.isActive(); }
+    // In page order, as found so far.
+    const QList<TextHit> &hits() const { return m_hits; }
+    // The hits on a page: [first, last) indices into hits().
+    std::pair<qsizetype, qsizetype> hitsOnPage(int page) const;
+
+    // The form in which texts are compared: one code unit for one, so that
+    // places in the folded text are places in the page's text.
+    static QString folded(const QString &text);
+
+signals:
+    // New hits were added (or all were cleared).
+    void hitsChanged();
+    // The whole document has been searched.
+    void finished();
+
+private:
+    void searchSlice();
+    void searchPage(int page);
+
+    QPointer<QPdfDocument> m_document;
+    QString m_text;
+    QString m_foldedText;
+    QList<TextHit> m_hits;
+    int m_nextPage = 0;
+    QTimer m_timer;
+};
