@@ -12,6 +12,7 @@
 #include "app/SettingsStore.h"
 #include "search/SearchPanelFactory.h"
 #include "support/AboutUnit.h"
+#include "support/DesktopLinks.h"
 #include "support/UpgradeUnit.h"
 #include "viewer/DocumentFile.h"
 #include "viewer/FileDialogs.h"
@@ -24,6 +25,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QLabel>
@@ -166,6 +168,7 @@ void TfrmMain::setUpCommands()
     addActions({ui.bbShowDoc, ui.bbNewWindow, ui.bbPrint, ui.bbExit});
 
     connect(ui.bbShowDoc, &QAction::triggered, this, &TfrmMain::bbShowDocClick);
+    connect(ui.bbNewWindow, &QAction::triggered, this, &TfrmMain::bbNewWindowClick);
     connect(ui.bbShowAnnot, &QAction::triggered, this, &TfrmMain::bbShowAnnotClick);
     connect(ui.bbShowAuthors, &QAction::triggered, this, &TfrmMain::bbShowAuthorsClick);
     connect(ui.bbFileLocation, &QAction::triggered, this, &TfrmMain::bbFileLocationClick);
@@ -652,6 +655,18 @@ void TfrmMain::ShowDocument()
     const bool shown = control->isVisibleTo(m_ui->ListView1);
     for (QAction *command : {m_ui->bbPrint, m_ui->bbFirstPage, m_ui->bbLastPage, m_ui->bbNextPage, m_ui->bbPrevPage})
         command->setEnabled(shown);
+}
+
+// The document of the current row in the desktop's own PDF program, found
+// (or located) as for showing it here.
+void TfrmMain::bbNewWindowClick()
+{
+    ShowDocument();
+    if (FLoadedFile.isEmpty() || !FViewer || !FViewer->Control()->isVisibleTo(m_ui->ListView1))
+        return;
+    if (!DesktopLinks::open(QUrl::fromLocalFile(FLoadedFile)))
+        MessageBoxes::error(this, QStringLiteral("Не удалось открыть документ %1 в программе просмотра PDF.")
+                                      .arg(QDir::toNativeSeparators(FLoadedFile)));
 }
 
 void TfrmMain::viewerCommand(void (TSuperPDF::*operation)())

@@ -87,6 +87,7 @@ private:
 
     void bbSearchTypeChange(int index);
     void bbShowDocClick();
+    void bbNewWindowClick();
     void bbShowAnnotClick();
     void bbShowAuthorsClick();
     void bbFileLocationClick();

@@ -11,6 +11,7 @@
 #include "viewer/ViewerControl.h"
 
 #include "MainWindowFixture.h"
+#include "support/OpenedLinks.h"
 
 #include <QDialog>
 #include <QDir>
@@ -252,6 +253,25 @@ private slots:
         s.window.ui()->bbLastPage->setEnabled(true);
         s.window.ui()->bbLastPage->trigger();
         QVERIFY(m_loads.isEmpty());
+    }
+
+    // «Открыть в новом окне» hands the current row's file to the desktop's
+    // PDF program, and shows it here as well.
+    void openInNewWindowUsesTheDesktopsProgram()
+    {
+        Started s;
+        writePdf(s.pdf + QStringLiteral("123.pdf"));
+        QVERIFY(s.window.ui()->bbNewWindow->isEnabled());
+        QVERIFY(s.fixture.selectBook(5));
+        OpenedLinks opened;
+        s.window.ui()->bbNewWindow->trigger();
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(s.pdf + QStringLiteral("123.pdf"))});
+        QCOMPARE(s.window.loadedFile(), s.pdf + QStringLiteral("123.pdf"));
+        // A missing file given up in the location dialog opens nothing.
+        QVERIFY(s.fixture.selectBook(13));
+        answerLocation(QString());
+        s.window.ui()->bbNewWindow->trigger();
+        QCOMPARE(opened.urls.size(), 1);
     }
 
     void theTriggers()
