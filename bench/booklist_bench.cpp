@@ -5,9 +5,9 @@
 
 #include "booklist_loading.h"
 
-#include "app/BookComposer.h"
-#include "app/BookListModel.h"
-#include "app/BookListView.h"
+#include "booklist/BookComposer.h"
+#include "booklist/BookListModel.h"
+#include "booklist/BookListView.h"
 #include "catalogue/CatalogueConnection.h"
 
 #include <QApplication>

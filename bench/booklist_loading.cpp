@@ -1,8 +1,8 @@
 #include "booklist_loading.h"
 
-#include "app/BookComposer.h"
-#include "app/BookListModel.h"
-#include "app/BookListView.h"
+#include "booklist/BookComposer.h"
+#include "booklist/BookListModel.h"
+#include "booklist/BookListView.h"
 
 #include <QElapsedTimer>
 

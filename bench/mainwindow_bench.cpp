@@ -6,13 +6,13 @@
 //   mainwindow-bench autoshow [CATALOGUE.mdb]
 //       automatic showing on, the Down arrow held through 200 documents whose
 //       PDFs have 20 pages each: time per row, messages left queued, peak memory.
-#include "app/BookListView.h"
+#include "booklist/BookListView.h"
 #include "app/FolioApplication.h"
 #include "app/MainUnit.h"
-#include "app/PathSettings.h"
-#include "app/PrivateMessages.h"
+#include "base/PathSettings.h"
+#include "base/PrivateMessages.h"
 #include "ui_MainUnit.h"
-#include "viewer/DocumentFile.h"
+#include "catalogue/DocumentFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 //
 //   search-bench [CATALOGUE.mdb]
 
-#include "app/PrivateMessages.h"
+#include "base/PrivateMessages.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/ListPanel.h"
 #include "search/ListPanelView.h"
@@ -115,7 +115,7 @@ int main(int argc, char **argv)
     std::printf("\nopening a list panel: shown, its list read, laid out and painted\n");
     QList<ListPanel *> panels;
     for (int index = 0; index < 5; ++index) {
-        auto *panel = qobject_cast<ListPanel *>(createSearchPanel(index, host, &window));
+        auto *panel = qobject_cast<ListPanel *>(createSearchPanel(*searchTypeOfNumber(index), host, &window));
         layout->addWidget(panel);
         timer.restart();
         panel->show();
@@ -170,7 +170,7 @@ int main(int argc, char **argv)
     }
 
     std::printf("\ntitle and annotation search: the button, the SQL text, the query run and read\n");
-    auto *title = qobject_cast<TfrmName *>(createSearchPanel(5, host, &window));
+    auto *title = qobject_cast<TfrmName *>(createSearchPanel(SearchType::Title, host, &window));
     layout->addWidget(title);
     title->show();
     settle(&window);

@@ -19,11 +19,11 @@ target_link_libraries(folioscope-mdbimport PRIVATE PkgConfig::LIBMDB PkgConfig::
 set_target_properties(folioscope-mdbimport PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
 # Whatever links the core library opens catalogues, and so needs the helper.
-add_dependencies(folioscope_core folioscope-mdbimport)
+add_dependencies(folio_catalogue folioscope-mdbimport)
 
 add_executable(folioscope-catalogue ${CMAKE_SOURCE_DIR}/src/tools/folioscope-catalogue.cpp)
-target_link_libraries(folioscope-catalogue PRIVATE folioscope_core)
+target_link_libraries(folioscope-catalogue PRIVATE folio_catalogue)
 
 # The benchmark program of bench/catalogue.sh (not a test).
 add_executable(catalogue-bench ${CMAKE_SOURCE_DIR}/bench/catalogue_bench.cpp)
-target_link_libraries(catalogue-bench PRIVATE folioscope_core)
+target_link_libraries(catalogue-bench PRIVATE folio_catalogue)

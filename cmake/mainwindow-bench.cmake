@@ -1,7 +1,7 @@
 # The main window's benchmarks (bench/mainwindow_bench.cpp, run by
 # bench/mainwindow.sh). Not tests.
 add_executable(mainwindow-bench ${CMAKE_SOURCE_DIR}/bench/mainwindow_bench.cpp)
-target_link_libraries(mainwindow-bench PRIVATE folioscope_core)
+target_link_libraries(mainwindow-bench PRIVATE folio_app)
 set_target_properties(mainwindow-bench PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/app")
 target_compile_definitions(mainwindow-bench PRIVATE
   MAINWINDOW_BENCH_CATALOGUE="${FOLIOSCOPE_BENCH_CATALOGUE}")

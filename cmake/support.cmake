@@ -1,13 +1,9 @@
 # Support services: the version resource embedded in every executable that
-# links the core library, the About box's picture, and what the support
+# links the support floor, and what the support
 # tests need (Windows PE files made by a real resource compiler, and a small
 # program for the single-instance tests).
 
-# The block generator is a build tool, not part of the core library.
-get_target_property(support_core_sources folioscope_core SOURCES)
-list(FILTER support_core_sources EXCLUDE REGEX "/src/support/generator/")
-set_property(TARGET folioscope_core PROPERTY SOURCES ${support_core_sources})
-
+# The block generator is a build tool, not part of the support floor.
 add_executable(folioscope_versionblock
   ${CMAKE_SOURCE_DIR}/src/support/generator/VersionBlockGenerator.cpp
   ${CMAKE_SOURCE_DIR}/src/support/VersionBlockWriter.cpp
@@ -29,9 +25,10 @@ add_custom_command(
   COMMENT "Writing the version resource for ${PROJECT_VERSION}"
   VERBATIM)
 set_source_files_properties(${support_version_source} PROPERTIES GENERATED TRUE SKIP_AUTOGEN TRUE)
-target_sources(folioscope_core PRIVATE
-  ${support_version_source}
-  ${CMAKE_SOURCE_DIR}/resources/support/support.qrc)
+# The block lies in a section of its own that nothing references, so it goes
+# into every program as an object file, never through the static library.
+add_library(folio_version_resource OBJECT ${support_version_source})
+target_sources(folio_support INTERFACE $<TARGET_OBJECTS:folio_version_resource>)
 
 # --- tests -----------------------------------------------------------------
 
@@ -72,7 +69,7 @@ list(APPEND support_pe_files ${support_pe_dir}/program-pe32.exe)
 add_custom_target(support_pe_files DEPENDS ${support_pe_files})
 
 add_executable(support_oneinstance_probe ${CMAKE_SOURCE_DIR}/tests/support/probe/OneInstanceProbe.cpp)
-target_link_libraries(support_oneinstance_probe PRIVATE folioscope_core)
+target_link_libraries(support_oneinstance_probe PRIVATE folio_app)
 
 # The test targets exist only once tests/ has been read.
 function(support_wire_tests)

@@ -18,19 +18,16 @@ target_include_directories(folioscope-pdfhelper PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(folioscope-pdfhelper PRIVATE Qt6::Core Qt6::Gui Qt6::Pdf)
 set_target_properties(folioscope-pdfhelper PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
-# Whatever links the core library shows documents, and so needs the helper.
-add_dependencies(folioscope_core folioscope-pdfhelper)
+# Whatever links the viewer shows documents, and so needs the helper.
+add_dependencies(folio_viewer folioscope-pdfhelper)
 
 # --- the demo beside the built program ---------------------------------------
 
-add_executable(folioscope-demopdf
-  ${CMAKE_SOURCE_DIR}/src/tools/demopdf/main.cpp
-  ${CMAKE_SOURCE_DIR}/src/viewer/DocumentFile.cpp)
-target_include_directories(folioscope-demopdf PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(folioscope-demopdf PRIVATE Qt6::Gui)
+add_executable(folioscope-demopdf ${CMAKE_SOURCE_DIR}/src/tools/demopdf/main.cpp)
+target_link_libraries(folioscope-demopdf PRIVATE folio_catalogue Qt6::Gui)
 set_target_properties(folioscope-demopdf PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
-set(viewer_demo_stamp ${CMAKE_BINARY_DIR}/viewer/demo-pdf.stamp)
+set(viewer_demo_stamp ${CMAKE_BINARY_DIR}/demo-pdf.stamp)
 add_custom_command(
   OUTPUT ${viewer_demo_stamp}
   # The folder holds exactly the demo's files, none left from an older demo.
@@ -95,4 +92,4 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL viewer_install_program_f
 # --- benchmark (not a test) -------------------------------------------------------
 
 add_executable(bench_viewer_open ${CMAKE_SOURCE_DIR}/bench/viewer_open.cpp)
-target_link_libraries(bench_viewer_open PRIVATE folioscope_core)
+target_link_libraries(bench_viewer_open PRIVATE folio_app)

@@ -1,4 +1,4 @@
-#include "CommandIcons.h"
+#include "app/CommandIcons.h"
 
 #include <iterator>
 
@@ -24,17 +24,6 @@ const CommandIcon CommandIconFiles[] = {
     {"bbExit", "exit.svg"},
 };
 
-// In the selector's order.
-const char *const SearchTypeIconFiles[] = {
-    "search-rubrics.svg",
-    "search-authors.svg",
-    "search-institutions.svg",
-    "search-year.svg",
-    "search-doctype.svg",
-    "search-title.svg",
-    "search-regnumber.svg",
-};
-
 QIcon resourceIcon(const char *file)
 {
     return QIcon(QStringLiteral(":/icons/") + QLatin1String(file));
@@ -53,11 +42,12 @@ QIcon command(const QString &commandName)
     return QIcon();
 }
 
-QIcon searchType(int index)
+QIcon searchType(SearchType type)
 {
-    if (index < 0 || index >= int(std::size(SearchTypeIconFiles)))
+    const int number = searchTypeNumber(type);
+    if (number < 0)
         return QIcon();
-    return resourceIcon(SearchTypeIconFiles[index]);
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(SearchTypes[number].iconName)));
 }
 
 } // namespace CommandIcons

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/SearchType.h"
+
 #include <QIcon>
 #include <QString>
 
@@ -10,8 +12,7 @@ namespace CommandIcons {
 // ("bbPrint", "bbShowDoc" ...); a null icon for a command without one.
 QIcon command(const QString &commandName);
 
-// The icon of the search-type selector's item at this index, 0 to 6 in the
-// selector's order ("По рубрикам ГСНТИ" first); a null icon outside that range.
-QIcon searchType(int index);
+// The icon of a search type's selector item.
+QIcon searchType(SearchType type);
 
 } // namespace CommandIcons

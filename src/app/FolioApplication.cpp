@@ -1,6 +1,6 @@
 #include "app/FolioApplication.h"
 
-#include "app/GeneralErrorReport.h"
+#include "base/GeneralErrorReport.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

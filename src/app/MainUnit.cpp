@@ -2,19 +2,19 @@
 
 #include "ui_MainUnit.h"
 
-#include "app/BookComposer.h"
+#include "booklist/BookComposer.h"
 #include "app/CommandIcons.h"
-#include "app/DocumentNoun.h"
-#include "app/GeneralErrorReport.h"
-#include "app/MessageBoxes.h"
-#include "app/PathSettings.h"
-#include "app/PrivateMessages.h"
-#include "app/SettingsStore.h"
+#include "booklist/DocumentNoun.h"
+#include "base/GeneralErrorReport.h"
+#include "base/MessageBoxes.h"
+#include "base/PathSettings.h"
+#include "base/PrivateMessages.h"
+#include "base/SettingsStore.h"
 #include "search/SearchPanelFactory.h"
 #include "support/AboutUnit.h"
 #include "support/DesktopLinks.h"
 #include "support/UpgradeUnit.h"
-#include "viewer/DocumentFile.h"
+#include "catalogue/DocumentFile.h"
 #include "viewer/FileDialogs.h"
 #include "viewer/FileLocUnit.h"
 #include "viewer/PDFLocUnit.h"
@@ -31,10 +31,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -47,9 +49,9 @@ const QString SearchFailedText = QStringLiteral("Поиск не выполне�
 // How long the loading may work before it serves the message queue again.
 constexpr int ServeIntervalMs = 30;
 
-QWidget *createRealPanel(int index, SearchPanelHost &host, QWidget *owner)
+QWidget *createRealPanel(SearchType type, SearchPanelHost &host, QWidget *owner)
 {
-    return createSearchPanel(index, host, owner);
+    return createSearchPanel(type, host, owner);
 }
 
 TSuperPDF *createRealViewer(QWidget *owner)
@@ -68,11 +70,6 @@ TfrmMain::ViewerFactory &viewerFactory()
     static TfrmMain::ViewerFactory factory = createRealViewer;
     return factory;
 }
-
-const char *const SelectorCaptions[TfrmMain::SearchTypeCount] = {
-    "По рубрикам ГСНТИ", "По авторам", "По учреждениям", "По году издания",
-    "По типу документа", "По названию", "По регистрационному номеру",
-};
 
 } // namespace
 
@@ -117,7 +114,6 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     // Closing the connection closes the book list on it as well.
     connect(&adoBooks, &CatalogueConnection::closed, this, &TfrmMain::detachBookList);
 
-    resize(741, 549);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -184,8 +180,8 @@ void TfrmMain::setUpCommands()
 
 void TfrmMain::setUpSelector()
 {
-    for (int index = 0; index < SearchTypeCount; ++index)
-        m_searchType->addItem(CommandIcons::searchType(index), QString::fromUtf8(SelectorCaptions[index]));
+    for (const SearchTypeInfo &info : SearchTypes)
+        m_searchType->addItem(CommandIcons::searchType(info.type), QString::fromUtf8(info.caption));
     // The drop-down list is as wide as its longest caption, the box itself 152.
     int widest = 0;
     for (int index = 0; index < SearchTypeCount; ++index)
@@ -244,10 +240,10 @@ bool TfrmMain::FormCreate()
 
     if (SettingsStore::keyExists(SettingsStore::Scope::Machine)) {
         PathSettings &paths = PathSettings::current();
-        if (const auto pdf = SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::PDFPath);
+        if (const auto pdf = SettingsStore::stored(Settings::PDFPath);
             pdf && !pdf->isEmpty())
             paths.pdfFolder = *pdf;
-        if (const auto db = SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::DBFile);
+        if (const auto db = SettingsStore::stored(Settings::DBFile);
             db && !db->isEmpty())
             paths.databaseFile = *db;
     }
@@ -286,7 +282,7 @@ bool TfrmMain::openCatalogue()
 
 void TfrmMain::storeDatabaseFile()
 {
-    SettingsStore::storeMachineText(SettingNames::DBFile, PathSettings::current().databaseFile, this);
+    SettingsStore::storeMachineText(Settings::DBFile, PathSettings::current().databaseFile, this);
 }
 
 void TfrmMain::LoadViewSettings()
@@ -295,26 +291,26 @@ void TfrmMain::LoadViewSettings()
     if (!SettingsStore::keyExists(Scope::User))
         return;
 
-    m_ui->bbShowAnnot->setChecked(SettingsStore::readBoolean(Scope::User, SettingNames::ShowAnnotations).value_or(true));
+    m_ui->bbShowAnnot->setChecked(SettingsStore::stored(Settings::ShowAnnotations).value_or(true));
     bbShowAnnotClick();
-    m_ui->bbShowAuthors->setChecked(SettingsStore::readBoolean(Scope::User, SettingNames::ShowAuthors).value_or(false));
-    m_ui->bbAutoShow->setChecked(SettingsStore::readBoolean(Scope::User, SettingNames::AutoShow).value_or(false));
+    m_ui->bbShowAuthors->setChecked(SettingsStore::stored(Settings::ShowAuthors).value_or(false));
+    m_ui->bbAutoShow->setChecked(SettingsStore::stored(Settings::AutoShow).value_or(false));
 
-    const int searchType = SettingsStore::readInteger(Scope::User, SettingNames::SearchType).value_or(0);
-    m_searchType->setCurrentIndex(searchType >= 0 && searchType < SearchTypeCount ? searchType : -1);
+    const int searchType = SettingsStore::stored(Settings::SearchType).value_or(0);
+    m_searchType->setCurrentIndex(searchTypeOfNumber(searchType) ? searchType : -1);
 
     // Each splitter's size is applied only together with its state.
-    const auto applyPair = [](CollapsibleSplitter *splitter, const QString &stateName, const QString &sizeName) {
-        const auto state = SettingsStore::readInteger(Scope::User, stateName);
+    const auto applyPair = [](CollapsibleSplitter *splitter, const SettingKey<int> &stateKey, const SettingKey<int> &sizeKey) {
+        const auto state = SettingsStore::stored(stateKey);
         if (!state)
             return;
         if (*state == 0 || *state == 1)
             splitter->setCollapsed(*state == 1);
-        if (const auto size = SettingsStore::readInteger(Scope::User, sizeName))
+        if (const auto size = SettingsStore::stored(sizeKey))
             splitter->setControlledSize(*size);
     };
-    applyPair(m_ui->cxSplitter1, SettingNames::SearchState, SettingNames::SearchWidth);
-    applyPair(m_ui->cxSplitter2, SettingNames::ListState, SettingNames::ListHeight);
+    applyPair(m_ui->cxSplitter1, Settings::SearchState, Settings::SearchWidth);
+    applyPair(m_ui->cxSplitter2, Settings::ListState, Settings::ListHeight);
 }
 
 void TfrmMain::SaveViewSettings()
@@ -322,14 +318,14 @@ void TfrmMain::SaveViewSettings()
     SettingsStore::Writer writer(SettingsStore::Scope::User);
     if (!writer.isWritable())
         return;
-    writer.writeBoolean(SettingNames::ShowAnnotations, m_ui->bbShowAnnot->isChecked());
-    writer.writeBoolean(SettingNames::ShowAuthors, m_ui->bbShowAuthors->isChecked());
-    writer.writeBoolean(SettingNames::AutoShow, m_ui->bbAutoShow->isChecked());
-    writer.writeInteger(SettingNames::SearchType, m_searchType->currentIndex());
-    writer.writeInteger(SettingNames::ListState, m_ui->cxSplitter2->isCollapsed() ? 1 : 0);
-    writer.writeInteger(SettingNames::ListHeight, m_ui->cxSplitter2->controlledSize());
-    writer.writeInteger(SettingNames::SearchState, m_ui->cxSplitter1->isCollapsed() ? 1 : 0);
-    writer.writeInteger(SettingNames::SearchWidth, m_ui->cxSplitter1->controlledSize());
+    writer.write(Settings::ShowAnnotations, m_ui->bbShowAnnot->isChecked());
+    writer.write(Settings::ShowAuthors, m_ui->bbShowAuthors->isChecked());
+    writer.write(Settings::AutoShow, m_ui->bbAutoShow->isChecked());
+    writer.write(Settings::SearchType, m_searchType->currentIndex());
+    writer.write(Settings::ListState, m_ui->cxSplitter2->isCollapsed() ? 1 : 0);
+    writer.write(Settings::ListHeight, m_ui->cxSplitter2->controlledSize());
+    writer.write(Settings::SearchState, m_ui->cxSplitter1->isCollapsed() ? 1 : 0);
+    writer.write(Settings::SearchWidth, m_ui->cxSplitter1->controlledSize());
     writer.commit();
 }
 
@@ -347,29 +343,60 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Watch for the window's first exposure, when a window manager has
+    // already given a maximised window its size.
+    if (!m_firstExposeSeen && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()
+        && !m_firstExposeSeen) {
+        m_firstExposeSeen = true;
+        windowHandle()->removeEventFilter(this);
+        // Without a window manager nothing maximises the window: it fills
+        // the desktop's free area then, and stays maximised for the program.
+        const QRect desktop = screen()->availableGeometry();
+        if (isMaximized() && windowHandle()->geometry().width() < desktop.width())
+            windowHandle()->setGeometry(desktop);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 // ---------------------------------------------------------------------------
 // Search panels
 
 QWidget *TfrmMain::searchPanel(int index) const
 {
-    return index >= 0 && index < SearchTypeCount ? m_panels[index].data() : nullptr;
+    return searchTypeOfNumber(index) ? m_panels[index].data() : nullptr;
 }
 
 void TfrmMain::bbSearchTypeChange(int index)
 {
-    if (index < 0 || index >= SearchTypeCount)
+    const std::optional<SearchType> type = searchTypeOfNumber(index);
+    if (!type)
         return;
     try {
         QWidget *panel = m_panels[index];
         if (!panel) {
-            panel = panelFactory()(index, *this, this);
+            panel = panelFactory()(*type, *this, this);
             m_panels[index] = panel;
             m_panelsInCreationOrder.append(panel);
         }
         ShowSearchPanel(panel);
     } catch (const std::exception &) {
-        // Creating or placing a panel failed: the catalogue is reopened, silently.
-        Reconnect();
+        // Creating or placing a panel failed: the catalogue is reopened,
+        // silently; when even that fails, the user is told and the window
+        // goes on without the panel.
+        try {
+            Reconnect();
+        } catch (const std::exception &error) {
+            GeneralErrorReport::report(error);
+        }
     }
 }
 
@@ -686,8 +713,14 @@ void TfrmMain::bbFileLocationClick()
 
 void TfrmMain::bbAboutClick()
 {
-    TfrmAbout dialog(this, adoBooks, [this] { Reconnect(); });
-    dialog.exec();
+    // The box reads the catalogue's years; when even a reconnect does not
+    // bring them, the user is told why and the window goes on.
+    try {
+        TfrmAbout dialog(this, adoBooks, [this] { Reconnect(); });
+        dialog.exec();
+    } catch (const std::exception &error) {
+        GeneralErrorReport::report(error);
+    }
 }
 
 void TfrmMain::bbUpgradeClick()

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/BookListModel.h"
+#include "booklist/BookListModel.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/SearchPanelHost.h"
+#include "search/SearchType.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -29,10 +30,10 @@ class TfrmMain : public QMainWindow, public SearchPanelHost
     Q_OBJECT
 
 public:
-    static constexpr int SearchTypeCount = 7;
+    static constexpr int SearchTypeCount = int(SearchTypes.size());
 
-    // Creates a search panel for a selector index; the default makes the real ones.
-    using PanelFactory = std::function<QWidget *(int index, SearchPanelHost &host, QWidget *owner)>;
+    // Creates a search panel of a type; the default makes the real ones.
+    using PanelFactory = std::function<QWidget *(SearchType type, SearchPanelHost &host, QWidget *owner)>;
     // Creates the document viewer; the default makes the real one.
     using ViewerFactory = std::function<TSuperPDF *(QWidget *owner)>;
 
@@ -75,6 +76,8 @@ public:
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum class AfterScrollHandler { None, Progress, Books };
@@ -129,6 +132,7 @@ private:
     QString FLoadedFile;
     bool FShowing = false;
     bool FEndRequested = false;
+    bool m_firstExposeSeen = false; // the window's first exposure, see showEvent
     bool m_userPickedDatabase = false;
     bool m_bookListAttached = false;
     AfterScrollHandler m_afterScroll = AfterScrollHandler::None;

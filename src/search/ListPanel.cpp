@@ -1,7 +1,7 @@
 #include "search/ListPanel.h"
 
-#include "app/GeneralErrorReport.h"
-#include "app/PrivateMessages.h"
+#include "base/GeneralErrorReport.h"
+#include "base/PrivateMessages.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/ListCollator.h"
 #include "search/ListPanelModel.h"

@@ -7,24 +7,23 @@
 #include "search/TypeUnit.h"
 #include "search/YearUnit.h"
 
-QWidget *createSearchPanel(int index, SearchPanelHost &host, QWidget *parent)
+QWidget *createSearchPanel(SearchType type, SearchPanelHost &host, QWidget *parent)
 {
-    switch (index) {
-    case 0:
+    switch (type) {
+    case SearchType::Rubrics:
         return new TfrmRubr(host, parent);
-    case 1:
+    case SearchType::Authors:
         return new TfrmAuthors(host, parent);
-    case 2:
+    case SearchType::Institutions:
         return new TfrmInst(host, parent);
-    case 3:
+    case SearchType::Years:
         return new TfrmYear(host, parent);
-    case 4:
+    case SearchType::DocumentTypes:
         return new TfrmType(host, parent);
-    case 5:
+    case SearchType::Title:
         return new TfrmName(host, parent);
-    case 6:
+    case SearchType::RegNumber:
         return new TfrmRegNo(host, parent);
-    default:
-        return nullptr;
     }
+    return nullptr;
 }

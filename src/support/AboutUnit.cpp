@@ -2,7 +2,7 @@
 
 #include "ui_AboutUnit.h"
 
-#include "app/PrivateMessages.h"
+#include "base/PrivateMessages.h"
 #include "catalogue/CatalogueConnection.h"
 #include "support/DesktopLinks.h"
 #include "support/ProductInfo.h"

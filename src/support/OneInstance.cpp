@@ -1,7 +1,7 @@
 #include "support/OneInstance.h"
 
-#include "app/GeneralErrorReport.h"
-#include "app/MessageBoxes.h"
+#include "base/GeneralErrorReport.h"
+#include "base/MessageBoxes.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
 #include "support/ServiceAddresses.h"
 
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 
 namespace ServiceAddresses {
 
 namespace {
 
-QString machineText(const QString &name, const QString &fallback)
+QString machineText(const SettingKey<QString> &key)
 {
-    return SettingsStore::readText(SettingsStore::Scope::Machine, name).value_or(fallback).trimmed();
+    return SettingsStore::value(key).trimmed();
 }
 
 // An address without a scheme ("www.vantor.example") is a web address.
@@ -33,17 +33,17 @@ QUrl onUpdateServer(const QString &path)
 
 QString updateServer()
 {
-    return machineText(SettingNames::UpdateServer, DefaultUpdateServer);
+    return machineText(Settings::UpdateServer);
 }
 
 QString siteAddress()
 {
-    return machineText(SettingNames::SiteAddress, DefaultSiteAddress);
+    return machineText(Settings::SiteAddress);
 }
 
 QString mailAddress()
 {
-    return machineText(SettingNames::MailAddress, DefaultMailAddress);
+    return machineText(Settings::MailAddress);
 }
 
 QUrl versionFileUrl()

@@ -4,12 +4,9 @@
 #include <QUrl>
 
 // The addresses of the maker's services: the update server, the web site
-// and the e-mail address. Each is a machine-wide setting with its default here.
+// and the e-mail address. Each is a machine-wide setting (base/SettingsStore.h
+// holds their defaults).
 namespace ServiceAddresses {
-
-inline const QString DefaultUpdateServer = QStringLiteral("http://www.vantor.example");
-inline const QString DefaultSiteAddress = QStringLiteral("www.vantor.example");
-inline const QString DefaultMailAddress = QStringLiteral("info@vantor.example");
 
 // Fixed paths on the update server.
 inline const QString VersionFilePath = QStringLiteral("/scrinia/download/version.txt");

@@ -2,7 +2,7 @@
 
 #include "ui_UpgradeUnit.h"
 
-#include "app/MessageBoxes.h"
+#include "base/MessageBoxes.h"
 #include "support/DesktopLinks.h"
 #include "support/ServiceAddresses.h"
 

@@ -8,7 +8,7 @@
 // here sees exactly what the viewer sees.
 
 #include "catalogue/CatalogueConnection.h"
-#include "viewer/DocumentFile.h"
+#include "catalogue/DocumentFile.h"
 
 #include <QCoreApplication>
 #include <QFile>

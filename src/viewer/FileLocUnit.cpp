@@ -1,11 +1,12 @@
 #include "viewer/FileLocUnit.h"
+#include "base/FolderPaths.h"
 
 #include "ui_FileLocUnit.h"
 
-#include "app/MessageBoxes.h"
-#include "app/PathSettings.h"
-#include "app/SettingsStore.h"
-#include "viewer/DocumentFile.h"
+#include "base/MessageBoxes.h"
+#include "base/PathSettings.h"
+#include "base/SettingsStore.h"
+#include "catalogue/DocumentFile.h"
 #include "viewer/FileDialogs.h"
 
 #include <QLineEdit>
@@ -63,9 +64,9 @@ void TfrmSettings::FormClose()
         paths.databaseFile = file;
         MessageBoxes::information(this, ChangedDatabaseText);
     }
-    paths.pdfFolder = DocumentFile::withTrailingSeparator(m_ui->editPDFPath->text());
+    paths.pdfFolder = FolderPaths::withTrailingSeparator(m_ui->editPDFPath->text());
     // Both are written on every OK; after a failed write the next is not tried.
     constexpr auto report = SettingsStore::UnwritableKey::Report;
-    if (SettingsStore::storeMachineText(SettingNames::DBFile, paths.databaseFile, this, report))
-        SettingsStore::storeMachineText(SettingNames::PDFPath, paths.pdfFolder, this, report);
+    if (SettingsStore::storeMachineText(Settings::DBFile, paths.databaseFile, this, report))
+        SettingsStore::storeMachineText(Settings::PDFPath, paths.pdfFolder, this, report);
 }

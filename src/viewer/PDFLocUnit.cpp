@@ -1,10 +1,11 @@
 #include "viewer/PDFLocUnit.h"
+#include "base/FolderPaths.h"
 
 #include "ui_PDFLocUnit.h"
 
-#include "app/PathSettings.h"
-#include "app/SettingsStore.h"
-#include "viewer/DocumentFile.h"
+#include "base/PathSettings.h"
+#include "base/SettingsStore.h"
+#include "catalogue/DocumentFile.h"
 #include "viewer/FileDialogs.h"
 
 #include <QLineEdit>
@@ -30,7 +31,7 @@ TfrmPDFLoc::~TfrmPDFLoc() = default;
 
 void TfrmPDFLoc::showEvent(QShowEvent *event)
 {
-    showNotFound(DocumentFile::inFolder(PathSettings::current().pdfFolder, FileName));
+    showNotFound(FolderPaths::inFolder(PathSettings::current().pdfFolder, FileName));
     LocationDialog::showEvent(event);
 }
 
@@ -53,7 +54,7 @@ bool TfrmPDFLoc::FormCloseQuery()
         m_ui->editPDFPath->setFocus();
         return false;
     }
-    const QString path = DocumentFile::inFolder(folder, FileName);
+    const QString path = FolderPaths::inFolder(folder, FileName);
     if (!DocumentFile::isPresent(path)) {
         showNotFound(path);
         m_ui->editPDFPath->setFocus();
@@ -65,7 +66,7 @@ bool TfrmPDFLoc::FormCloseQuery()
 void TfrmPDFLoc::FormClose()
 {
     PathSettings &paths = PathSettings::current();
-    paths.pdfFolder = DocumentFile::withTrailingSeparator(m_ui->editPDFPath->text());
+    paths.pdfFolder = FolderPaths::withTrailingSeparator(m_ui->editPDFPath->text());
     // The folder holds for this run even when it cannot be stored.
-    SettingsStore::storeMachineText(SettingNames::PDFPath, paths.pdfFolder, this, SettingsStore::UnwritableKey::Report);
+    SettingsStore::storeMachineText(Settings::PDFPath, paths.pdfFolder, this, SettingsStore::UnwritableKey::Report);
 }

@@ -26,8 +26,8 @@ QList<NamedIcon> allIcons()
     QList<NamedIcon> icons;
     for (const QString &name : CommandNames)
         icons.append({name, CommandIcons::command(name)});
-    for (int index = 0; index < TfrmMain::SearchTypeCount; ++index)
-        icons.append({QStringLiteral("searchType %1").arg(index), CommandIcons::searchType(index)});
+    for (const SearchTypeInfo &info : SearchTypes)
+        icons.append({QStringLiteral("searchType %1").arg(QLatin1String(info.iconName)), CommandIcons::searchType(info.type)});
     return icons;
 }
 
@@ -130,7 +130,8 @@ void TestCommandIcons::searchTypeOutsideSelectorHasNoIcon_data()
 void TestCommandIcons::searchTypeOutsideSelectorHasNoIcon()
 {
     QFETCH(int, index);
-    QVERIFY(CommandIcons::searchType(index).isNull());
+    // No number outside the selector names a type, so none has an icon.
+    QVERIFY(!searchTypeOfNumber(index));
 }
 
 FOLIO_TEST_MAIN(TestCommandIcons)

@@ -1,8 +1,8 @@
 #include "app/MainUnit.h"
 #include "TestMain.h"
-#include "app/PathSettings.h"
-#include "app/PrivateMessages.h"
-#include "app/SettingsStore.h"
+#include "base/PathSettings.h"
+#include "base/PrivateMessages.h"
+#include "base/SettingsStore.h"
 #include "ui_MainUnit.h"
 
 #include "TestEnvironment.h"
@@ -63,11 +63,11 @@ private slots:
     {
         m_goodCatalogue = m_dir.filePath(QStringLiteral("books.mdb"));
         QVERIFY(QFile::copy(fixturePath(QStringLiteral("books-edge.mdb")), m_goodCatalogue));
-        TfrmMain::setPanelFactory([this](int index, SearchPanelHost &, QWidget *owner) -> QWidget * {
+        TfrmMain::setPanelFactory([this](SearchType type, SearchPanelHost &, QWidget *owner) -> QWidget * {
             if (m_panelFails)
                 throw CatalogueError(QStringLiteral("panel failed"));
             ++m_panelsMade;
-            return new RecordingPanel(index, owner);
+            return new RecordingPanel(searchTypeNumber(type), owner);
         });
     }
 
@@ -186,13 +186,12 @@ private slots:
             window.ui()->cxSplitter2->setCollapsed(true);
             window.close();
         }
-        using Scope = SettingsStore::Scope;
-        QCOMPARE(SettingsStore::readInteger(Scope::User, SettingNames::SearchType), std::optional<int>(-1));
-        QCOMPARE(SettingsStore::readBoolean(Scope::User, SettingNames::ShowAuthors), std::optional<bool>(true));
-        QCOMPARE(SettingsStore::readBoolean(Scope::User, SettingNames::ShowAnnotations), std::optional<bool>(true));
-        QCOMPARE(SettingsStore::readInteger(Scope::User, SettingNames::ListState), std::optional<int>(1));
-        QCOMPARE(SettingsStore::readInteger(Scope::User, SettingNames::ListHeight), std::optional<int>(276));
-        QCOMPARE(SettingsStore::readInteger(Scope::User, SettingNames::SearchState), std::optional<int>(0));
+        QCOMPARE(SettingsStore::stored(Settings::SearchType), std::optional<int>(-1));
+        QCOMPARE(SettingsStore::stored(Settings::ShowAuthors), std::optional<bool>(true));
+        QCOMPARE(SettingsStore::stored(Settings::ShowAnnotations), std::optional<bool>(true));
+        QCOMPARE(SettingsStore::stored(Settings::ListState), std::optional<int>(1));
+        QCOMPARE(SettingsStore::stored(Settings::ListHeight), std::optional<int>(276));
+        QCOMPARE(SettingsStore::stored(Settings::SearchState), std::optional<int>(0));
 
         // The next start brings them back.
         TfrmMain again;
@@ -262,7 +261,7 @@ private slots:
         QVERIFY(window.FormCreate());
         QCOMPARE(questions, 2);
         QCOMPARE(PathSettings::current().databaseFile, m_goodCatalogue);
-        QCOMPARE(SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::DBFile).value_or(QString()),
+        QCOMPARE(SettingsStore::stored(Settings::DBFile).value_or(QString()),
                  m_goodCatalogue);
     }
 
@@ -336,6 +335,29 @@ private slots:
         QCOMPARE(static_cast<RecordingPanel *>(window.searchPanel(2))->refreshes, 1);
         QCOMPARE(window.searchTypeSelector()->currentIndex(), 5); // the selector keeps the item
         QVERIFY(window.catalogue().isOpen());
+    }
+
+    void aPanelThatFailsWhileTheCatalogueIsGoneIsReported()
+    {
+        ScopedSettings scoped;
+        QTemporaryDir folder;
+        const QString catalogue = folder.filePath(QStringLiteral("books.mdb"));
+        QVERIFY(QFile::copy(m_goodCatalogue, catalogue));
+        useCatalogue(scoped, catalogue);
+        TfrmMain window;
+        QVERIFY(window.FormCreate());
+        QVERIFY(QFile::remove(catalogue));
+        m_panelFails = true;
+        QString seen;
+        answerNextMessageBox(QStringLiteral("ОК"), &seen);
+        window.searchTypeSelector()->setCurrentIndex(3);
+        QVERIFY2(seen.contains(QStringLiteral("не найден")), qPrintable(seen));
+        QVERIFY(!window.searchPanel(3));
+        // The window goes on: once the catalogue is back, the next choice works.
+        QVERIFY(QFile::copy(m_goodCatalogue, catalogue));
+        m_panelFails = false;
+        window.searchTypeSelector()->setCurrentIndex(1);
+        QVERIFY(window.searchPanel(1));
     }
 };
 

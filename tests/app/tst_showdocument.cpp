@@ -1,9 +1,9 @@
-#include "app/BookListView.h"
+#include "booklist/BookListView.h"
 #include "TestMain.h"
 #include "app/MainUnit.h"
-#include "app/PathSettings.h"
-#include "app/PrivateMessages.h"
-#include "app/SettingsStore.h"
+#include "base/PathSettings.h"
+#include "base/PrivateMessages.h"
+#include "base/SettingsStore.h"
 #include "ui_MainUnit.h"
 #include "viewer/ButtonEdit.h"
 #include "viewer/QtPdfBackend.h"
@@ -220,7 +220,7 @@ private slots:
         s.window.ShowDocument();
         QCOMPARE(s.window.loadedFile(), moved + QStringLiteral("/2005_3.pdf"));
         QCOMPARE(PathSettings::current().pdfFolder, moved + QDir::separator());
-        QCOMPARE(SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::PDFPath).value_or(QString()),
+        QCOMPARE(SettingsStore::stored(Settings::PDFPath).value_or(QString()),
                  moved + QDir::separator());
         QVERIFY(s.control()->isVisible());
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/BookRecord.h"
+#include "booklist/BookRecord.h"
 
 // A record as a search would load it, for tests that fill the book list by
 // hand: the shown title and annotation equal the stored ones.

@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
 
-#include "app/BookListSortFilter.h"
-#include "app/BookListView.h"
-#include "app/PathSettings.h"
+#include "booklist/BookListSortFilter.h"
+#include "booklist/BookListView.h"
+#include "base/PathSettings.h"
 #include "ui_MainUnit.h"
 
 #include <QFile>

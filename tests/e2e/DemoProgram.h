@@ -8,11 +8,11 @@
 // A test that includes this includes "ui_MainUnit.h" itself as well, so that
 // the build generates the form's header for it.
 
-#include "app/BookListModel.h"
-#include "app/BookListView.h"
+#include "booklist/BookListModel.h"
+#include "booklist/BookListView.h"
 #include "app/MainUnit.h"
-#include "app/PathSettings.h"
-#include "app/SettingsStore.h"
+#include "base/PathSettings.h"
+#include "base/SettingsStore.h"
 #include "viewer/SuperPDF.h"
 #include "ui_MainUnit.h"
 
@@ -215,10 +215,10 @@ inline QString authorLine(qint64 bookId)
 // The program
 
 // Stores a machine-wide value, as an administrator sets it up beforehand.
-inline bool storeMachineWide(const QString &name, const QString &value)
+inline bool storeMachineWide(const SettingKey<QString> &key, const QString &value)
 {
     SettingsStore::Writer machine(SettingsStore::Scope::Machine);
-    machine.writeText(name, value);
+    machine.write(key, value);
     return machine.commit() == SettingsStore::WriteResult::Stored;
 }
 

@@ -55,7 +55,7 @@ private slots:
         m_settings = std::make_unique<ScopedSettings>();
         m_folder = m_place.filePath(QStringLiteral("PDF"));
         QVERIFY(copyFolder(demoPdfFolder(), m_folder));
-        QVERIFY(storeMachineWide(SettingNames::PDFPath, m_folder + QLatin1Char('/')));
+        QVERIFY(storeMachineWide(Settings::PDFPath, m_folder + QLatin1Char('/')));
 
         m_start = std::make_unique<Start>();
         QVERIFY(m_start->shown);

@@ -28,7 +28,7 @@ class TestFirstStart : public QObject
     TfrmMain &window() { return m_start->window(); }
 
     // The book list holds the documents of the list panel's current row.
-    void findsTheRowsDocuments(SearchType type, const QAbstractItemView *list)
+    void findsTheRowsDocuments(Demo::SearchType type, const QAbstractItemView *list)
     {
         const QString row = list->currentIndex().data().toString();
         const QList<qint64> expected = booksOfListRow(type, row);
@@ -105,12 +105,12 @@ private slots:
 
         QVERIFY(tabTo(list));
         QCOMPARE(list->currentIndex().row(), 0);
-        findsTheRowsDocuments(SearchType(type), list);
+        findsTheRowsDocuments(Demo::SearchType(type), list);
         QVERIFY(m_start->ui().bbShowDoc->isEnabled());
 
         QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(list->currentIndex().row(), 1);
-        findsTheRowsDocuments(SearchType(type), list);
+        findsTheRowsDocuments(Demo::SearchType(type), list);
         QVERIFY2(unasked.seen.isEmpty(), qPrintable(unasked.list()));
     }
 

@@ -133,7 +133,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, offered);
         VersionServer server(published);
-        QVERIFY(storeMachineWide(SettingNames::UpdateServer, server.base()));
+        QVERIFY(storeMachineWide(Settings::UpdateServer, server.base()));
         OpenedLinks opened;
         QString outcome;
         bool loadEnabled = false;

@@ -9,7 +9,7 @@
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
 
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "viewer/ButtonEdit.h"
 #include "viewer/FileLocUnit.h"
 #include "viewer/PDFLocUnit.h"
@@ -62,7 +62,7 @@ private slots:
         const QString after = place.filePath(QStringLiteral("Перенесённые"));
         QVERIFY(copyFolder(demoPdfFolder(), before));
         // Stored without a separator at its end, as an administrator may write it.
-        QVERIFY(storeMachineWide(SettingNames::PDFPath, before));
+        QVERIFY(storeMachineWide(Settings::PDFPath, before));
 
         QString movedFile;
         {
@@ -104,7 +104,7 @@ private slots:
             first.ui().bbExit->trigger();
             QVERIFY(!first.window().isVisible());
         }
-        QCOMPARE(SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::PDFPath).value_or(QString()),
+        QCOMPARE(SettingsStore::stored(Settings::PDFPath).value_or(QString()),
                  after + QDir::separator());
 
         UnaskedDialogs unasked;
@@ -127,7 +127,7 @@ private slots:
         const QString before = place.filePath(QStringLiteral("PDF"));
         const QString after = place.filePath(QStringLiteral("PDF-2"));
         QVERIFY(copyFolder(demoPdfFolder(), before));
-        QVERIFY(storeMachineWide(SettingNames::PDFPath, before + QLatin1Char('/')));
+        QVERIFY(storeMachineWide(Settings::PDFPath, before + QLatin1Char('/')));
         Start start;
         QVERIFY(start.shown);
         QVERIFY(QDir().rename(before, after));
@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(shownFolder, before + QLatin1Char('/'));
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QStringLiteral("; "))));
         QCOMPARE(PathSettings::current().pdfFolder, after + QDir::separator());
-        QCOMPARE(SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::PDFPath).value_or(QString()),
+        QCOMPARE(SettingsStore::stored(Settings::PDFPath).value_or(QString()),
                  after + QDir::separator());
 
         UnaskedDialogs unasked;

@@ -37,7 +37,8 @@ public:
     // window, hidden until shown.
     QWidget *addPanel(int index)
     {
-        QWidget *panel = createSearchPanel(index, host, &window);
+        const std::optional<SearchType> type = searchTypeOfNumber(index);
+        QWidget *panel = type ? createSearchPanel(*type, host, &window) : nullptr;
         if (panel)
             window.layout()->addWidget(panel);
         return panel;

@@ -7,7 +7,7 @@
 #include "PanelWindow.h"
 #include "TestEnvironment.h"
 
-#include "app/PrivateMessages.h"
+#include "base/PrivateMessages.h"
 #include "search/ListPanel.h"
 #include "search/ListPanelView.h"
 

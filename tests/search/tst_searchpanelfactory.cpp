@@ -91,7 +91,7 @@ void TestSearchPanelFactory::panelOfIndex()
 {
     QFETCH(int, index);
     QFETCH(QString, className);
-    QPointer<QWidget> panel = createSearchPanel(index, *m_host, &m_bench->window);
+    QPointer<QWidget> panel = createSearchPanel(*searchTypeOfNumber(index), *m_host, &m_bench->window);
     QVERIFY(panel);
     QCOMPARE(QString::fromLatin1(panel->metaObject()->className()), className);
     QCOMPARE(panel->parentWidget(), &m_bench->window);

@@ -5,7 +5,7 @@
 #include "PanelWindow.h"
 #include "TestEnvironment.h"
 
-#include "app/PrivateMessages.h"
+#include "base/PrivateMessages.h"
 #include "search/NameUnit.h"
 #include "search/RegNoUnit.h"
 

@@ -1,8 +1,8 @@
 #include "OpenedLinks.h"
 #include "TestEnvironment.h"
 
-#include "app/PrivateMessages.h"
-#include "app/SettingsStore.h"
+#include "base/PrivateMessages.h"
+#include "base/SettingsStore.h"
 #include "catalogue/CatalogueConnection.h"
 #include "support/AboutUnit.h"
 #include "support/LinkLabel.h"
@@ -245,8 +245,8 @@ void tst_AboutUnit::linkAddressesAreSettings()
 {
     {
         SettingsStore::Writer writer(SettingsStore::Scope::Machine);
-        writer.writeText(SettingNames::SiteAddress, QStringLiteral("file:///etc/passwd"));
-        writer.writeText(SettingNames::MailAddress, QStringLiteral("help@clinic.example?body=x"));
+        writer.write(Settings::SiteAddress, QStringLiteral("file:///etc/passwd"));
+        writer.write(Settings::MailAddress, QStringLiteral("help@clinic.example?body=x"));
         QCOMPARE(writer.commit(), SettingsStore::WriteResult::Stored);
     }
     const auto box = makeBox();

@@ -1,7 +1,7 @@
 #include "OpenedLinks.h"
 #include "TestEnvironment.h"
 
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "support/FolderAnimation.h"
 #include "support/ServiceAddresses.h"
 #include "support/UpgradeUnit.h"
@@ -108,7 +108,7 @@ private:
 void setUpdateServer(const QString &base)
 {
     SettingsStore::Writer writer(SettingsStore::Scope::Machine);
-    writer.writeText(SettingNames::UpdateServer, base);
+    writer.write(Settings::UpdateServer, base);
     QCOMPARE(writer.commit(), SettingsStore::WriteResult::Stored);
 }
 

@@ -5,9 +5,9 @@
 #include "TestMain.h"
 #include "TestEnvironment.h"
 
-#include "app/MessageBoxes.h"
-#include "app/PathSettings.h"
-#include "app/SettingsStore.h"
+#include "base/MessageBoxes.h"
+#include "base/PathSettings.h"
+#include "base/SettingsStore.h"
 #include "viewer/ButtonEdit.h"
 #include "viewer/FileLocUnit.h"
 
@@ -22,9 +22,9 @@
 
 namespace {
 
-std::optional<QString> storedMachineText(const QString &name)
+std::optional<QString> storedMachineText(const SettingKey<QString> &key)
 {
-    return SettingsStore::readText(SettingsStore::Scope::Machine, name);
+    return SettingsStore::stored(key);
 }
 
 } // namespace
@@ -103,8 +103,8 @@ void TestFileLocUnit::expectNothingChanged()
 {
     QCOMPARE(PathSettings::current().databaseFile, m_database);
     QCOMPARE(PathSettings::current().pdfFolder, m_pdfFolder);
-    QVERIFY(!storedMachineText(SettingNames::DBFile));
-    QVERIFY(!storedMachineText(SettingNames::PDFPath));
+    QVERIFY(!storedMachineText(Settings::DBFile));
+    QVERIFY(!storedMachineText(Settings::PDFPath));
 }
 
 void TestFileLocUnit::showsTheCurrentLocations()
@@ -131,8 +131,8 @@ void TestFileLocUnit::okWithNothingChangedStoresBoth()
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(boxes.seen.isEmpty());
-    QCOMPARE(storedMachineText(SettingNames::DBFile), m_database);
-    QCOMPARE(storedMachineText(SettingNames::PDFPath), m_pdfFolder);
+    QCOMPARE(storedMachineText(Settings::DBFile), m_database);
+    QCOMPARE(storedMachineText(Settings::PDFPath), m_pdfFolder);
 }
 
 void TestFileLocUnit::changeOfLetterCaseOnlyIsNoChange()
@@ -143,7 +143,7 @@ void TestFileLocUnit::changeOfLetterCaseOnlyIsNoChange()
     clickOk();
     QVERIFY(boxes.seen.isEmpty());
     QCOMPARE(PathSettings::current().databaseFile, m_database);
-    QCOMPARE(storedMachineText(SettingNames::DBFile), m_database);
+    QCOMPARE(storedMachineText(Settings::DBFile), m_database);
 }
 
 void TestFileLocUnit::changedDatabaseFileIsNoticed()
@@ -161,8 +161,8 @@ void TestFileLocUnit::changedDatabaseFileIsNoticed()
     QCOMPARE(boxes.seen.at(0).owner, &dialog);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(PathSettings::current().databaseFile, m_otherDatabase);
-    QCOMPARE(storedMachineText(SettingNames::DBFile), m_otherDatabase);
-    QCOMPARE(storedMachineText(SettingNames::PDFPath), m_pdfFolder);
+    QCOMPARE(storedMachineText(Settings::DBFile), m_otherDatabase);
+    QCOMPARE(storedMachineText(Settings::PDFPath), m_pdfFolder);
 }
 
 void TestFileLocUnit::okRefusesAMissingDatabaseFile_data()
@@ -215,7 +215,7 @@ void TestFileLocUnit::pdfFolderNeedNotExist()
     QVERIFY(!dialog.isVisible());
     QVERIFY(boxes.seen.isEmpty());
     QCOMPARE(PathSettings::current().pdfFolder, folder + '/');
-    QCOMPARE(storedMachineText(SettingNames::PDFPath), folder + '/');
+    QCOMPARE(storedMachineText(Settings::PDFPath), folder + '/');
 }
 
 void TestFileLocUnit::closesWithoutChecks_data()

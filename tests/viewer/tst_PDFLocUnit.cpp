@@ -5,9 +5,9 @@
 #include "TestMain.h"
 #include "TestEnvironment.h"
 
-#include "app/MessageBoxes.h"
-#include "app/PathSettings.h"
-#include "app/SettingsStore.h"
+#include "base/MessageBoxes.h"
+#include "base/PathSettings.h"
+#include "base/SettingsStore.h"
 #include "viewer/ButtonEdit.h"
 #include "viewer/PDFLocUnit.h"
 
@@ -134,7 +134,7 @@ void TestPDFLocUnit::okChecksTheFolder()
     else
         QCOMPARE(lblMsg()->text(), firstMessage);
     QCOMPARE(PathSettings::current().pdfFolder, m_oldFolder);
-    QVERIFY(!SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::PDFPath));
+    QVERIFY(!SettingsStore::stored(Settings::PDFPath));
 
     // Naming the right folder then closes it.
     typeFolder(m_folder);
@@ -167,7 +167,7 @@ void TestPDFLocUnit::okStoresTheFolder()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(boxes.seen.isEmpty());
     QCOMPARE(PathSettings::current().pdfFolder, m_folder + '/');
-    QCOMPARE(SettingsStore::readText(SettingsStore::Scope::Machine, SettingNames::PDFPath), m_folder + '/');
+    QCOMPARE(SettingsStore::stored(Settings::PDFPath), m_folder + '/');
 }
 
 void TestPDFLocUnit::closesWithoutChecks_data()

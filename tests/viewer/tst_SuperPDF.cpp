@@ -6,7 +6,7 @@
 #include "OpenedDocument.h"
 #include "TestPdfs.h"
 
-#include "app/GeneralErrorReport.h"
+#include "base/GeneralErrorReport.h"
 #include "viewer/DocumentPrinter.h"
 #include "viewer/QtPdfBackend.h"
 #include "viewer/SuperPDF.h"

@@ -7,7 +7,7 @@
 // with QT_QPA_PLATFORM=offscreen.
 
 #include "catalogue/DocumentTypes.h"
-#include "viewer/DocumentFile.h"
+#include "catalogue/DocumentFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,24 @@
+#include "base/PathSettings.h"
+
+#include "base/FolderPaths.h"
+#include "base/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+PathSettings &PathSettings::current()
+{
+    static PathSettings settings;
+    return settings;
+}
+
+QString PathSettings::programFolder()
+{
+    return FolderPaths::withTrailingSeparator(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+}
+
+void PathSettings::setDefaults()
+{
+    databaseFile = Settings::DBFile.defaultValue();
+    pdfFolder = Settings::PDFPath.defaultValue();
+}

@@ -1,0 +1,125 @@
+#include "booklist/BookListModel.h"
+
+#include "booklist/BookComposer.h"
+#include "catalogue/DocumentTypes.h"
+
+BookListModel::BookListModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void BookListModel::clear()
+{
+    beginResetModel();
+    m_records.clear();
+    endResetModel();
+}
+
+void BookListModel::append(QList<BookRecord> records)
+{
+    if (records.isEmpty())
+        return;
+    const int first = int(m_records.size());
+    beginInsertRows(QModelIndex(), first, first + int(records.size()) - 1);
+    m_records.append(std::move(records));
+    endInsertRows();
+}
+
+int BookListModel::count() const
+{
+    return int(m_records.size());
+}
+
+const BookRecord &BookListModel::record(int row) const
+{
+    return m_records.at(row);
+}
+
+void BookListModel::recompose(BookComposer &composer, bool showAuthors)
+{
+    if (m_records.isEmpty())
+        return;
+    for (BookRecord &record : m_records)
+        composer.compose(record, showAuthors);
+    const int last = count() - 1;
+    emit dataChanged(index(0, AnnotationColumn), index(last, AnnotationColumn), {Qt::DisplayRole});
+    emit dataChanged(index(0, TitleColumn), index(last, TitleColumn), {Qt::AccessibleDescriptionRole});
+}
+
+int BookListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+int BookListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString BookListModel::shownText(const BookRecord &record, int column)
+{
+    switch (column) {
+    case TitleColumn:
+        return record.title2;
+    case RegNoColumn:
+        return record.regNo.toString();
+    case YearColumn:
+        // Plain digits, never a locale's grouped number.
+        return record.year.isNull() ? QString() : QString::number(record.year.toLongLong());
+    case TypeColumn:
+        return documentTypeName(record.type);
+    case AnnotationColumn:
+        return record.fullAnn();
+    case BookIdColumn:
+        return QString::number(record.bookId);
+    }
+    return QString();
+}
+
+QVariant BookListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    const BookRecord &book = m_records.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        if (index.column() == BookIdColumn)
+            return book.bookId;
+        return shownText(book, index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
+    case Qt::AccessibleDescriptionRole:
+        // The annotation is drawn below the row, not as a cell: readers get it with the title.
+        if (index.column() == TitleColumn)
+            return book.fullAnn();
+        break;
+    default:
+        break;
+    }
+    return QVariant();
+}
+
+QVariant BookListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case TitleColumn:
+        return QStringLiteral("Название");
+    case RegNoColumn:
+        return QStringLiteral("Рег. номер");
+    case YearColumn:
+        return QStringLiteral("Год издания");
+    case TypeColumn:
+        return QStringLiteral("Тип документа");
+    case AnnotationColumn:
+        return QStringLiteral("Аннотация");
+    case BookIdColumn:
+        return QString();
+    }
+    return QVariant();
+}
+
+Qt::ItemFlags BookListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "booklist/BookRecord.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+
+class BookComposer;
+
+// The loaded rows of the book list, in the order they were read. Sorting and
+// filtering are the views' business (BookListSortFilter).
+class BookListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { TitleColumn, RegNoColumn, YearColumn, TypeColumn, AnnotationColumn, BookIdColumn, ColumnCount };
+
+    explicit BookListModel(QObject *parent = nullptr);
+
+    void clear();
+    void append(QList<BookRecord> records); // a batch at the end
+    int count() const;
+    const BookRecord &record(int row) const;
+    // Recomposes the shown annotations of every loaded row (bbShowAuthors toggled).
+    void recompose(BookComposer &composer, bool showAuthors);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // The text a column shows for a record.
+    static QString shownText(const BookRecord &record, int column);
+
+private:
+    QList<BookRecord> m_records;
+};

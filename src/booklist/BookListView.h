@@ -1,0 +1,67 @@
+#pragma once
+
+#include "booklist/BookListModel.h"
+
+#include <QPointer>
+#include <QTreeView>
+
+class BookListDelegate;
+class QMenu;
+class BookListFilterPopup;
+class BookListHeader;
+class BookListSortFilter;
+
+// The grid gridList: the loaded books sorted and filtered, one row each with
+// the title in bold, registration number, year and type, and the annotation
+// as a preview across the whole width below the row. Row heights follow the
+// wrapped texts and are measured only for the rows the view lays out.
+class BookListView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit BookListView(QWidget *parent = nullptr);
+    ~BookListView() override;
+
+    void setBookModel(BookListModel *model); // nullptr = no data source: the grid is empty
+    BookListModel *bookModel() const { return m_books; }
+    void setShowAnnotations(bool shown);     // the preview below each row
+    bool showsAnnotations() const;
+    void sortByTitle();                      // initial order after loading; the top row becomes current
+    const BookRecord *currentRecord() const; // nullptr when there is no current row
+    int currentSourceRow() const;            // -1 when there is no current row
+
+    BookListSortFilter *sortFilter() const { return m_sortFilter; }
+    BookListHeader *bookHeader() const { return m_header; }
+    // Opens the filter drop-down of the year or type column below its header.
+    BookListFilterPopup *showFilterPopup(int column);
+    // The keyboard's way to the header (F4 or Alt+Down): a menu of the sort
+    // orders and the two filters.
+    QMenu *showOrderMenu();
+
+signals:
+    void currentRowChanged();                             // every change of the current row (the after-scroll event)
+    void rowDoubleClicked();                              // tvListDblClick
+    void enterPressed();                                  // tvListKeyPress with Enter
+    void contextMenuRequestedAt(const QPoint &globalPos); // tvListMouseDown right button
+    void focusEntered();                                  // gridListEnter
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void makeTopRowCurrent();
+
+    BookListModel m_noBooks; // stands in while there is no data source, so that the columns stay
+    QPointer<BookListModel> m_books; // the window that owns the rows may destroy them first
+    BookListSortFilter *m_sortFilter;
+    BookListHeader *m_header;
+    BookListDelegate *m_delegate;
+    QPointer<BookListFilterPopup> m_filterPopup;
+};

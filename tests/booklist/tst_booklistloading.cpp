@@ -1,0 +1,152 @@
+#include "booklist/BookListView.h"
+#include "TestMain.h"
+#include "app/MainUnit.h"
+#include "base/PrivateMessages.h"
+#include "ui_MainUnit.h"
+
+#include "MainWindowFixture.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QtTest>
+
+namespace {
+const QString AllBooks = QStringLiteral("SELECT b.* FROM Book b");
+const QString Year2003 = QStringLiteral("SELECT b.* FROM Book b WHERE b.Year=2003");
+} // namespace
+
+// The book list of the main window: what RunBookQuery does with the texts
+// that the search panels hand over.
+class TestBookListLoading : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadsCountsAndSortsByTitle()
+    {
+        MainWindowFixture fixture;
+        TfrmMain &window = fixture.window();
+        // Whatever order the statement returns, the list is sorted by title.
+        window.RunBookQuery(QStringLiteral("SELECT b.* FROM Book b ORDER BY b.Book_ID DESC"));
+        QCOMPARE(window.statusText()->text(), QStringLiteral("25 документов"));
+        QVERIFY(!window.progressBar()->isVisible());
+        QVERIFY(window.ui()->bbShowDoc->isEnabled());
+        QVERIFY(window.ui()->bbNewWindow->isEnabled());
+        BookListView *grid = window.ui()->gridList;
+        QCOMPARE(grid->model()->rowCount(), 25);
+        QStringList titles;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            titles.append(grid->model()->index(row, BookListModel::TitleColumn).data().toString());
+        // Book 11 has no title and sorts first; the others follow in Russian order.
+        QVERIFY(titles.first().isEmpty());
+        QCOMPARE(grid->currentSourceRow() >= 0, true);
+        QCOMPARE(grid->currentRecord()->title2, titles.first());
+        QCOMPARE(window.lastSql(), QStringLiteral("SELECT b.* FROM Book b ORDER BY b.Book_ID DESC"));
+    }
+
+    void anEqualTextChangesNothing()
+    {
+        MainWindowFixture fixture;
+        TfrmMain &window = fixture.window();
+        window.RunBookQuery(Year2003);
+        QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
+        window.statusText()->setText(QStringLiteral("marker"));
+        window.RunBookQuery(Year2003);
+        QCOMPARE(window.statusText()->text(), QStringLiteral("marker"));
+        QCOMPARE(fixture.shownBookIds().size(), 2);
+        // The refresh message runs the same text again all the same.
+        PrivateMessages::send(&window, PrivateMessages::Refresh);
+        QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
+        QCOMPARE(window.lastSql(), Year2003);
+    }
+
+    void anEmptyResult()
+    {
+        MainWindowFixture fixture;
+        TfrmMain &window = fixture.window();
+        window.RunBookQuery(AllBooks);
+        window.RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Year=1800"));
+        QVERIFY(window.statusText()->text().isEmpty());
+        QVERIFY(!window.ui()->bbShowDoc->isEnabled());
+        QVERIFY(!window.ui()->bbNewWindow->isEnabled());
+        QVERIFY(!window.progressBar()->isVisible());
+        QCOMPARE(window.ui()->gridList->model()->rowCount(), 0);
+    }
+
+    void aFailingTextIsRetriedOnceAndLeft_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("broken statement") << QStringLiteral("SELECT b.* FROM Nowhere b");
+        QTest::newRow("not the columns of Book") << QStringLiteral("SELECT a.* FROM Author a");
+    }
+
+    void aFailingTextIsRetriedOnceAndLeft()
+    {
+        QFETCH(QString, text);
+        MainWindowFixture fixture;
+        TfrmMain &window = fixture.window();
+        window.RunBookQuery(AllBooks);
+        QSignalSpy reconnects(&window.catalogue(), &CatalogueConnection::closed);
+        window.RunBookQuery(text);
+        QCOMPARE(reconnects.count(), 1);
+        QVERIFY(window.catalogue().isOpen());
+        QCOMPARE(window.statusText()->text(), QStringLiteral("Поиск не выполнен"));
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(window.ui()->gridList->model()->rowCount(), 0);
+        // The next good search works as ever.
+        window.RunBookQuery(Year2003);
+        QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
+    }
+
+    void aSearchDuringLoadingReplacesIt()
+    {
+        MainWindowFixture fixture;
+        TfrmMain &window = fixture.window();
+        // While the first list loads, a panel hands over another text.
+        bool replaced = false;
+        QMetaObject::Connection hook = connect(window.progressBar(), &QProgressBar::valueChanged, &window, [&](int value) {
+            if (value > 0 && !replaced) {
+                replaced = true;
+                QTimer::singleShot(0, &window, [&] { window.RunBookQuery(Year2003); });
+            }
+        });
+        window.RunBookQuery(AllBooks);
+        disconnect(hook);
+        QVERIFY(replaced);
+        QCOMPARE(window.lastSql(), Year2003);
+        QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
+        QList<qint64> shown = fixture.shownBookIds();
+        std::sort(shown.begin(), shown.end());
+        QCOMPARE(shown, (QList<qint64>{8, 9}));
+        QVERIFY(!window.progressBar()->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void aSearchOpensACollapsedList()
+    {
+        MainWindowFixture fixture;
+        TfrmMain &window = fixture.window();
+        window.ui()->cxSplitter2->setCollapsed(true);
+        window.RunBookQuery(AllBooks);
+        QVERIFY(!window.ui()->cxSplitter2->isCollapsed());
+        QVERIFY(window.ui()->gridList->height() > 0);
+    }
+
+    void togglingAuthorsRecomposesLoadedRows()
+    {
+        MainWindowFixture fixture;
+        TfrmMain &window = fixture.window();
+        window.RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID=17"));
+        const BookRecord *record = window.ui()->gridList->currentRecord();
+        QVERIFY(record);
+        QVERIFY(!record->fullAnn().contains(QStringLiteral("Петров")));
+        window.ui()->bbShowAuthors->trigger();
+        record = window.ui()->gridList->currentRecord();
+        QVERIFY(record->fullAnn().startsWith(QStringLiteral("Петров") + QChar(0xA0) + QStringLiteral("П.П., Иванов")));
+        window.ui()->bbShowAnnot->trigger();
+        QVERIFY(!window.ui()->gridList->showsAnnotations());
+    }
+};
+
+FOLIO_TEST_MAIN(TestBookListLoading)
+#include "tst_booklistloading.moc"
