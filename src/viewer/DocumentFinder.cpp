@@ -73,6 +73,19 @@ std::pair<qsizetype, qsizetype> DocumentFinder::hitsOnPage(int page) const
     return {first - m_hits.cbegin(), last - m_hits.cbegin()};
 }
 
+QList<QRectF> DocumentFinder::lineBoxes(const QList<QPolygonF> &letters)
+{
+    QList<QRectF> lines;
+    for (const QPolygonF &letter : letters) {
+        const QRectF box = letter.boundingRect();
+        if (!lines.isEmpty() && sameLine(lines.last(), box))
+            lines.last() |= box;
+        else
+            lines.append(box);
+    }
+    return lines;
+}
+
 void DocumentFinder::searchSlice()
 {
     if (!m_document || m_document->status() != QPdfDocument::Status::Ready) {
@@ -102,14 +115,7 @@ void DocumentFinder::searchPage(int page)
         const QPdfSelection selection = m_document->getSelectionAtIndex(page, int(at), int(m_foldedText.size()));
         TextHit hit;
         hit.page = page;
-        // The engine gives a box a letter: one box a line is marked.
-        for (const QPolygonF &polygon : selection.bounds()) {
-            const QRectF box = polygon.boundingRect();
-            if (!hit.bounds.isEmpty() && sameLine(hit.bounds.last(), box))
-                hit.bounds.last() |= box;
-            else
-                hit.bounds.append(box);
-        }
+        hit.bounds = lineBoxes(selection.bounds());
         if (!hit.bounds.isEmpty())
             m_hits.append(hit);
     }

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
+#include <QPolygonF>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -45,6 +46,9 @@ public:
     // The form in which texts are compared: one code unit for one, so that
     // places in the folded text are places in the page's text.
     static QString folded(const QString &text);
+    // The engine gives a box a letter: this joins the boxes of each line
+    // into one, for marking.
+    static QList<QRectF> lineBoxes(const QList<QPolygonF> &letters);
 
 signals:
     // New hits were added (or all were cleared).

@@ -3,6 +3,8 @@
 #include "viewer/DocumentFinder.h"
 
 #include <QGuiApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QScreen>
@@ -28,9 +30,13 @@ PageView::PageView(QWidget *parent) : QPdfView(parent)
     // for the engine, which the rendering thread may be holding.
     connect(this, &QPdfView::documentChanged, this, [this](QPdfDocument *document) {
         if (document)
-            connect(document, &QPdfDocument::statusChanged, this, &PageView::readPageSizes);
+            connect(document, &QPdfDocument::statusChanged, this, [this] {
+                readPageSizes();
+                clearSelection();
+            });
         readPageSizes();
     });
+    viewport()->setCursor(Qt::IBeamCursor);
 }
 
 void PageView::readPageSizes()
@@ -161,14 +167,17 @@ void PageView::resizeEvent(QResizeEvent *event)
 void PageView::paintEvent(QPaintEvent *event)
 {
     QPdfView::paintEvent(event);
-    if (!m_finder || m_finder->hits().isEmpty() || m_pagePoints.isEmpty())
+    if (m_pagePoints.isEmpty())
         return;
     QPainter painter(viewport());
+    const QList<QRect> pages = pageGeometries();
+    paintSelection(painter, pages);
+    if (!m_finder || m_finder->hits().isEmpty())
+        return;
     QColor others = palette().color(QPalette::Highlight);
     others.setAlpha(80);
     const QColor current(255, 140, 0, 130);
     const QRect sight = viewport()->rect().translated(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const QList<QRect> pages = pageGeometries();
     for (int page = 0; page < pages.size(); ++page) {
         if (pages.at(page).bottom() < sight.top())
             continue;
@@ -188,4 +197,98 @@ void PageView::paintEvent(QPaintEvent *event)
             }
         }
     }
+}
+
+void PageView::paintSelection(QPainter &painter, const QList<QRect> &pages) const
+{
+    if (!m_selection || m_selectionPage < 0 || m_selectionPage >= pages.size())
+        return;
+    QColor fill = palette().color(QPalette::Highlight);
+    fill.setAlpha(110);
+    for (const QRectF &box : DocumentFinder::lineBoxes(m_selection->bounds()))
+        painter.fillRect(toViewport(pages.at(m_selectionPage), m_pagePoints.at(m_selectionPage), box), fill);
+}
+
+std::optional<std::pair<int, QPointF>> PageView::pageAt(QPointF viewportPoint) const
+{
+    const QPointF inDocument = viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QList<QRect> pages = pageGeometries();
+    for (int page = 0; page < pages.size(); ++page) {
+        const QRect geometry = pages.at(page);
+        // The gap below a page counts as that page's, so a drag never falls between.
+        if (inDocument.y() < geometry.bottom() + pageSpacing() + 1 && geometry.width() > 0) {
+            const qreal scale = m_pagePoints.at(page).width() / geometry.width();
+            return std::make_pair(page, (inDocument - QPointF(geometry.topLeft())) * scale);
+        }
+    }
+    return std::nullopt;
+}
+
+QString PageView::selectedText() const
+{
+    return m_selection ? m_selection->text() : QString();
+}
+
+void PageView::selectPage(int page)
+{
+    if (!document() || page < 0 || page >= m_pagePoints.size())
+        return;
+    m_selectionPage = page;
+    m_selection = document()->getAllText(page);
+    viewport()->update();
+    emit selectionChanged();
+}
+
+void PageView::clearSelection()
+{
+    const bool had = m_selectionPage >= 0;
+    m_selectionPage = -1;
+    m_selection.reset();
+    m_selecting = false;
+    viewport()->update();
+    if (had)
+        emit selectionChanged();
+}
+
+void PageView::mousePressEvent(QMouseEvent *event)
+{
+    QPdfView::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    clearSelection();
+    if (const auto at = pageAt(event->position())) {
+        m_selecting = true;
+        m_selectionPage = at->first;
+        m_selectionStart = at->second;
+    }
+}
+
+void PageView::mouseMoveEvent(QMouseEvent *event)
+{
+    QPdfView::mouseMoveEvent(event);
+    if (!m_selecting || !document() || !(event->buttons() & Qt::LeftButton))
+        return;
+    // A selection stays on the page where the drag began.
+    const QRect geometry = pageGeometry(m_selectionPage);
+    if (geometry.isEmpty())
+        return;
+    const QPointF inDocument = event->position() + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const qreal scale = m_pagePoints.at(m_selectionPage).width() / geometry.width();
+    const QPointF end = (inDocument - QPointF(geometry.topLeft())) * scale;
+    m_selection = document()->getSelection(m_selectionPage, m_selectionStart, end);
+    viewport()->update();
+    emit selectionChanged();
+}
+
+void PageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QPdfView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_selecting = false;
+}
+
+void PageView::contextMenuEvent(QContextMenuEvent *event)
+{
+    emit contextMenuRequested(event->globalPos());
+    event->accept();
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QPdfSelection>
 #include <QPdfView>
+
+#include <optional>
 
 class DocumentFinder;
 struct TextHit;
 
 // The page view: Qt PDF's view (which renders pages in a thread of its own)
 // with what a reader adds: Ctrl and the wheel zoom around the pointer, and
-// the hits of a search are painted over the pages, the current one apart.
+// the hits of a search are painted over the pages, the current one apart,
+// and a drag selects text on a page.
 class PageView : public QPdfView
 {
     Q_OBJECT
@@ -32,7 +36,18 @@ public:
     // A rectangle in a page's points, in the viewport's pixels.
     QRectF toViewport(int page, const QRectF &points) const;
 
+    // The selected text, empty when none.
+    QString selectedText() const;
+    // Selects the whole text of a page.
+    void selectPage(int page);
+    void clearSelection();
+
+    // The page under a viewport point and the point in that page's points.
+    std::optional<std::pair<int, QPointF>> pageAt(QPointF viewportPoint) const;
+
 signals:
+    void selectionChanged();
+    void contextMenuRequested(QPoint globalPosition);
     // Ctrl and the wheel: `notches` up (positive) or down at `anchor`.
     void wheelZoomRequested(qreal notches, QPointF anchor);
     void resized();
@@ -41,13 +56,23 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QSize pagePixelSize(int page) const;
     QRectF toViewport(const QRect &geometry, const QSizeF &pagePoints, const QRectF &points) const;
     void readPageSizes();
+    void paintSelection(QPainter &painter, const QList<QRect> &pages) const;
 
     QList<QSizeF> m_pagePoints;
     const DocumentFinder *m_finder = nullptr;
     qsizetype m_current = -1;
+    // The drag that selects: where it began, and what it holds.
+    bool m_selecting = false;
+    int m_selectionPage = -1;
+    QPointF m_selectionStart;
+    std::optional<QPdfSelection> m_selection;
 };

@@ -51,6 +51,8 @@ QWidget *QtPdfBackend::view()
         connect(m_view, &QPdfView::zoomModeChanged, this, &ViewerBackend::zoomChanged);
         connect(m_view, &PageView::resized, this, &ViewerBackend::zoomChanged);
         connect(m_view, &PageView::wheelZoomRequested, this, &ViewerBackend::wheelZoomRequested);
+        connect(m_view, &PageView::selectionChanged, this, &ViewerBackend::selectionChanged);
+        connect(m_view, &PageView::contextMenuRequested, this, &ViewerBackend::contextMenuRequested);
         connect(m_finder, &DocumentFinder::hitsChanged, m_view->viewport(), qOverload<>(&QWidget::update));
         m_view->setHighlights(m_finder, -1);
     }
@@ -175,4 +177,14 @@ void QtPdfBackend::showHit(qsizetype index)
     m_view->setHighlights(m_finder, index);
     if (index >= 0 && index < m_finder->hits().size())
         m_view->scrollToHit(m_finder->hits().at(index));
+}
+
+QString QtPdfBackend::selectedText() const
+{
+    return m_view ? m_view->selectedText() : QString();
+}
+
+void QtPdfBackend::selectPage(int page)
+{
+    m_view->selectPage(page);
 }

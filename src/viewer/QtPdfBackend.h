@@ -33,6 +33,8 @@ public:
     QImage renderPage(int page, QSize size) override;
     DocumentFinder *finder() override { return m_finder; }
     void showHit(qsizetype index) override;
+    QString selectedText() const override;
+    void selectPage(int page) override;
 
 private:
     QPdfDocument *m_document;

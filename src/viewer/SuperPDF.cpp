@@ -1,11 +1,15 @@
 #include "viewer/SuperPDF.h"
 
+#include "base/MessageBoxes.h"
 #include "viewer/DocumentPrinter.h"
+#include "viewer/FileDialogs.h"
 #include "viewer/PdfFileBuilder.h"
 #include "viewer/ProbeAnswer.h"
 #include "viewer/QtPdfBackend.h"
 #include "viewer/ViewerControl.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -30,6 +34,8 @@ QByteArray probeDocument()
 const QString ENoPdfViewer::Text = QStringLiteral(
     "Для работы программы необходимо установить\rAcrobat Reader версии 6 или 7.\r"
     "Продолжение работы программы невозможно.");
+
+const QString TSuperPDF::SaveCopyFailedText = QStringLiteral("Не удалось сохранить копию документа в файл %1.");
 
 ENoPdfViewer::ENoPdfViewer() : std::runtime_error(Text.toStdString()) {}
 
@@ -58,6 +64,8 @@ TSuperPDF::TSuperPDF(QWidget *owner, const QList<BackendFactory> &candidates)
         throw ENoPdfViewer();
     FControl = new ViewerControl(*FBackend);
     connect(FControl, &ViewerControl::cancelRequested, m_probe, &DocumentProbe::cancel);
+    connect(FControl, &ViewerControl::printRequested, this, &TSuperPDF::PrintWithDialog);
+    connect(FControl, &ViewerControl::saveCopyRequested, this, &TSuperPDF::saveCopy);
     connect(m_probe, &DocumentProbe::finished, this, [this](const QString &path, const DocumentProbe::Verdict &verdict) {
         if (path == m_loadedPath)
             openProbed(path, verdict);
@@ -175,4 +183,26 @@ void TSuperPDF::PrintWithDialog()
         last = qMin(printer.toPage(), count) - 1;
     }
     DocumentPrinter::print(*FBackend, printer, first, last, m_owner);
+}
+
+void TSuperPDF::saveCopy()
+{
+    if (shownPageCount() == 0)
+        return;
+    const QString target = FileDialogs::saveDocumentCopy(m_owner, m_loadedPath);
+    if (!target.isEmpty())
+        saveCopyTo(target);
+}
+
+bool TSuperPDF::saveCopyTo(const QString &target)
+{
+    if (QFileInfo(target) == QFileInfo(m_loadedPath))
+        return true;
+    // The dialog has asked before replacing a file.
+    if (QFile::exists(target))
+        QFile::remove(target);
+    if (QFile::copy(m_loadedPath, target))
+        return true;
+    MessageBoxes::error(m_owner, SaveCopyFailedText.arg(QDir::toNativeSeparators(target)));
+    return false;
 }

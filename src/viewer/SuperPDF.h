@@ -61,6 +61,11 @@ public:
     void GotoNextPage();
     void GotoPreviousPage();
     void PrintWithDialog();
+    // Copies the shown document's file where the user chooses.
+    void saveCopy();
+    // Copies it to `target`, replacing a file there; says so when it cannot.
+    bool saveCopyTo(const QString &target);
+    static const QString SaveCopyFailedText;
 
     ViewerBackend &backend() const { return *FBackend; }
     DocumentProbe &probe() const { return *m_probe; }

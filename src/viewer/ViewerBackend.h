@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -60,8 +61,16 @@ public:
     // sight; -1 marks none. Every hit is painted while the finder holds it.
     virtual void showHit(qsizetype index) = 0;
 
+    // The text selected in the view with the mouse; empty when none.
+    virtual QString selectedText() const = 0;
+    // Selects the whole text of a page.
+    virtual void selectPage(int page) = 0;
+
 signals:
     void currentPageChanged(int page);
+    void selectionChanged();
+    // The user asked for the view's context menu at a point of the screen.
+    void contextMenuRequested(QPoint globalPosition);
     // The zoom in effect changed: by a command, or the view's size in a fit mode.
     void zoomChanged();
     // The user asked to zoom with the mouse (Ctrl and the wheel) at `anchor`.

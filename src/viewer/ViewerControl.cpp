@@ -8,6 +8,9 @@
 #include "viewer/ZoomLevels.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
@@ -60,7 +63,32 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     m_findNext = addCommand(QStringLiteral("next-page"), QStringLiteral("Найти далее"), {QKeySequence::FindNext});
     m_findPrevious = addCommand(QStringLiteral("prev-page"), QStringLiteral("Найти ранее"),
                                 {QKeySequence::FindPrevious});
+    m_copy = addCommand(QString(), QStringLiteral("Копировать"), {QKeySequence::Copy});
+    // No Ctrl+A here: in the main window it opens the document in a new window.
+    m_selectAll = addCommand(QString(), QStringLiteral("Выделить всё"), {});
+    m_print = addCommand(QString(), QStringLiteral("Печать…"), {});
+    m_saveCopy = addCommand(QString(), QStringLiteral("Сохранить копию как…"), {});
     setUpIcons();
+
+    connect(m_copy, &QAction::triggered, this, [this] {
+        if (const QString text = m_backend.selectedText(); !text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
+    });
+    connect(m_selectAll, &QAction::triggered, this, [this] { m_backend.selectPage(m_backend.currentPage()); });
+    connect(m_print, &QAction::triggered, this, &ViewerControl::printRequested);
+    connect(m_saveCopy, &QAction::triggered, this, &ViewerControl::saveCopyRequested);
+    connect(&m_backend, &ViewerBackend::selectionChanged, this, &ViewerControl::updateCommands);
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("pmDocument"));
+    m_contextMenu->addActions({m_copy, m_selectAll});
+    m_contextMenu->addSeparator();
+    m_contextMenu->addAction(m_find);
+    m_contextMenu->addSeparator();
+    m_contextMenu->addActions({m_print, m_saveCopy});
+    connect(&m_backend, &ViewerBackend::contextMenuRequested, this, [this](QPoint at) {
+        if (isShowingDocument())
+            m_contextMenu->popup(at);
+    });
 
     connect(m_firstPage, &QAction::triggered, this, [this] { goToPage(0); });
     connect(m_previousPage, &QAction::triggered, this, [this] { goToPage(m_backend.currentPage() - 1); });
@@ -281,6 +309,9 @@ void ViewerControl::updateCommands()
     for (QAction *action : {m_fitWidth, m_fitPage, m_zoomReset})
         action->setEnabled(shown);
     m_find->setEnabled(canFind);
+    m_copy->setEnabled(shown && !m_backend.selectedText().isEmpty());
+    for (QAction *action : {m_selectAll, m_print, m_saveCopy})
+        action->setEnabled(shown);
     m_findNext->setEnabled(canFind);
     m_findPrevious->setEnabled(canFind);
     const qreal factor = m_backend.zoomFactor();

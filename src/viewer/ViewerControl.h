@@ -6,6 +6,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 class FindBar;
@@ -69,11 +70,19 @@ public:
     QAction *findAction() const { return m_find; }
     QAction *findNextAction() const { return m_findNext; }
     QAction *findPreviousAction() const { return m_findPrevious; }
+    QAction *copyAction() const { return m_copy; }
+    QAction *selectAllAction() const { return m_selectAll; }
+    QAction *printAction() const { return m_print; }
+    QAction *saveCopyAction() const { return m_saveCopy; }
+    // The page's context menu: copy, select all, find, print, save a copy.
+    QMenu *contextMenu() const { return m_contextMenu; }
     ViewerToolBar *toolBar() const { return m_toolBar; }
     QPushButton *cancelOpeningButton() const { return m_cancelOpening; }
 
 signals:
     void cancelRequested();
+    void printRequested();
+    void saveCopyRequested();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -108,6 +117,11 @@ private:
     QAction *m_find;
     QAction *m_findNext;
     QAction *m_findPrevious;
+    QAction *m_copy;
+    QAction *m_selectAll;
+    QAction *m_print;
+    QAction *m_saveCopy;
+    QMenu *m_contextMenu;
     QList<QPair<QAction *, QString>> m_icons;
     ViewerToolBar *m_toolBar;
     QStackedWidget *m_pages;

@@ -69,6 +69,8 @@ public:
     void zoomAround(qreal, QPointF) override {}
     DocumentFinder *finder() override { return nullptr; }
     void showHit(qsizetype) override {}
+    QString selectedText() const override { return QString(); }
+    void selectPage(int) override {}
     QSizeF pagePointSize(int) const override { return QSizeF(); }
     QImage renderPage(int, QSize) override { return QImage(); }
 

@@ -1,9 +1,11 @@
-// Finding in the document: the find bar by its keys with the focus in the
-// page, Russian text found whatever its letter case and ё, hits painted with
-// the current one apart, «3 из 17», going round the ends with a note, and
-// opening a document at a page with a text already found.
+// The text of a document: finding it (the find bar by its keys with the
+// focus in the page, Russian text found whatever its letter case and ё, hits
+// painted with the current one apart, «3 из 17», going round the ends with a
+// note, opening a document at a page with a text already found), selecting
+// and copying it, and the page's context menu.
 
 #include "OpenedDocument.h"
+#include "TestEnvironment.h"
 #include "TestMain.h"
 #include "TestPdfs.h"
 
@@ -16,6 +18,10 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -56,7 +62,7 @@ int orangePixels(const QImage &shot, const QRect &area)
 
 } // namespace
 
-class TestDocumentFind : public QObject
+class TestDocumentText : public QObject
 {
     Q_OBJECT
 
@@ -197,6 +203,89 @@ private slots:
         QVERIFY(marked > otherArea.width() * otherArea.height() / 2);
     }
 
+    void dragSelectsAndCtrlCCopies()
+    {
+        // Where the first line of page 1 stands, by the finder's boxes.
+        finder()->find(QStringLiteral("ёлка и ель"));
+        QVERIFY(searched());
+        QCOMPARE(finder()->hits().size(), 1);
+        const QRect line = page()->toViewport(0, finder()->hits().first().bounds.first()).toAlignedRect();
+        finder()->clear();
+        QVERIFY(page()->viewport()->rect().contains(line));
+
+        QWidget *surface = page()->viewport();
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(line.left() - 2, line.center().y()));
+        QTest::mouseMove(surface, QPoint(line.center().x(), line.center().y()));
+        QTest::mouseMove(surface, QPoint(line.right() + 2, line.center().y()));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(line.right() + 2, line.center().y()));
+        QCOMPARE(m_viewer->backend().selectedText().trimmed(), QStringLiteral("Ёлка и ель"));
+        QCOMPARE(QApplication::focusWidget(), page());
+        QVERIFY(control()->copyAction()->isEnabled());
+
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(page(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("Ёлка и ель"));
+
+        // The selection is painted.
+        QImage shot;
+        QVERIFY(QTest::qWaitFor([&] {
+            shot = surface->grab().toImage();
+            int marked = 0;
+            for (int x = line.left(); x <= line.right(); ++x)
+                marked += shot.pixelColor(x, line.center().y()).blue() > shot.pixelColor(x, line.center().y()).red() + 20;
+            return marked > line.width() / 2;
+        }));
+
+        // A click elsewhere drops it: nothing to copy.
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(line.left(), line.bottom() + 60));
+        QVERIFY(m_viewer->backend().selectedText().isEmpty());
+        QVERIFY(!control()->copyAction()->isEnabled());
+    }
+
+    void theContextMenuOffersTheDocumentsCommands()
+    {
+        QWidget *surface = page()->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(50, 50), surface->mapToGlobal(QPoint(50, 50)));
+        QApplication::sendEvent(surface, &event);
+        QMenu *menu = control()->contextMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QStringList texts;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        QCOMPARE(texts, (QStringList{QStringLiteral("Копировать"), QStringLiteral("Выделить всё"),
+                                     QStringLiteral("Найти в документе"), QStringLiteral("Печать…"),
+                                     QStringLiteral("Сохранить копию как…")}));
+        menu->close();
+        // The offscreen platform leaves a closed pop-up active; a desktop does not.
+        QApplication::setActiveWindow(control());
+        QVERIFY(QTest::qWaitForWindowActive(control()));
+
+        // «Выделить всё» takes the whole text of the page shown.
+        control()->selectAllAction()->trigger();
+        const QString all = m_viewer->backend().selectedText();
+        QVERIFY2(all.contains(QStringLiteral("Ёлка и ель")) && all.contains(QStringLiteral("растут в лесу")),
+                 qPrintable(all));
+        QVERIFY(control()->copyAction()->isEnabled());
+    }
+
+    // «Сохранить копию как…» writes the file's very bytes where the user
+    // said, over a file that was there; where it cannot, it says so.
+    void savesACopy()
+    {
+        const QByteArray original = TestPdfs::readBytes(m_dir.filePath(QStringLiteral("ёлки.pdf")));
+        const QString copy = m_dir.filePath(QStringLiteral("копия.pdf"));
+        QVERIFY(TestPdfs::writeBytes(copy, "older"));
+        QVERIFY(m_viewer->saveCopyTo(copy));
+        QCOMPARE(TestPdfs::readBytes(copy), original);
+
+        const QString nowhere = m_dir.filePath(QStringLiteral("нет такой папки/копия.pdf"));
+        QString told;
+        answerNextMessageBox(QStringLiteral("ОК"), &told);
+        QVERIFY(!m_viewer->saveCopyTo(nowhere));
+        QCOMPARE(told, TSuperPDF::SaveCopyFailedText.arg(QDir::toNativeSeparators(nowhere)));
+    }
+
     // A caller that found a text itself opens the document at its page
     // with that text marked.
     void opensAtAPageWithTheTextFound()
@@ -218,5 +307,5 @@ private slots:
     }
 };
 
-FOLIO_TEST_MAIN(TestDocumentFind)
-#include "tst_DocumentFind.moc"
+FOLIO_TEST_MAIN(TestDocumentText)
+#include "tst_DocumentText.moc"
