@@ -91,5 +91,5 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL viewer_install_program_f
 
 # --- benchmark (not a test) -------------------------------------------------------
 
-add_executable(bench_viewer_open ${CMAKE_SOURCE_DIR}/bench/viewer_open.cpp)
-target_link_libraries(bench_viewer_open PRIVATE folio_app)
+add_executable(viewer_bench ${CMAKE_SOURCE_DIR}/bench/viewer_bench.cpp)
+target_link_libraries(viewer_bench PRIVATE folio_viewer)

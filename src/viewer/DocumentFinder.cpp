@@ -48,6 +48,7 @@ void DocumentFinder::clear()
     m_text.clear();
     m_foldedText.clear();
     m_hits.clear();
+    m_bounds.clear();
     m_nextPage = 0;
     emit hitsChanged();
 }
@@ -71,6 +72,19 @@ std::pair<qsizetype, qsizetype> DocumentFinder::hitsOnPage(int page) const
     const auto last = std::upper_bound(first, m_hits.cend(), page,
                                        [](int value, const TextHit &hit) { return value < hit.page; });
     return {first - m_hits.cbegin(), last - m_hits.cbegin()};
+}
+
+const QList<QRectF> &DocumentFinder::bounds(qsizetype index)
+{
+    static const QList<QRectF> none;
+    if (index < 0 || index >= m_hits.size() || !m_document)
+        return none;
+    auto found = m_bounds.find(index);
+    if (found == m_bounds.end()) {
+        const TextHit &hit = m_hits.at(index);
+        found = m_bounds.insert(index, lineBoxes(m_document->getSelectionAtIndex(hit.page, hit.start, hit.length).bounds()));
+    }
+    return *found;
 }
 
 QList<QRectF> DocumentFinder::lineBoxes(const QList<QPolygonF> &letters)
@@ -111,12 +125,6 @@ void DocumentFinder::searchPage(int page)
 {
     const QString pageText = folded(m_document->getAllText(page).text());
     for (qsizetype at = pageText.indexOf(m_foldedText); at >= 0;
-         at = pageText.indexOf(m_foldedText, at + m_foldedText.size())) {
-        const QPdfSelection selection = m_document->getSelectionAtIndex(page, int(at), int(m_foldedText.size()));
-        TextHit hit;
-        hit.page = page;
-        hit.bounds = lineBoxes(selection.bounds());
-        if (!hit.bounds.isEmpty())
-            m_hits.append(hit);
-    }
+         at = pageText.indexOf(m_foldedText, at + m_foldedText.size()))
+        m_hits.append(TextHit{page, int(at), int(m_foldedText.size())});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPolygonF>
@@ -11,12 +12,13 @@
 
 class QPdfDocument;
 
-// One place where the sought text stands: its page (from 0) and the boxes
-// of its letters, in page points.
+// One place where the sought text stands: its page (from 0) and where in
+// the page's text.
 struct TextHit
 {
     int page = 0;
-    QList<QRectF> bounds;
+    int start = 0;
+    int length = 0;
 };
 
 // Finds a text in every page of a document, page after page from the event
@@ -40,6 +42,11 @@ public:
     bool isSearching() const { return m_timer.isActive(); }
     // In page order, as found so far.
     const QList<TextHit> &hits() const { return m_hits; }
+    // Where a hit stands on its page, a box a line, in page points. Asked
+    // of the engine only for the hits that are shown: it is far slower
+    // than finding them.
+    const QList<QRectF> &bounds(qsizetype index);
+    bool knowsBounds(qsizetype index) const { return m_bounds.contains(index); }
     // The hits on a page: [first, last) indices into hits().
     std::pair<qsizetype, qsizetype> hitsOnPage(int page) const;
 
@@ -64,6 +71,7 @@ private:
     QString m_text;
     QString m_foldedText;
     QList<TextHit> m_hits;
+    QHash<qsizetype, QList<QRectF>> m_bounds;
     int m_nextPage = 0;
     QTimer m_timer;
 };

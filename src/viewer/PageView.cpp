@@ -9,9 +9,12 @@
 #include <QPdfDocument>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
+
+constexpr int NewBoundsPerPaint = 4;
 
 // Pixels per point at zoom 1, as the view counts them.
 qreal screenResolution()
@@ -106,20 +109,24 @@ QRectF PageView::toViewport(const QRect &geometry, const QSizeF &pagePoints, con
                   points.height() * scale);
 }
 
-void PageView::setHighlights(const DocumentFinder *finder, qsizetype current)
+void PageView::setHighlights(DocumentFinder *finder, qsizetype current)
 {
     m_finder = finder;
     m_current = current;
     viewport()->update();
 }
 
-void PageView::scrollToHit(const TextHit &hit)
+void PageView::scrollToHit(qsizetype index)
 {
-    if (hit.bounds.isEmpty())
+    if (!m_finder || index < 0 || index >= m_finder->hits().size())
         return;
-    QRectF area = toViewport(hit.page, hit.bounds.first());
-    for (const QRectF &box : hit.bounds)
-        area |= toViewport(hit.page, box);
+    const int page = m_finder->hits().at(index).page;
+    const QList<QRectF> &boxes = m_finder->bounds(index);
+    if (boxes.isEmpty())
+        return;
+    QRectF area = toViewport(page, boxes.first());
+    for (const QRectF &box : boxes)
+        area |= toViewport(page, box);
     const QRect sight = viewport()->rect();
     if (!sight.contains(area.toAlignedRect())) {
         verticalScrollBar()->setValue(verticalScrollBar()->value() + int(area.top()) - sight.height() / 4);
@@ -178,6 +185,10 @@ void PageView::paintEvent(QPaintEvent *event)
     others.setAlpha(80);
     const QColor current(255, 140, 0, 130);
     const QRect sight = viewport()->rect().translated(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    // The engine takes milliseconds for each hit's boxes: a paint asks it
+    // for a few, and the next paint, soon after, for the next few.
+    int toAsk = NewBoundsPerPaint;
+    bool leftOver = false;
     for (int page = 0; page < pages.size(); ++page) {
         if (pages.at(page).bottom() < sight.top())
             continue;
@@ -185,7 +196,14 @@ void PageView::paintEvent(QPaintEvent *event)
             break;
         const auto [first, last] = m_finder->hitsOnPage(page);
         for (qsizetype index = first; index < last; ++index) {
-            for (const QRectF &box : m_finder->hits().at(index).bounds) {
+            if (!m_finder->knowsBounds(index) && index != m_current) {
+                if (toAsk == 0) {
+                    leftOver = true;
+                    continue;
+                }
+                --toAsk;
+            }
+            for (const QRectF &box : m_finder->bounds(index)) {
                 const QRectF area = toViewport(pages.at(page), m_pagePoints.at(page), box);
                 if (index == m_current) {
                     painter.fillRect(area, current);
@@ -197,6 +215,8 @@ void PageView::paintEvent(QPaintEvent *event)
             }
         }
     }
+    if (leftOver)
+        QTimer::singleShot(0, viewport(), qOverload<>(&QWidget::update));
 }
 
 void PageView::paintSelection(QPainter &painter, const QList<QRect> &pages) const

@@ -6,7 +6,6 @@
 #include <optional>
 
 class DocumentFinder;
-struct TextHit;
 
 // The page view: Qt PDF's view (which renders pages in a thread of its own)
 // with what a reader adds: Ctrl and the wheel zoom around the pointer, and
@@ -24,9 +23,9 @@ public:
     void zoomAround(qreal factor, QPointF anchor);
 
     // The hits to paint; `current` (an index into them, or -1) stands out.
-    void setHighlights(const DocumentFinder *finder, qsizetype current);
-    // Scrolls so that the hit is in sight, a little below the top.
-    void scrollToHit(const TextHit &hit);
+    void setHighlights(DocumentFinder *finder, qsizetype current);
+    // Scrolls so that the finder's hit is in sight, a little below the top.
+    void scrollToHit(qsizetype index);
 
     // Where a page lies in the view's whole document, in pixels, as the view
     // lays the pages out: one below the other, centred, with its margins
@@ -68,7 +67,7 @@ private:
     void paintSelection(QPainter &painter, const QList<QRect> &pages) const;
 
     QList<QSizeF> m_pagePoints;
-    const DocumentFinder *m_finder = nullptr;
+    DocumentFinder *m_finder = nullptr;
     qsizetype m_current = -1;
     // The drag that selects: where it began, and what it holds.
     bool m_selecting = false;

@@ -175,8 +175,7 @@ QImage QtPdfBackend::renderPage(int page, QSize size)
 void QtPdfBackend::showHit(qsizetype index)
 {
     m_view->setHighlights(m_finder, index);
-    if (index >= 0 && index < m_finder->hits().size())
-        m_view->scrollToHit(m_finder->hits().at(index));
+    m_view->scrollToHit(index);
 }
 
 QString QtPdfBackend::selectedText() const

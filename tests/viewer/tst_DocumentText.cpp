@@ -118,9 +118,9 @@ private slots:
         finder()->find(sought);
         QVERIFY(searched());
         QList<int> found;
-        for (const TextHit &hit : finder()->hits()) {
-            found.append(hit.page);
-            QVERIFY(!hit.bounds.isEmpty());
+        for (qsizetype index = 0; index < finder()->hits().size(); ++index) {
+            found.append(finder()->hits().at(index).page);
+            QVERIFY(!finder()->bounds(index).isEmpty());
         }
         QCOMPARE(found, pages);
     }
@@ -182,11 +182,9 @@ private slots:
         // Page 2 holds two hits; the first of them is the current one.
         QCOMPARE(count(), QStringLiteral("2 из 4"));
         QCOMPARE(currentHitPage(), 1);
-        const TextHit current = finder()->hits().at(1);
-        const TextHit other = finder()->hits().at(2);
-        QCOMPARE(other.page, 1);
-        const QRect currentArea = page()->toViewport(current.page, current.bounds.first()).toAlignedRect();
-        const QRect otherArea = page()->toViewport(other.page, other.bounds.first()).toAlignedRect();
+        QCOMPARE(finder()->hits().at(2).page, 1);
+        const QRect currentArea = page()->toViewport(1, finder()->bounds(1).first()).toAlignedRect();
+        const QRect otherArea = page()->toViewport(1, finder()->bounds(2).first()).toAlignedRect();
         QVERIFY(page()->viewport()->rect().contains(currentArea));
         QVERIFY(page()->viewport()->rect().contains(otherArea));
         QImage shot;
@@ -209,7 +207,7 @@ private slots:
         finder()->find(QStringLiteral("ёлка и ель"));
         QVERIFY(searched());
         QCOMPARE(finder()->hits().size(), 1);
-        const QRect line = page()->toViewport(0, finder()->hits().first().bounds.first()).toAlignedRect();
+        const QRect line = page()->toViewport(0, finder()->bounds(0).first()).toAlignedRect();
         finder()->clear();
         QVERIFY(page()->viewport()->rect().contains(line));
 
