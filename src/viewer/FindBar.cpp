@@ -40,7 +40,6 @@ FindBar::FindBar(QAction *previous, QAction *next, QWidget *parent) : QWidget(pa
     }
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("lblFindCount"));
-    m_count->setAccessibleName(QStringLiteral("Найдено"));
     m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(QStringLiteral("9999 из 9999")));
     layout->addWidget(m_count);
     m_note = new QLabel(this);

@@ -7,6 +7,7 @@
 #include "viewer/ProbeAnswer.h"
 #include "viewer/QtPdfBackend.h"
 #include "viewer/ViewerControl.h"
+#include "viewer/ZoomLevels.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,8 @@ TSuperPDF::TSuperPDF(QWidget *owner, const QList<BackendFactory> &candidates)
 
 TSuperPDF::~TSuperPDF()
 {
+    rememberShownPlace();
+    m_places.store();
     // The control may live in a window by now; it goes before its backend.
     delete FControl.data();
 }
@@ -102,6 +105,7 @@ void TSuperPDF::LoadFile(const QString &path)
 
 void TSuperPDF::LoadFileAt(const QString &path, int page, const QString &text)
 {
+    rememberShownPlace();
     m_loadedPath = path;
     m_startPage = page;
     m_startText = text;
@@ -129,7 +133,10 @@ void TSuperPDF::openProbed(const QString &path, const DocumentProbe::Verdict &ve
     }
     if (reason.isEmpty()) {
         FControl->showDocument();
-        if (m_startPage > 0)
+        m_shownPath = path;
+        if (m_startPage == 0 && m_startText.isEmpty())
+            restorePlace(path);
+        else if (m_startPage > 0)
             FControl->goToPage(m_startPage);
         if (!m_startText.isEmpty())
             FControl->findText(m_startText, m_startPage);
@@ -137,6 +144,26 @@ void TSuperPDF::openProbed(const QString &path, const DocumentProbe::Verdict &ve
         FControl->showFailure(path, reason);
     }
     emit openFinished(path);
+}
+
+void TSuperPDF::rememberShownPlace()
+{
+    if (m_shownPath.isEmpty() || shownPageCount() == 0)
+        return;
+    m_places.remember(m_shownPath, {FBackend->currentPage(), FBackend->zoomMode(), FBackend->zoomFactor()});
+    m_shownPath.clear();
+}
+
+void TSuperPDF::restorePlace(const QString &path)
+{
+    const auto place = m_places.placeOf(path);
+    if (!place)
+        return;
+    if (place->mode == ViewerBackend::ZoomMode::Custom)
+        FBackend->setZoomFactor(ZoomLevels::bounded(place->factor));
+    else
+        FBackend->setZoomMode(place->mode);
+    FControl->goToPage(qMin(place->page, FBackend->pageCount() - 1));
 }
 
 int TSuperPDF::shownPageCount() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/DocumentPlaces.h"
 #include "viewer/DocumentProbe.h"
 #include "viewer/ViewerControl.h"
 
@@ -47,7 +48,7 @@ public:
     ~TSuperPDF() override;
 
     ViewerControl *Control() const;
-    // Opens a file: first in the helper's probe (the control says
+    // Opens a file where it was left the last time (page and zoom): first in the helper's probe (the control says
     // «Открывается…» meanwhile, with a cancel), then, when the probe passed,
     // in the viewer itself. `openFinished` follows, at once for a file
     // probed before.
@@ -76,6 +77,8 @@ signals:
 
 private:
     void openProbed(const QString &path, const DocumentProbe::Verdict &verdict);
+    void rememberShownPlace();
+    void restorePlace(const QString &path);
     static bool isUsable(ViewerBackend &backend);
     int shownPageCount() const;
 
@@ -87,4 +90,7 @@ private:
     int m_startPage = 0;
     QString m_startText;
     DocumentProbe *m_probe;
+    // The document on show, whose place is remembered when another comes.
+    QString m_shownPath;
+    DocumentPlaces m_places;
 };

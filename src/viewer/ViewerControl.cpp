@@ -158,7 +158,7 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     setFocusProxy(m_view);
 
     connect(&backend, &ViewerBackend::currentPageChanged, this, &ViewerControl::updatePage);
-    connect(&backend, &ViewerBackend::zoomChanged, this, &ViewerControl::updateZoom);
+    connect(&backend, &ViewerBackend::zoomChanged, this, &ViewerControl::updateCommands);
     connect(&backend, &ViewerBackend::wheelZoomRequested, this, [this](qreal notches, QPointF anchor) {
         if (isShowingDocument())
             m_backend.zoomAround(ZoomLevels::bounded(m_backend.zoomFactor() * std::pow(ZoomLevels::WheelStep, notches)),

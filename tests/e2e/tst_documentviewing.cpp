@@ -52,8 +52,9 @@ class TestDocumentViewing : public QObject
                 >= ui().gridList->mapTo(&window(), QPoint(0, ui().gridList->height())).y());
         QVERIFY(control->height() > 100);
         QVERIFY(viewer().pageCount() > 1);
-        QCOMPARE(viewer().currentPage(), 0);
-        QCOMPARE(window().viewer()->Control()->pageText(), QStringLiteral("1 из %1").arg(viewer().pageCount()));
+        // From its first page, or where it was left the last time it was shown.
+        QCOMPARE(window().viewer()->Control()->pageText(),
+                 QStringLiteral("%1 из %2").arg(viewer().currentPage() + 1).arg(viewer().pageCount()));
         for (QAction *command : {ui().bbPrint, ui().bbFirstPage, ui().bbPrevPage, ui().bbNextPage, ui().bbLastPage})
             QVERIFY2(command->isEnabled(), qPrintable(command->text()));
     }

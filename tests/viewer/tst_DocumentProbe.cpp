@@ -3,6 +3,7 @@
 // a hanging file is tried, cancelling, and the answers kept per file.
 
 #include "OpenedDocument.h"
+#include "TestEnvironment.h"
 #include "TestMain.h"
 #include "TestPdfs.h"
 
@@ -25,6 +26,9 @@ using namespace std::chrono_literals;
 class TestDocumentProbe : public QObject
 {
     Q_OBJECT
+
+    // The viewer remembers where documents were left in the user's settings.
+    ScopedSettings m_settings;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TSuperPDF> m_viewer;

@@ -66,6 +66,10 @@ class TestDocumentText : public QObject
 {
     Q_OBJECT
 
+    // The viewer remembers where documents were left in the user's settings;
+    // each test begins with none.
+    std::unique_ptr<ScopedSettings> m_settings;
+
     QTemporaryDir m_dir;
     std::unique_ptr<TSuperPDF> m_viewer;
 
@@ -89,6 +93,7 @@ private slots:
 
     void init()
     {
+        m_settings = std::make_unique<ScopedSettings>();
         m_viewer = std::make_unique<TSuperPDF>(nullptr);
         control()->resize(500, 500);
         control()->show();
@@ -98,7 +103,11 @@ private slots:
         QCOMPARE(control()->pageText(), QStringLiteral("1 из 4"));
     }
 
-    void cleanup() { m_viewer.reset(); }
+    void cleanup()
+    {
+        m_viewer.reset();
+        m_settings.reset();
+    }
 
     void foldsLetterCaseAndYo_data()
     {

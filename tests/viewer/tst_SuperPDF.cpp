@@ -156,6 +156,7 @@ private slots:
     void toolbarFieldsActAndAreNamed();
     void iconsTakeTheThemesInk();
     void keysActWithTheFocusInThePage();
+    void remembersWhereEachDocumentWasLeft();
     void ctrlWheelZoomsAroundThePointer();
     void showsWhyADocumentCannotBeShown_data();
     void showsWhyADocumentCannotBeShown();
@@ -166,6 +167,8 @@ private slots:
     void cancellingThePrintDialogPrintsNothing();
 
 private:
+    // The viewer remembers where documents were left in the user's settings.
+    ScopedSettings m_settings;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TSuperPDF> m_viewer;
 
@@ -454,6 +457,36 @@ void TestSuperPDF::keysActWithTheFocusInThePage()
     QCOMPARE(QApplication::focusWidget(), page);
 }
 
+void TestSuperPDF::remembersWhereEachDocumentWasLeft()
+{
+    QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
+    QVERIFY(TestPdfs::writeDocument(file("five.pdf"), 5));
+    TSuperPDF &viewer = shownViewer();
+    QVERIFY(openAndWait(viewer, file("ten.pdf")));
+    viewer.Control()->goToPage(6);
+    emit viewer.Control()->toolBar()->zoomRequested(2.0);
+    QVERIFY(openAndWait(viewer, file("five.pdf")));
+    QCOMPARE(viewer.Control()->pageText(), QStringLiteral("1 из 5"));
+    viewer.Control()->fitPageAction()->trigger();
+    viewer.GotoLastPage();
+    QCOMPARE(pageOnScreen(viewer), 4);
+
+    QVERIFY(openAndWait(viewer, file("ten.pdf")));
+    QCOMPARE(pageOnScreen(viewer), 6);
+    QCOMPARE(viewer.backend().zoomMode(), ViewerBackend::ZoomMode::Custom);
+    QCOMPARE(viewer.backend().zoomFactor(), 2.0);
+    QCOMPARE(viewer.Control()->toolBar()->zoomBox()->currentText(), QStringLiteral("200 %"));
+
+    // The end of the run stores the places; the next run finds them.
+    TSuperPDF &next = shownViewer();
+    QVERIFY(openAndWait(next, file("five.pdf")));
+    QCOMPARE(pageOnScreen(next), 4);
+    QCOMPARE(next.backend().zoomMode(), ViewerBackend::ZoomMode::FitPage);
+    QVERIFY(openAndWait(next, file("ten.pdf")));
+    QCOMPARE(pageOnScreen(next), 6);
+    QCOMPARE(next.backend().zoomFactor(), 2.0);
+}
+
 void TestSuperPDF::ctrlWheelZoomsAroundThePointer()
 {
     QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
@@ -556,10 +589,10 @@ void TestSuperPDF::showsWhyADocumentCannotBeShown()
     viewer.PrintWithDialog();
     QCOMPARE(viewer.backend().pageCount(), 0);
 
-    // The next good document shows as usual.
+    // The next good document shows as usual, where it was left.
     QVERIFY(openAndWait(viewer, file("good.pdf")));
     QVERIFY(!control->isShowingFailure());
-    QCOMPARE(control->pageText(), QStringLiteral("1 из 4"));
+    QCOMPARE(control->pageText(), QStringLiteral("2 из 4"));
     viewer.GotoLastPage();
     QCOMPARE(control->pageText(), QStringLiteral("4 из 4"));
 }
