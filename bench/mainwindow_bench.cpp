@@ -7,6 +7,7 @@
 //       automatic showing on, the Down arrow held through 200 documents whose
 //       PDFs have 20 pages each: time per row, messages left queued, peak memory.
 #include "booklist/BookListView.h"
+#include "booklist/MissingFileCheck.h"
 #include "app/FolioApplication.h"
 #include "app/MainUnit.h"
 #include "base/PathSettings.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -78,6 +80,16 @@ int load(TfrmMain &window, bool authors)
                 authors ? "on" : "off", books.count(), static_cast<long long>(elapsed),
                 window.servingNanoseconds() / 1e6, progressSteps);
     std::printf("  status: %s\n", qPrintable(window.statusText()->text()));
+    // The missing-file check once more: what it costs the window, and how
+    // long the folder takes in the background.
+    QEventLoop checked;
+    QObject::connect(&window.missingFiles(), &MissingFileCheck::finished, &checked, &QEventLoop::quit);
+    timer.restart();
+    window.missingFiles().start(PathSettings::current().pdfFolder);
+    const qint64 starting = timer.nsecsElapsed();
+    checked.exec();
+    std::printf("  missing-file check: %d without file, %.1f ms in the window, %.1f ms in all\n",
+                window.missingFiles().missingCount(), starting / 1e6, timer.nsecsElapsed() / 1e6);
     std::printf("  texts loaded %.1f MB, peak memory %.1f MB (%.2fx)\n", textBytes / 1e6, peak,
                 peak * 1024 * 1024 / double(textBytes));
     return books.count() > 0 ? 0 : 1;

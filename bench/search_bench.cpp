@@ -6,6 +6,7 @@
 //   search-bench [CATALOGUE.mdb]
 
 #include "base/PrivateMessages.h"
+#include "base/Favourites.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/ListPanel.h"
 #include "search/ListPanelView.h"
@@ -59,6 +60,7 @@ class TimingHost : public SearchPanelHost
 {
 public:
     CatalogueConnection &catalogue() override { return connection; }
+    Favourites &favourites() override { return starred; }
     void RunBookQuery(const QString &sql) override
     {
         if (sql == lastSql)
@@ -71,6 +73,7 @@ public:
     }
 
     CatalogueConnection connection;
+    Favourites starred;
     QString lastSql;
     qsizetype lastRows = 0;
     double queryMs = 0;

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need.
-# Safe to run again: apt-get skips what is already there.
+# Safe to run again: apt-get skips what is already there. With --deb, also
+# what scripts/check-deb.sh needs to make and check the Debian package.
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-translations-l10n libgl-dev libqt6svg6
   mdbtools mdbtools-dev libsqlite3-dev libicu-dev sqlite3
+  libstemmer-dev
+  poppler-utils recollcmd
   binutils-mingw-w64-x86-64
   fonts-dejavu-core xvfb xauth imagemagick
+  appstream desktop-file-utils man-db
 )
+if [ "${1:-}" = "--deb" ]; then
+  packages+=(dpkg-dev file lintian debootstrap)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -96,19 +96,19 @@ CatalogueStatement &BookComposer::prepared(CatalogueStatement &statement, const 
     return statement;
 }
 
-QString BookComposer::authorsOf(qint64 bookId)
+QList<BookComposer::Author> BookComposer::authorListOf(qint64 bookId)
 {
     const CatalogueResult result = prepared(m_authors, AuthorsSql).run({bookId});
     const int name = requiredColumn(result, QStringLiteral("NAME"));
     const int initials = requiredColumn(result, QStringLiteral("INITIALS"));
-    QStringList authors;
+    QList<Author> authors;
     authors.reserve(result.rows.size());
     for (const QVariantList &row : result.rows)
-        authors.append(trimmedText(row.at(name)) + NoBreakSpace + trimmedText(row.at(initials)));
-    return authors.join(ListSeparator);
+        authors.append({trimmedText(row.at(name)), trimmedText(row.at(initials))});
+    return authors;
 }
 
-QString BookComposer::institutionsOf(qint64 bookId)
+QStringList BookComposer::institutionListOf(qint64 bookId)
 {
     const CatalogueResult result = prepared(m_institutions, InstitutionsSql).run({bookId});
     const int name = requiredColumn(result, QStringLiteral("NAME"));
@@ -116,5 +116,18 @@ QString BookComposer::institutionsOf(qint64 bookId)
     institutions.reserve(result.rows.size());
     for (const QVariantList &row : result.rows)
         institutions.append(trimmedText(row.at(name)));
-    return institutions.join(ListSeparator);
+    return institutions;
+}
+
+QString BookComposer::authorsOf(qint64 bookId)
+{
+    QStringList authors;
+    for (const Author &author : authorListOf(bookId))
+        authors.append(author.name + NoBreakSpace + author.initials);
+    return authors.join(ListSeparator);
+}
+
+QString BookComposer::institutionsOf(qint64 bookId)
+{
+    return institutionListOf(bookId).join(ListSeparator);
 }

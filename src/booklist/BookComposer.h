@@ -27,6 +27,16 @@ public:
     // Recomposes TITLE2/FULLANN of a record already loaded.
     void compose(BookRecord &record, bool showAuthors);
 
+    // A document's authors in their order and its institutions by name,
+    // trimmed, as the author and institution lines are composed of.
+    struct Author
+    {
+        QString name;
+        QString initials;
+    };
+    QList<Author> authorListOf(qint64 bookId);
+    QStringList institutionListOf(qint64 bookId);
+
 private:
     enum BookColumn { BookId, RegNo, Year, Type, Title, Annotation, PdfName, BookColumnCount };
 

@@ -1,20 +1,24 @@
-// folioscope-pdfhelper: does what the PDF engine might not survive on a
-// damaged document, in a process of its own that the viewer runs with a time
-// and memory limit. Usage: folioscope-pdfhelper COMMAND ARGUMENTS...
+// folioscope-pdfhelper COMMAND ARGUMENTS...
+//
+// Runs the program's work on outside PDF files in a process of its own, so
+// that a file that makes Qt PDF spin, crash or eat memory costs only this
+// process (the program runs it through HelperProcess, with limits).
 
+#include "fulltext/PageTextFrames.h"
 #include "pdfhelper/PdfHelperCommand.h"
+#include "pdfhelper/PdfTextCommand.h"
 #include "pdfhelper/ProbeCommand.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
-#include <iterator>
 
 namespace {
 
 const PdfHelperCommand Commands[] = {
     {"probe", "FILE", runProbeCommand},
+    {PageTextFrames::command, "FILE", runTextCommand},
 };
 
 int usage()

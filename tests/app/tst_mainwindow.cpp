@@ -1,3 +1,4 @@
+#include "app/ImportProgress.h"
 #include "app/MainUnit.h"
 #include "TestMain.h"
 #include "base/PathSettings.h"
@@ -173,6 +174,27 @@ private slots:
         QCOMPARE(m_panelsMade, searchType >= 0 ? 1 : 0);
     }
 
+    // «Не различать е и ё» is on for a new user, and a change is kept at once.
+    void ignoreYoIsOnAndKept()
+    {
+        ScopedSettings scoped;
+        useCatalogue(scoped, m_goodCatalogue);
+        {
+            TfrmMain window;
+            QVERIFY(window.FormCreate());
+            QAction *option = window.ui()->bbIgnoreYo;
+            QCOMPARE(option->text(), QStringLiteral("Не различать е и ё"));
+            QVERIFY(option->isCheckable());
+            QVERIFY(option->isChecked());
+            QVERIFY(window.ui()->bbSettings->actions().contains(option));
+            option->trigger();
+            QCOMPARE(SettingsStore::stored(Settings::IgnoreYo), std::optional<bool>(false));
+        }
+        TfrmMain again;
+        QVERIFY(again.FormCreate());
+        QVERIFY(!again.ui()->bbIgnoreYo->isChecked());
+    }
+
     void closingStoresTheViewValues()
     {
         ScopedSettings scoped;
@@ -335,6 +357,30 @@ private slots:
         QCOMPARE(static_cast<RecordingPanel *>(window.searchPanel(2))->refreshes, 1);
         QCOMPARE(window.searchTypeSelector()->currentIndex(), 5); // the selector keeps the item
         QVERIFY(window.catalogue().isOpen());
+    }
+
+    void longImportShowsItsProgress()
+    {
+        ScopedSettings scoped;
+        useCatalogue(scoped, m_goodCatalogue);
+        TfrmMain window;
+        QVERIFY(window.FormCreate());
+        CatalogueConnection &catalogue = window.catalogue();
+        const auto dialog = [&window] { return window.findChild<QProgressDialog *>(QStringLiteral("dlgImportProgress")); };
+        // A short import shows nothing; one that goes on shows the table it reads.
+        emit catalogue.importProgress(QStringLiteral("Book"), 0, 20000);
+        QVERIFY(!dialog());
+        QTest::qWait(ImportProgress::ShowAfterMs + 100);
+        emit catalogue.importProgress(QStringLiteral("Book"), 5000, 20000);
+        QVERIFY(dialog() && dialog()->isVisible());
+        QVERIFY2(dialog()->labelText().contains(QStringLiteral("Book: 5000 из 20000")), qPrintable(dialog()->labelText()));
+        QCOMPARE(dialog()->value(), 5000);
+        emit catalogue.importFinished();
+        QVERIFY(!dialog());
+        // The next import starts its own clock.
+        emit catalogue.importProgress(QStringLiteral("Author"), 0, 3000);
+        QVERIFY(!dialog());
+        emit catalogue.importFinished();
     }
 
     void aPanelThatFailsWhileTheCatalogueIsGoneIsReported()
