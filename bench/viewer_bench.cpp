@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -135,6 +136,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
+    // The viewer keeps where documents were left in the user's settings:
+    // a run of the benchmark keeps them in its own folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir.filePath(QStringLiteral("settings")));
     const QString path = dir.filePath(QStringLiteral("пятьсот страниц.pdf"));
     if (!writeDocument(path)) {
         std::fprintf(stderr, "cannot write the test document\n");
