@@ -771,11 +771,23 @@ void TfrmMain::ShowDocument()
     // it into the page.
     if (control->isVisibleTo(m_ui->ListView1) && path != FLoadedFile) {
         FLoadedFile = path;
-        FViewer->LoadFile(path);
+        loadDocument(path, record->bookId);
     }
     const bool shown = control->isVisibleTo(m_ui->ListView1);
     for (QAction *command : {m_ui->bbPrint, m_ui->bbFirstPage, m_ui->bbLastPage, m_ui->bbNextPage, m_ui->bbPrevPage})
         command->setEnabled(shown);
+}
+
+void TfrmMain::loadDocument(const QString &path, qint64 bookId)
+{
+    // A document found in its text opens at its first page with a hit, the
+    // first word found there marked (F3 goes on to the next).
+    const FullTextHit *hit = m_books.hasSnippets() && m_foundText ? m_foundText->hit(bookId) : nullptr;
+    const QString word = hit ? m_foundText->firstWord(bookId) : QString();
+    if (hit && !word.isEmpty())
+        FViewer->LoadFileAt(path, hit->page - 1, word);
+    else
+        FViewer->LoadFile(path);
 }
 
 // The document of the current row in the desktop's own PDF program, found

@@ -121,6 +121,7 @@ private:
     void bbAboutClick();
     void bbUpgradeClick();
     void bbExitClick();
+    void loadDocument(const QString &path, qint64 bookId);
     void viewerCommand(void (TSuperPDF::*operation)());
 
     void tvListDblClick();

@@ -15,6 +15,9 @@
 #include "search/FullTextUnit.h"
 #include "search/SearchHistory.h"
 #include "ui_MainUnit.h"
+#include "viewer/FindBar.h"
+#include "viewer/SuperPDF.h"
+#include "viewer/ViewerBackend.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,6 +53,7 @@ private slots:
     void stoppedBuildSearchesWhatItHas();
     void prebuiltIndexBesideTheCatalogueIsUsed();
     void anotherCatalogueHasItsOwnIndex();
+    void resultOpensAtItsFirstHitPage();
 
 private:
     bool writePdfs();
@@ -324,6 +328,32 @@ void TestFullTextPanel::anotherCatalogueHasItsOwnIndex()
     QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{17}));
     QVERIFY(m_fixture->window().ui()->gridList->model()->index(0, BookListModel::AnnotationColumn)
                 .data(BookListRoles::Snippet).toString().contains(FullTextHit::hitStart));
+}
+
+void TestFullTextPanel::resultOpensAtItsFirstHitPage()
+{
+    TfrmFullText *panel = indexedPanel();
+    QVERIFY(panel);
+    search(panel, QStringLiteral("лечение"));
+    QCOMPARE(m_fixture->shownBookIds(), TreatmentBooks);
+    // Book 24 has its one hit on its second page.
+    QVERIFY(m_fixture->selectBook(24));
+    TSuperPDF *viewer = m_fixture->window().viewer();
+    QSignalSpy opened(viewer, &TSuperPDF::openFinished);
+    m_fixture->window().ShowDocument();
+    QVERIFY(opened.count() > 0 || opened.wait(30000));
+    QVERIFY(viewer->Control()->isFinding());
+    QCOMPARE(viewer->Control()->findBar()->field()->text(), QStringLiteral("лечении"));
+    QTRY_COMPARE(viewer->backend().currentPage(), 1);
+
+    // A document found by the other search types opens as it always does.
+    m_fixture->window().RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID = 1"));
+    QVERIFY(m_fixture->selectBook(1));
+    opened.clear();
+    m_fixture->window().ShowDocument();
+    QVERIFY(opened.count() > 0 || opened.wait(30000));
+    QVERIFY(!viewer->Control()->isFinding());
+    QCOMPARE(viewer->backend().currentPage(), 0);
 }
 
 FOLIO_TEST_MAIN(TestFullTextPanel)
