@@ -3,14 +3,13 @@
 #include "fulltext/FullTextCatalogue.h"
 #include "fulltext/IndexingProgress.h"
 
+#include <QKeyEvent>
 #include <QLabel>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
 
 IndexingStatus::IndexingStatus(FullTextCatalogue &index, QStatusBar *bar)
-    : QObject(bar), m_index(index), m_text(new QLabel(bar)), m_stop(new QToolButton(bar)),
-      m_escape(new QShortcut(QKeySequence(Qt::Key_Escape), bar->window()))
+    : QObject(bar), m_index(index), m_text(new QLabel(bar)), m_stop(new QToolButton(bar))
 {
     m_text->setObjectName(QStringLiteral("barIndexing"));
     m_text->hide();
@@ -21,13 +20,21 @@ IndexingStatus::IndexingStatus(FullTextCatalogue &index, QStatusBar *bar)
     m_stop->hide();
     bar->addPermanentWidget(m_text);
     bar->addPermanentWidget(m_stop);
-    // Esc stops the build only while there is one.
-    m_escape->setContext(Qt::WindowShortcut);
-    m_escape->setEnabled(false);
-    connect(m_escape, &QShortcut::activated, &m_index, &FullTextCatalogue::cancel);
+    // The window sees the key presses that the widgets inside leave alone.
+    bar->window()->installEventFilter(this);
     connect(m_stop, &QToolButton::clicked, &m_index, &FullTextCatalogue::cancel);
     connect(&m_index, &FullTextCatalogue::progress, this, &IndexingStatus::progress);
     connect(&m_index, &FullTextCatalogue::finished, this, &IndexingStatus::finished);
+}
+
+bool IndexingStatus::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && m_index.isBuilding()) {
+        m_index.cancel();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void IndexingStatus::progress(int done, int total)
@@ -36,13 +43,11 @@ void IndexingStatus::progress(int done, int total)
     m_text->setToolTip(QString());
     m_text->show();
     m_stop->show();
-    m_escape->setEnabled(true);
 }
 
 void IndexingStatus::finished(const FullTextIndexer::Summary &summary)
 {
     m_stop->hide();
-    m_escape->setEnabled(false);
     QString text;
     if (!summary.error.isEmpty())
         text = QStringLiteral("Индексирование не выполнено: ") + summary.error;

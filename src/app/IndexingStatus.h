@@ -6,13 +6,15 @@
 
 class FullTextCatalogue;
 class QLabel;
-class QShortcut;
 class QStatusBar;
 class QToolButton;
 
 // The full-text index's build in the status bar: «Индексирование: 120 из
-// 1000 документов» with a button (and Esc) that stops it, then what the run
-// came to, the files without text and those skipped named in the tool tip.
+// 1000 документов» with a button that stops it, then what the run came to,
+// the files without text and those skipped named in the tool tip. Esc stops
+// it too, wherever the focus is in the window, unless the widget there uses
+// Esc itself (the viewer's find bar closes) or a shortcut takes it (the
+// loading of a long list stops first).
 class IndexingStatus : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,9 @@ public:
     QLabel *text() const { return m_text; }
     QToolButton *stopButton() const { return m_stop; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void progress(int done, int total);
     void finished(const FullTextIndexer::Summary &summary);
@@ -30,5 +35,4 @@ private:
     FullTextCatalogue &m_index;
     QLabel *m_text;
     QToolButton *m_stop;
-    QShortcut *m_escape;
 };
