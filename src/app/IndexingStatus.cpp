@@ -1,5 +1,6 @@
 #include "app/IndexingStatus.h"
 
+#include "catalogue/CatalogueConnection.h"
 #include "fulltext/FullTextCatalogue.h"
 #include "fulltext/IndexingProgress.h"
 
@@ -14,15 +15,13 @@ IndexingStatus::IndexingStatus(FullTextCatalogue &index, QStatusBar *bar)
     m_text->setObjectName(QStringLiteral("barIndexing"));
     m_text->hide();
     m_stop->setObjectName(QStringLiteral("btnStopIndexing"));
-    m_stop->setText(QStringLiteral("Прервать"));
-    m_stop->setToolTip(QStringLiteral("Прервать индексирование (Esc); уже прочитанное остаётся в индексе"));
     m_stop->setAutoRaise(true);
     m_stop->hide();
     bar->addPermanentWidget(m_text);
     bar->addPermanentWidget(m_stop);
     // The window sees the key presses that the widgets inside leave alone.
     bar->window()->installEventFilter(this);
-    connect(m_stop, &QToolButton::clicked, &m_index, &FullTextCatalogue::cancel);
+    connect(m_stop, &QToolButton::clicked, this, &IndexingStatus::stopClick);
     connect(&m_index, &FullTextCatalogue::progress, this, &IndexingStatus::progress);
     connect(&m_index, &FullTextCatalogue::finished, this, &IndexingStatus::finished);
 }
@@ -42,12 +41,31 @@ void IndexingStatus::progress(int done, int total)
     m_text->setText(IndexingProgress(done, total));
     m_text->setToolTip(QString());
     m_text->show();
+    m_stop->setText(QStringLiteral("Прервать"));
+    m_stop->setToolTip(QStringLiteral("Прервать индексирование (Esc); уже прочитанное остаётся в индексе"));
     m_stop->show();
+}
+
+void IndexingStatus::stopClick()
+{
+    if (m_index.isBuilding()) {
+        m_index.cancel();
+        return;
+    }
+    try {
+        m_index.resume();
+    } catch (const CatalogueError &error) {
+        m_text->setText(QStringLiteral("Индексирование не выполнено: ") + error.message());
+        m_stop->hide();
+    }
 }
 
 void IndexingStatus::finished(const FullTextIndexer::Summary &summary)
 {
-    m_stop->hide();
+    // A stopped build can go on from where it was.
+    m_stop->setText(QStringLiteral("Продолжить"));
+    m_stop->setToolTip(QStringLiteral("Прочитать в индекс остальные документы"));
+    m_stop->setVisible(summary.cancelled);
     QString text;
     if (!summary.error.isEmpty())
         text = QStringLiteral("Индексирование не выполнено: ") + summary.error;

@@ -25,6 +25,8 @@ void FullTextCatalogue::start(CatalogueConnection &catalogue, const QString &cat
     if (!choice.prebuilt())
         QDir().mkpath(QFileInfo(choice.file).absolutePath());
     m_index.open(choice.file, choice.access);
+    m_catalogue = &catalogue;
+    m_pdfFolder = pdfFolder;
     m_catalogueFile = catalogueFile;
     m_file = choice.file;
     m_prebuilt = choice.prebuilt();
@@ -36,7 +38,19 @@ void FullTextCatalogue::start(CatalogueConnection &catalogue, const QString &cat
         m_indexer->setHelper(m_helper);
     connect(m_indexer.get(), &FullTextIndexer::progress, this, &FullTextCatalogue::progress);
     connect(m_indexer.get(), &FullTextIndexer::finished, this, &FullTextCatalogue::finished);
-    m_indexer->start(FullTextPlan::make(sources, pdfFolder, m_index.documents(), FullTextPlan::Compare::SizeAndTime));
+    build(sources);
+}
+
+void FullTextCatalogue::build(const QList<FullTextSource> &sources)
+{
+    m_indexer->start(FullTextPlan::make(sources, m_pdfFolder, m_index.documents(), FullTextPlan::Compare::SizeAndTime));
+}
+
+void FullTextCatalogue::resume()
+{
+    if (!m_indexer || m_indexer->isRunning())
+        return;
+    build(FullTextSources::read(*m_catalogue, m_pdfFolder));
 }
 
 void FullTextCatalogue::cancel()
@@ -49,6 +63,8 @@ void FullTextCatalogue::close()
 {
     m_indexer.reset();
     m_index.close();
+    m_catalogue = nullptr;
+    m_pdfFolder.clear();
     m_catalogueFile.clear();
     m_file.clear();
     m_prebuilt = false;

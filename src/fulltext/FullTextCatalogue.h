@@ -29,6 +29,9 @@ public:
     // or cancelled). Throws CatalogueError.
     void start(CatalogueConnection &catalogue, const QString &catalogueFile, const QString &pdfFolder);
     void cancel();
+    // Reads what the index still lacks, after a build was stopped; nothing
+    // while one runs or for a prebuilt index. Throws CatalogueError.
+    void resume();
     bool isBuilding() const { return m_indexer && m_indexer->isRunning(); }
     bool isPrebuilt() const { return m_prebuilt; }
     QString file() const { return m_file; }
@@ -48,7 +51,10 @@ signals:
 
 private:
     void close();
+    void build(const QList<FullTextSource> &sources);
 
+    CatalogueConnection *m_catalogue = nullptr;
+    QString m_pdfFolder;
     QString m_catalogueFile;
     QString m_file;
     bool m_prebuilt = false;

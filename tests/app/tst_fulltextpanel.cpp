@@ -50,7 +50,7 @@ private slots:
     void titleSortIsOneHeaderClickAway();
     void foundWordsAreTheRowsPreviewInBold();
     void malformedQueryIsToldAndKeepsTheList();
-    void stoppedBuildSearchesWhatItHas();
+    void stoppedBuildSearchesWhatItHasAndGoesOn();
     void prebuiltIndexBesideTheCatalogueIsUsed();
     void anotherCatalogueHasItsOwnIndex();
     void resultOpensAtItsFirstHitPage();
@@ -257,7 +257,7 @@ void TestFullTextPanel::malformedQueryIsToldAndKeepsTheList()
     QCOMPARE(history->texts(), (QStringList{QStringLiteral("бруцеллёз"), QStringLiteral("лечение")}));
 }
 
-void TestFullTextPanel::stoppedBuildSearchesWhatItHas()
+void TestFullTextPanel::stoppedBuildSearchesWhatItHasAndGoesOn()
 {
     // The window's shortcuts work in the active window.
     QApplication::setActiveWindow(&m_fixture->window());
@@ -272,11 +272,24 @@ void TestFullTextPanel::stoppedBuildSearchesWhatItHas()
     QVERIFY(finished.count() == 1 || finished.wait(60000));
     QVERIFY(finished.first().first().value<FullTextIndexer::Summary>().cancelled);
     QCOMPARE(status.text()->text(), QStringLiteral("Индексирование прервано"));
-    QVERIFY(!status.stopButton()->isVisible());
     // Nothing was read before the stop: the search runs and finds nothing, without a message.
     search(panel, QStringLiteral("лечение"));
     QCOMPARE(panel->errorText(), QString());
     QCOMPARE(m_fixture->shownBookIds(), QList<qint64>{});
+
+    // The button goes on with the build, which then finds the documents.
+    QCOMPARE(status.stopButton()->text(), QStringLiteral("Продолжить"));
+    QVERIFY(status.stopButton()->isVisible());
+    finished.clear();
+    status.stopButton()->click();
+    QVERIFY(m_fixture->window().fullText().isBuilding());
+    QCOMPARE(status.stopButton()->text(), QStringLiteral("Прервать"));
+    QVERIFY(finished.wait(60000));
+    QVERIFY(!finished.first().first().value<FullTextIndexer::Summary>().cancelled);
+    QVERIFY(!status.stopButton()->isVisible());
+    QCOMPARE(m_progressShown.last(), IndexingProgress(3, 3));
+    search(panel, QStringLiteral("лечение"));
+    QCOMPARE(m_fixture->shownBookIds(), TreatmentBooks);
 }
 
 void TestFullTextPanel::prebuiltIndexBesideTheCatalogueIsUsed()
