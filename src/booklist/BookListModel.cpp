@@ -12,24 +12,12 @@ void BookListModel::clear()
     beginResetModel();
     m_records.clear();
     m_snippet = nullptr;
-    m_snippets.clear();
     endResetModel();
 }
 
 void BookListModel::setSnippetSource(SnippetSource snippet)
 {
     m_snippet = std::move(snippet);
-    m_snippets.clear();
-}
-
-QString BookListModel::snippet(qint64 bookId) const
-{
-    if (!m_snippet)
-        return QString();
-    auto at = m_snippets.find(bookId);
-    if (at == m_snippets.end())
-        at = m_snippets.insert(bookId, m_snippet(bookId));
-    return *at;
 }
 
 void BookListModel::append(QList<BookRecord> records)
@@ -118,12 +106,14 @@ QVariant BookListModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
     case Qt::AccessibleDescriptionRole:
         // The annotation is drawn below the row, not as a cell: readers get it with the title.
-        if (index.column() == TitleColumn)
-            return m_snippet ? snippet(book.bookId).remove(FullTextHit::hitStart).remove(FullTextHit::hitEnd) : book.fullAnn();
+        if (index.column() == TitleColumn) {
+            const QString found = m_snippet ? m_snippet(book.bookId) : QString();
+            return found.isEmpty() ? book.fullAnn() : QString(found).remove(FullTextHit::hitStart).remove(FullTextHit::hitEnd);
+        }
         break;
     case BookListRoles::Snippet:
-        if (index.column() == AnnotationColumn)
-            return snippet(book.bookId);
+        if (index.column() == AnnotationColumn && m_snippet)
+            return m_snippet(book.bookId);
         break;
     default:
         break;

@@ -4,7 +4,6 @@
 #include "booklist/BookRowMarks.h"
 
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QList>
 
 #include <functional>
@@ -23,8 +22,8 @@ public:
     explicit BookListModel(QObject *parent = nullptr);
 
     // Rows of a full-text search: `snippet` gives a record's words found
-    // (BookListRoles::Snippet), asked for when a row is first shown. Until
-    // clear().
+    // (BookListRoles::Snippet), asked for as rows are shown, so it keeps
+    // what it made. Until clear().
     using SnippetSource = std::function<QString(qint64 bookId)>;
     void setSnippetSource(SnippetSource snippet);
     bool hasSnippets() const { return bool(m_snippet); }
@@ -52,10 +51,7 @@ public:
     static QString shownText(const BookRecord &record, int column);
 
 private:
-    QString snippet(qint64 bookId) const;
-
     QList<BookRecord> m_records;
     QList<const BookRowMarks *> m_marks;
     SnippetSource m_snippet;
-    mutable QHash<qint64, QString> m_snippets;
 };
