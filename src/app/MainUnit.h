@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QShortcut;
 class TSuperPDF;
 
 namespace Ui {
@@ -105,7 +106,7 @@ private:
     void qryBooksBeforeOpen();
     void qryBooksAfterOpen(const CatalogueResult &result);
     bool loadBooks(const CatalogueResult &result, quint64 token);
-    void loadingFinished(int count);
+    void loadingFinished(int count, bool stopped);
     void searchFailed(const QString &text);
     void serveMessageQueue();
     void detachBookList();
@@ -121,6 +122,7 @@ private:
     QLabel *m_statusPanel2 = nullptr;
     QProgressBar *m_barProgress = nullptr;
     QMenu *m_pmList = nullptr;
+    QShortcut *m_stopLoading = nullptr;
 
     std::array<QPointer<QWidget>, SearchTypeCount> m_panels;
     QList<QPointer<QWidget>> m_panelsInCreationOrder;
@@ -138,4 +140,5 @@ private:
     // The text that failed once and was retried after a reconnect.
     QString m_failedSql;
     qint64 m_servingNanoseconds = 0;
+    bool m_stopRequested = false; // Esc was pressed while the list loaded
 };
