@@ -5,6 +5,7 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -326,11 +327,9 @@ bool BookListSortFilter::accepts(int sourceRow) const
 bool BookListSortFilter::less(int column, int left, int right) const
 {
     if (column == BookListModel::YearColumn) {
-        const QVariant &a = m_books->record(left).year;
-        const QVariant &b = m_books->record(right).year;
-        if (a.isNull() || b.isNull())
-            return a.isNull() && !b.isNull(); // no year comes first
-        return a.toLongLong() < b.toLongLong();
+        if (column == m_sortColumn && !m_years.empty())
+            return m_years[std::size_t(left)] < m_years[std::size_t(right)];
+        return yearKey(m_books->record(left)) < yearKey(m_books->record(right));
     }
     if (column == m_sortColumn && !m_keys.empty())
         return m_keys[std::size_t(left)] < m_keys[std::size_t(right)];
@@ -357,11 +356,17 @@ void BookListSortFilter::sortRows(Rows &rows) const
 
 void BookListSortFilter::makeSortKeys()
 {
-    if (!m_books || m_sortColumn < 0 || m_sortColumn == BookListModel::YearColumn) {
+    if (!m_books || m_sortColumn < 0) {
         forgetSortKeys();
         return;
     }
     const auto count = std::size_t(m_books->count());
+    if (m_sortColumn == BookListModel::YearColumn) {
+        m_years.reserve(count);
+        for (std::size_t row = m_years.size(); row < count; ++row)
+            m_years.push_back(yearKey(m_books->record(int(row))));
+        return;
+    }
     m_keys.reserve(count);
     for (std::size_t row = m_keys.size(); row < count; ++row)
         m_keys.push_back(collationKey(m_collator.get(), BookListModel::shownText(m_books->record(int(row)), m_sortColumn)));
@@ -371,6 +376,14 @@ void BookListSortFilter::forgetSortKeys()
 {
     m_keys.clear();
     m_keys.shrink_to_fit();
+    m_years.clear();
+    m_years.shrink_to_fit();
+}
+
+qint64 BookListSortFilter::yearKey(const BookRecord &record)
+{
+    // No year comes first.
+    return record.year.isNull() ? std::numeric_limits<qint64>::min() : record.year.toLongLong();
 }
 
 QStringList BookListSortFilter::distinctValues(int column) const

@@ -11,6 +11,7 @@
 #include <vector>
 
 class BookListModel;
+struct BookRecord;
 struct UCollator;
 
 // The book list's order and filters between the loaded rows and the grid.
@@ -80,6 +81,7 @@ private:
     // Sorts rows (of the model's, in read order) by the current order, equal rows keeping their order.
     void sortRows(Rows &rows) const;
     void makeSortKeys();
+    static qint64 yearKey(const BookRecord &record);
     void forgetSortKeys();
     void renumber(std::size_t from);
 
@@ -90,6 +92,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     Rows m_shown;                  // shown row -> source row
     std::vector<int> m_shownRowOf; // source row -> shown row, -1 when filtered out
-    // Collation keys of the sort column's texts, by source row; empty for years and no order.
+    // The sort column's keys by source row: collation keys of its texts, or the years.
     std::vector<QByteArray> m_keys;
+    std::vector<qint64> m_years;
 };
