@@ -3,6 +3,7 @@
 //
 //   booklist-bench [--authors] [--screenshot IMAGE.png] [CATALOGUE.mdb]
 
+#include "BenchResult.h"
 #include "booklist_loading.h"
 
 #include "booklist/BookComposer.h"
@@ -108,6 +109,10 @@ int main(int argc, char **argv)
     std::printf("texts              %.1f MB\n", textMegabytes(model));
     std::printf("peak memory        %.1f MB (%.1f MB before the query; after it %.1f MB, peak %.1f MB; now %.1f MB)\n",
                 peakMegabytes(), baseMb, afterQueryMb, afterQueryPeakMb, currentMegabytes());
+    // The targets scale with the rows: 0.3 s (authors off) and 0.6 s (on) for 20,000.
+    const double rows = model.count();
+    reportResult(showAuthors ? "book list alone: query and load, authors on" : "book list alone: query and load, authors off",
+                 double(queryMs + cost.totalMs) / 1000, "s", "<", rows * (showAuthors ? 30e-6 : 15e-6));
     const BookRecord *top = view.currentRecord();
     std::printf("top row            %s\n", top ? qPrintable(top->title2.left(60)) : "(none)");
     if (!screenshot.isEmpty() && !view.grab().save(screenshot))

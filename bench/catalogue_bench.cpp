@@ -5,6 +5,8 @@
 //   - the title search with Jet's LIKE against SQLite's built-in LIKE.
 // Usage: catalogue-bench BOOKS.mdb
 
+#include "BenchResult.h"
+
 #include "catalogue/CatalogueConnection.h"
 #include "catalogue/SqliteRows.h"
 
@@ -73,6 +75,8 @@ int main(int argc, char **argv)
         std::printf("mdb-export of the seven tables:   %8.1f ms\n", exportAll);
         std::printf("import / mdb-export:              %8.2f x   (aim: <= 1.3)\n", import / exportAll);
         std::printf("peak memory of the import:        %8.1f MiB\n", children.ru_maxrss / 1024.0);
+        reportResult("import / mdb-export of all tables", import / exportAll, "x");
+        reportResult("peak memory of the import helper", children.ru_maxrss / 1024.0, "MiB", "<", 64);
 
         connection.open(); // fills the cache
         const double cachedOpen = best([&] { connection.open(); });
@@ -95,6 +99,7 @@ int main(int argc, char **argv)
         std::printf("title search, Jet LIKE:           %8.1f ms (%lld rows, any letter case)\n", jetLike, static_cast<long long>(jetRows));
         std::printf("title search, SQLite LIKE:        %8.1f ms (%lld rows, Cyrillic case kept)\n", builtinLike, static_cast<long long>(builtinRows));
         std::printf("Jet LIKE / SQLite LIKE:           %8.2f x   (aim: <= 2)\n", jetLike / builtinLike);
+        reportResult("Cyrillic case-insensitive LIKE / ASCII LIKE", jetLike / builtinLike, "x", "<", 1.2);
         connection.close();
     } catch (const CatalogueError &error) {
         std::fprintf(stderr, "catalogue-bench: %s\n", error.message().toUtf8().constData());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -367,9 +368,36 @@ void BookListSortFilter::makeSortKeys()
             m_years.push_back(yearKey(m_books->record(int(row))));
         return;
     }
-    m_keys.reserve(count);
-    for (std::size_t row = m_keys.size(); row < count; ++row)
-        m_keys.push_back(collationKey(m_collator.get(), BookListModel::shownText(m_books->record(int(row)), m_sortColumn)));
+    const std::size_t first = m_keys.size();
+    if (first >= count)
+        return;
+    m_keys.resize(count);
+    const auto makeKeys = [this](const UCollator *collator, std::size_t from, std::size_t to) {
+        for (std::size_t row = from; row < to; ++row)
+            m_keys[row] = collationKey(collator, BookListModel::shownText(m_books->record(int(row)), m_sortColumn));
+    };
+    // The keys of a long list are made on every core, each thread with a
+    // collator of its own (a collator is not shared between threads).
+    constexpr std::size_t KeysPerThread = 4096;
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
+                                                        std::max<std::size_t>(1, (count - first) / KeysPerThread));
+    std::vector<std::unique_ptr<UCollator, void (*)(UCollator *)>> collators;
+    for (std::size_t thread = 1; thread < threads; ++thread) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<UCollator, void (*)(UCollator *)> clone(ucol_clone(m_collator.get(), &status), ucol_close);
+        if (U_FAILURE(status))
+            break;
+        collators.push_back(std::move(clone));
+    }
+    const std::size_t share = (count - first + collators.size()) / (collators.size() + 1);
+    std::vector<std::thread> workers;
+    for (std::size_t worker = 0; worker < collators.size(); ++worker) {
+        const std::size_t from = first + (worker + 1) * share;
+        workers.emplace_back(makeKeys, collators[worker].get(), from, std::min(count, from + share));
+    }
+    makeKeys(m_collator.get(), first, std::min(count, first + share));
+    for (std::thread &worker : workers)
+        worker.join();
 }
 
 void BookListSortFilter::forgetSortKeys()
