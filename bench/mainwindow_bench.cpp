@@ -96,7 +96,8 @@ int load(TfrmMain &window, bool authors)
     const BookListModel &books = window.bookList();
     for (int row = 0; row < books.count(); ++row) {
         const BookRecord &record = books.record(row);
-        textBytes += (record.title.toString().size() + record.annotation.toString().size()) * 2;
+        // The stored title and annotation, and the names shown above the annotation.
+        textBytes += (record.title.toString().size() + record.annotation.toString().size() + record.names.size()) * 2;
     }
     const double peak = peakMegabytes();
     std::printf("whole catalogue, authors %s: %d documents in %lld ms (serving events %.1f ms, %d progress steps)\n",

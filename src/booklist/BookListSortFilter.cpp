@@ -5,6 +5,8 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <iterator>
+#include <numeric>
 #include <limits>
 #include <thread>
 
@@ -77,6 +79,7 @@ void BookListSortFilter::setBookModel(BookListModel *model)
         });
         connect(model, &QObject::destroyed, this, [this] {
             beginResetModel();
+            m_ordered.clear();
             m_shown.clear();
             m_shownRowOf.clear();
             forgetSortKeys();
@@ -168,16 +171,17 @@ void BookListSortFilter::sourceRowsInserted(int first, int last)
         return;
     }
     m_shownRowOf.resize(std::size_t(last) + 1, -1);
-    Rows added;
-    added.reserve(std::size_t(last - first + 1));
-    for (int row = first; row <= last; ++row) {
-        if (accepts(row))
-            added.push_back(row);
-    }
+    Rows batch(std::size_t(last - first + 1));
+    std::iota(batch.begin(), batch.end(), first);
+    makeSortKeys();
+    sortRows(batch);
+    const std::size_t ordered = m_ordered.size();
+    m_ordered.insert(m_ordered.end(), batch.begin(), batch.end());
+    std::inplace_merge(m_ordered.begin(), m_ordered.begin() + std::ptrdiff_t(ordered), m_ordered.end(),
+                       [this](int left, int right) { return comesBefore(left, right); });
+    const Rows added = accepted(batch);
     if (added.empty())
         return;
-    makeSortKeys();
-    sortRows(added);
     const std::size_t before = m_shown.size();
     // The batch is shown at the end first, then merged into its place.
     const bool follows = before == 0 || m_sortColumn < 0 || !comesBefore(added.front(), m_shown.back());
@@ -203,15 +207,23 @@ void BookListSortFilter::sourceDataChanged(const QModelIndex &topLeft, const QMo
         return shownTextChanged && column >= topLeft.column() && column <= bottomRight.column();
     };
     if (std::any_of(m_kept.begin(), m_kept.end(), [&](const auto &kept) { return changes(kept.first); })) {
-        if (changes(m_sortColumn))
-            forgetSortKeys();
-        refilter();
+        if (!changes(m_sortColumn)) {
+            refilter();
+            return;
+        }
+        beginResetModel();
+        forgetSortKeys();
+        rebuild();
+        endResetModel();
         return;
     }
     if (changes(m_sortColumn)) {
         forgetSortKeys();
         makeSortKeys();
-        relayout([this](Rows &rows) { sortRows(rows); });
+        relayout([this](Rows &rows) {
+            sortRows(m_ordered);
+            rows = accepted(m_ordered);
+        });
     }
     int firstShown = int(m_shown.size());
     int lastShown = -1;
@@ -231,6 +243,7 @@ void BookListSortFilter::sourceAboutToBeReset()
     beginResetModel();
     // A new list starts unfiltered; texts of the rows before have no keys any more.
     forgetSortKeys();
+    m_ordered.clear();
     m_shown.clear();
     m_shownRowOf.clear();
     if (!m_kept.empty()) {
@@ -260,7 +273,10 @@ void BookListSortFilter::sort(int column, Qt::SortOrder order)
     m_sortColumn = column;
     m_sortOrder = order;
     makeSortKeys();
-    relayout([this](Rows &rows) { sortRows(rows); });
+    relayout([this](Rows &rows) {
+        sortRows(m_ordered);
+        rows = accepted(m_ordered);
+    });
 }
 
 void BookListSortFilter::relayout(const std::function<void(Rows &)> &arrange)
@@ -286,28 +302,40 @@ void BookListSortFilter::relayout(const std::function<void(Rows &)> &arrange)
 
 void BookListSortFilter::rebuild()
 {
-    m_shown.clear();
-    m_shownRowOf.clear();
-    if (!m_books)
-        return;
-    const int count = m_books->count();
-    m_shown.reserve(std::size_t(count));
-    for (int row = 0; row < count; ++row) {
-        if (accepts(row))
-            m_shown.push_back(row);
+    m_ordered.clear();
+    if (m_books) {
+        m_ordered.resize(std::size_t(m_books->count()));
+        std::iota(m_ordered.begin(), m_ordered.end(), 0);
+        makeSortKeys();
+        sortRows(m_ordered);
     }
-    makeSortKeys();
-    sortRows(m_shown);
-    m_shownRowOf.assign(std::size_t(count), -1);
+    showAccepted();
+}
+
+void BookListSortFilter::showAccepted()
+{
+    m_shown = accepted(m_ordered);
+    m_shownRowOf.assign(m_ordered.size(), -1);
     renumber(0);
 }
 
 void BookListSortFilter::refilter()
 {
     // The rows shown change all at once: one reset, not one signal per row that comes or goes.
+    // Every row is in order already: the filter only picks.
     beginResetModel();
-    rebuild();
+    showAccepted();
     endResetModel();
+}
+
+BookListSortFilter::Rows BookListSortFilter::accepted(const Rows &rows) const
+{
+    if (m_kept.empty())
+        return rows;
+    Rows kept;
+    kept.reserve(rows.size());
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(kept), [this](int row) { return accepts(row); });
+    return kept;
 }
 
 void BookListSortFilter::renumber(std::size_t from)

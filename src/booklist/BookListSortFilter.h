@@ -69,7 +69,9 @@ private:
     void sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
     void sourceAboutToBeReset();
     void sourceReset();
-    void rebuild();  // every accepted row, in the current order
+    void rebuild();      // every row put in the current order, the accepted ones shown
+    void showAccepted(); // the rows in order that the filters accept are shown
+    Rows accepted(const Rows &rows) const;
     // Rearranges the shown rows as one layout change that the current row and the selection follow.
     void relayout(const std::function<void(Rows &)> &arrange);
     void refilter(); // after a filter changed: the shown rows start afresh
@@ -90,6 +92,7 @@ private:
     std::map<int, QSet<QString>> m_kept;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    Rows m_ordered;                // every source row, in the current order (filters aside)
     Rows m_shown;                  // shown row -> source row
     std::vector<int> m_shownRowOf; // source row -> shown row, -1 when filtered out
     // The sort column's keys by source row: collation keys of its texts, or the years.
