@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Configures and builds the project into build/ (or $BUILD_DIR).
+# WERROR=ON treats compiler warnings as errors; SANITIZE=ON builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer (use another BUILD_DIR).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
+  -DFOLIOSCOPE_WERROR=${WERROR:-OFF} -DFOLIOSCOPE_SANITIZE=${SANITIZE:-OFF} >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

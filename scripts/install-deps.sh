@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need.
-# Safe to run again: apt-get skips what is already there.
+# Safe to run again: apt-get skips what is already there. With --deb, also
+# what scripts/check-deb.sh needs to make and check the Debian package.
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
@@ -8,7 +9,11 @@ packages=(
   mdbtools mdbtools-dev libsqlite3-dev libicu-dev sqlite3
   binutils-mingw-w64-x86-64
   fonts-dejavu-core xvfb xauth imagemagick
+  appstream desktop-file-utils man-db
 )
+if [ "${1:-}" = "--deb" ]; then
+  packages+=(dpkg-dev file lintian debootstrap)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

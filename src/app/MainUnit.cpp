@@ -30,11 +30,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -116,7 +118,6 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     // Closing the connection closes the book list on it as well.
     connect(&adoBooks, &CatalogueConnection::closed, this, &TfrmMain::detachBookList);
 
-    resize(741, 549);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -343,6 +344,30 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     if (!FEndRequested && FViewer)
         FormClose();
     event->accept();
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Watch for the window's first exposure, when a window manager has
+    // already given a maximised window its size.
+    if (!m_firstExposeSeen && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()
+        && !m_firstExposeSeen) {
+        m_firstExposeSeen = true;
+        windowHandle()->removeEventFilter(this);
+        // Without a window manager nothing maximises the window: it fills
+        // the desktop's free area then, and stays maximised for the program.
+        const QRect desktop = screen()->availableGeometry();
+        if (isMaximized() && windowHandle()->geometry().width() < desktop.width())
+            windowHandle()->setGeometry(desktop);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------
@@ -674,8 +699,14 @@ void TfrmMain::bbFileLocationClick()
 
 void TfrmMain::bbAboutClick()
 {
-    TfrmAbout dialog(this, adoBooks, [this] { Reconnect(); });
-    dialog.exec();
+    // The box reads the catalogue's years; when even a reconnect does not
+    // bring them, the user is told why and the window goes on.
+    try {
+        TfrmAbout dialog(this, adoBooks, [this] { Reconnect(); });
+        dialog.exec();
+    } catch (const std::exception &error) {
+        GeneralErrorReport::report(error);
+    }
 }
 
 void TfrmMain::bbUpgradeClick()

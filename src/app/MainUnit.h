@@ -77,6 +77,8 @@ public:
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum class AfterScrollHandler { None, Progress, Books };
@@ -131,6 +133,7 @@ private:
     QString FLoadedFile;
     bool FShowing = false;
     bool FEndRequested = false;
+    bool m_firstExposeSeen = false; // the window's first exposure, see showEvent
     bool m_userPickedDatabase = false;
     bool m_bookListAttached = false;
     AfterScrollHandler m_afterScroll = AfterScrollHandler::None;

@@ -4,7 +4,6 @@
 #include "support/OneInstance.h"
 
 #include <QScreen>
-#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -31,10 +30,5 @@ int main(int argc, char **argv)
     const QRect desktop = window.screen()->availableGeometry();
     window.move(desktop.center() - window.rect().center());
     window.showMaximized();
-    // Without a window manager nothing maximises the window: fill the desktop then.
-    QTimer::singleShot(300, &window, [&window, desktop] {
-        if (window.isMaximized() && window.width() < desktop.width())
-            window.setGeometry(desktop);
-    });
     return app.exec();
 }

@@ -62,6 +62,15 @@ HelperProcess::~HelperProcess()
     }
 }
 
+bool HelperProcess::memoryLimitsApply()
+{
+#ifdef FOLIOSCOPE_SANITIZED
+    return false;
+#else
+    return true;
+#endif
+}
+
 QString HelperProcess::helperPath(const QString &name)
 {
     QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
@@ -80,7 +89,7 @@ void HelperProcess::configure(const QString &program, const QStringList &argumen
     m_process.setProgram(program);
     m_process.setArguments(arguments);
 #ifdef Q_OS_UNIX
-    const qint64 memoryLimit = m_memoryLimit;
+    const qint64 memoryLimit = memoryLimitsApply() ? m_memoryLimit : 0;
     m_process.setChildProcessModifier([memoryLimit] {
         // Runs in the child between fork and exec: only async-signal-safe calls.
         if (memoryLimit > 0) {

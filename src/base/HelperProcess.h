@@ -45,6 +45,10 @@ public:
     explicit HelperProcess(QObject *parent = nullptr);
     ~HelperProcess() override;
 
+    // Whether address-space limits are set: not in a sanitizer build, whose
+    // helpers reserve far more address space than they use.
+    static bool memoryLimitsApply();
+
     // The folder of the running program holds every helper.
     static QString helperPath(const QString &name);
 

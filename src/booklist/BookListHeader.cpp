@@ -1,7 +1,7 @@
 #include "booklist/BookListHeader.h"
 
 #include "booklist/BookListModel.h"
-#include "booklist/BookListSortFilter.h"
+#include "booklist/BookListRoles.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,14 +91,13 @@ void BookListHeader::rememberProportions()
 
 bool BookListHeader::hasFilterButton(int logicalIndex) const
 {
-    return logicalIndex >= 0 && qobject_cast<const BookListSortFilter *>(model())
-           && BookListSortFilter::isFilterable(logicalIndex);
+    return logicalIndex >= 0 && model()
+           && model()->headerData(logicalIndex, Qt::Horizontal, BookListRoles::Filterable).toBool();
 }
 
 bool BookListHeader::isFiltered(int logicalIndex) const
 {
-    const auto *filter = qobject_cast<const BookListSortFilter *>(model());
-    return filter && filter->isFiltered(logicalIndex);
+    return model() && model()->headerData(logicalIndex, Qt::Horizontal, BookListRoles::Filtered).toBool();
 }
 
 QRect BookListHeader::filterButtonRect(int logicalIndex) const

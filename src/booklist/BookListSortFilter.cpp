@@ -1,6 +1,7 @@
 #include "booklist/BookListSortFilter.h"
 
 #include "booklist/BookListModel.h"
+#include "booklist/BookListRoles.h"
 
 #include <unicode/ucol.h>
 
@@ -151,6 +152,10 @@ QModelIndex BookListSortFilter::mapFromSource(const QModelIndex &sourceIndex) co
 
 QVariant BookListSortFilter::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == BookListRoles::Filterable)
+        return isFilterable(section);
+    if (orientation == Qt::Horizontal && role == BookListRoles::Filtered)
+        return isFiltered(section);
     const bool describesFilter = role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole;
     if (orientation == Qt::Horizontal && describesFilter && isFiltered(section))
         return QStringLiteral("Фильтр включён");

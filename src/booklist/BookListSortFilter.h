@@ -48,7 +48,8 @@ public:
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-    // A filtered column says so in its tool tip and to screen readers.
+    // A filtered column says so in its tool tip and to screen readers; the
+    // header asks for the columns' filter state through BookListRoles.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;

@@ -63,6 +63,8 @@ void run(const QString &source, const QString &target, std::chrono::milliseconds
 
     HelperProcess process;
     process.setTimeLimit(timeLimit);
+    // A damaged file must not make libmdb eat the machine's memory.
+    process.setMemoryLimit(qint64(4) << 30);
     process.setOutputLimit(0);
     const HelperProcess::Result result = process.run(helper, {QFileInfo(source).absoluteFilePath(), partial.fileName()});
     switch (result.outcome) {

@@ -14,13 +14,13 @@ ListCollator::ListCollator()
     UErrorCode status = U_ZERO_ERROR;
     m_collator.reset(ucol_open("ru", &status));
     if (U_FAILURE(status))
-        throw std::runtime_error("The Russian collation is not available");
+        throw std::runtime_error("Правила сортировки русского текста недоступны (ICU)");
     // Letters and accents count, letter case does not.
     ucol_setStrength(m_collator.get(), UCOL_SECONDARY);
     // "ru" alone would put Cyrillic before Latin.
     ucol_setReorderCodes(m_collator.get(), nullptr, 0, &status);
     if (U_FAILURE(status))
-        throw std::runtime_error("The Russian collation cannot be set up");
+        throw std::runtime_error("Не удалось настроить правила сортировки русского текста (ICU)");
 }
 
 ListCollator::~ListCollator() = default;

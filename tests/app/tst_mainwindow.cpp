@@ -186,7 +186,6 @@ private slots:
             window.ui()->cxSplitter2->setCollapsed(true);
             window.close();
         }
-        using Scope = SettingsStore::Scope;
         QCOMPARE(SettingsStore::stored(Settings::SearchType), std::optional<int>(-1));
         QCOMPARE(SettingsStore::stored(Settings::ShowAuthors), std::optional<bool>(true));
         QCOMPARE(SettingsStore::stored(Settings::ShowAnnotations), std::optional<bool>(true));
@@ -336,6 +335,29 @@ private slots:
         QCOMPARE(static_cast<RecordingPanel *>(window.searchPanel(2))->refreshes, 1);
         QCOMPARE(window.searchTypeSelector()->currentIndex(), 5); // the selector keeps the item
         QVERIFY(window.catalogue().isOpen());
+    }
+
+    void aPanelThatFailsWhileTheCatalogueIsGoneIsReported()
+    {
+        ScopedSettings scoped;
+        QTemporaryDir folder;
+        const QString catalogue = folder.filePath(QStringLiteral("books.mdb"));
+        QVERIFY(QFile::copy(m_goodCatalogue, catalogue));
+        useCatalogue(scoped, catalogue);
+        TfrmMain window;
+        QVERIFY(window.FormCreate());
+        QVERIFY(QFile::remove(catalogue));
+        m_panelFails = true;
+        QString seen;
+        answerNextMessageBox(QStringLiteral("ОК"), &seen);
+        window.searchTypeSelector()->setCurrentIndex(3);
+        QVERIFY2(seen.contains(QStringLiteral("не найден")), qPrintable(seen));
+        QVERIFY(!window.searchPanel(3));
+        // The window goes on: once the catalogue is back, the next choice works.
+        QVERIFY(QFile::copy(m_goodCatalogue, catalogue));
+        m_panelFails = false;
+        window.searchTypeSelector()->setCurrentIndex(1);
+        QVERIFY(window.searchPanel(1));
     }
 };
 

@@ -54,6 +54,8 @@ void TestHelperProcess::reportsOutcome()
     QFETCH(int, exitCode);
     QFETCH(QByteArray, output);
     QFETCH(QString, message);
+    if (memoryLimit && !HelperProcess::memoryLimitsApply())
+        QSKIP("no address-space limits in a sanitizer build");
 
     HelperProcess process;
     process.setTimeLimit(1500ms);

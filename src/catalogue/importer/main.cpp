@@ -16,14 +16,12 @@
 
 namespace {
 
-// A damaged file must not fill the disk with core files or eat the memory.
+// A damaged file must not fill the disk with core files; the parent limits
+// the memory (HelperProcess).
 void limitResources()
 {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    const rlim_t memory = rlim_t(4) << 30;
-    const rlimit address{memory, memory};
-    setrlimit(RLIMIT_AS, &address);
 }
 
 } // namespace
