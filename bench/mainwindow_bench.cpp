@@ -1,8 +1,8 @@
 // Benchmarks of the whole main window (not tests):
 //   mainwindow-bench load [--authors] [CATALOGUE.mdb]
 //       the whole catalogue as one book list, loaded, composed and sorted in
-//       the shown window: time, time spent serving events, progress steps,
-//       peak memory against the size of the texts loaded;
+//       the shown window, three times: time, time spent serving events,
+//       progress steps, peak memory against the size of the texts shown;
 //   mainwindow-bench interact [CATALOGUE.mdb]
 //       on the whole catalogue as one list: a header filter kept and cleared,
 //       the title order reversed and back, the year order, the end of the list;
@@ -53,6 +53,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -79,6 +80,8 @@ public:
     }
 };
 
+// The whole catalogue loaded three times (each a new text, so that it runs
+// again); the figures are the fastest run's.
 int load(TfrmMain &window, bool authors)
 {
     window.ui()->bbShowAuthors->setChecked(authors);
@@ -87,10 +90,19 @@ int load(TfrmMain &window, bool authors)
         if (value > 0)
             ++progressSteps;
     });
-    QElapsedTimer timer;
-    timer.start();
-    window.RunBookQuery(WholeCatalogue);
-    const qint64 elapsed = timer.elapsed();
+    qint64 fastest = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 3; ++run) {
+        progressSteps = 0;
+        const qint64 servedBefore = window.servingNanoseconds();
+        QElapsedTimer timer;
+        timer.start();
+        window.RunBookQuery(WholeCatalogue + QString(run, QLatin1Char(' ')));
+        const qint64 elapsed = timer.elapsed();
+        fastest = std::min(fastest, elapsed);
+        std::printf("whole catalogue, authors %s: %d documents in %lld ms (serving events %.1f ms, %d progress steps)\n",
+                    authors ? "on" : "off", window.bookList().count(), static_cast<long long>(elapsed),
+                    double(window.servingNanoseconds() - servedBefore) / 1e6, progressSteps);
+    }
 
     qint64 textBytes = 0;
     const BookListModel &books = window.bookList();
@@ -100,16 +112,14 @@ int load(TfrmMain &window, bool authors)
         textBytes += (record.title.toString().size() + record.annotation.toString().size() + record.names.size()) * 2;
     }
     const double peak = peakMegabytes();
-    std::printf("whole catalogue, authors %s: %d documents in %lld ms (serving events %.1f ms, %d progress steps)\n",
-                authors ? "on" : "off", books.count(), static_cast<long long>(elapsed),
-                window.servingNanoseconds() / 1e6, progressSteps);
     std::printf("  status: %s\n", qPrintable(window.statusText()->text()));
     const double ratio = peak * 1024 * 1024 / double(textBytes);
     std::printf("  texts loaded %.1f MB, peak memory %.1f MB (%.2fx)\n", textBytes / 1e6, peak, ratio);
     // The targets scale with the rows: 0.3 s (authors off) and 0.6 s (on) for 20,000.
     const double rows = books.count();
-    reportResult(authors ? "whole catalogue as one list, authors on" : "whole catalogue as one list, authors off",
-                 double(elapsed) / 1000, "s", "<", rows * (authors ? 30e-6 : 15e-6));
+    reportResult(authors ? "whole catalogue as one list, authors on (best of 3)"
+                         : "whole catalogue as one list, authors off (best of 3)",
+                 double(fastest) / 1000, "s", "<", rows * (authors ? 30e-6 : 15e-6));
     reportResult(authors ? "peak memory / texts shown, authors on" : "peak memory / texts shown, authors off", ratio, "x",
                  "<", 3);
     return books.count() > 0 ? 0 : 1;

@@ -6,8 +6,9 @@
 # a figure as a line "RESULT<tab>measure<tab>value<tab>unit<tab>target"
 # (bench/BenchResult.h); the table gathers them, each with its ratio to its
 # target. A benchmark that prints no such line is listed with what it printed,
-# so that a new one is never left out. The whole output of each stays in
-# $BENCH_LOG_DIR (default: the build folder's bench-logs/).
+# so that a new one is never left out. The output of each (NAME.log, and
+# NAME.err for its messages) stays in $BENCH_LOG_DIR (default: the build
+# folder's bench-logs/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -22,14 +23,14 @@ for script in "$root"/bench/*.sh; do
   [ "$name" = run-all ] && continue
   echo "running bench/$name.sh ..." >&2
   status=0
-  bash "$script" "$catalogue" >"$logs/$name.log" 2>&1 || status=$?
+  bash "$script" "$catalogue" >"$logs/$name.log" 2>"$logs/$name.err" || status=$?
   if grep -q $'^RESULT\t' "$logs/$name.log"; then
     grep $'^RESULT\t' "$logs/$name.log" | cut -f2- | sed "s/^/$name\t/" >>"$rows"
   else
     grep -v $'^[[:space:]]*$' "$logs/$name.log" | sed "s/^/$name\t/; s/\$/\t\t\t/" >>"$rows"
   fi
   if [ "$status" -ne 0 ]; then
-    printf '%s\tfailed with status %s (see %s)\t\t\t\n' "$name" "$status" "$logs/$name.log" >>"$rows"
+    printf '%s\tfailed with status %s (see %s)\t\t\t\n' "$name" "$status" "$logs/$name.err" >>"$rows"
   fi
 done
 
