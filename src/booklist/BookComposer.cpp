@@ -240,7 +240,6 @@ void BookComposer::readLinkTables()
 void BookComposer::lookUpNames(const std::vector<qint64> &bookIds, NamesOfBooks &authors, NamesOfBooks &institutions)
 {
     if (m_linkTablesRead) {
-        readNameTables();
         for (qint64 book : bookIds) {
             if (const auto found = m_allAuthors.constFind(book); found != m_allAuthors.cend())
                 authors.insert(book, *found);
