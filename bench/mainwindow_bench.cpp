@@ -91,6 +91,7 @@ int load(TfrmMain &window, bool authors)
             ++progressSteps;
     });
     qint64 fastest = std::numeric_limits<qint64>::max();
+    double peak = 0; // after the first load: the later ones free a list before they read the next
     for (int run = 0; run < 3; ++run) {
         progressSteps = 0;
         const qint64 servedBefore = window.servingNanoseconds();
@@ -99,6 +100,8 @@ int load(TfrmMain &window, bool authors)
         window.RunBookQuery(WholeCatalogue + QString(run, QLatin1Char(' ')));
         const qint64 elapsed = timer.elapsed();
         fastest = std::min(fastest, elapsed);
+        if (run == 0)
+            peak = peakMegabytes();
         std::printf("whole catalogue, authors %s: %d documents in %lld ms (serving events %.1f ms, %d progress steps)\n",
                     authors ? "on" : "off", window.bookList().count(), static_cast<long long>(elapsed),
                     double(window.servingNanoseconds() - servedBefore) / 1e6, progressSteps);
@@ -111,10 +114,9 @@ int load(TfrmMain &window, bool authors)
         // The stored title and annotation, and the names shown above the annotation.
         textBytes += (record.title.toString().size() + record.annotation.toString().size() + record.names.size()) * 2;
     }
-    const double peak = peakMegabytes();
     std::printf("  status: %s\n", qPrintable(window.statusText()->text()));
     const double ratio = peak * 1024 * 1024 / double(textBytes);
-    std::printf("  texts loaded %.1f MB, peak memory %.1f MB (%.2fx)\n", textBytes / 1e6, peak, ratio);
+    std::printf("  texts shown %.1f MB, peak memory of the first load %.1f MB (%.2fx)\n", textBytes / 1e6, peak, ratio);
     // The targets scale with the rows: 0.3 s (authors off) and 0.6 s (on) for 20,000.
     const double rows = books.count();
     reportResult(authors ? "whole catalogue as one list, authors on (best of 3)"
