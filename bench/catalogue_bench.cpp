@@ -1,17 +1,20 @@
-// Times the catalogue engine on a large catalogue (books-20k.mdb):
-//   - the import (helper process included) against mdb-export of all seven tables,
-//   - the peak memory of the import,
+// Times the catalogue engine and prints each of its targets as a ratio:
+//   - the import (helper process included) against mdb-export of the seven
+//     tables, on the 20,000-document test catalogue and on a larger one,
+//   - how the import grows from the one to the other,
+//   - the peak memory of the import helper on the larger catalogue,
 //   - an open from the cache,
-//   - the title search with Jet's LIKE against SQLite's built-in LIKE.
-// Usage: catalogue-bench BOOKS.mdb
-
-#include "BenchResult.h"
+//   - the search over titles and annotations with Jet's LIKE (Cyrillic,
+//     any letter case) against SQLite's own (ASCII only).
+// Usage: catalogue-bench BOOKS-20k.mdb [LARGER.mdb]
 
 #include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueTables.h"
 #include "catalogue/SqliteRows.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -40,67 +44,133 @@ double best(const std::function<void()> &work)
     return fastest;
 }
 
+// The search panel's text, and the same scan without reading the rows, so
+// that the comparison is of the two LIKEs alone.
 const char searchSql[] = "SELECT b.* FROM Book b WHERE b.Title like '%грипп%' or b.Annotation Like '%грипп%'";
+const char scanSql[] = "SELECT count(*) FROM Book b WHERE b.Title like '%грипп%' or b.Annotation Like '%грипп%'";
+
+struct Figures
+{
+    QString name;
+    double import = 0;
+    double exportAll = 0;
+    double cachedOpen = 0;
+    double jetSearch = 0, builtinSearch = 0;
+    double jetScan = 0, builtinScan = 0;
+    qsizetype jetRows = 0, builtinRows = 0;
+};
+
+double exportAllTables(const QString &catalogue)
+{
+    return best([&] {
+        for (const char *table : catalogueTables) {
+            QProcess mdbExport;
+            mdbExport.setStandardOutputFile(QProcess::nullDevice());
+            mdbExport.start(QStringLiteral("mdb-export"), {catalogue, QString::fromLatin1(table)});
+            if (!mdbExport.waitForFinished(-1) || mdbExport.exitCode() != 0)
+                throw CatalogueError(QStringLiteral("mdb-export failed"));
+        }
+    });
+}
+
+qsizetype rowsOf(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        throw CatalogueError(QString::fromUtf8(sqlite3_errmsg(db)));
+    const CatalogueResult result = SqliteRows::readAll(statement);
+    sqlite3_finalize(statement);
+    return result.rows.size();
+}
+
+// Everything but mdb-export, which runs after every import so that the peak
+// memory of the children is the helpers' alone.
+Figures measure(const QString &catalogue, const QTemporaryDir &dir)
+{
+    Figures figures;
+    figures.name = QFileInfo(catalogue).fileName();
+    CatalogueConnection connection;
+    connection.setDatabaseFile(catalogue);
+    const QString target = dir.filePath(QStringLiteral("import.sqlite"));
+    figures.import = best([&] { connection.importTo(target); });
+
+    connection.open(); // fills the cache
+    figures.cachedOpen = best([&] { connection.open(); });
+    figures.jetSearch = best([&] { figures.jetRows = connection.query(QString::fromUtf8(searchSql)).rows.size(); });
+    figures.jetScan = best([&] { connection.query(QString::fromUtf8(scanSql)); });
+
+    sqlite3 *plain = nullptr;
+    if (sqlite3_open_v2(connection.openedFile().toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw CatalogueError(QStringLiteral("cannot open the cache file"));
+    figures.builtinSearch = best([&] { figures.builtinRows = rowsOf(plain, searchSql); });
+    figures.builtinScan = best([&] { rowsOf(plain, scanSql); });
+    sqlite3_close(plain);
+    connection.close();
+    return figures;
+}
+
+double peakChildMemoryMiB()
+{
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    return children.ru_maxrss / 1024.0;
+}
+
+void target(const char *what, double value, const char *unit, double aim)
+{
+    std::printf("  %-52s %8.2f %-3s (aim <= %g: %s)\n", what, value, unit, aim, value <= aim ? "met" : "NOT MET");
+}
+
+void print(const Figures &f, double importAim)
+{
+    std::printf("%s\n", qPrintable(f.name));
+    std::printf("  %-52s %8.1f ms\n", "import (helper process included)", f.import);
+    std::printf("  %-52s %8.1f ms\n", "mdb-export of the seven tables", f.exportAll);
+    target("import / mdb-export", f.import / f.exportAll, "x", importAim);
+    std::printf("  %-52s %8.2f ms\n", "open from the cache", f.cachedOpen);
+    std::printf("  %-52s %8.1f ms (%lld rows, any letter case)\n", "search, Jet LIKE", f.jetSearch, static_cast<long long>(f.jetRows));
+    std::printf("  %-52s %8.1f ms (%lld rows, Cyrillic case kept)\n", "search, SQLite LIKE", f.builtinSearch, static_cast<long long>(f.builtinRows));
+    target("search, Jet LIKE / SQLite LIKE", f.jetSearch / f.builtinSearch, "x", 1.2);
+    std::printf("  %-52s %8.1f ms\n", "scan alone (count), Jet LIKE", f.jetScan);
+    std::printf("  %-52s %8.1f ms\n", "scan alone (count), SQLite LIKE", f.builtinScan);
+    target("scan alone, Jet LIKE / SQLite LIKE", f.jetScan / f.builtinScan, "x", 1.2);
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: catalogue-bench BOOKS.mdb\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: catalogue-bench BOOKS-20k.mdb [LARGER.mdb]\n");
         return 2;
     }
     QStandardPaths::setTestModeEnabled(true); // keep the user's cache out of it
-    const QString catalogue = QString::fromLocal8Bit(argv[1]);
+    const QString small = QString::fromLocal8Bit(argv[1]);
+    const std::optional<QString> large = argc == 3 ? std::optional(QString::fromLocal8Bit(argv[2])) : std::nullopt;
     QTemporaryDir dir;
     try {
-        CatalogueConnection connection;
-        connection.setDatabaseFile(catalogue);
-
-        const QString target = dir.filePath(QStringLiteral("import.sqlite"));
-        const double import = best([&] { connection.importTo(target); });
-        rusage children{};
-        getrusage(RUSAGE_CHILDREN, &children); // only the helper has run so far
-        const double exportAll = best([&] {
-            for (const char *table : {"Book", "Rubrica", "Author", "Institution", "Book_Rubrica", "Book_Author", "Book_Institution"}) {
-                QProcess mdbExport;
-                mdbExport.setStandardOutputFile(QProcess::nullDevice());
-                mdbExport.start(QStringLiteral("mdb-export"), {catalogue, QString::fromLatin1(table)});
-                if (!mdbExport.waitForFinished(-1) || mdbExport.exitCode() != 0)
-                    throw CatalogueError(QStringLiteral("mdb-export failed"));
-            }
-        });
-        std::printf("import (helper process included): %8.1f ms\n", import);
-        std::printf("mdb-export of the seven tables:   %8.1f ms\n", exportAll);
-        std::printf("import / mdb-export:              %8.2f x   (aim: <= 1.3)\n", import / exportAll);
-        std::printf("peak memory of the import:        %8.1f MiB\n", children.ru_maxrss / 1024.0);
-        reportResult("import / mdb-export of all tables", import / exportAll, "x");
-        reportResult("peak memory of the import helper", children.ru_maxrss / 1024.0, "MiB", "<", 64);
-
-        connection.open(); // fills the cache
-        const double cachedOpen = best([&] { connection.open(); });
-        std::printf("open from the cache:              %8.2f ms\n", cachedOpen);
-
-        qsizetype jetRows = 0;
-        const double jetLike = best([&] { jetRows = connection.query(QString::fromUtf8(searchSql)).rows.size(); });
-
-        sqlite3 *plain = nullptr;
-        if (sqlite3_open_v2(connection.openedFile().toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            throw CatalogueError(QStringLiteral("cannot open the cache file"));
-        qsizetype builtinRows = 0;
-        const double builtinLike = best([&] {
-            sqlite3_stmt *statement = nullptr;
-            sqlite3_prepare_v2(plain, searchSql, -1, &statement, nullptr);
-            builtinRows = SqliteRows::readAll(statement).rows.size();
-            sqlite3_finalize(statement);
-        });
-        sqlite3_close(plain);
-        std::printf("title search, Jet LIKE:           %8.1f ms (%lld rows, any letter case)\n", jetLike, static_cast<long long>(jetRows));
-        std::printf("title search, SQLite LIKE:        %8.1f ms (%lld rows, Cyrillic case kept)\n", builtinLike, static_cast<long long>(builtinRows));
-        std::printf("Jet LIKE / SQLite LIKE:           %8.2f x   (aim: <= 2)\n", jetLike / builtinLike);
-        reportResult("Cyrillic case-insensitive LIKE / ASCII LIKE", jetLike / builtinLike, "x", "<", 1.2);
-        connection.close();
+        // The larger catalogue first: the peak memory of the children is then its helper's.
+        std::optional<Figures> largeFigures;
+        double peak = 0;
+        if (large) {
+            largeFigures = measure(*large, dir);
+            peak = peakChildMemoryMiB();
+        }
+        Figures smallFigures = measure(small, dir);
+        if (!large)
+            peak = peakChildMemoryMiB();
+        smallFigures.exportAll = exportAllTables(small);
+        print(smallFigures, 0.5);
+        if (largeFigures) {
+            largeFigures->exportAll = exportAllTables(*large);
+            print(*largeFigures, 0.7);
+            std::printf("growth from %s to %s\n", qPrintable(smallFigures.name), qPrintable(largeFigures->name));
+            std::printf("  %-52s %8.2f x\n", "mdb-export", largeFigures->exportAll / smallFigures.exportAll);
+            target("import", largeFigures->import / smallFigures.import, "x", 5.5);
+        }
+        std::printf("peak memory of the import helper (%s)\n", qPrintable(large ? largeFigures->name : smallFigures.name));
+        target("resident", peak, "MiB", 64);
     } catch (const CatalogueError &error) {
         std::fprintf(stderr, "catalogue-bench: %s\n", error.message().toUtf8().constData());
         return 1;

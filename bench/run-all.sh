@@ -2,7 +2,9 @@
 # Runs every benchmark and prints one table of their figures.
 # Usage: bench/run-all.sh [BOOKS.mdb]   (default: the 20,000-document test catalogue the build unpacks)
 #
-# Every bench/*.sh but this one runs with the catalogue. A benchmark reports
+# Every bench/*.sh but this one runs; the catalogue given goes to those whose
+# usage line names an .mdb, the others (and all when none is given) run with
+# their own defaults. A benchmark reports
 # a figure as a line "RESULT<tab>measure<tab>value<tab>unit<tab>target"
 # (bench/BenchResult.h); the table gathers them, each with its ratio to its
 # target. A benchmark that prints no such line is listed with what it printed,
@@ -12,7 +14,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-catalogue=$(realpath "${1:-$build/data/books-20k.mdb}")
+catalogue=${1:+$(realpath "$1")}
 logs=${BENCH_LOG_DIR:-$build/bench-logs}
 mkdir -p "$logs"
 rows=$(mktemp)
@@ -22,8 +24,12 @@ for script in "$root"/bench/*.sh; do
   name=$(basename "$script" .sh)
   [ "$name" = run-all ] && continue
   echo "running bench/$name.sh ..." >&2
+  arguments=()
+  if [ -n "$catalogue" ] && grep -q '^# Usage:.*\.mdb' "$script"; then
+    arguments=("$catalogue")
+  fi
   status=0
-  bash "$script" "$catalogue" >"$logs/$name.log" 2>"$logs/$name.err" || status=$?
+  bash "$script" "${arguments[@]}" >"$logs/$name.log" 2>"$logs/$name.err" || status=$?
   if grep -q $'^RESULT\t' "$logs/$name.log"; then
     grep $'^RESULT\t' "$logs/$name.log" | cut -f2- | sed "s/^/$name\t/" >>"$rows"
   else
@@ -37,7 +43,7 @@ done
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
 memory=$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
 echo
-echo "Catalogue: $(basename "$catalogue"); machine: $(nproc) cores, $cpu, $memory memory; load average $(cut -d' ' -f1-3 /proc/loadavg); $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "Catalogue: $(basename "${catalogue:-the 20,000-document test catalogue}"); machine: $(nproc) cores, $cpu, $memory memory; load average $(cut -d' ' -f1-3 /proc/loadavg); $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
 echo "| benchmark | measure | figure | target | figure / target |"
 echo "|---|---|---|---|---|"

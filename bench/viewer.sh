@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The PDF viewer: a 500-page document opened and its first page shown.
-# Usage: bench/viewer.sh [BOOKS.mdb]   (the catalogue is not used)
+# Usage: bench/viewer.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}

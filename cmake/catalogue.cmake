@@ -7,6 +7,8 @@ add_executable(folioscope-mdbimport
   ${CMAKE_SOURCE_DIR}/src/catalogue/importer/main.cpp
   ${CMAKE_SOURCE_DIR}/src/catalogue/importer/Jet4Text.cpp
   ${CMAKE_SOURCE_DIR}/src/catalogue/importer/Jet4Text.h
+  ${CMAKE_SOURCE_DIR}/src/catalogue/importer/LongValuePages.cpp
+  ${CMAKE_SOURCE_DIR}/src/catalogue/importer/LongValuePages.h
   ${CMAKE_SOURCE_DIR}/src/catalogue/importer/MdbImport.cpp
   ${CMAKE_SOURCE_DIR}/src/catalogue/importer/MdbImport.h
   ${CMAKE_SOURCE_DIR}/src/catalogue/importer/SqliteCatalogueWriter.cpp
@@ -15,7 +17,8 @@ add_executable(folioscope-mdbimport
   ${CMAKE_SOURCE_DIR}/src/catalogue/JetText.cpp
   ${CMAKE_SOURCE_DIR}/src/catalogue/JetLikePattern.cpp)
 target_include_directories(folioscope-mdbimport PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(folioscope-mdbimport PRIVATE PkgConfig::LIBMDB PkgConfig::SQLITE3 PkgConfig::ICU)
+find_package(Threads REQUIRED)
+target_link_libraries(folioscope-mdbimport PRIVATE PkgConfig::LIBMDB PkgConfig::SQLITE3 PkgConfig::ICU Threads::Threads)
 set_target_properties(folioscope-mdbimport PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
 # Whatever links the core library opens catalogues, and so needs the helper.

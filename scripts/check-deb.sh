@@ -185,6 +185,13 @@ books_installed=$(in_root env HOME=/home/tool folioscope-catalogue query /usr/li
 in_root env HOME=/home/tool folioscope-catalogue check /usr/lib/folioscope/books.mdb /usr/lib/folioscope/PDF ||
   fail "the installed demo catalogue misses PDF files"
 echo "folioscope-catalogue: $books_installed documents, every PDF present"
+# The full-text index of the installed demo, read through the installed PDF helper.
+in_root env HOME=/home/tool folioscope-catalogue index /usr/lib/folioscope/books.mdb /usr/lib/folioscope/PDF \
+  -o /home/tool/books-text.sqlite 2>"$work/index.log" || { cat "$work/index.log"; fail "the installed tool does not index the demo"; }
+grep -q "Прочитано документов: $books_installed," "$work/index.log" || { cat "$work/index.log"; fail "the index lacks documents"; }
+hits=$(in_root env HOME=/home/tool folioscope-catalogue text-search /home/tool/books-text.sqlite "лечение" | wc -l)
+[ "$hits" -gt 0 ] || fail "the installed demo's index finds nothing"
+echo "folioscope-catalogue index: $books_installed documents read; «лечение» found in $hits"
 # The viewer, started by its menu command: it imports the demo catalogue from
 # its folder into the user's cache and keeps running. Its single-instance
 # lock lies in the user's runtime folder, as in a desktop session. A simple

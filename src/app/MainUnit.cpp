@@ -5,6 +5,7 @@
 #include "booklist/BookComposer.h"
 #include "booklist/BookLoader.h"
 #include "app/CommandIcons.h"
+#include "app/ImportProgress.h"
 #include "booklist/DocumentNoun.h"
 #include "base/GeneralErrorReport.h"
 #include "base/MessageBoxes.h"
@@ -114,6 +115,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     m_stopLoading->setContext(Qt::WindowShortcut);
     m_stopLoading->setEnabled(false);
     connect(m_stopLoading, &QShortcut::activated, this, [this] { m_stopRequested = true; });
+    new ImportProgress(adoBooks, this);
 
     // Closing the connection closes the book list on it as well.
     connect(&adoBooks, &CatalogueConnection::closed, this, &TfrmMain::detachBookList);

@@ -10,7 +10,7 @@ namespace {
 
 // Raised whenever the layout of the imported file changes, so that caches
 // written by an older version of the import are not used.
-constexpr int cacheFormat = 1;
+constexpr int cacheFormat = 2;
 
 } // namespace
 
@@ -18,11 +18,13 @@ CatalogueCache::CatalogueCache(const QFileInfo &catalogue)
     : m_folder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/catalogues"))
 {
     const QByteArray path = catalogue.absoluteFilePath().toUtf8();
-    const QString pathHash = QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(20));
-    m_prefix = QStringLiteral("v%1-%2-").arg(cacheFormat).arg(pathHash);
-    m_name = m_prefix + QStringLiteral("%1-%2.sqlite")
-                            .arg(catalogue.size())
-                            .arg(catalogue.lastModified().toMSecsSinceEpoch());
+    m_pathKey = QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(20));
+    m_anyFormat = QStringLiteral("v*-%1-").arg(m_pathKey);
+    m_name = QStringLiteral("v%1-%2-%3-%4.sqlite")
+                 .arg(cacheFormat)
+                 .arg(m_pathKey)
+                 .arg(catalogue.size())
+                 .arg(catalogue.lastModified().toMSecsSinceEpoch());
 }
 
 bool CatalogueCache::makeWritable() const
@@ -36,7 +38,7 @@ bool CatalogueCache::makeWritable() const
 void CatalogueCache::removeOtherVersions() const
 {
     const QDir dir(m_folder);
-    const QStringList others = dir.entryList({m_prefix + QStringLiteral("*.sqlite")}, QDir::Files);
+    const QStringList others = dir.entryList({m_anyFormat + QStringLiteral("*.sqlite")}, QDir::Files);
     for (const QString &other : others) {
         if (other != m_name)
             QFile::remove(dir.filePath(other));
@@ -44,7 +46,7 @@ void CatalogueCache::removeOtherVersions() const
     // Partial files of imports whose program was ended before it could
     // remove them; a recent one may belong to an import still running.
     const QDateTime stale = QDateTime::currentDateTime().addSecs(-3600);
-    const QFileInfoList partial = dir.entryInfoList({m_prefix + QStringLiteral("*.part")}, QDir::Files);
+    const QFileInfoList partial = dir.entryInfoList({m_anyFormat + QStringLiteral("*.part")}, QDir::Files);
     for (const QFileInfo &file : partial) {
         if (file.lastModified() < stale)
             QFile::remove(file.absoluteFilePath());

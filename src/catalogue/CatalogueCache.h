@@ -17,15 +17,19 @@ public:
     QString file() const { return m_folder + QLatin1Char('/') + m_name; }
     // The key of this version, also usable to tell versions apart elsewhere.
     QString name() const { return m_name; }
+    // The key of the catalogue's path, the same for all its versions.
+    QString pathKey() const { return m_pathKey; }
 
     // Creates the folder if needed; false when files cannot be written there.
     bool makeWritable() const;
-    // Removes the cache files of older versions of the same catalogue, and
-    // partial files that interrupted imports of it left behind.
+    // Removes the cache files of older versions of the same catalogue (and
+    // those an older program wrote in another format), and partial files
+    // that interrupted imports of it left behind.
     void removeOtherVersions() const;
 
 private:
     QString m_folder;
-    QString m_prefix; // the same for every version of one catalogue
+    QString m_anyFormat; // a pattern for the names of every version of one catalogue
+    QString m_pathKey;   // the same for every version of one catalogue
     QString m_name;
 };

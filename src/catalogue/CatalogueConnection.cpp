@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -66,6 +67,14 @@ void bindParameter(sqlite3_stmt *statement, int index, const QVariant &value)
         throw CatalogueError(QStringLiteral("Параметр %1 запроса не задан: %2").arg(index).arg(QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
+// Reads the whole result, then gives the statement to `release` (reset for
+// another run, or finalize) whether the reading succeeded or threw.
+CatalogueResult readAllThenRelease(sqlite3_stmt *statement, int (*release)(sqlite3_stmt *))
+{
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> releaser(statement, release);
+    return SqliteRows::readAll(statement);
+}
+
 // Opens an imported catalogue read-only with Jet's text semantics; null
 // when the file is not a readable catalogue.
 sqlite3 *openImported(const QString &file, QString *error)
@@ -107,27 +116,19 @@ struct CatalogueStatement::Private
     sqlite3_stmt *statement = nullptr;
 
     bool isValid() const { return handle && handle->db && handle->generation == generation && statement; }
+
+    ~Private()
+    {
+        // A statement of a closed connection was finalized by close().
+        if (isValid())
+            sqlite3_finalize(statement);
+    }
 };
 
 CatalogueStatement::CatalogueStatement() = default;
-
-CatalogueStatement::~CatalogueStatement()
-{
-    // A statement of a closed connection was finalized by close().
-    if (d && d->isValid())
-        sqlite3_finalize(d->statement);
-}
-
+CatalogueStatement::~CatalogueStatement() = default;
 CatalogueStatement::CatalogueStatement(CatalogueStatement &&) noexcept = default;
-CatalogueStatement &CatalogueStatement::operator=(CatalogueStatement &&other) noexcept
-{
-    if (this != &other) {
-        if (d && d->isValid())
-            sqlite3_finalize(d->statement);
-        d = std::move(other.d);
-    }
-    return *this;
-}
+CatalogueStatement &CatalogueStatement::operator=(CatalogueStatement &&) noexcept = default;
 
 bool CatalogueStatement::isValid() const
 {
@@ -146,19 +147,26 @@ CatalogueResult CatalogueStatement::run(const QVariantList &parameters)
         throw CatalogueError(QStringLiteral("Запросу нужно параметров: %1, передано: %2").arg(expected).arg(parameters.size()));
     for (int i = 0; i < expected; ++i)
         bindParameter(statement, i + 1, parameters.at(i));
-    CatalogueResult result;
-    try {
-        result = SqliteRows::readAll(statement);
-    } catch (...) {
-        sqlite3_reset(statement);
-        throw;
-    }
-    sqlite3_reset(statement);
-    return result;
+    return readAllThenRelease(statement, sqlite3_reset);
 }
 
 struct CatalogueConnection::Private
 {
+    explicit Private(CatalogueConnection *owner)
+        : owner(owner), importProgress([owner](const CatalogueImport::Progress &progress) {
+              emit owner->importProgress(progress.table, progress.rows, progress.total);
+          })
+    {
+    }
+
+    // Imports through the helper; importFinished follows however it ends.
+    void runImport(const QString &source, const QString &target)
+    {
+        const auto finished = qScopeGuard([this] { emit owner->importFinished(); });
+        CatalogueImport::run(source, target, importTimeLimit, importProgress);
+    }
+
+    CatalogueConnection *owner;
     QString databaseFile;
     std::chrono::milliseconds importTimeLimit{60000};
     std::shared_ptr<SqliteHandle> handle = std::make_shared<SqliteHandle>();
@@ -166,6 +174,7 @@ struct CatalogueConnection::Private
     // Used when the cache folder cannot be written: an import for this run.
     std::unique_ptr<QTemporaryDir> temporaryFolder;
     QString temporaryName;
+    CatalogueImport::ProgressListener importProgress;
 
     sqlite3_stmt *compile(const QString &sql) const;
     QString importedFile(const QFileInfo &catalogue);
@@ -197,7 +206,7 @@ QString CatalogueConnection::Private::importedFile(const QFileInfo &catalogue)
     const CatalogueCache cache(catalogue);
     if (cache.makeWritable()) {
         if (!QFileInfo::exists(cache.file())) {
-            CatalogueImport::run(catalogue.absoluteFilePath(), cache.file(), importTimeLimit);
+            runImport(catalogue.absoluteFilePath(), cache.file());
             cache.removeOtherVersions();
         }
         return cache.file();
@@ -207,7 +216,7 @@ QString CatalogueConnection::Private::importedFile(const QFileInfo &catalogue)
         auto folder = std::make_unique<QTemporaryDir>();
         if (!folder->isValid())
             throw CatalogueError(QStringLiteral("Нет папки для копии каталога: %1").arg(folder->errorString()));
-        CatalogueImport::run(catalogue.absoluteFilePath(), folder->filePath(cache.name()), importTimeLimit);
+        runImport(catalogue.absoluteFilePath(), folder->filePath(cache.name()));
         temporaryFolder = std::move(folder);
         temporaryName = cache.name();
     }
@@ -215,7 +224,7 @@ QString CatalogueConnection::Private::importedFile(const QFileInfo &catalogue)
 }
 
 CatalogueConnection::CatalogueConnection(QObject *parent)
-    : QObject(parent), d(std::make_unique<Private>())
+    : QObject(parent), d(std::make_unique<Private>(this))
 {
 }
 
@@ -288,23 +297,14 @@ QString CatalogueConnection::openedFile() const
     return d->openedFile;
 }
 
-void CatalogueConnection::importTo(const QString &target) const
+void CatalogueConnection::importTo(const QString &target)
 {
-    CatalogueImport::run(d->databaseFile, target, d->importTimeLimit);
+    d->runImport(d->databaseFile, target);
 }
 
 CatalogueResult CatalogueConnection::query(const QString &sql)
 {
-    sqlite3_stmt *statement = d->compile(sql);
-    CatalogueResult result;
-    try {
-        result = SqliteRows::readAll(statement);
-    } catch (...) {
-        sqlite3_finalize(statement);
-        throw;
-    }
-    sqlite3_finalize(statement);
-    return result;
+    return readAllThenRelease(d->compile(sql), sqlite3_finalize);
 }
 
 CatalogueStatement CatalogueConnection::prepare(const QString &sql)

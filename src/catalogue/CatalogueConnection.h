@@ -87,7 +87,7 @@ public:
 
     // Imports the catalogue file into the SQLite file `target` (replacing
     // it) the same way open() fills its cache; needs no open connection.
-    void importTo(const QString &target) const;
+    void importTo(const QString &target);
 
     // Runs one statement that returns rows and reads the whole result.
     CatalogueResult query(const QString &sql);
@@ -96,6 +96,12 @@ public:
 
 signals:
     void closed();
+    // While open() or importTo() imports the catalogue: the table being
+    // read, its rows read so far and its row count. Emitted from within
+    // the call (no event loop runs meanwhile).
+    void importProgress(const QString &table, qint64 rows, qint64 total);
+    // The import has ended, whether it succeeded or not.
+    void importFinished();
 
 private:
     struct Private;

@@ -22,6 +22,41 @@ void replaceFile(const QString &from, const QString &to)
                                  .arg(QDir::toNativeSeparators(to), QString::fromStdString(error.message())));
 }
 
+// Reads the helper's progress lines ("progress", table, rows, total, split
+// by tabs) out of its stdout, which arrives in blocks that need not end on
+// a line.
+class ProgressReader
+{
+public:
+    explicit ProgressReader(const CatalogueImport::ProgressListener &listener) : m_listener(listener) {}
+
+    void read(const QByteArray &block)
+    {
+        m_pending += block;
+        qsizetype end = 0;
+        while ((end = m_pending.indexOf('\n')) >= 0) {
+            line(m_pending.left(end));
+            m_pending.remove(0, end + 1);
+        }
+    }
+
+private:
+    void line(const QByteArray &text) const
+    {
+        const QList<QByteArray> fields = text.split('\t');
+        if (fields.size() != 4 || fields.at(0) != "progress")
+            return;
+        bool rowsRead = false;
+        bool totalRead = false;
+        const CatalogueImport::Progress progress{QString::fromUtf8(fields.at(1)), fields.at(2).toLongLong(&rowsRead), fields.at(3).toLongLong(&totalRead)};
+        if (rowsRead && totalRead)
+            m_listener(progress);
+    }
+
+    const CatalogueImport::ProgressListener &m_listener;
+    QByteArray m_pending;
+};
+
 } // namespace
 
 namespace CatalogueImport {
@@ -46,7 +81,7 @@ void checkSource(const QString &source)
         throw CatalogueError(QStringLiteral("Файл каталога не читается: %1 (%2)").arg(shown, file.errorString()));
 }
 
-void run(const QString &source, const QString &target, std::chrono::milliseconds timeLimit)
+void run(const QString &source, const QString &target, std::chrono::milliseconds timeLimit, const ProgressListener &listener)
 {
     checkSource(source);
     const QString helper = helperPath();
@@ -66,6 +101,9 @@ void run(const QString &source, const QString &target, std::chrono::milliseconds
     // A damaged file must not make libmdb eat the machine's memory.
     process.setMemoryLimit(qint64(4) << 30);
     process.setOutputLimit(0);
+    ProgressReader progress(listener);
+    if (listener)
+        process.setOutputListener([&progress](const QByteArray &block) { progress.read(block); });
     const HelperProcess::Result result = process.run(helper, {QFileInfo(source).absoluteFilePath(), partial.fileName()});
     switch (result.outcome) {
     case HelperProcess::Outcome::Finished:

@@ -15,7 +15,8 @@ qsizetype align4(qsizetype offset)
 
 quint16 word(const QByteArray &data, qsizetype offset)
 {
-    return qFromLittleEndian<quint16>(data.constData() + offset);
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData()) + offset;
+    return quint16(bytes[0] | bytes[1] << 8);
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 //   folioscope-catalogue import BOOKS.mdb OUT.sqlite
 //   folioscope-catalogue query BOOKS.mdb "SQL"
 //   folioscope-catalogue check BOOKS.mdb PDFDIR
+//   folioscope-catalogue index BOOKS.mdb PDFDIR [-o OUT.sqlite] [-j N]
+//   folioscope-catalogue text-search INDEX QUERY
 //
 // Everything goes through the viewer's own catalogue connection, so a query
 // here sees exactly what the viewer sees.
 
 #include "catalogue/CatalogueConnection.h"
 #include "catalogue/DocumentFile.h"
+#include "FullTextCommands.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,6 +19,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +57,31 @@ QString tsvField(const QVariant &value)
     }
     return escaped;
 }
+
+// An import's progress on the terminal, as one line rewritten in place and
+// erased when the import is over; nothing when stderr is not a terminal.
+class TerminalProgress
+{
+public:
+    explicit TerminalProgress(CatalogueConnection &connection)
+    {
+        if (isatty(fileno(stderr)))
+            QObject::connect(&connection, &CatalogueConnection::importProgress, &connection, [this](const QString &table, qint64 rows, qint64 total) {
+                std::fprintf(stderr, "\rИмпорт: %s %lld из %lld\033[K", table.toUtf8().constData(), static_cast<long long>(rows), static_cast<long long>(total));
+                m_shown = true;
+            });
+    }
+    ~TerminalProgress()
+    {
+        if (m_shown)
+            std::fputs("\r\033[K", stderr);
+    }
+    TerminalProgress(const TerminalProgress &) = delete;
+    TerminalProgress &operator=(const TerminalProgress &) = delete;
+
+private:
+    bool m_shown = false;
+};
 
 class Output
 {
@@ -116,13 +145,18 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Folio"));
 
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.size() != 3 || !QStringList{QStringLiteral("import"), QStringLiteral("query"), QStringLiteral("check")}.contains(arguments.at(0))) {
+    const bool fullText = !arguments.isEmpty() && FullTextCommands::handles(arguments.first());
+    if (!fullText && (arguments.size() != 3 || !QStringList{QStringLiteral("import"), QStringLiteral("query"), QStringLiteral("check")}.contains(arguments.at(0)))) {
         std::fputs(usage, stderr);
+        std::fputs(FullTextCommands::usage, stderr);
         return exitFailure;
     }
     CatalogueConnection connection;
-    connection.setDatabaseFile(arguments.at(1));
     try {
+        if (fullText)
+            return FullTextCommands::run(arguments);
+        connection.setDatabaseFile(arguments.at(1));
+        const TerminalProgress progress(connection);
         const QString &command = arguments.at(0);
         if (command == QLatin1String("import")) {
             connection.importTo(arguments.at(2));

@@ -1,3 +1,4 @@
+#include "app/ImportProgress.h"
 #include "app/MainUnit.h"
 #include "TestMain.h"
 #include "base/PathSettings.h"
@@ -335,6 +336,30 @@ private slots:
         QCOMPARE(static_cast<RecordingPanel *>(window.searchPanel(2))->refreshes, 1);
         QCOMPARE(window.searchTypeSelector()->currentIndex(), 5); // the selector keeps the item
         QVERIFY(window.catalogue().isOpen());
+    }
+
+    void longImportShowsItsProgress()
+    {
+        ScopedSettings scoped;
+        useCatalogue(scoped, m_goodCatalogue);
+        TfrmMain window;
+        QVERIFY(window.FormCreate());
+        CatalogueConnection &catalogue = window.catalogue();
+        const auto dialog = [&window] { return window.findChild<QProgressDialog *>(QStringLiteral("dlgImportProgress")); };
+        // A short import shows nothing; one that goes on shows the table it reads.
+        emit catalogue.importProgress(QStringLiteral("Book"), 0, 20000);
+        QVERIFY(!dialog());
+        QTest::qWait(ImportProgress::ShowAfterMs + 100);
+        emit catalogue.importProgress(QStringLiteral("Book"), 5000, 20000);
+        QVERIFY(dialog() && dialog()->isVisible());
+        QVERIFY2(dialog()->labelText().contains(QStringLiteral("Book: 5000 из 20000")), qPrintable(dialog()->labelText()));
+        QCOMPARE(dialog()->value(), 5000);
+        emit catalogue.importFinished();
+        QVERIFY(!dialog());
+        // The next import starts its own clock.
+        emit catalogue.importProgress(QStringLiteral("Author"), 0, 3000);
+        QVERIFY(!dialog());
+        emit catalogue.importFinished();
     }
 
     void aPanelThatFailsWhileTheCatalogueIsGoneIsReported()

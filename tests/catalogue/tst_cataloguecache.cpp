@@ -92,6 +92,9 @@ void TestCatalogueCache::changedCatalogueIsImportedAgain()
     QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     file.close();
 
+    // A copy that an older program wrote in another format.
+    const QString name = QFileInfo(before).fileName();
+    QVERIFY(QFile::copy(before, QFileInfo(before).path() + QStringLiteral("/v0") + name.mid(name.indexOf(QLatin1Char('-')))));
     // A partial file that an ended program left long ago.
     const QString leftOver = before + QStringLiteral(".AbCdEf.part");
     QFile partial(leftOver);
@@ -102,7 +105,7 @@ void TestCatalogueCache::changedCatalogueIsImportedAgain()
     QVERIFY_THROWS_NO_EXCEPTION(connection.open());
     QVERIFY(connection.openedFile() != before);
     QCOMPARE(connection.query(QStringLiteral("SELECT COUNT(Extra) FROM Book")).rows.size(), 1);
-    // The copy of the old version is gone, and so is the partial file.
+    // The copies of the old version are gone, and so is the partial file.
     QCOMPARE(cacheFiles(), QStringList{QFileInfo(connection.openedFile()).fileName()});
 }
 

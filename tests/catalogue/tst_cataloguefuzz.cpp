@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueTables.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,7 +21,9 @@ using namespace std::chrono_literals;
 
 // Damaged catalogues: a few hundred files made from the edge-case catalogue
 // by bit flips, zeroed pages, truncations and swapped pages, from a fixed
-// seed. Each must end in a good import or a clear error, within the time
+// seed, and files whose list of tables is damaged so that a careless import
+// would lose a table in silence. Each must end in a good import with every
+// table the program queries, or in a clear one-line error, within the time
 // limit, and never in a crash of the program or a hang.
 class TestCatalogueFuzz : public QObject
 {
@@ -30,6 +33,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void everyMutantEndsCleanly();
+    void damagedTableListIsWholeOrRefused_data();
+    void damagedTableListIsWholeOrRefused();
 
 private:
     std::unique_ptr<ScopedSettings> m_settings;
@@ -76,11 +81,21 @@ QByteArray mutate(const QByteArray &original, int index, std::mt19937 &random)
     return bytes;
 }
 
+// Every table the program queries, with its rows; throws when one is missing.
+QList<qint64> rowCounts(CatalogueConnection &connection)
+{
+    QList<qint64> counts;
+    for (const char *table : catalogueTables)
+        counts.append(connection.query(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).rows.at(0).at(0).toLongLong());
+    return counts;
+}
+
 struct Outcome
 {
     bool finished = false;
     bool opened = false;
-    QString error;
+    QString error;         // why it was refused
+    QString queryFailure;  // why an imported copy could not be queried
     qint64 milliseconds = 0;
 };
 
@@ -137,13 +152,20 @@ void TestCatalogueFuzz::everyMutantEndsCleanly()
             connection.setImportTimeLimit(importLimit);
             try {
                 connection.open();
-                connection.query(QStringLiteral("SELECT b.* FROM Book b"));
                 outcomes[i].opened = true;
+            } catch (const CatalogueError &error) {
+                outcomes[i].error = error.message();
+            }
+            if (outcomes[i].opened) {
+                try {
+                    connection.query(QStringLiteral("SELECT b.* FROM Book b"));
+                    rowCounts(connection);
+                } catch (const CatalogueError &error) {
+                    outcomes[i].queryFailure = error.message();
+                }
                 const QString copy = connection.openedFile();
                 connection.close();
                 QFile::remove(copy);
-            } catch (const CatalogueError &error) {
-                outcomes[i].error = error.message();
             }
             outcomes[i].finished = true;
             outcomes[i].milliseconds = timer.elapsed();
@@ -162,6 +184,7 @@ void TestCatalogueFuzz::everyMutantEndsCleanly()
         QVERIFY2(outcome.finished, which);
         QVERIFY2(outcome.milliseconds < std::chrono::milliseconds(importLimit).count() + 10000, which);
         if (outcome.opened) {
+            QVERIFY2(outcome.queryFailure.isEmpty(), which + ": imported, but " + outcome.queryFailure.toUtf8());
             ++opened;
         } else {
             QVERIFY2(!outcome.error.trimmed().isEmpty(), which);
@@ -172,6 +195,46 @@ void TestCatalogueFuzz::everyMutantEndsCleanly()
     // Neither whole nor partial copies of a refused file are left behind.
     const QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/catalogues"));
     QCOMPARE(cache.entryList(QDir::Files), QStringList());
+}
+
+void TestCatalogueFuzz::damagedTableListIsWholeOrRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("refusal");      // a part of the one-line reason; empty: imported
+    QTest::addColumn<QList<qint64>>("counts"); // when imported: the rows of each table (by mdb-count)
+    QTest::newRow("Rubrica flagged as a system table")
+        << QStringLiteral("damaged/rubrica-entry-damaged.mdb") << QString() << QList<qint64>{40, 14, 45, 10, 62, 92, 50};
+    QTest::newRow("entry of Book_Rubrica unreadable")
+        << QStringLiteral("damaged/link-table-entry-damaged.mdb") << QStringLiteral("нет таблицы Book_Rubrica") << QList<qint64>{};
+    QTest::newRow("name of Institution empty")
+        << QStringLiteral("damaged/table-name-empty.mdb") << QStringLiteral("нет таблицы Institution") << QList<qint64>{};
+    QTest::newRow("name of Author garbled")
+        << QStringLiteral("damaged/table-names-garbled.mdb") << QStringLiteral("нет таблицы Author") << QList<qint64>{};
+    QTest::newRow("column names with line breaks")
+        << QStringLiteral("damaged/column-names-with-newlines.mdb")
+        << QStringLiteral("имя столбца \"ode1\\nCODE2\\ncode3") << QList<qint64>{};
+}
+
+void TestCatalogueFuzz::damagedTableListIsWholeOrRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
+    QFETCH(QList<qint64>, counts);
+    CatalogueConnection connection;
+    connection.setDatabaseFile(fixturePath(file));
+    connection.setImportTimeLimit(importLimit);
+    try {
+        connection.open();
+        QVERIFY2(refusal.isEmpty(), "imported, though it should be refused");
+        QCOMPARE(rowCounts(connection), counts);
+        const QString copy = connection.openedFile();
+        connection.close();
+        QFile::remove(copy);
+    } catch (const CatalogueError &error) {
+        QVERIFY2(!refusal.isEmpty(), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(refusal), qPrintable(error.message()));
+        QVERIFY2(!error.message().contains(QLatin1Char('\n')), qPrintable(error.message()));
+    }
 }
 
 FOLIO_TEST_GUILESS_MAIN(TestCatalogueFuzz)

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,7 @@ private slots:
     void matchesWrittenContents_data();
     void matchesWrittenContents();
     void largeCatalogueMatchesItsSummary();
+    void importTellsItsProgress();
     void badFileGivesClearError_data();
     void badFileGivesClearError();
     void unreadableFileGivesClearError();
@@ -124,6 +126,46 @@ void TestCatalogueImport::largeCatalogueMatchesItsSummary()
     QCOMPARE(sample.rows.size(), 1);
     for (qsizetype c = 0; c < first.size(); ++c)
         QCOMPARE(sample.rows.at(0).at(c), first.at(c).toVariant());
+}
+
+void TestCatalogueImport::importTellsItsProgress()
+{
+    QFile json(fixturePath(QStringLiteral("books-20k.summary.json")));
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    const QJsonObject counts = QJsonDocument::fromJson(json.readAll()).object().value(QStringLiteral("rowCounts")).toObject();
+    QTemporaryDir dir;
+    CatalogueConnection connection;
+    connection.setDatabaseFile(fixturePath(QStringLiteral("books-20k.mdb")));
+    QSignalSpy progress(&connection, &CatalogueConnection::importProgress);
+    QVERIFY_THROWS_NO_EXCEPTION(connection.importTo(dir.filePath(QStringLiteral("out.sqlite"))));
+    // Each table from none of its rows to all of them, rising, one table after another.
+    QStringList tables;
+    qint64 previous = 0;
+    for (const QList<QVariant> &report : progress) {
+        const QString table = report.at(0).toString();
+        const qint64 rows = report.at(1).toLongLong();
+        const qint64 total = report.at(2).toLongLong();
+        if (tables.isEmpty() || tables.last() != table) {
+            QVERIFY2(!tables.contains(table), qPrintable(table));
+            if (!tables.isEmpty())
+                QVERIFY2(previous == counts.value(tables.last()).toInteger(), qPrintable(tables.last()));
+            QCOMPARE(rows, 0);
+            tables.append(table);
+        } else {
+            QVERIFY2(rows >= previous, qPrintable(table));
+        }
+        QCOMPARE(total, counts.value(table).toInteger());
+        QVERIFY(rows <= total);
+        previous = rows;
+    }
+    QCOMPARE(previous, counts.value(tables.last()).toInteger());
+    QStringList expected = counts.keys();
+    QStringList told = tables;
+    expected.sort();
+    told.sort();
+    QCOMPARE(told, expected);
+    // The larger tables are told in between too, not only at their ends.
+    QVERIFY(progress.size() > 2 * tables.size());
 }
 
 void TestCatalogueImport::badFileGivesClearError_data()

@@ -1,3 +1,4 @@
+#include "CatalogueTool.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -26,12 +27,7 @@ private slots:
     void checkOfCompleteFolderSucceeds();
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = CatalogueTool::Run;
     Run tool(const QStringList &arguments);
 
     std::unique_ptr<ScopedSettings> m_settings;
@@ -44,19 +40,7 @@ void TestCatalogueTool::initTestCase()
 
 TestCatalogueTool::Run TestCatalogueTool::tool(const QStringList &arguments)
 {
-    QProcess process;
-    // Its cache goes to the test's folder, not the user's.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_settings->folder() + QStringLiteral("/cache"));
-    process.setProcessEnvironment(environment);
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/folioscope-catalogue"), arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return CatalogueTool::run(arguments, m_settings->folder() + QStringLiteral("/cache"));
 }
 
 void TestCatalogueTool::queryPrintsEscapedTabSeparatedRows()

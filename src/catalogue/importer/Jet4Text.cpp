@@ -11,8 +11,14 @@ public:
 
     void unit(char16_t u)
     {
-        if (u < 0x80 && !m_high) {
-            *m_out++ = static_cast<char>(u);
+        if (u < 0x800 && !m_high) {
+            // One byte or two, chosen without a branch: Russian text mixes
+            // Cyrillic letters with ASCII spaces and signs at random, which a
+            // branch would guess wrong about every few characters.
+            const bool two = u >= 0x80;
+            m_out[0] = static_cast<char>(two ? 0xC0 | (u >> 6) : u);
+            m_out[1] = static_cast<char>(0x80 | (u & 0x3F));
+            m_out += 1 + two;
         } else if (u >= 0xD800 && u <= 0xDBFF) {
             pendingToReplacement();
             m_high = u;

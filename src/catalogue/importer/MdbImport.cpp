@@ -1,8 +1,10 @@
 #include "MdbImport.h"
 
 #include "Jet4Text.h"
+#include "LongValuePages.h"
 #include "SqliteCatalogueWriter.h"
 
+#include "catalogue/CatalogueTables.h"
 #include "catalogue/JetText.h"
 
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <strings.h>
 #include <sys/stat.h>
@@ -22,6 +25,7 @@ constexpr guint32 longValueInline = 0x80000000u;
 constexpr guint32 longValueOnePage = 0x40000000u;
 constexpr int rowOffsetMask = 0x1fff;
 constexpr size_t oleChunkBuffer = 65536; // more than a page: the largest chunk libmdb copies
+constexpr unsigned progressRows = 5000;  // a tenth of a second's work or less
 
 std::string declarationOf(const MdbColumn *column, bool jet4)
 {
@@ -56,12 +60,6 @@ std::string declarationOf(const MdbColumn *column, bool jet4)
     default: // binary, OLE object
         return "BLOB";
     }
-}
-
-bool isIndexed(const MdbColumn *column)
-{
-    // Every join and filter of the program is on an integer column.
-    return column->col_type == MDB_BYTE || column->col_type == MDB_INT || column->col_type == MDB_LONGINT;
 }
 
 long long littleEndian64(const unsigned char *bytes)
@@ -104,6 +102,57 @@ std::runtime_error damaged(const std::string &what)
     return std::runtime_error(what + ": файл повреждён");
 }
 
+// SQLite tells names apart without regard to ASCII letter case.
+std::string nameKey(const char *name)
+{
+    std::string key = name;
+    for (char &c : key) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+}
+
+// Which of the tables the program queries this one is, or -1.
+int catalogueTableIndex(const char *name)
+{
+    for (size_t i = 0; i < catalogueTables.size(); ++i) {
+        if (strcasecmp(name, catalogueTables[i]) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Jet allows no control characters in names: one there is damage, and so
+// is a table whose columns SQLite cannot tell apart.
+void checkColumnNames(const MdbTableDef *table, unsigned columnCount, const std::string &tableName)
+{
+    const auto nameOf = [table](unsigned i) { return static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i))->name; };
+    for (unsigned i = 0; i < columnCount; ++i) {
+        for (const char *c = nameOf(i); *c; ++c) {
+            if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f)
+                throw damaged("недопустимое имя столбца \"" + std::string(nameOf(i)) + "\" в таблице " + tableName);
+        }
+    }
+    std::set<std::string> seen;
+    for (unsigned i = 0; i < columnCount; ++i) {
+        if (!*nameOf(i))
+            throw damaged("столбец без имени в таблице " + tableName);
+        if (!seen.insert(nameKey(nameOf(i))).second)
+            throw damaged(std::string("два столбца ") + nameOf(i) + " в таблице " + tableName);
+    }
+}
+
+// Whether the program looks rows of the table up by this column (catalogueIndexes).
+bool isIndexed(const std::string &table, const char *column)
+{
+    for (const CatalogueIndex &index : catalogueIndexes) {
+        if (strcasecmp(index.table, table.c_str()) == 0 && strcasecmp(index.column, column) == 0)
+            return true;
+    }
+    return false;
+}
+
 struct GFree
 {
     void operator()(char *p) const { g_free(p); }
@@ -120,9 +169,14 @@ MdbImport::MdbImport(const std::string &file)
     m_mdb = mdb_open(file.c_str(), MDB_NOFLAGS);
     if (!m_mdb)
         throw std::runtime_error("файл не является базой данных Access (Jet)");
+    m_longValues.emplace(m_mdb);
     m_catalogue = mdb_read_catalog(m_mdb, MDB_TABLE);
-    if (!m_catalogue)
+    if (!m_catalogue) {
+        // No destructor runs for a constructor that throws.
+        mdb_close(m_mdb);
+        m_mdb = nullptr;
         throw std::runtime_error("не читается список таблиц: файл повреждён или обрезан");
+    }
 }
 
 MdbImport::~MdbImport()
@@ -134,16 +188,28 @@ MdbImport::~MdbImport()
 void MdbImport::writeTo(SqliteCatalogueWriter &writer)
 {
     std::vector<MdbCatalogEntry *> tables;
-    bool hasBook = false;
+    std::array<bool, catalogueTables.size()> present{};
+    std::set<std::string> names;
     for (guint i = 0; i < m_mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(m_mdb->catalog, i));
-        if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry))
+        if (entry->object_type != MDB_TABLE)
             continue;
+        // A damaged entry can carry a system table's flags: the program's
+        // own tables are read whatever their flags say.
+        const int wanted = catalogueTableIndex(entry->object_name);
+        if (wanted < 0 && mdb_is_system_table(entry))
+            continue;
+        if (!names.insert(nameKey(entry->object_name)).second)
+            throw damaged(std::string("таблица ") + entry->object_name + " записана в списке таблиц дважды");
+        if (wanted >= 0)
+            present[static_cast<size_t>(wanted)] = true;
         tables.push_back(entry);
-        hasBook = hasBook || strcasecmp(entry->object_name, "Book") == 0;
     }
-    if (!hasBook)
-        throw std::runtime_error("в базе данных нет таблицы Book: это не каталог");
+    for (size_t i = 0; i < catalogueTables.size(); ++i) {
+        if (!present[i])
+            throw std::runtime_error(std::string("в базе данных нет таблицы ") + catalogueTables[i]
+                                     + ": это не каталог, или список его таблиц повреждён");
+    }
     for (MdbCatalogEntry *entry : tables)
         importTable(entry, writer);
 }
@@ -156,11 +222,8 @@ void MdbImport::appendMemo(const unsigned char *value, size_t size, const std::s
         throw damaged("длинный текст в таблице " + tableName + " короче своего заголовка");
     const guint32 header = static_cast<guint32>(mdb_get_int32(const_cast<unsigned char *>(value), 0));
     const auto part = [&](guint32 pageRow, const unsigned char *&data, size_t &length) {
-        void *buffer = nullptr;
-        int offset = 0;
-        if (mdb_find_pg_row(m_mdb, static_cast<int>(pageRow), &buffer, &offset, &length) != 0)
+        if (!m_longValues->row(pageRow, data, length))
             throw damaged("страница длинного текста в таблице " + tableName + " не читается");
-        data = static_cast<const unsigned char *>(buffer) + offset;
     };
     if (header & longValueInline) {
         appendJet4Text(m_text, value + MDB_MEMO_OVERHEAD, size - MDB_MEMO_OVERHEAD);
@@ -201,6 +264,7 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
     std::unique_ptr<MdbTableDef, void (*)(MdbTableDef *)> owner(table, mdb_free_tabledef);
     if (!mdb_read_columns(table) || table->num_cols > table->columns->len)
         throw damaged("столбцы таблицы " + tableName + " не читаются");
+    checkColumnNames(table, table->num_cols, tableName);
 
     const bool jet4 = !IS_JET3(m_mdb);
     const unsigned columnCount = table->num_cols;
@@ -208,7 +272,7 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
     std::vector<std::unique_ptr<char[]>> oleBuffers(columnCount);
     for (unsigned i = 0; i < columnCount; ++i) {
         auto *column = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
-        columns.push_back({column->name, declarationOf(column, jet4)});
+        columns.push_back({column->name, declarationOf(column, jet4), isIndexed(tableName, column->name)});
         if (column->col_type == MDB_OLE) {
             // libmdb reads OLE values only through a bound buffer.
             oleBuffers[i] = std::make_unique<char[]>(oleChunkBuffer);
@@ -220,6 +284,11 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
     std::vector<MdbField> fields(columnCount);
     const int pageSize = static_cast<int>(m_mdb->fmt->pg_size);
     unsigned rows = 0;
+    const auto report = [&] {
+        if (m_progress)
+            m_progress(tableName, rows, table->num_rows);
+    };
+    report();
     mdb_rewind_table(table);
     while (mdb_fetch_row(table)) {
         // The bound-column API cannot tell NULL from the empty text: crack
@@ -323,15 +392,13 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
             }
         }
         writer.insertRow();
-        ++rows;
+        if (++rows % progressRows == 0)
+            report();
     }
     // A damaged or truncated file makes libmdb stop early without an error.
     if (rows != table->num_rows)
         throw std::runtime_error("таблица " + tableName + " прочитана не полностью (строк " + std::to_string(rows) + " из "
                                  + std::to_string(table->num_rows) + "): файл повреждён или обрезан");
-    for (unsigned i = 0; i < columnCount; ++i) {
-        auto *column = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
-        if (isIndexed(column))
-            writer.addIndex(tableName, column->name);
-    }
+    if (rows % progressRows != 0 || rows == 0)
+        report();
 }

@@ -4,6 +4,10 @@
 
 #include <mdbtools.h>
 
+#include "LongValuePages.h"
+
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +17,8 @@ class SqliteCatalogueWriter;
 // SQLite writer: every column with its stored name and a type that keeps its
 // values, NULL apart from the empty text, memo values whole, rows in the
 // file's order. A table that cannot be read whole (a damaged or truncated
-// file) is an error, never a silently shorter table. Throws
+// file) is an error, never a silently shorter table, and so is a missing
+// one of the tables the program queries (catalogueTables). Throws
 // std::runtime_error with a clear message.
 class MdbImport
 {
@@ -22,6 +27,11 @@ public:
     ~MdbImport();
     MdbImport(const MdbImport &) = delete;
     MdbImport &operator=(const MdbImport &) = delete;
+
+    // Told the table being read, its rows read so far and its row count: at
+    // its start, every few thousand rows and at its end.
+    using Progress = std::function<void(const std::string &table, unsigned rows, unsigned total)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
 
     void writeTo(SqliteCatalogueWriter &writer);
 
@@ -32,6 +42,8 @@ private:
     MdbHandle *m_mdb = nullptr;
     GPtrArray *m_catalogue = nullptr;
     size_t m_fileSize = 0;
+    std::optional<LongValuePages> m_longValues;
+    Progress m_progress;
     std::string m_text;                // the text value being converted
     std::vector<unsigned char> m_memo; // the pieces of a long memo value
 };

@@ -2,9 +2,27 @@
 
 #include "catalogue/JetText.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
+
+namespace {
+
+// Rows are handed to the writing thread in runs of this much at most, and
+// so many runs wait for it at most: enough to keep both threads busy, little
+// memory.
+constexpr size_t batchRows = 1024;
+constexpr size_t batchBytes = 1 << 20;
+constexpr size_t queuedBatches = 4;
+// One statement inserts this many rows at once, so that SQLite sets up and
+// ends a statement once for them all (within the 999 parameters that any
+// SQLite build allows).
+constexpr size_t rowsAtOnce = 64;
+constexpr size_t parametersAtOnce = 999;
+
+} // namespace
 
 std::string quotedIdentifier(std::string_view name)
 {
@@ -20,7 +38,9 @@ std::string quotedIdentifier(std::string_view name)
 SqliteCatalogueWriter::SqliteCatalogueWriter(const std::string &file)
     : m_file(file)
 {
-    check(sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), "открытие");
+    // One thread at a time uses the connection (this one, the writing
+    // thread, this one again to finish): SQLite need not lock it for every call.
+    check(sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr), "открытие");
     // The collation must be known to declare text columns with it.
     check(JetText::registerOn(m_db), "регистрация сравнения текста");
     // Large pages keep most memo values off overflow chains: faster to
@@ -32,11 +52,19 @@ SqliteCatalogueWriter::SqliteCatalogueWriter(const std::string &file)
     execute("PRAGMA locking_mode=EXCLUSIVE");
     execute("PRAGMA cache_size=-16384");
     execute("BEGIN");
+    m_thread = std::thread(&SqliteCatalogueWriter::writeLoop, this);
 }
 
 SqliteCatalogueWriter::~SqliteCatalogueWriter()
 {
+    {
+        // Not finished: the file is thrown away, so what waits is not written.
+        const std::lock_guard lock(m_mutex);
+        m_queue.clear();
+    }
+    stopWriting();
     sqlite3_finalize(m_insert);
+    sqlite3_finalize(m_insertRun);
     sqlite3_close(m_db);
 }
 
@@ -55,67 +83,213 @@ void SqliteCatalogueWriter::execute(const std::string &sql)
 
 void SqliteCatalogueWriter::beginTable(const std::string &name, const std::vector<Column> &columns)
 {
+    postRows();
     std::string create = "CREATE TABLE " + quotedIdentifier(name) + " (";
-    std::string insert = "INSERT INTO " + quotedIdentifier(name) + " VALUES (";
+    std::string row = "(";
     for (size_t i = 0; i < columns.size(); ++i) {
         if (i > 0) {
             create += ", ";
-            insert += ", ";
+            row += ", ";
         }
         create += quotedIdentifier(columns[i].name) + ' ' + columns[i].declaration;
-        insert += '?';
+        row += '?';
     }
-    execute(create + ')');
-    sqlite3_finalize(m_insert);
-    m_insert = nullptr;
-    if (columns.empty())
-        return;
-    check(sqlite3_prepare_v2(m_db, (insert + ')').c_str(), -1, &m_insert, nullptr), "подготовка вставки");
+    row += ')';
+    post(Batch::statement(Batch::Kind::Execute, create + ')'));
+    // An index made before the rows grows with them on the writing thread,
+    // while the reading goes on; made after, it would be a sort of the
+    // whole table (the Book table's memo values read once more) that
+    // nothing else runs beside.
+    for (const Column &column : columns) {
+        if (column.indexed)
+            post(Batch::statement(Batch::Kind::Execute, "CREATE INDEX " + quotedIdentifier("index" + std::to_string(++m_indexes)) + " ON "
+                                                            + quotedIdentifier(name) + " (" + quotedIdentifier(column.name) + ')'));
+    }
+    const std::string insert = "INSERT INTO " + quotedIdentifier(name) + " VALUES ";
+    Batch prepare = Batch::statement(Batch::Kind::PrepareInsert, columns.empty() ? std::string() : insert + row);
+    if (!columns.empty() && columns.size() <= parametersAtOnce) {
+        prepare.runRows = std::min(rowsAtOnce, parametersAtOnce / columns.size());
+        prepare.runSql = insert + row;
+        for (size_t i = 1; i < prepare.runRows; ++i)
+            prepare.runSql += ", " + row;
+    }
+    post(std::move(prepare));
+    m_row.assign(columns.size(), Value{});
+}
+
+void SqliteCatalogueWriter::setValue(int column, Value value, const void *bytes)
+{
+    if (bytes) {
+        value.offset = m_rows.bytes.size();
+        m_rows.bytes.append(static_cast<const char *>(bytes), value.size);
+    }
+    m_row.at(static_cast<size_t>(column)) = value;
 }
 
 void SqliteCatalogueWriter::bindNull(int column)
 {
-    check(sqlite3_bind_null(m_insert, column + 1), "значение");
+    setValue(column, {});
 }
 
 void SqliteCatalogueWriter::bindInteger(int column, long long value)
 {
-    check(sqlite3_bind_int64(m_insert, column + 1, value), "значение");
+    setValue(column, {Value::Kind::Integer, value});
 }
 
 void SqliteCatalogueWriter::bindReal(int column, double value)
 {
-    check(sqlite3_bind_double(m_insert, column + 1, value), "значение");
+    setValue(column, {Value::Kind::Real, 0, value});
 }
 
 void SqliteCatalogueWriter::bindText(int column, std::string_view text)
 {
-    check(sqlite3_bind_text64(m_insert, column + 1, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8), "значение");
+    setValue(column, {Value::Kind::Text, 0, 0, 0, text.size()}, text.data());
 }
 
 void SqliteCatalogueWriter::bindBlob(int column, const void *data, size_t size)
 {
-    check(sqlite3_bind_blob64(m_insert, column + 1, data, size, SQLITE_TRANSIENT), "значение");
+    // No data at all is NULL, as SQLite binds a null pointer.
+    if (!data)
+        setValue(column, {});
+    else
+        setValue(column, {Value::Kind::Blob, 0, 0, 0, size}, data);
 }
 
 void SqliteCatalogueWriter::insertRow()
 {
-    if (!m_insert)
-        return;
-    check(sqlite3_step(m_insert), "вставка строки");
-    check(sqlite3_reset(m_insert), "вставка строки");
+    m_rows.values.insert(m_rows.values.end(), m_row.begin(), m_row.end());
+    m_row.assign(m_row.size(), Value{});
+    if (++m_rows.rows >= batchRows || m_rows.bytes.size() >= batchBytes)
+        postRows();
 }
 
-void SqliteCatalogueWriter::addIndex(const std::string &table, const std::string &column)
+void SqliteCatalogueWriter::postRows()
 {
-    execute("CREATE INDEX " + quotedIdentifier("index" + std::to_string(++m_indexes)) + " ON " + quotedIdentifier(table) + " ("
-            + quotedIdentifier(column) + ')');
+    if (m_rows.rows == 0)
+        return;
+    post(std::exchange(m_rows, Batch{}));
+}
+
+void SqliteCatalogueWriter::post(Batch batch)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_queue.size() < queuedBatches || m_failure; });
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    m_queue.push_back(std::move(batch));
+    m_changed.notify_all();
+}
+
+void SqliteCatalogueWriter::stopWriting()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closing = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void SqliteCatalogueWriter::writeLoop()
+{
+    for (;;) {
+        Batch batch;
+        bool failed = false;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_queue.empty() || m_closing; });
+            if (m_queue.empty())
+                return;
+            batch = std::move(m_queue.front());
+            m_queue.pop_front();
+            failed = m_failure != nullptr;
+        }
+        m_changed.notify_all();
+        if (failed)
+            continue; // what comes after a failure is not written
+        try {
+            write(batch);
+        } catch (...) {
+            const std::lock_guard lock(m_mutex);
+            m_failure = std::current_exception();
+        }
+        m_changed.notify_all();
+    }
+}
+
+void SqliteCatalogueWriter::write(const Batch &batch)
+{
+    switch (batch.kind) {
+    case Batch::Kind::Execute:
+        execute(batch.sql);
+        return;
+    case Batch::Kind::PrepareInsert:
+        sqlite3_finalize(m_insert);
+        sqlite3_finalize(m_insertRun);
+        m_insert = m_insertRun = nullptr;
+        m_runRows = batch.runRows;
+        if (!batch.sql.empty()) {
+            check(sqlite3_prepare_v2(m_db, batch.sql.c_str(), -1, &m_insert, nullptr), "подготовка вставки");
+            check(sqlite3_prepare_v2(m_db, batch.runSql.c_str(), -1, &m_insertRun, nullptr), "подготовка вставки");
+        }
+        return;
+    case Batch::Kind::Rows:
+        break;
+    }
+    if (!m_insert)
+        return;
+    size_t row = 0;
+    // (A table of more columns than the parameters of a run goes row by row.)
+    for (; m_runRows > 0 && row + m_runRows <= batch.rows; row += m_runRows) {
+        bindRows(m_insertRun, batch, row, m_runRows);
+        check(sqlite3_step(m_insertRun), "вставка строк");
+        check(sqlite3_reset(m_insertRun), "вставка строк");
+    }
+    for (; row < batch.rows; ++row) {
+        bindRows(m_insert, batch, row, 1);
+        check(sqlite3_step(m_insert), "вставка строки");
+        check(sqlite3_reset(m_insert), "вставка строки");
+    }
+}
+
+void SqliteCatalogueWriter::bindRows(sqlite3_stmt *statement, const Batch &batch, size_t first, size_t count)
+{
+    const size_t columns = batch.values.size() / batch.rows;
+    for (size_t i = 0; i < count * columns; ++i) {
+        const Value &value = batch.values[first * columns + i];
+        const int index = static_cast<int>(i) + 1;
+        const char *bytes = batch.bytes.data() + value.offset;
+        // The batch outlives the step, so SQLite need not copy its bytes.
+        switch (value.kind) {
+        case Value::Kind::Null:
+            check(sqlite3_bind_null(statement, index), "значение");
+            break;
+        case Value::Kind::Integer:
+            check(sqlite3_bind_int64(statement, index, value.integer), "значение");
+            break;
+        case Value::Kind::Real:
+            check(sqlite3_bind_double(statement, index, value.real), "значение");
+            break;
+        case Value::Kind::Text:
+            check(sqlite3_bind_text64(statement, index, bytes, value.size, SQLITE_STATIC, SQLITE_UTF8), "значение");
+            break;
+        case Value::Kind::Blob:
+            check(sqlite3_bind_blob64(statement, index, bytes, value.size, SQLITE_STATIC), "значение");
+            break;
+        }
+    }
 }
 
 void SqliteCatalogueWriter::finish()
 {
+    postRows();
+    stopWriting();
+    if (m_failure)
+        std::rethrow_exception(m_failure);
     sqlite3_finalize(m_insert);
-    m_insert = nullptr;
+    sqlite3_finalize(m_insertRun);
+    m_insert = m_insertRun = nullptr;
     execute("COMMIT");
     check(sqlite3_close(m_db), "закрытие");
     m_db = nullptr;

@@ -2,13 +2,24 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 // Writes the imported catalogue into a new SQLite file: one table per Jet
 // table, columns declared as given, rows inserted in the order they come,
 // all in one transaction. Throws std::runtime_error on any failure.
+//
+// The writing runs on a thread of its own, so that SQLite stores one run of
+// rows (and builds a table's indexes) while the caller reads the next from
+// libmdb: the calls only collect the rows and hand them over in the order
+// made. A failure of the writing is thrown by the next call that hands work
+// over, or by finish().
 class SqliteCatalogueWriter
 {
 public:
@@ -16,6 +27,7 @@ public:
     {
         std::string name;
         std::string declaration; // type and collation, e.g. "VARCHAR(24) COLLATE JET"
+        bool indexed = false;
     };
 
     explicit SqliteCatalogueWriter(const std::string &file);
@@ -23,27 +35,80 @@ public:
     SqliteCatalogueWriter(const SqliteCatalogueWriter &) = delete;
     SqliteCatalogueWriter &operator=(const SqliteCatalogueWriter &) = delete;
 
-    // Creates the table and makes it the target of the following rows.
+    // Creates the table, with an index on each indexed column, and makes it
+    // the target of the following rows.
     void beginTable(const std::string &name, const std::vector<Column> &columns);
+    // The values of the row being made; each column is set once a row.
     void bindNull(int column);
     void bindInteger(int column, long long value);
     void bindReal(int column, double value);
     void bindText(int column, std::string_view text);
     void bindBlob(int column, const void *data, size_t size);
     void insertRow();
-    void addIndex(const std::string &table, const std::string &column);
 
-    // Commits and closes the file; until then nothing of it counts.
+    // Writes what is still handed over, commits and closes the file; until
+    // then nothing of it counts.
     void finish();
 
 private:
+    struct Value
+    {
+        enum class Kind : unsigned char { Null, Integer, Real, Text, Blob };
+        Kind kind = Kind::Null;
+        long long integer = 0;
+        double real = 0;
+        size_t offset = 0; // Text, Blob: where the bytes are in the batch
+        size_t size = 0;
+    };
+    // One piece of work for the writing thread: a statement, the insert of
+    // the rows that follow, or a run of rows.
+    struct Batch
+    {
+        enum class Kind : unsigned char { Execute, PrepareInsert, Rows };
+        Kind kind = Kind::Rows;
+        std::string sql;
+        std::string runSql;        // PrepareInsert: the insert of a run of rows at once
+        size_t runRows = 0;
+        std::vector<Value> values; // Rows: column by column, row after row
+        std::string bytes;         // Rows: the texts and blobs
+        size_t rows = 0;
+
+        static Batch statement(Kind kind, std::string sql)
+        {
+            Batch batch;
+            batch.kind = kind;
+            batch.sql = std::move(sql);
+            return batch;
+        }
+    };
+
     void execute(const std::string &sql);
     void check(int rc, const char *what);
+    void setValue(int column, Value value, const void *bytes = nullptr);
+    void post(Batch batch);
+    void postRows();
+    void stopWriting();
+    void writeLoop();
+    void write(const Batch &batch);
+    void bindRows(sqlite3_stmt *statement, const Batch &batch, size_t first, size_t count);
 
     std::string m_file;
     sqlite3 *m_db = nullptr;
+    // The writing thread's: the insert of one row and of a run of rows.
     sqlite3_stmt *m_insert = nullptr;
+    sqlite3_stmt *m_insertRun = nullptr;
+    size_t m_runRows = 0;
     int m_indexes = 0;
+
+    std::vector<Value> m_row; // the row being made
+    Batch m_rows;             // the rows made since the last hand-over
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_queue;
+    bool m_closing = false;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
 };
 
 // The identifier quoted for SQL: in double quotes, inner quotes doubled.

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Benchmark of the full-text index on PDF files of Russian text that it
+# writes itself (for the first N documents of the large test catalogue):
+# building the index against pdftotext over the same files with the same
+# parallelism, and against Recoll's recollindex on the same folder (for the
+# record); queries over the whole index; the index's size against the
+# extracted text; peak memory.
+# Usage: bench/fulltext.sh [N] [JOBS]   (defaults: 1000 files, all cores)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+count=${1:-1000}
+jobs=${2:-$(nproc)}
+rounds=3
+catalogue=$build/data/books-20k.mdb
+bin=$build/bin
+cmake --build "$build" --target fulltext-bench folioscope-catalogue folioscope-pdfhelper folioscope-mdbimport folioscope-test-data >/dev/null
+for tool in pdftotext recollindex sqlite3; do
+  command -v $tool >/dev/null || { echo "fulltext.sh: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CACHE_HOME=$work/cache QT_QPA_PLATFORM=offscreen
+pdf=$work/PDF
+index=$work/books-text.sqlite
+
+"$bin/fulltext-bench" pdfs "$catalogue" "$pdf" "$count"
+find "$pdf" -name '*.pdf' -print0 > "$work/files"
+pages=$(xargs -0 -n 1 -P "$jobs" pdfinfo < "$work/files" 2>/dev/null | awk '/^Pages:/ { n += $2 } END { print n }')
+echo "$count files, $pages pages, $(du -sh "$pdf" | cut -f1) of PDF; $jobs processes at once; best of $rounds rounds"
+# The catalogue is imported once and the files are read once before timing.
+"$bin/folioscope-catalogue" query "$catalogue" "SELECT count(*) FROM Book" >/dev/null
+xargs -0 cat < "$work/files" >/dev/null
+
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+
+# Wall time, and processor time (user + system, of every process), which a
+# busy machine disturbs less.
+ours="" theirs="" ours_cpu="" theirs_cpu="" peak=0
+for round in $(seq $rounds); do
+  # pdftotext writes FILE.txt beside each FILE.pdf, one process per file.
+  /usr/bin/time -f "%e %U %S" -o "$work/time" xargs -0 -n 1 -P "$jobs" pdftotext -q -enc UTF-8 < "$work/files"
+  read -r wall user system < "$work/time"
+  theirs=$(best "$theirs" "$wall")
+  theirs_cpu=$(best "$theirs_cpu" "$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')")
+  text_bytes=$(find "$pdf" -name '*.txt' -print0 | du -cb --files0-from=- | tail -1 | cut -f1)
+  find "$pdf" -name '*.txt' -delete
+
+  rm -f "$index" "$index"-*
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$bin/folioscope-catalogue" index "$catalogue" "$pdf" -o "$index" -j "$jobs" 2>"$work/index.log"
+  read -r wall user system rss < "$work/time"
+  ours=$(best "$ours" "$wall")
+  ours_cpu=$(best "$ours_cpu" "$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')")
+  [ "$rss" -gt "$peak" ] && peak=$rss
+done
+grep -E '^Прочитано|^Без текстового|^Пропущены' "$work/index.log" || true
+awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "index build:      %6.2f s   pdftotext: %6.2f s   ratio %.2fx\n", a, b, a / b }'
+awk -v a="$ours_cpu" -v b="$theirs_cpu" 'BEGIN { printf "processor time:   %6.2f s   pdftotext: %6.2f s   ratio %.2fx\n", a, b, a / b }'
+
+start=$(date +%s.%N)
+"$bin/folioscope-catalogue" index "$catalogue" "$pdf" -o "$index" -j "$jobs" 2>/dev/null
+echo "index unchanged:  $(seconds "$start" "$(date +%s.%N)") s (nothing to read)"
+
+# Recoll, on the same folder with its own defaults (it runs pdftotext per file too).
+mkdir -p "$work/recoll"
+printf 'topdirs = %s\nloglevel = 1\n' "$pdf" > "$work/recoll/recoll.conf"
+start=$(date +%s.%N)
+recollindex -c "$work/recoll" -z >/dev/null 2>&1
+echo "recollindex:      $(seconds "$start" "$(date +%s.%N)") s, database $(du -sb "$work/recoll/xapiandb" | cut -f1) bytes"
+
+index_bytes=$(stat -c %s "$index")
+stored_bytes=$(sqlite3 "file:$index?mode=ro" "SELECT sum(length(CAST(c0 AS BLOB))) FROM pages_content")
+awk -v i="$index_bytes" -v t="$text_bytes" -v s="$stored_bytes" 'BEGIN {
+  printf "index size:       %.1f MB; pdftotext text %.1f MB (%.2fx); the text the index keeps %.1f MB (%.2fx)\n", i / 1e6, t / 1e6, i / t, s / 1e6, i / s }'
+largest=$(xargs -0 stat -c '%s %n' < "$work/files" | sort -n | tail -1 | cut -d' ' -f2-)
+/usr/bin/time -f "%M" -o "$work/helper" "$bin/folioscope-pdfhelper" text "$largest" >/dev/null
+echo "peak memory:      build $((peak / 1024)) MB (the tool or its largest helper), helper on the largest file $(( $(cat "$work/helper") / 1024 )) MB"
+echo "queries over the whole index: ranking every document found, then with the snippets of the first 50 (a screenful) and of all:"
+"$bin/fulltext-bench" queries "$index"

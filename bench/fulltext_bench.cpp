@@ -1,0 +1,219 @@
+// fulltext-bench: the full-text benchmark's own program (run by bench/fulltext.sh).
+//
+//   fulltext-bench pdfs BOOKS.mdb FOLDER COUNT
+//       writes COUNT PDF files of Russian text, for the first COUNT documents
+//       of the catalogue that name a file, where the program looks for them
+//   fulltext-bench queries INDEX
+//       times queries over the whole index
+
+#include "catalogue/CatalogueConnection.h"
+#include "fulltext/FullTextIndex.h"
+#include "fulltext/FullTextQuery.h"
+#include "fulltext/FullTextSources.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+namespace {
+
+// Lemmas of a methodical document, each in several forms, so that the
+// index sees what real texts give it: one stem under many endings.
+const QList<QStringList> words = {
+    {"лечение", "лечения", "лечению", "лечением", "лечении"},
+    {"диагностика", "диагностики", "диагностику", "диагностикой"},
+    {"пиелонефрит", "пиелонефрита", "пиелонефритом", "пиелонефрите"},
+    {"ребёнок", "ребенка", "детей", "детям", "детьми"},
+    {"больной", "больного", "больных", "больным"},
+    {"метод", "метода", "методом", "методы", "методов"},
+    {"препарат", "препарата", "препаратов", "препаратами"},
+    {"антибиотик", "антибиотика", "антибиотиков", "антибиотиками"},
+    {"инфекция", "инфекции", "инфекций", "инфекциями"},
+    {"исследование", "исследования", "исследований", "исследованием"},
+    {"кровь", "крови", "кровью"},
+    {"почка", "почки", "почек", "почечной"},
+    {"воспаление", "воспаления", "воспалительного", "воспалительных"},
+    {"профилактика", "профилактики", "профилактическую"},
+    {"врач", "врача", "врачей", "врачом"},
+    {"симптом", "симптома", "симптомов", "симптомами"},
+    {"хронический", "хронического", "хронической", "хронических"},
+    {"острый", "острого", "острой", "острых"},
+    {"клинический", "клинического", "клинических", "клиническими"},
+    {"результат", "результата", "результатов", "результатами"},
+    {"эффективность", "эффективности", "эффективностью"},
+    {"осложнение", "осложнения", "осложнений", "осложнениями"},
+    {"терапия", "терапии", "терапию", "терапией"},
+    {"назначение", "назначения", "назначают", "назначается"},
+    {"применение", "применения", "применяют", "применяется"},
+    {"показание", "показания", "показаний"},
+    {"противопоказание", "противопоказания", "противопоказаний"},
+    {"доза", "дозы", "дозе", "дозировка"},
+    {"сутки", "суток", "суточной"},
+    {"течение", "течения", "течении"},
+    {"гепатит", "гепатита", "гепатитом"},
+    {"бронхит", "бронхита", "бронхитом"},
+    {"анемия", "анемии", "анемией"},
+    {"обследование", "обследования", "обследованию"},
+    {"пациент", "пациента", "пациентов", "пациентам"},
+    {"лаборатория", "лабораторной", "лабораторных"},
+    {"учреждение", "учреждения", "учреждений"},
+    {"здравоохранение", "здравоохранения"},
+    {"ёмкость", "ёмкости"},
+    {"счёт", "счёта", "подсчёт"},
+};
+const QStringList joiners = {"и", "в", "при", "у", "с", "на", "для", "по", "от", "после", "не", "или", "а также"};
+
+QString sentence(std::mt19937 &random)
+{
+    std::uniform_int_distribution<int> length(6, 16);
+    std::uniform_int_distribution<int> lemma(0, int(words.size()) - 1);
+    std::uniform_int_distribution<int> joiner(0, int(joiners.size()) - 1);
+    std::bernoulli_distribution join(0.3);
+    QStringList parts;
+    const int n = length(random);
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && join(random))
+            parts.append(joiners.at(joiner(random)));
+        const QStringList &forms = words.at(lemma(random));
+        parts.append(forms.at(std::uniform_int_distribution<int>(0, int(forms.size()) - 1)(random)));
+    }
+    QString text = parts.join(QLatin1Char(' '));
+    text[0] = text[0].toUpper();
+    return text + QLatin1Char('.');
+}
+
+void writePdf(const QString &path, const QString &regNo, int seed)
+{
+    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+    const int pages = std::uniform_int_distribution<int>(4, 16)(random);
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(150);
+    QPainter painter(&writer);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(10);
+    painter.setFont(font);
+    const QRect area(QPoint(0, 0), writer.pageLayout().paintRectPixels(150).size());
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            writer.newPage();
+        QString text = QStringLiteral("Рег. № %1. Страница %2.\n").arg(regNo).arg(page);
+        while (text.size() < 2400)
+            text += sentence(random) + QLatin1Char(' ');
+        painter.drawText(area, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    }
+    painter.end();
+}
+
+int pdfs(const QString &catalogueFile, const QString &folder, int count)
+{
+    CatalogueConnection catalogue;
+    catalogue.setDatabaseFile(catalogueFile);
+    catalogue.open();
+    const QList<FullTextSource> sources = FullTextSources::read(catalogue, folder);
+    QList<FullTextSource> chosen;
+    QSet<QString> paths;
+    for (const FullTextSource &source : sources) {
+        if (chosen.size() == count)
+            break;
+        if (!paths.contains(source.path)) {
+            paths.insert(source.path);
+            chosen.append(source);
+        }
+    }
+    for (const FullTextSource &source : chosen)
+        QDir().mkpath(QFileInfo(source.path).absolutePath());
+    std::atomic<int> next{0};
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t) {
+        threads.emplace_back([&] {
+            for (int i = next++; i < chosen.size(); i = next++)
+                writePdf(chosen.at(i).path, chosen.at(i).regNo, i + 1);
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    std::printf("%lld PDF files written\n", static_cast<long long>(chosen.size()));
+    return 0;
+}
+
+int queries(const QString &indexFile)
+{
+    FullTextIndex index;
+    index.open(indexFile, FullTextIndex::Access::ReadOnly);
+    const QStringList texts = {
+        QStringLiteral("лечение"),                       // on nearly every page
+        QStringLiteral("гепатит"),                       // a common word
+        QStringLiteral("ёмкость"),                       // ё folded
+        QStringLiteral("\"острого пиелонефрита\""),      // a phrase
+        QStringLiteral("антибиот*"),                     // a prefix
+        QStringLiteral("бронхит ИЛИ анемия"),
+        QStringLiteral("лечение И детей НЕ гепатит"),
+        QStringLiteral("Страница"),
+        QStringLiteral("зебра"),                         // nothing
+    };
+    // Milliseconds, the median of a few runs.
+    const auto median = [](const std::function<void()> &work) {
+        constexpr int runs = 15;
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            work();
+            times.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        return times.at(runs / 2);
+    };
+    std::printf("%-28s %6s %12s %16s %16s\n", "query", "found", "ranked (ms)", "+50 snippets", "+all snippets");
+    for (const QString &text : texts) {
+        const FullTextQuery query = FullTextQuery::parse(text);
+        qsizetype found = 0;
+        const double ranked = median([&] { found = index.search(query).size(); });
+        const double screen = median([&] {
+            QList<FullTextHit> hits = index.search(query);
+            index.addSnippets(query, hits, 0, 50);
+        });
+        const double all = median([&] {
+            QList<FullTextHit> hits = index.search(query);
+            index.addSnippets(query, hits);
+        });
+        // Padded by characters, not bytes.
+        std::printf("%s %6lld %12.1f %16.1f %16.1f\n", text.leftJustified(28).toUtf8().constData(),
+                    static_cast<long long>(found), ranked, screen, all);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantor"));
+    QCoreApplication::setApplicationName(QStringLiteral("Folio"));
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    try {
+        if (arguments.size() == 4 && arguments.at(0) == u"pdfs")
+            return pdfs(arguments.at(1), arguments.at(2), arguments.at(3).toInt());
+        if (arguments.size() == 2 && arguments.at(0) == u"queries")
+            return queries(arguments.at(1));
+    } catch (const CatalogueError &error) {
+        std::fprintf(stderr, "fulltext-bench: %s\n", error.message().toUtf8().constData());
+        return 2;
+    }
+    std::fputs("usage: fulltext-bench pdfs BOOKS.mdb FOLDER COUNT | queries INDEX\n", stderr);
+    return 2;
+}

@@ -1,0 +1,427 @@
+#include "fulltext/FullTextIndex.h"
+
+#include "catalogue/CatalogueConnection.h"
+#include "fulltext/FullTextQuery.h"
+#include "fulltext/StemTokenizer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Raised whenever the layout of the file changes; an index of another
+// format is rebuilt (in the cache) or not used (a shipped one).
+constexpr int indexFormat = 1;
+// Tells an index from any other SQLite file ("FoFT").
+constexpr int applicationId = 0x466f4654;
+
+// A page's rowid: its document's id above, the page number below.
+constexpr int pageBits = 20;
+constexpr qint64 pageMask = (qint64(1) << pageBits) - 1;
+constexpr int snippetWords = 16;
+
+const char schema[] =
+    "CREATE TABLE documents("
+    " id INTEGER PRIMARY KEY,"
+    " book_id INTEGER NOT NULL UNIQUE,"
+    " reg_no TEXT,"
+    " file TEXT NOT NULL,"
+    " size INTEGER NOT NULL,"
+    " modified INTEGER NOT NULL,"
+    " state INTEGER NOT NULL,"
+    " pages INTEGER NOT NULL,"
+    " message TEXT);"
+    "CREATE VIRTUAL TABLE pages USING fts5(text, tokenize='folio_ru');";
+
+// One prepared statement, finalized with its scope.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const char *sql)
+        : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
+            fail();
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    Statement &bind(int index, qint64 value)
+    {
+        check(sqlite3_bind_int64(m_statement, index, value));
+        return *this;
+    }
+    Statement &bind(int index, const QString &value)
+    {
+        if (value.isNull()) {
+            check(sqlite3_bind_null(m_statement, index));
+        } else {
+            const QByteArray text = value.toUtf8();
+            check(sqlite3_bind_text64(m_statement, index, text.constData(), static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8));
+        }
+        return *this;
+    }
+    // true with a row to read, false at the end.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail();
+        return false;
+    }
+    void run()
+    {
+        while (step()) {
+        }
+        sqlite3_reset(m_statement);
+    }
+    void reset() { sqlite3_reset(m_statement); }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    double real(int column) const { return sqlite3_column_double(m_statement, column); }
+    QString text(int column) const
+    {
+        const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return value ? QString::fromUtf8(value, sqlite3_column_bytes(m_statement, column)) : QString();
+    }
+
+private:
+    void check(int rc)
+    {
+        if (rc != SQLITE_OK)
+            fail();
+    }
+    [[noreturn]] void fail()
+    {
+        throw CatalogueError(QStringLiteral("Ошибка полнотекстового индекса: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+    }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+void execute(sqlite3 *db, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
+        throw CatalogueError(QStringLiteral("Ошибка полнотекстового индекса: %1").arg(message));
+    }
+}
+
+int pragmaValue(sqlite3 *db, const char *pragma)
+{
+    Statement statement(db, pragma);
+    return statement.step() ? static_cast<int>(statement.integer(0)) : 0;
+}
+
+// Collapses the line breaks and runs of blanks of a page into single blanks.
+QString oneLine(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool blank = false;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            blank = true;
+            continue;
+        }
+        if (blank && !result.isEmpty())
+            result += QLatin1Char(' ');
+        blank = false;
+        result += c;
+    }
+    return result;
+}
+
+} // namespace
+
+QString FullTextHit::snippetHtml() const
+{
+    return snippet.toHtmlEscaped().replace(hitStart, QLatin1String("<b>")).replace(hitEnd, QLatin1String("</b>"));
+}
+
+struct FullTextIndex::Private
+{
+    sqlite3 *db = nullptr;
+    QString file;
+    bool written = false; // since it was opened
+
+    // Creates the tables in an empty file; makes an index of another format
+    // anew. Any other file is left alone.
+    void prepareForWriting()
+    {
+        bool ours = false;
+        bool empty = false;
+        try {
+            ours = pragmaValue(db, "PRAGMA application_id") == applicationId;
+            empty = pragmaValue(db, "SELECT count(*) FROM sqlite_master") == 0;
+        } catch (const CatalogueError &) {
+            throw notAnIndex(); // not an SQLite file at all
+        }
+        if (ours && pragmaValue(db, "PRAGMA user_version") == indexFormat)
+            return;
+        if (!ours && !empty)
+            throw notAnIndex();
+        if (ours) {
+            sqlite3_close(db);
+            db = nullptr;
+            if (!QFile::remove(file))
+                throw CatalogueError(QStringLiteral("Устаревший полнотекстовый индекс %1 не удаётся удалить").arg(file));
+            QFile::remove(file + QStringLiteral("-wal"));
+            QFile::remove(file + QStringLiteral("-shm"));
+            connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QString());
+        }
+        execute(db, "BEGIN");
+        execute(db, schema);
+        execute(db, (QStringLiteral("PRAGMA application_id=%1; PRAGMA user_version=%2").arg(applicationId).arg(indexFormat)).toUtf8().constData());
+        execute(db, "COMMIT");
+    }
+
+    void checkReadable()
+    {
+        try {
+            if (pragmaValue(db, "PRAGMA application_id") == applicationId && pragmaValue(db, "PRAGMA user_version") == indexFormat)
+                return;
+        } catch (const CatalogueError &) {
+            // not an SQLite file at all
+        }
+        throw notAnIndex();
+    }
+
+    CatalogueError notAnIndex() const
+    {
+        return CatalogueError(QStringLiteral("Файл %1 не является полнотекстовым индексом этой версии программы").arg(file));
+    }
+
+    void connect(int flags, const QString &uriOptions)
+    {
+        const QByteArray uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded).toUtf8() + uriOptions.toUtf8();
+        int rc = sqlite3_open_v2(uri.constData(), &db, flags | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK)
+            rc = StemTokenizer::registerOn(db);
+        if (rc == SQLITE_OK)
+            sqlite3_busy_timeout(db, 5000);
+        if (rc != SQLITE_OK) {
+            const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close(db);
+            db = nullptr;
+            throw CatalogueError(QStringLiteral("Полнотекстовый индекс %1 не открывается: %2").arg(file, message));
+        }
+    }
+};
+
+FullTextIndex::FullTextIndex()
+    : d(std::make_unique<Private>())
+{
+}
+
+FullTextIndex::~FullTextIndex()
+{
+    close();
+}
+
+void FullTextIndex::open(const QString &file, Access access)
+{
+    close();
+    d->file = QFileInfo(file).absoluteFilePath();
+    d->written = false;
+    try {
+        if (access == Access::ReadWrite) {
+            QDir().mkpath(QFileInfo(d->file).absolutePath());
+            d->connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QString());
+            d->prepareForWriting();
+            // Readers see each committed batch while the writer goes on.
+            execute(d->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+        } else {
+            if (!QFileInfo(file).isFile())
+                throw CatalogueError(QStringLiteral("Полнотекстового индекса %1 нет").arg(d->file));
+            d->connect(SQLITE_OPEN_READONLY, access == Access::Shipped ? QStringLiteral("?immutable=1") : QString());
+            d->checkReadable();
+        }
+    } catch (const CatalogueError &) {
+        close();
+        throw;
+    }
+}
+
+void FullTextIndex::close()
+{
+    if (d->db)
+        sqlite3_close(d->db);
+    d->db = nullptr;
+}
+
+bool FullTextIndex::isOpen() const
+{
+    return d->db != nullptr;
+}
+
+QHash<qint64, FullTextDocument> FullTextIndex::documents() const
+{
+    Statement statement(d->db, "SELECT book_id, reg_no, file, size, modified, state, pages, message FROM documents");
+    QHash<qint64, FullTextDocument> result;
+    while (statement.step()) {
+        FullTextDocument document;
+        document.bookId = statement.integer(0);
+        document.regNo = statement.text(1);
+        document.file = statement.text(2);
+        document.size = statement.integer(3);
+        document.modified = statement.integer(4);
+        document.state = static_cast<FullTextDocument::State>(statement.integer(5));
+        document.pages = static_cast<int>(statement.integer(6));
+        document.message = statement.text(7);
+        result.insert(document.bookId, document);
+    }
+    return result;
+}
+
+QList<FullTextHit> FullTextIndex::search(const FullTextQuery &query, int limit) const
+{
+    // Pages are ranked, then gathered by document: a document ranks by its
+    // best page and opens at its first page with a hit. (SQLite cannot group
+    // and order by bm25() in the statement that computes it.)
+    struct Ranked
+    {
+        qint64 id;
+        qint64 firstPage;
+        double score;
+    };
+    QHash<qint64, Ranked> byDocument;
+    Statement pages(d->db, "SELECT rowid, bm25(pages) FROM pages WHERE pages MATCH ?1");
+    pages.bind(1, query.expression());
+    while (pages.step()) {
+        const qint64 rowid = pages.integer(0);
+        const double score = pages.real(1);
+        const auto it = byDocument.find(rowid >> pageBits);
+        if (it == byDocument.end()) {
+            byDocument.insert(rowid >> pageBits, Ranked{rowid >> pageBits, rowid, score});
+        } else {
+            it->firstPage = std::min(it->firstPage, rowid);
+            it->score = std::min(it->score, score);
+        }
+    }
+    QList<Ranked> ranked(byDocument.cbegin(), byDocument.cend());
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+        return a.score != b.score ? a.score < b.score : a.id < b.id;
+    });
+    if (limit >= 0 && ranked.size() > limit)
+        ranked.resize(limit);
+
+    Statement document(d->db, "SELECT book_id, reg_no FROM documents WHERE id = ?1");
+    QList<FullTextHit> result;
+    result.reserve(ranked.size());
+    for (const Ranked &found : ranked) {
+        FullTextHit hit;
+        document.bind(1, found.id);
+        if (!document.step())
+            continue; // cannot happen: pages and their document are stored together
+        hit.documentId = found.id;
+        hit.bookId = document.integer(0);
+        hit.regNo = document.text(1);
+        document.reset();
+        hit.page = static_cast<int>(found.firstPage & pageMask);
+        hit.score = found.score;
+        result.append(hit);
+    }
+    return result;
+}
+
+void FullTextIndex::addSnippets(const FullTextQuery &query, QList<FullTextHit> &hits, qsizetype first, qsizetype count) const
+{
+    const qsizetype end = count < 0 ? hits.size() : std::min(hits.size(), first + count);
+    QHash<qint64, qsizetype> hitOfPage; // rowid of a first page with a hit -> its hit
+    QByteArray pages = "[";
+    for (qsizetype i = first; i < end; ++i) {
+        const qint64 rowid = (hits.at(i).documentId << pageBits) | hits.at(i).page;
+        hitOfPage.insert(rowid, i);
+        pages += QByteArray::number(rowid) + ',';
+    }
+    if (hitOfPage.isEmpty())
+        return;
+    pages.back() = ']';
+    // One pass over the pages with hits that makes snippets only of the
+    // pages asked for: looking each page up (rowid = ? or IN) would read the
+    // whole list of every term of the query again for each one.
+    Statement snippets(d->db,
+                       "SELECT rowid, CASE WHEN rowid IN (SELECT value FROM json_each(?2))"
+                       " THEN snippet(pages, 0, char(2), char(3), '…', ?3) END FROM pages WHERE pages MATCH ?1");
+    snippets.bind(1, query.expression()).bind(2, QString::fromLatin1(pages)).bind(3, qint64(snippetWords));
+    while (snippets.step()) {
+        const auto at = hitOfPage.constFind(snippets.integer(0));
+        if (at != hitOfPage.cend())
+            hits[*at].snippet = oneLine(snippets.text(1));
+    }
+}
+
+FullTextIndex::Batch::Batch(FullTextIndex &index)
+    : m_index(index)
+{
+    execute(m_index.d->db, "BEGIN IMMEDIATE");
+}
+
+FullTextIndex::Batch::~Batch()
+{
+    if (m_open)
+        sqlite3_exec(m_index.d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void FullTextIndex::Batch::commit()
+{
+    execute(m_index.d->db, "COMMIT");
+    m_open = false;
+}
+
+void FullTextIndex::store(const FullTextDocument &document, const QStringList &pages)
+{
+    remove(document.bookId);
+    d->written = true;
+    Statement insert(d->db,
+                     "INSERT INTO documents(book_id, reg_no, file, size, modified, state, pages, message)"
+                     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    insert.bind(1, document.bookId).bind(2, document.regNo).bind(3, document.file).bind(4, document.size);
+    insert.bind(5, document.modified).bind(6, qint64(document.state)).bind(7, qint64(document.pages)).bind(8, document.message);
+    insert.run();
+    const qint64 id = sqlite3_last_insert_rowid(d->db);
+    Statement page(d->db, "INSERT INTO pages(rowid, text) VALUES (?1, ?2)");
+    for (qsizetype i = 0; i < pages.size() && i < pageMask; ++i) {
+        if (pages.at(i).trimmed().isEmpty())
+            continue;
+        page.bind(1, (id << pageBits) | (i + 1)).bind(2, pages.at(i));
+        page.run();
+    }
+}
+
+void FullTextIndex::remove(qint64 bookId)
+{
+    Statement find(d->db, "SELECT id FROM documents WHERE book_id = ?1");
+    find.bind(1, bookId);
+    if (!find.step())
+        return;
+    const qint64 id = find.integer(0);
+    d->written = true;
+    Statement pages(d->db, "DELETE FROM pages WHERE rowid BETWEEN ?1 AND ?2");
+    pages.bind(1, id << pageBits).bind(2, (id << pageBits) | pageMask);
+    pages.run();
+    Statement document(d->db, "DELETE FROM documents WHERE id = ?1");
+    document.bind(1, id);
+    document.run();
+}
+
+void FullTextIndex::optimize()
+{
+    // Merging and compacting rewrite the whole file: not for an index that
+    // this connection did not change.
+    if (d->written)
+        execute(d->db, "INSERT INTO pages(pages) VALUES ('optimize')");
+    execute(d->db, "PRAGMA journal_mode=DELETE");
+    if (d->written)
+        execute(d->db, "VACUUM");
+    d->written = false;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class FullTextQuery;
+
+// One document as the index keeps it: which catalogue record, which file
+// (relative to the PDF folder) in which version, and what came of reading it.
+struct FullTextDocument
+{
+    enum class State { Text = 0, NoText = 1, Failed = 2 };
+
+    qint64 bookId = 0;
+    QString regNo;
+    QString file;
+    qint64 size = 0;
+    qint64 modified = 0; // ms since the epoch
+    State state = State::Text;
+    int pages = 0;
+    QString message; // why a failed file failed
+};
+
+// A document found: the page (from 1) of its first hit and that page's
+// words in context.
+struct FullTextHit
+{
+    qint64 documentId = 0; // the index's own key of the document
+    qint64 bookId = 0;
+    QString regNo;
+    int page = 0;
+    double score = 0; // bm25 of its best page: lower is better
+    QString snippet;  // plain text, the words found between the markers below; see addSnippets()
+
+    static constexpr QChar hitStart = QChar(0x02);
+    static constexpr QChar hitEnd = QChar(0x03);
+    // The snippet as HTML, the words found in <b>.
+    QString snippetHtml() const;
+};
+
+// The full-text index: an SQLite file with one FTS5 row per page of each
+// document (its rowid tells the document and the page), searched through
+// StemTokenizer. Failures throw CatalogueError.
+class FullTextIndex
+{
+public:
+    enum class Access {
+        ReadWrite, // created if missing; an index of another format is made anew
+        ReadOnly,  // may be written meanwhile by another connection
+        Shipped    // a prebuilt file that nobody writes (on a disc, say)
+    };
+
+    FullTextIndex();
+    ~FullTextIndex();
+    FullTextIndex(const FullTextIndex &) = delete;
+    FullTextIndex &operator=(const FullTextIndex &) = delete;
+
+    void open(const QString &file, Access access);
+    void close();
+    bool isOpen() const;
+
+    QHash<qint64, FullTextDocument> documents() const;
+    // The documents found, best first, without snippets; all of them when limit < 0.
+    QList<FullTextHit> search(const FullTextQuery &query, int limit = -1) const;
+    // Adds the snippets to `count` hits from `first` (all the rest when
+    // count < 0): a list shows the ones in view, not a thousand at once.
+    void addSnippets(const FullTextQuery &query, QList<FullTextHit> &hits, qsizetype first = 0, qsizetype count = -1) const;
+
+    // Writing, a batch at a time (one transaction): a kill in the middle of
+    // a batch leaves the index as the last committed batch left it. A batch
+    // left without commit() is rolled back.
+    class Batch
+    {
+    public:
+        explicit Batch(FullTextIndex &index);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+        void commit();
+
+    private:
+        FullTextIndex &m_index;
+        bool m_open = true;
+    };
+    // Stores a document with the texts of its pages, replacing what the
+    // index had of the same record.
+    void store(const FullTextDocument &document, const QStringList &pages);
+    void remove(qint64 bookId);
+    // Leaves the index one self-contained file, ready to be shipped, merged
+    // into its most compact form when this connection wrote to it.
+    void optimize();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,193 @@
+#include "fulltext/FullTextIndexer.h"
+
+#include "catalogue/CatalogueConnection.h"
+#include "fulltext/FullTextIndex.h"
+#include "fulltext/PageTextFrames.h"
+
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// A batch is committed after this many documents or this long, whichever
+// comes first: few enough transactions to be fast, often enough that a kill
+// loses little and a reader sees progress.
+constexpr int batchDocuments = 64;
+constexpr qint64 batchMilliseconds = 2000;
+
+QString failure(const HelperProcess::Result &result, std::chrono::milliseconds limit)
+{
+    switch (result.outcome) {
+    case HelperProcess::Outcome::TimedOut:
+        return QStringLiteral("чтение не закончилось за %1 с и прервано").arg(limit.count() / 1000.0, 0, 'g', 3);
+    case HelperProcess::Outcome::Crashed:
+        return QStringLiteral("программа чтения PDF аварийно завершилась");
+    default:
+        break;
+    }
+    if (result.exitCode != 0) {
+        const QString message = result.lastMessage("folioscope-pdfhelper: ");
+        return message.isEmpty() ? QStringLiteral("программа чтения PDF завершилась с кодом %1").arg(result.exitCode) : message;
+    }
+    return QStringLiteral("текст документа прочитан не полностью");
+}
+
+bool hasText(const QStringList &pages)
+{
+    return std::any_of(pages.cbegin(), pages.cend(), [](const QString &page) { return !page.trimmed().isEmpty(); });
+}
+
+} // namespace
+
+FullTextIndexer::FullTextIndexer(FullTextIndex &index, QObject *parent)
+    : QObject(parent)
+    , m_index(index)
+    , m_parallelism(std::max(1, QThread::idealThreadCount()))
+    , m_helper(HelperProcess::helperPath(QStringLiteral("folioscope-pdfhelper")))
+{
+}
+
+FullTextIndexer::~FullTextIndexer() = default;
+
+void FullTextIndexer::setParallelism(int processes)
+{
+    m_parallelism = std::max(1, processes);
+}
+
+void FullTextIndexer::start(const FullTextPlan &plan)
+{
+    m_summary = Summary();
+    m_summary.unchanged = plan.unchanged;
+    m_summary.missing = plan.missing;
+    m_work = plan.toRead;
+    m_next = 0;
+    m_done = 0;
+    m_busy = 0;
+    m_read.clear();
+    m_running = true;
+    m_stopping = false;
+    m_sinceCommit.start();
+    try {
+        if (!plan.toRemove.isEmpty()) {
+            FullTextIndex::Batch batch(m_index);
+            for (const qint64 bookId : plan.toRemove)
+                m_index.remove(bookId);
+            batch.commit();
+            m_summary.removed = static_cast<int>(plan.toRemove.size());
+        }
+    } catch (const CatalogueError &error) {
+        // Reported from the event loop, as every other ending.
+        QTimer::singleShot(0, this, [this, message = error.message()] { stop(message); finishIfDone(); });
+        return;
+    }
+    emit progress(0, static_cast<int>(m_work.size()));
+    m_readers.clear();
+    const int count = static_cast<int>(std::min<qsizetype>(m_parallelism, m_work.size()));
+    for (int i = 0; i < count; ++i) {
+        auto reader = std::make_unique<Reader>();
+        reader->process.setTimeLimit(m_timeLimit);
+        reader->process.setMemoryLimit(m_memoryLimit);
+        Reader *raw = reader.get();
+        connect(&raw->process, &HelperProcess::finished, this,
+                [this, raw](const HelperProcess::Result &result) { readerFinished(raw, result); });
+        m_readers.push_back(std::move(reader));
+        startNext(raw);
+    }
+    if (count == 0)
+        QTimer::singleShot(0, this, &FullTextIndexer::finishIfDone);
+}
+
+void FullTextIndexer::startNext(Reader *reader)
+{
+    if (m_stopping || m_next >= m_work.size())
+        return;
+    reader->work = m_work.at(m_next++);
+    ++m_busy;
+    reader->process.start(m_helper, {QString::fromLatin1(PageTextFrames::command), reader->work.path});
+}
+
+void FullTextIndexer::readerFinished(Reader *reader, const HelperProcess::Result &result)
+{
+    --m_busy;
+    if (!m_stopping) {
+        if (result.outcome == HelperProcess::Outcome::NotStarted) {
+            stop(QStringLiteral("Не удалось запустить %1: %2").arg(m_helper, result.startError));
+        } else if (result.outcome != HelperProcess::Outcome::Cancelled) {
+            take(reader->work, result);
+            ++m_done;
+            emit progress(m_done, static_cast<int>(m_work.size()));
+            if (m_read.size() >= batchDocuments || m_sinceCommit.elapsed() >= batchMilliseconds)
+                commitRead();
+            // Started from the event loop, not inside the process's own signal.
+            QMetaObject::invokeMethod(this, [this, reader] { startNext(reader); finishIfDone(); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+    finishIfDone();
+}
+
+void FullTextIndexer::take(const FullTextPlan::Work &work, const HelperProcess::Result &result)
+{
+    Read read{work.document, {}};
+    const std::optional<QStringList> pages = result.succeeded() ? PageTextFrames::read(result.output) : std::nullopt;
+    if (pages) {
+        read.pages = *pages;
+        read.document.pages = static_cast<int>(pages->size());
+        read.document.state = hasText(*pages) ? FullTextDocument::State::Text : FullTextDocument::State::NoText;
+        if (read.document.state == FullTextDocument::State::NoText)
+            m_summary.noText.append(work.path);
+    } else {
+        // Kept as failed in this version, so that the next run does not
+        // wait for the same file again.
+        read.document.state = FullTextDocument::State::Failed;
+        read.document.message = failure(result, m_timeLimit);
+        m_summary.failed.append(QStringLiteral("%1: %2").arg(work.path, read.document.message));
+    }
+    m_read.append(read);
+}
+
+void FullTextIndexer::commitRead()
+{
+    if (m_read.isEmpty())
+        return;
+    try {
+        FullTextIndex::Batch batch(m_index);
+        for (const Read &read : std::as_const(m_read))
+            m_index.store(read.document, read.pages);
+        batch.commit();
+        m_summary.read += static_cast<int>(m_read.size());
+    } catch (const CatalogueError &error) {
+        stop(error.message());
+    }
+    m_read.clear();
+    m_sinceCommit.restart();
+}
+
+void FullTextIndexer::cancel()
+{
+    if (!m_running || m_stopping)
+        return;
+    m_summary.cancelled = true;
+    stop(QString());
+}
+
+void FullTextIndexer::stop(const QString &error)
+{
+    if (m_summary.error.isEmpty())
+        m_summary.error = error;
+    m_stopping = true;
+    for (const auto &reader : m_readers)
+        reader->process.cancel();
+}
+
+void FullTextIndexer::finishIfDone()
+{
+    if (!m_running || m_busy > 0 || (!m_stopping && m_next < m_work.size()))
+        return;
+    // What was read before a cancel is kept; after a failure of the index
+    // nothing more is written.
+    if (m_summary.error.isEmpty())
+        commitRead();
+    m_running = false;
+    emit finished(m_summary);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "base/HelperProcess.h"
+#include "fulltext/FullTextPlan.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class FullTextIndex;
+
+// Reads the text of the plan's files into the index: one helper process
+// per file (folioscope-pdfhelper text FILE), several at once, each under a
+// time and memory limit, so a file that hangs or crashes is skipped and
+// listed and never stops the rest. What is read is committed a batch at a
+// time, so a kill leaves an index that opens, holds every finished batch,
+// and resumes with a new plan. Runs in the thread's event loop.
+class FullTextIndexer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Summary
+    {
+        int read = 0;      // documents read and stored in this run
+        int unchanged = 0; // already up to date
+        int removed = 0;
+        QStringList missing;  // files that the catalogue names and the folder lacks
+        QStringList noText;   // files without a text layer (scans)
+        QStringList failed;   // "file: why", files skipped
+        bool cancelled = false;
+        QString error; // the run could not go on (the helper does not start, the index cannot be written)
+    };
+
+    explicit FullTextIndexer(FullTextIndex &index, QObject *parent = nullptr);
+    ~FullTextIndexer() override;
+
+    // How many files are read at once (default: the number of cores).
+    void setParallelism(int processes);
+    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+    void setMemoryLimit(qint64 bytes) { m_memoryLimit = bytes; }
+    // The helper program; by default the one beside the running program.
+    void setHelper(const QString &path) { m_helper = path; }
+
+    // Starts the work; `finished` follows from the event loop, once.
+    void start(const FullTextPlan &plan);
+    void cancel();
+    bool isRunning() const { return m_running; }
+
+signals:
+    // `done` of `total` documents of the plan have been read.
+    void progress(int done, int total);
+    void finished(const FullTextIndexer::Summary &summary);
+
+private:
+    struct Read
+    {
+        FullTextDocument document;
+        QStringList pages;
+    };
+
+    // One helper process and the file it reads.
+    struct Reader
+    {
+        HelperProcess process;
+        FullTextPlan::Work work;
+    };
+
+    void startNext(Reader *reader);
+    void readerFinished(Reader *reader, const HelperProcess::Result &result);
+    void take(const FullTextPlan::Work &work, const HelperProcess::Result &result);
+    void commitRead();
+    void stop(const QString &error);
+    void finishIfDone();
+
+    FullTextIndex &m_index;
+    int m_parallelism;
+    std::chrono::milliseconds m_timeLimit{60000};
+    qint64 m_memoryLimit = qint64(1) << 30;
+    QString m_helper;
+
+    std::vector<std::unique_ptr<Reader>> m_readers;
+    QList<FullTextPlan::Work> m_work;
+    qsizetype m_next = 0;
+    int m_busy = 0;
+    int m_done = 0;
+    QList<Read> m_read;
+    QElapsedTimer m_sinceCommit;
+    Summary m_summary;
+    bool m_running = false;
+    bool m_stopping = false;
+};
+Q_DECLARE_METATYPE(FullTextIndexer::Summary)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "fulltext/FullTextIndex.h"
+#include "fulltext/FullTextPlan.h"
+
+#include <QString>
+
+// Where the full-text index of a catalogue lives: a prebuilt one that the
+// publisher ships beside the catalogue (books.mdb → books-text.sqlite), used
+// read-only while it matches the catalogue and the files, else the
+// program's own in the user's cache beside the catalogue cache.
+namespace FullTextLocation {
+
+QString prebuiltFile(const QString &catalogueFile);
+QString cacheFile(const QString &catalogueFile);
+
+struct Choice
+{
+    QString file;
+    FullTextIndex::Access access = FullTextIndex::Access::ReadWrite;
+    bool prebuilt() const { return access == FullTextIndex::Access::Shipped; }
+};
+
+// The prebuilt index when it opens and holds exactly the documents of
+// `sources` in the same files (by name and size); the cache otherwise.
+Choice choose(const QString &catalogueFile, const QList<FullTextSource> &sources, const QString &folder);
+
+} // namespace FullTextLocation

@@ -1,0 +1,215 @@
+#include "fulltext/StemTokenizer.h"
+
+#include "fulltext/WordStemmer.h"
+
+#include <sqlite3.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <new>
+#include <string>
+
+namespace {
+
+constexpr UChar32 letterE = 0x0435;        // е
+constexpr UChar32 letterYo = 0x0451;       // ё
+constexpr UChar32 letterI = 0x0438;        // и
+constexpr UChar32 letterShortI = 0x0439;   // й
+constexpr UChar32 combiningBreve = 0x0306; // и + breve is a decomposed й
+
+// Stress marks (acute, grave) and the diaeresis, so that a decomposed ё
+// (е + U+0308) is е as well.
+bool isDroppedMark(UChar32 c)
+{
+    return c == 0x0300 || c == 0x0301 || c == 0x0308;
+}
+
+bool isMark(UChar32 c)
+{
+    return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+}
+
+bool isCyrillic(UChar32 c)
+{
+    return c >= 0x0400 && c <= 0x052F;
+}
+
+// Latin and Russian letters take a short way; ICU answers for the rest.
+bool isWordCharacter(UChar32 c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (c >= 0x0400 && c <= 0x045F) // Ѐ…џ, all letters
+        return true;
+    return u_isalnum(c);
+}
+
+UChar32 folded(UChar32 c)
+{
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    if (c >= 0x0410 && c <= 0x042F) // А…Я
+        c += 0x20;
+    else if (c >= 0x0400 && c <= 0x040F) // Ѐ…Џ, Ё among them
+        c += 0x50;
+    else if (c < 0x0430 || c > 0x045F)
+        c = u_foldCase(c, U_FOLD_CASE_DEFAULT);
+    return c == letterYo ? letterE : c;
+}
+
+constexpr UChar32 softHyphen = 0x00AD;
+
+// Where a word goes on past the character c at `at`, or 0 where it ends
+// there. A soft hyphen inside a word is invisible; a hyphen that ends a line
+// before a small letter breaks one word across the lines (as the text of a
+// PDF page gives hyphenated lines: «лече-\nние»).
+int continuation(const char *text, int at, int length, UChar32 c)
+{
+    if (c != u'-' && c != softHyphen && c != 0x2010)
+        return 0;
+    int i = at;
+    U8_FWD_1(text, i, length);
+    const auto letterAt = [&](int position) {
+        UChar32 next;
+        int after = position;
+        U8_NEXT(text, after, length, next);
+        return next >= 0 && u_islower(next);
+    };
+    if (c == softHyphen && i < length && letterAt(i))
+        return i;
+    bool lineBreak = false;
+    while (i < length && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || (text[i] == '\n' && !lineBreak))) {
+        lineBreak = lineBreak || text[i] == '\n';
+        ++i;
+    }
+    return lineBreak && i < length && letterAt(i) ? i : 0;
+}
+
+// Reads the words of a UTF-8 text and hands each stem with the byte range
+// of its word in the text to `sink`; stops at the first result that is not
+// SQLITE_OK and returns it.
+template <class Sink>
+int forEachTerm(WordStemmer &stemmer, std::string &word, const char *text, int length, Sink &&sink)
+{
+    int i = 0;
+    while (i < length) {
+        const int start = i;
+        UChar32 c;
+        U8_NEXT(text, i, length, c);
+        if (c < 0 || !isWordCharacter(c))
+            continue;
+        word.clear();
+        bool cyrillic = false;
+        UChar32 last = 0;
+        const auto append = [&](UChar32 code) {
+            char bytes[U8_MAX_LENGTH];
+            int size = 0;
+            U8_APPEND_UNSAFE(bytes, size, code);
+            word.append(bytes, static_cast<std::size_t>(size));
+            cyrillic = cyrillic || isCyrillic(code);
+            last = code;
+        };
+        append(folded(c));
+        int end = i;
+        while (i < length) {
+            const int at = i;
+            U8_NEXT(text, i, length, c);
+            if (c >= 0 && isWordCharacter(c)) {
+                append(folded(c));
+            } else if (c >= 0 && isMark(c)) {
+                if (c == combiningBreve && last == letterI) {
+                    word.resize(word.size() - 2); // и is two bytes in UTF-8
+                    append(letterShortI);
+                } else if (!isDroppedMark(c)) {
+                    append(c);
+                }
+            } else if (const int next = continuation(text, at, length, c); next > 0) {
+                i = next;
+                continue;
+            } else {
+                i = at;
+                break;
+            }
+            end = i;
+        }
+        const std::string_view stem = stemmer.stem(word, cyrillic);
+        const int rc = sink(stem, start, end);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+// One instance per FTS5 table and connection.
+struct Tokenizer
+{
+    WordStemmer stemmer;
+    std::string word;
+};
+
+int createTokenizer(void *, const char **, int, Fts5Tokenizer **out)
+{
+    auto *tokenizer = new (std::nothrow) Tokenizer;
+    if (!tokenizer)
+        return SQLITE_NOMEM;
+    if (!tokenizer->stemmer.isValid()) {
+        delete tokenizer;
+        return SQLITE_ERROR;
+    }
+    *out = reinterpret_cast<Fts5Tokenizer *>(tokenizer);
+    return SQLITE_OK;
+}
+
+void deleteTokenizer(Fts5Tokenizer *tokenizer)
+{
+    delete reinterpret_cast<Tokenizer *>(tokenizer);
+}
+
+int tokenize(Fts5Tokenizer *handle, void *context, int, const char *text, int length,
+             int (*token)(void *, int, const char *, int, int, int))
+{
+    auto *tokenizer = reinterpret_cast<Tokenizer *>(handle);
+    return forEachTerm(tokenizer->stemmer, tokenizer->word, text, length, [&](std::string_view stem, int start, int end) {
+        return token(context, 0, stem.data(), static_cast<int>(stem.size()), start, end);
+    });
+}
+
+fts5_api *fts5Of(sqlite3 *db)
+{
+    fts5_api *api = nullptr;
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &statement, nullptr) != SQLITE_OK)
+        return nullptr;
+    sqlite3_bind_pointer(statement, 1, &api, "fts5_api_ptr", nullptr);
+    sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return api;
+}
+
+} // namespace
+
+namespace StemTokenizer {
+
+int registerOn(sqlite3 *db)
+{
+    fts5_api *api = fts5Of(db);
+    if (!api)
+        return SQLITE_ERROR;
+    fts5_tokenizer methods{createTokenizer, deleteTokenizer, tokenize};
+    return api->xCreateTokenizer(api, name, nullptr, &methods, nullptr);
+}
+
+QStringList terms(const QString &text)
+{
+    WordStemmer stemmer;
+    std::string word;
+    const QByteArray utf8 = text.toUtf8();
+    QStringList result;
+    forEachTerm(stemmer, word, utf8.constData(), static_cast<int>(utf8.size()), [&](std::string_view stem, int, int) {
+        result.append(QString::fromUtf8(stem.data(), static_cast<qsizetype>(stem.size())));
+        return SQLITE_OK;
+    });
+    return result;
+}
+
+} // namespace StemTokenizer

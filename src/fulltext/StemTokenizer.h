@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+
+struct sqlite3;
+
+// The FTS5 tokenizer of the full-text index: words are runs of letters and
+// digits; each is case-folded, ё folded to е, stress marks dropped, and
+// reduced to its Snowball stem (see WordStemmer). Query terms go through the
+// same steps, a prefix term too, so «лечени*» finds the stem «лечен».
+namespace StemTokenizer {
+
+inline constexpr const char *name = "folio_ru";
+
+// Registers the tokenizer on the connection. Returns an SQLite result code.
+int registerOn(sqlite3 *db);
+
+// The terms that the index keeps for a text, in order (what a page is
+// searched by).
+QStringList terms(const QString &text);
+
+} // namespace StemTokenizer

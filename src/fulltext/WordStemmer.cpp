@@ -1,0 +1,57 @@
+#include "fulltext/WordStemmer.h"
+
+#include <libstemmer.h>
+
+namespace {
+
+// Longer runs of letters are not words (encoded data, a table without
+// spaces): they are kept as they are rather than fed to the stemmer.
+constexpr std::size_t longestStemmedWord = 200;
+
+// Snowball reads a final «ит» as a verb ending («говорит»), so «гепатит»
+// would stem to «гепат» while «гепатита», «гепатитом» keep «гепатит». The
+// catalogue's documents name diseases in «-ит» far more often than they use
+// such verb forms, so a word that lost exactly its final «ит» keeps it.
+// Enough for the vocabulary of a large catalogue; then it starts again.
+constexpr std::size_t knownStemsLimit = 100000;
+
+constexpr std::string_view nounEndingIt = "\xD0\xB8\xD1\x82"; // «ит» in UTF-8
+
+} // namespace
+
+WordStemmer::WordStemmer()
+    : m_russian(sb_stemmer_new("russian", "UTF_8"))
+    , m_english(sb_stemmer_new("english", "UTF_8"))
+{
+}
+
+WordStemmer::~WordStemmer()
+{
+    if (m_russian)
+        sb_stemmer_delete(m_russian);
+    if (m_english)
+        sb_stemmer_delete(m_english);
+}
+
+std::string_view WordStemmer::stem(std::string_view word, bool hasCyrillic)
+{
+    if (word.size() > longestStemmedWord)
+        return word;
+    if (const auto known = m_known.find(word); known != m_known.end())
+        return known->second;
+    if (m_known.size() >= knownStemsLimit)
+        m_known.clear();
+    return m_known.emplace(std::string(word), std::string(stemmed(word, hasCyrillic))).first->second;
+}
+
+std::string_view WordStemmer::stemmed(std::string_view word, bool hasCyrillic)
+{
+    sb_stemmer *stemmer = hasCyrillic ? m_russian : m_english;
+    const sb_symbol *symbols = sb_stemmer_stem(stemmer, reinterpret_cast<const sb_symbol *>(word.data()), static_cast<int>(word.size()));
+    if (!symbols) // out of memory: the word itself still finds itself
+        return word;
+    const std::string_view result(reinterpret_cast<const char *>(symbols), static_cast<std::size_t>(sb_stemmer_length(stemmer)));
+    if (hasCyrillic && word.ends_with(nounEndingIt) && result.size() + nounEndingIt.size() == word.size())
+        return word;
+    return result;
+}

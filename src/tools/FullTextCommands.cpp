@@ -1,0 +1,146 @@
+#include "FullTextCommands.h"
+
+#include "catalogue/CatalogueConnection.h"
+#include "fulltext/FullTextIndex.h"
+#include "fulltext/FullTextIndexer.h"
+#include "fulltext/FullTextLocation.h"
+#include "fulltext/FullTextQuery.h"
+#include "fulltext/FullTextSources.h"
+#include "fulltext/IndexingProgress.h"
+
+#include <QEventLoop>
+#include <QFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int exitNoHits = 1;
+constexpr int exitFailure = 2;
+
+void say(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+}
+
+void list(const QString &caption, const QStringList &items)
+{
+    if (items.isEmpty())
+        return;
+    say(QStringLiteral("%1 (%2):").arg(caption).arg(items.size()));
+    for (const QString &item : items)
+        say(QStringLiteral("  ") + item);
+}
+
+// index BOOKS.mdb PDFDIR [-o OUT] [-j N]: builds or brings up to date the
+// index of the catalogue's documents; without -o, the prebuilt index beside
+// the catalogue.
+int index(const QStringList &arguments)
+{
+    QStringList files;
+    QString output;
+    int jobs = 0;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if ((argument == u"-o" || argument == u"-j") && i + 1 < arguments.size()) {
+            const QString value = arguments.at(++i);
+            if (argument == u"-o") {
+                output = value;
+            } else {
+                bool ok = false;
+                jobs = value.toInt(&ok);
+                if (!ok || jobs < 1)
+                    throw CatalogueError(QStringLiteral("Число процессов -j должно быть целым и не меньше 1: %1").arg(value));
+            }
+        } else {
+            files.append(argument);
+        }
+    }
+    if (files.size() != 2) {
+        std::fputs("usage:\n", stderr);
+        std::fputs(FullTextCommands::usage, stderr);
+        return exitFailure;
+    }
+    const QString folder = files.at(1);
+    if (output.isEmpty())
+        output = FullTextLocation::prebuiltFile(files.at(0));
+
+    CatalogueConnection catalogue;
+    catalogue.setDatabaseFile(files.at(0));
+    catalogue.open();
+    const QList<FullTextSource> sources = FullTextSources::read(catalogue, folder);
+
+    FullTextIndex index;
+    index.open(output, FullTextIndex::Access::ReadWrite);
+    FullTextIndexer indexer(index);
+    if (jobs > 0)
+        indexer.setParallelism(jobs);
+    // On a terminal the line is rewritten in place; into a file or a pipe, one line each.
+    const bool terminal = isatty(fileno(stderr));
+    QObject::connect(&indexer, &FullTextIndexer::progress, [terminal](int done, int total) {
+        std::fprintf(stderr, terminal ? "\r%s" : "%s\n", IndexingProgress(done, total).toUtf8().constData());
+    });
+    FullTextIndexer::Summary summary;
+    QEventLoop loop;
+    QObject::connect(&indexer, &FullTextIndexer::finished, &loop, [&](const FullTextIndexer::Summary &result) {
+        summary = result;
+        loop.quit();
+    });
+    indexer.start(FullTextPlan::make(sources, folder, index.documents(), FullTextPlan::Compare::SizeAndTime));
+    loop.exec();
+    if (terminal)
+        std::fputs("\n", stderr);
+    if (!summary.error.isEmpty())
+        throw CatalogueError(summary.error);
+    say(QStringLiteral("Прочитано документов: %1, без изменений: %2, убрано из индекса: %3")
+            .arg(summary.read).arg(summary.unchanged).arg(summary.removed));
+    list(QStringLiteral("Без текстового слоя"), summary.noText);
+    list(QStringLiteral("Пропущены"), summary.failed);
+    list(QStringLiteral("Нет файла"), summary.missing);
+    index.optimize();
+    return 0;
+}
+
+// text-search INDEX QUERY: one line a document found, best first:
+// registration number, tab, page from 1, tab, snippet (HTML, the words in <b>).
+int textSearch(const QStringList &arguments)
+{
+    if (arguments.size() != 3) {
+        std::fputs("usage:\n", stderr);
+        std::fputs(FullTextCommands::usage, stderr);
+        return exitFailure;
+    }
+    const FullTextQuery query = FullTextQuery::parse(arguments.at(2));
+    if (!query.isValid())
+        throw CatalogueError(query.error());
+    FullTextIndex index;
+    index.open(arguments.at(1), FullTextIndex::Access::ReadOnly);
+    QList<FullTextHit> hits = index.search(query);
+    index.addSnippets(query, hits);
+    QFile out;
+    out.open(stdout, QIODevice::WriteOnly);
+    for (const FullTextHit &hit : hits)
+        out.write(QStringLiteral("%1\t%2\t%3\n").arg(hit.regNo.simplified()).arg(hit.page).arg(hit.snippetHtml()).toUtf8());
+    return hits.isEmpty() ? exitNoHits : 0;
+}
+
+} // namespace
+
+namespace FullTextCommands {
+
+const char usage[] =
+    "  folioscope-catalogue index BOOKS.mdb PDFDIR [-o OUT.sqlite] [-j N]\n"
+    "  folioscope-catalogue text-search INDEX QUERY\n";
+
+bool handles(const QString &command)
+{
+    return command == u"index" || command == u"text-search";
+}
+
+int run(const QStringList &arguments)
+{
+    return arguments.first() == u"index" ? index(arguments) : textSearch(arguments);
+}
+
+} // namespace FullTextCommands

@@ -1,0 +1,63 @@
+#pragma once
+
+// PDF files that the full-text tests make for themselves.
+
+#include "viewer/PdfFileBuilder.h"
+
+#include <QFile>
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStringList>
+
+namespace TextPdfs {
+
+// A document with one page per text, each drawn as real text.
+inline bool write(const QString &path, const QStringList &pages)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    writer.setResolution(150);
+    QPainter painter(&writer);
+    if (!painter.isActive())
+        return false;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(11);
+    painter.setFont(font);
+    const QRect area(QPoint(0, 0), writer.pageLayout().paintRectPixels(150).size());
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.drawText(area, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, pages.at(page));
+    }
+    return painter.end();
+}
+
+// A scan: pages with pictures only, no text layer.
+inline bool writeScan(const QString &path, int pages)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    QPainter painter(&writer);
+    if (!painter.isActive())
+        return false;
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.fillRect(QRect(100, 100, 2000, 300), Qt::darkGray);
+    }
+    return painter.end();
+}
+
+// A page tree whose /Kids lead back to itself: Qt PDF's load() never returns.
+inline bool writeLoopingPageTree(const QString &path)
+{
+    PdfFileBuilder pdf;
+    const int catalog = pdf.addObject("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.addObject("<< /Type /Pages /Kids [2 0 R] /Count 1 >>");
+    QFile file(path);
+    const QByteArray bytes = pdf.build(catalog);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace TextPdfs

@@ -1,0 +1,264 @@
+#include "TextPdfs.h"
+
+#include "catalogue/CatalogueConnection.h"
+#include "fulltext/FullTextIndex.h"
+#include "fulltext/FullTextIndexer.h"
+#include "fulltext/FullTextPlan.h"
+#include "fulltext/FullTextQuery.h"
+#include "fulltext/PageTextFrames.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include "TestMain.h"
+
+using namespace std::chrono_literals;
+
+// Building the index from real PDF files through the helper processes:
+// hostile files skipped and listed, scans named, only new and changed files
+// read again, a cancelled build resumed.
+class TestFullTextIndexer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void framesTellCompleteOutputFromCutOne_data();
+    void framesTellCompleteOutputFromCutOne();
+    void readsEveryFileAndSkipsHostileOnes();
+    void crashingHelperIsSkipped();
+    void onlyNewAndChangedFilesAreReadAgain();
+    void cancelledBuildResumes();
+    void helperThatDoesNotStartStopsTheRun();
+
+private:
+    FullTextIndexer::Summary build(const QList<FullTextSource> &sources, FullTextPlan::Compare compare = FullTextPlan::Compare::SizeAndTime);
+    FullTextSource source(qint64 bookId, const QString &name) const;
+    QList<qint64> found(const QString &query);
+    QString path(const QString &name) const { return m_dir->filePath(QStringLiteral("PDF/") + name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FullTextIndex> m_index;
+    QString m_helper; // empty: the real one
+};
+
+void TestFullTextIndexer::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("PDF")));
+    m_index = std::make_unique<FullTextIndex>();
+    m_index->open(m_dir->filePath(QStringLiteral("text.sqlite")), FullTextIndex::Access::ReadWrite);
+    m_helper.clear();
+}
+
+FullTextSource TestFullTextIndexer::source(qint64 bookId, const QString &name) const
+{
+    return {bookId, QStringLiteral("Р-%1").arg(bookId), path(name)};
+}
+
+FullTextIndexer::Summary TestFullTextIndexer::build(const QList<FullTextSource> &sources, FullTextPlan::Compare compare)
+{
+    FullTextIndexer indexer(*m_index);
+    indexer.setParallelism(4);
+    indexer.setTimeLimit(3s);
+    if (!m_helper.isEmpty())
+        indexer.setHelper(m_helper);
+    QSignalSpy finished(&indexer, &FullTextIndexer::finished);
+    indexer.start(FullTextPlan::make(sources, m_dir->filePath(QStringLiteral("PDF")), m_index->documents(), compare));
+    if (!finished.wait(60000))
+        return {};
+    return finished.first().first().value<FullTextIndexer::Summary>();
+}
+
+QList<qint64> TestFullTextIndexer::found(const QString &query)
+{
+    QList<qint64> ids;
+    for (const FullTextHit &hit : m_index->search(FullTextQuery::parse(query)))
+        ids.append(hit.bookId);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void TestFullTextIndexer::framesTellCompleteOutputFromCutOne_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<bool>("complete");
+    const QByteArray whole = PageTextFrames::header() + PageTextFrames::page(QStringLiteral("первая\nстраница"))
+                             + PageTextFrames::page(QString()) + PageTextFrames::page(QStringLiteral("page 9\nend 1\n"))
+                             + PageTextFrames::end(3);
+    QTest::newRow("whole") << whole << true;
+    QTest::newRow("no pages") << PageTextFrames::header() + PageTextFrames::end(0) << true;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("without the end") << whole.left(whole.lastIndexOf("end 3")) << false;
+    QTest::newRow("cut inside a page") << whole.left(30) << false;
+    QTest::newRow("wrong count") << PageTextFrames::header() + PageTextFrames::page(QStringLiteral("a")) + PageTextFrames::end(2) << false;
+    QTest::newRow("trailing bytes") << whole + "x" << false;
+    QTest::newRow("other output") << QByteArray("Segmentation fault\n") << false;
+}
+
+void TestFullTextIndexer::framesTellCompleteOutputFromCutOne()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(bool, complete);
+    const std::optional<QStringList> pages = PageTextFrames::read(output);
+    QCOMPARE(pages.has_value(), complete);
+    if (QByteArray(QTest::currentDataTag()) == "whole")
+        QCOMPARE(*pages, (QStringList{QStringLiteral("первая\nстраница"), QString(), QStringLiteral("page 9\nend 1\n")}));
+}
+
+void TestFullTextIndexer::readsEveryFileAndSkipsHostileOnes()
+{
+    QVERIFY(TextPdfs::write(path(QStringLiteral("1.pdf")), {QStringLiteral("Лечение пиелонефрита у детей")}));
+    QVERIFY(TextPdfs::write(path(QStringLiteral("2.pdf")), {QStringLiteral("Введение"), QStringLiteral("Профилактика гриппа"), QStringLiteral("Лечением занимается врач")}));
+    QVERIFY(TextPdfs::writeScan(path(QStringLiteral("scan.pdf")), 2));
+    QVERIFY(TextPdfs::writeLoopingPageTree(path(QStringLiteral("loop.pdf"))));
+    QFile garbage(path(QStringLiteral("garbage.pdf")));
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a PDF at all");
+    garbage.close();
+    QVERIFY(TextPdfs::write(path(QStringLiteral("3.pdf")), {QStringLiteral("Ещё один документ о лечении")}));
+
+    const QList<FullTextSource> sources{source(1, QStringLiteral("1.pdf")), source(2, QStringLiteral("2.pdf")),
+                                        source(3, QStringLiteral("scan.pdf")), source(4, QStringLiteral("loop.pdf")),
+                                        source(5, QStringLiteral("garbage.pdf")), source(6, QStringLiteral("3.pdf")),
+                                        source(7, QStringLiteral("absent.pdf"))};
+    FullTextIndexer indexer(*m_index);
+    indexer.setParallelism(3);
+    indexer.setTimeLimit(3s);
+    QSignalSpy progress(&indexer, &FullTextIndexer::progress);
+    QSignalSpy finished(&indexer, &FullTextIndexer::finished);
+    indexer.start(FullTextPlan::make(sources, m_dir->filePath(QStringLiteral("PDF")), m_index->documents(), FullTextPlan::Compare::SizeAndTime));
+    QVERIFY(finished.wait(60000));
+    const auto summary = finished.first().first().value<FullTextIndexer::Summary>();
+
+    QCOMPARE(summary.error, QString());
+    QCOMPARE(summary.read, 6);
+    QCOMPARE(summary.missing, QStringList{path(QStringLiteral("absent.pdf"))});
+    QCOMPARE(summary.noText, QStringList{path(QStringLiteral("scan.pdf"))});
+    QCOMPARE(summary.failed.size(), 2);
+    const QString loopFailure = summary.failed.filter(QStringLiteral("loop.pdf")).value(0);
+    QVERIFY2(loopFailure.contains(QStringLiteral("прервано")), qPrintable(loopFailure));
+    const QString garbageFailure = summary.failed.filter(QStringLiteral("garbage.pdf")).value(0);
+    QVERIFY2(garbageFailure.contains(QStringLiteral("не является документом PDF")), qPrintable(garbageFailure));
+    QCOMPARE(progress.last(), (QVariantList{6, 6}));
+    QCOMPARE(progress.first(), (QVariantList{0, 6}));
+
+    QCOMPARE(found(QStringLiteral("лечение")), (QList<qint64>{1, 2, 6}));
+    const QList<FullTextHit> hits = m_index->search(FullTextQuery::parse(QStringLiteral("лечение врач")));
+    QCOMPARE(hits.size(), 1);
+    QCOMPARE(hits.first().page, 3);
+    QCOMPARE(hits.first().regNo, QStringLiteral("Р-2"));
+
+    const QHash<qint64, FullTextDocument> stored = m_index->documents();
+    QCOMPARE(stored.value(3).state, FullTextDocument::State::NoText);
+    QCOMPARE(stored.value(3).pages, 2);
+    QCOMPARE(stored.value(4).state, FullTextDocument::State::Failed);
+    QCOMPARE(stored.value(2).file, QStringLiteral("2.pdf"));
+    QVERIFY(!stored.contains(7));
+}
+
+void TestFullTextIndexer::crashingHelperIsSkipped()
+{
+    QVERIFY(TextPdfs::write(path(QStringLiteral("1.pdf")), {QStringLiteral("Лечение")}));
+    QVERIFY(TextPdfs::write(path(QStringLiteral("crash.pdf")), {QStringLiteral("Лечение")}));
+    QVERIFY(TextPdfs::write(path(QStringLiteral("2.pdf")), {QStringLiteral("Лечение")}));
+    // A helper that dies of a signal on one file and reads the others.
+    m_helper = m_dir->filePath(QStringLiteral("helper.sh"));
+    QFile script(m_helper);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ncase \"$2\" in *crash.pdf) kill -SEGV $$ ;; esac\nexec \""
+                 + QCoreApplication::applicationDirPath().toUtf8() + "/folioscope-pdfhelper\" \"$@\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const auto summary = build({source(1, QStringLiteral("1.pdf")), source(2, QStringLiteral("crash.pdf")), source(3, QStringLiteral("2.pdf"))});
+    QCOMPARE(summary.read, 3);
+    QCOMPARE(summary.failed.size(), 1);
+    QVERIFY2(summary.failed.first().contains(QStringLiteral("crash.pdf: программа чтения PDF аварийно завершилась")), qPrintable(summary.failed.first()));
+    QCOMPARE(found(QStringLiteral("лечение")), (QList<qint64>{1, 3}));
+}
+
+void TestFullTextIndexer::onlyNewAndChangedFilesAreReadAgain()
+{
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY(TextPdfs::write(path(QStringLiteral("%1.pdf").arg(i)), {QStringLiteral("Документ номер %1 о гриппе").arg(i)}));
+    QVERIFY(TextPdfs::writeLoopingPageTree(path(QStringLiteral("loop.pdf"))));
+    QList<FullTextSource> sources{source(1, QStringLiteral("1.pdf")), source(2, QStringLiteral("2.pdf")),
+                                  source(3, QStringLiteral("3.pdf")), source(4, QStringLiteral("loop.pdf"))};
+    QCOMPARE(build(sources).read, 4);
+
+    // Nothing changed: nothing is read, not even the file that hung.
+    const FullTextPlan same = FullTextPlan::make(sources, m_dir->filePath(QStringLiteral("PDF")), m_index->documents(), FullTextPlan::Compare::SizeAndTime);
+    QVERIFY(same.isUpToDate());
+    QCOMPARE(same.unchanged, 4);
+
+    // A file rewritten (new text, new time), one new, one gone from the
+    // catalogue, one gone from the folder.
+    QVERIFY(TextPdfs::write(path(QStringLiteral("2.pdf")), {QStringLiteral("Новая редакция о кори")}));
+    {
+        QFile rewritten(path(QStringLiteral("2.pdf")));
+        QVERIFY(rewritten.open(QIODevice::ReadWrite));
+        QVERIFY(rewritten.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(TextPdfs::write(path(QStringLiteral("5.pdf")), {QStringLiteral("Пятый документ о кори")}));
+    QVERIFY(QFile::remove(path(QStringLiteral("3.pdf"))));
+    sources.removeAt(0);
+    sources.append(source(5, QStringLiteral("5.pdf")));
+    const FullTextPlan changed = FullTextPlan::make(sources, m_dir->filePath(QStringLiteral("PDF")), m_index->documents(), FullTextPlan::Compare::SizeAndTime);
+    QCOMPARE(changed.toRead.size(), 2);
+    QCOMPARE(changed.unchanged, 1); // the hanging file, still as it was
+    QCOMPARE(changed.missing, QStringList{path(QStringLiteral("3.pdf"))});
+
+    const auto summary = build(sources);
+    QCOMPARE(summary.read, 2);
+    QCOMPARE(summary.removed, 2);
+    QCOMPARE(summary.unchanged, 1);
+    QCOMPARE(found(QStringLiteral("грипп")), QList<qint64>{});
+    QCOMPARE(found(QStringLiteral("корь")), (QList<qint64>{2, 5}));
+    QCOMPARE(m_index->documents().keys().size(), 3);
+}
+
+void TestFullTextIndexer::cancelledBuildResumes()
+{
+    QList<FullTextSource> sources;
+    for (int i = 1; i <= 40; ++i) {
+        QVERIFY(TextPdfs::write(path(QStringLiteral("%1.pdf").arg(i)), {QStringLiteral("Текст документа %1 о лечении").arg(i)}));
+        sources.append(source(i, QStringLiteral("%1.pdf").arg(i)));
+    }
+    FullTextIndexer indexer(*m_index);
+    indexer.setParallelism(2);
+    QSignalSpy finished(&indexer, &FullTextIndexer::finished);
+    connect(&indexer, &FullTextIndexer::progress, &indexer, [&indexer](int done) {
+        if (done == 10)
+            indexer.cancel();
+    });
+    indexer.start(FullTextPlan::make(sources, m_dir->filePath(QStringLiteral("PDF")), m_index->documents(), FullTextPlan::Compare::SizeAndTime));
+    QVERIFY(finished.wait(60000));
+    const auto cancelled = finished.first().first().value<FullTextIndexer::Summary>();
+    QVERIFY(cancelled.cancelled);
+    QCOMPARE(cancelled.read, 10); // what was read before the cancel is kept
+    QCOMPARE(m_index->documents().size(), 10);
+
+    const auto resumed = build(sources);
+    QVERIFY(!resumed.cancelled);
+    QCOMPARE(resumed.unchanged, 10);
+    QCOMPARE(resumed.read, 30);
+    QCOMPARE(found(QStringLiteral("лечение")).size(), 40);
+}
+
+void TestFullTextIndexer::helperThatDoesNotStartStopsTheRun()
+{
+    QVERIFY(TextPdfs::write(path(QStringLiteral("1.pdf")), {QStringLiteral("Лечение")}));
+    m_helper = m_dir->filePath(QStringLiteral("no-such-helper"));
+    const auto summary = build({source(1, QStringLiteral("1.pdf"))});
+    QVERIFY2(summary.error.contains(QStringLiteral("Не удалось запустить")), qPrintable(summary.error));
+    QCOMPARE(summary.read, 0);
+    QVERIFY(m_index->documents().isEmpty()); // to be read once the helper is there
+}
+
+FOLIO_TEST_MAIN(TestFullTextIndexer)
+#include "tst_fulltextindexer.moc"

@@ -1,0 +1,324 @@
+#include "catalogue/CatalogueConnection.h"
+#include "fulltext/FullTextIndex.h"
+#include "fulltext/FullTextQuery.h"
+#include "fulltext/StemTokenizer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include "TestMain.h"
+
+#include <sqlite3.h>
+
+// The search engine on a small fixture index: Russian word forms by stem,
+// ё and е, phrases, prefixes, the operators in both languages, and queries
+// that cannot run.
+class TestFullTextSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void wordFormsShareOneTerm();
+    void finds_data();
+    void finds();
+    void firstHitPageAndSnippet();
+    void moreHitsRankFirst();
+    void malformedQueryIsToldInRussian_data();
+    void malformedQueryIsToldInRussian();
+    void queryTextNeverActsAsSyntax_data();
+    void queryTextNeverActsAsSyntax();
+    void storingAgainReplacesTheDocument();
+    void foreignFileIsLeftAlone();
+
+private:
+    QList<qint64> found(const QString &query);
+
+    QTemporaryDir m_dir;
+    FullTextIndex m_index;
+};
+
+namespace {
+
+struct FixtureDocument
+{
+    qint64 bookId;
+    QStringList pages;
+};
+
+// Each document holds one form of the words that the cases look for.
+const QList<FixtureDocument> fixture = {
+    {1, {QStringLiteral("Методические рекомендации по лечению острого пиелонефрита у детей.")}},
+    {2, {QStringLiteral("Вопросы лечения хронического пиелонефрита."), QStringLiteral("Лечении взрослых посвящена глава.")}},
+    {3, {QStringLiteral("Течение болезни и её исход."), QStringLiteral("Пиелонефрит острый, течение у взрослых.")}},
+    {4, {QStringLiteral("Первая страница без ключевых слов."), QStringLiteral("Вторая тоже."),
+         QStringLiteral("Наблюдение за ЛЕЧЕНИЕМ антибиотиками. Счёт колоний.")}},
+    {5, {QStringLiteral("Ёлочные игрушки и профилактика травм у детей; лече\u0301ние ожогов.")}},
+    {6, {QStringLiteral("Treatment of urinary infections in children: antibiotics and the diet.")}},
+    {7, {QStringLiteral("Учение о клетке. Счет форменных элементов крови. COVID-19 и грипп.")}},
+};
+
+} // namespace
+
+void TestFullTextSearch::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_index.open(m_dir.filePath(QStringLiteral("index.sqlite")), FullTextIndex::Access::ReadWrite);
+    FullTextIndex::Batch batch(m_index);
+    for (const FixtureDocument &document : fixture) {
+        FullTextDocument record;
+        record.bookId = document.bookId;
+        record.regNo = QStringLiteral("R-%1").arg(document.bookId);
+        record.file = QStringLiteral("%1.pdf").arg(document.bookId);
+        record.pages = static_cast<int>(document.pages.size());
+        m_index.store(record, document.pages);
+    }
+    batch.commit();
+}
+
+QList<qint64> TestFullTextSearch::found(const QString &text)
+{
+    const FullTextQuery query = FullTextQuery::parse(text);
+    if (!query.isValid()) {
+        qWarning("%s: %s", qPrintable(text), qPrintable(query.error()));
+        return {-1};
+    }
+    QList<qint64> ids;
+    for (const FullTextHit &hit : m_index.search(query))
+        ids.append(hit.bookId);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void TestFullTextSearch::wordFormsShareOneTerm()
+{
+    const QStringList terms = StemTokenizer::terms(QStringLiteral("Лечение, лечения; ЛЕЧЕНИИ — лечением! Ёж ежа"));
+    QCOMPARE(terms.size(), 6);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(terms.at(i), terms.at(0));
+    QCOMPARE(terms.at(4), terms.at(5)); // ёж and ежа: ё is е
+    QVERIFY(!terms.at(4).contains(QChar(0x0451)));
+
+    // A word broken across lines by a hyphen, or with a soft hyphen, is one
+    // word; a hyphen inside a line, or before a capital on the next, is not.
+    QCOMPARE(StemTokenizer::terms(QStringLiteral("лече-\nния")), StemTokenizer::terms(QStringLiteral("лечения")));
+    QCOMPARE(StemTokenizer::terms(QStringLiteral("лече- \r\n  ния")), StemTokenizer::terms(QStringLiteral("лечения")));
+    QCOMPARE(StemTokenizer::terms(QStringLiteral("лече\u00ADния")), StemTokenizer::terms(QStringLiteral("лечения")));
+    QCOMPARE(StemTokenizer::terms(QStringLiteral("медико-социальный")).size(), 2);
+    QCOMPARE(StemTokenizer::terms(QStringLiteral("лечение -\nОпыт")).size(), 2);
+    QCOMPARE(StemTokenizer::terms(QStringLiteral("лечение-\n\nопыт")).size(), 2); // a paragraph ends there
+}
+
+void TestFullTextSearch::finds_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QList<qint64>>("documents");
+    using Ids = QList<qint64>;
+    // Word forms by stem, in any letter case.
+    QTest::newRow("лечение: every form") << QStringLiteral("лечение") << Ids{1, 2, 4, 5};
+    QTest::newRow("лечения") << QStringLiteral("лечения") << Ids{1, 2, 4, 5};
+    QTest::newRow("capitals") << QStringLiteral("ЛЕЧЕНИЕМ") << Ids{1, 2, 4, 5};
+    QTest::newRow("течение is another word") << QStringLiteral("течение") << Ids{3};
+    QTest::newRow("учение is another word") << QStringLiteral("учение") << Ids{7};
+    QTest::newRow("пиелонефриты") << QStringLiteral("пиелонефриты") << Ids{1, 2, 3};
+    QTest::newRow("пиелонефрит: a noun in -ит keeps it") << QStringLiteral("пиелонефрит") << Ids{1, 2, 3};
+    QTest::newRow("детям") << QStringLiteral("детям") << Ids{1, 5};
+    QTest::newRow("no such word") << QStringLiteral("гастрит") << Ids{};
+    QTest::newRow("English stems") << QStringLiteral("infection treatments") << Ids{6};
+    // ё and е alike, both ways; a stress mark is no letter.
+    QTest::newRow("счет finds счёт") << QStringLiteral("счет") << Ids{4, 7};
+    QTest::newRow("счёт finds счет") << QStringLiteral("счёт") << Ids{4, 7};
+    QTest::newRow("елочные finds Ёлочные") << QStringLiteral("елочные") << Ids{5};
+    QTest::newRow("ЁЛОЧНЫЕ") << QStringLiteral("ЁЛОЧНЫЕ") << Ids{5};
+    // Phrases keep the order and adjacency of the words, by stem.
+    QTest::newRow("phrase") << QStringLiteral("\"острый пиелонефрит\"") << Ids{1};
+    QTest::newRow("phrase in «»") << QStringLiteral("«лечение острого пиелонефрита»") << Ids{1};
+    QTest::newRow("phrase in the wrong order") << QStringLiteral("\"пиелонефрит лечение\"") << Ids{};
+    QTest::newRow("words anywhere on the page") << QStringLiteral("пиелонефрит острый") << Ids{1, 3};
+    QTest::newRow("word with a hyphen is a phrase") << QStringLiteral("covid-19") << Ids{7};
+    // Prefixes.
+    QTest::newRow("prefix") << QStringLiteral("пиелонеф*") << Ids{1, 2, 3};
+    QTest::newRow("prefix longer than the stem") << QStringLiteral("лечени*") << Ids{1, 2, 4, 5};
+    QTest::newRow("prefix of Latin") << QStringLiteral("antibio*") << Ids{6};
+    QTest::newRow("prefix phrase") << QStringLiteral("\"хронического пиел\"*") << Ids{2};
+    // Operators, in Russian and in English; a page must hold all the words.
+    QTest::newRow("И") << QStringLiteral("лечение И детей") << Ids{1, 5};
+    QTest::newRow("AND") << QStringLiteral("лечение AND детей") << Ids{1, 5};
+    QTest::newRow("ИЛИ") << QStringLiteral("ожогов ИЛИ антибиотиками") << Ids{4, 5};
+    QTest::newRow("OR") << QStringLiteral("ожогов OR антибиотиками") << Ids{4, 5};
+    QTest::newRow("НЕ") << QStringLiteral("пиелонефрит НЕ детей") << Ids{2, 3};
+    QTest::newRow("NOT") << QStringLiteral("пиелонефрит NOT детей") << Ids{2, 3};
+    QTest::newRow("parentheses") << QStringLiteral("(ожогов ИЛИ антибиотиками) НЕ счёт") << Ids{5};
+    QTest::newRow("И binds before ИЛИ") << QStringLiteral("учение ИЛИ лечение И ожогов") << Ids{5, 7};
+    QTest::newRow("lower-case и is a word") << QStringLiteral("болезни и исход") << Ids{3};
+    QTest::newRow("a dash is no word") << QStringLiteral("течение — исход") << Ids{3};
+}
+
+void TestFullTextSearch::finds()
+{
+    QFETCH(QString, query);
+    QFETCH(QList<qint64>, documents);
+    QCOMPARE(found(query), documents);
+}
+
+void TestFullTextSearch::firstHitPageAndSnippet()
+{
+    const FullTextQuery antibiotic = FullTextQuery::parse(QStringLiteral("антибиотик"));
+    QList<FullTextHit> hits = m_index.search(antibiotic);
+    QCOMPARE(hits.size(), 1);
+    QCOMPARE(hits.first().snippet, QString()); // until asked for
+    m_index.addSnippets(antibiotic, hits);
+    QCOMPARE(hits.first().bookId, 4);
+    QCOMPARE(hits.first().regNo, QStringLiteral("R-4"));
+    QCOMPARE(hits.first().page, 3);
+    QVERIFY2(hits.first().snippetHtml().contains(QStringLiteral("<b>антибиотиками</b>")), qPrintable(hits.first().snippetHtml()));
+
+    // Document 2 has hits on pages 1 and 2: it opens at the first.
+    const FullTextQuery treatment = FullTextQuery::parse(QStringLiteral("лечение НЕ детей"));
+    QList<FullTextHit> both = m_index.search(treatment);
+    QCOMPARE(both.size(), 2); // documents 2 and 4
+    const qsizetype second = both.first().bookId == 2 ? 0 : 1;
+    QCOMPARE(both.at(second).page, 1);
+    // Snippets for a part of the list only.
+    m_index.addSnippets(treatment, both, second, 1);
+    QCOMPARE(both.at(second).snippetHtml(), QStringLiteral("Вопросы <b>лечения</b> хронического пиелонефрита."));
+    QCOMPARE(both.at(1 - second).snippet, QString());
+    m_index.addSnippets(treatment, both);
+    QVERIFY2(both.at(1 - second).snippetHtml().contains(QStringLiteral("<b>ЛЕЧЕНИЕМ</b>")), qPrintable(both.at(1 - second).snippetHtml()));
+}
+
+void TestFullTextSearch::moreHitsRankFirst()
+{
+    QTemporaryDir dir;
+    FullTextIndex index;
+    index.open(dir.filePath(QStringLiteral("rank.sqlite")), FullTextIndex::Access::ReadWrite);
+    FullTextIndex::Batch batch(index);
+    const QString filler = QStringLiteral(" Прочие сведения о методе и его применении.").repeated(5);
+    for (int id = 1; id <= 3; ++id) {
+        FullTextDocument record;
+        record.bookId = id;
+        record.file = QStringLiteral("%1.pdf").arg(id);
+        record.pages = 1;
+        index.store(record, {QStringLiteral("Диагностика. ").repeated(id) + filler});
+    }
+    batch.commit();
+    const QList<FullTextHit> hits = index.search(FullTextQuery::parse(QStringLiteral("диагностики")));
+    QCOMPARE(hits.size(), 3);
+    QCOMPARE(hits.at(0).bookId, 3);
+    QCOMPARE(hits.at(1).bookId, 2);
+    QCOMPARE(hits.at(2).bookId, 1);
+    QCOMPARE(index.search(FullTextQuery::parse(QStringLiteral("диагностики")), 2).size(), 2);
+}
+
+void TestFullTextSearch::malformedQueryIsToldInRussian_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("empty") << QString() << QStringLiteral("Введите слова");
+    QTest::newRow("blanks") << QStringLiteral("   ") << QStringLiteral("Введите слова");
+    QTest::newRow("only punctuation") << QStringLiteral("— , .") << QStringLiteral("Введите слова");
+    QTest::newRow("open quote") << QStringLiteral("\"лечение детей") << QStringLiteral("кавычки");
+    QTest::newRow("open «") << QStringLiteral("«лечение детей") << QStringLiteral("»");
+    QTest::newRow("open parenthesis") << QStringLiteral("(лечение ИЛИ уход") << QStringLiteral("скобка");
+    QTest::newRow("extra parenthesis") << QStringLiteral("лечение)") << QStringLiteral("скобка");
+    QTest::newRow("empty parentheses") << QStringLiteral("лечение ()") << QStringLiteral("скобках");
+    QTest::newRow("ИЛИ first") << QStringLiteral("ИЛИ лечение") << QStringLiteral("Перед «ИЛИ»");
+    QTest::newRow("OR last") << QStringLiteral("лечение OR") << QStringLiteral("После «OR»");
+    QTest::newRow("И И") << QStringLiteral("лечение И И детей") << QStringLiteral("После «И»");
+    QTest::newRow("НЕ last") << QStringLiteral("лечение НЕ") << QStringLiteral("После «НЕ»");
+    QTest::newRow("only НЕ") << QStringLiteral("НЕ лечение") << QStringLiteral("исключений");
+    QTest::newRow("НЕ in an alternative") << QStringLiteral("детей ИЛИ NOT лечение") << QStringLiteral("исключений");
+    QTest::newRow("star inside") << QStringLiteral("ле*чение") << QStringLiteral("Звёздочка");
+    QTest::newRow("star alone") << QStringLiteral("лечение *") << QStringLiteral("Звёздочка");
+}
+
+void TestFullTextSearch::malformedQueryIsToldInRussian()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, told);
+    const FullTextQuery parsed = FullTextQuery::parse(query);
+    QVERIFY(!parsed.isValid());
+    QVERIFY2(parsed.error().contains(told), qPrintable(parsed.error()));
+    QVERIFY(parsed.expression().isEmpty());
+}
+
+void TestFullTextSearch::queryTextNeverActsAsSyntax_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QList<qint64>>("documents");
+    using Ids = QList<qint64>;
+    QTest::newRow("SQL") << QStringLiteral("лечение'; DELETE FROM documents; --") << Ids{};
+    // FTS5's own syntax is words to be found like any other.
+    QTest::newRow("FTS5 column filter") << QStringLiteral("text:лечение") << Ids{};
+    QTest::newRow("FTS5 NEAR") << QStringLiteral("NEAR(лечение детей)") << Ids{};
+    QTest::newRow("FTS5 NEAR as words") << QStringLiteral("NEAR(лечение детей) ИЛИ исход") << Ids{3};
+    QTest::newRow("FTS5 caret") << QStringLiteral("^лечение") << Ids{1, 2, 4, 5};
+    QTest::newRow("lower-case or") << QStringLiteral("ожогов or антибиотиками") << Ids{};
+    QTest::newRow("quote inside a word") << QStringLiteral("лече\"ние\"") << Ids{};
+}
+
+void TestFullTextSearch::queryTextNeverActsAsSyntax()
+{
+    QFETCH(QString, query);
+    QFETCH(QList<qint64>, documents);
+    QCOMPARE(found(query), documents);
+    QCOMPARE(m_index.documents().size(), fixture.size());
+}
+
+void TestFullTextSearch::storingAgainReplacesTheDocument()
+{
+    FullTextDocument record;
+    record.bookId = 7;
+    record.regNo = QStringLiteral("R-7");
+    record.file = QStringLiteral("7.pdf");
+    record.pages = 2;
+    FullTextIndex::Batch replacing(m_index);
+    m_index.store(record, {QString(), QStringLiteral("Новая редакция: гастрит.")});
+    replacing.commit();
+    QCOMPARE(found(QStringLiteral("учение")), QList<qint64>{});
+    const QList<FullTextHit> hits = m_index.search(FullTextQuery::parse(QStringLiteral("гастрит")));
+    QCOMPARE(hits.size(), 1);
+    QCOMPARE(hits.first().page, 2);
+    QCOMPARE(m_index.documents().value(7).pages, 2);
+
+    FullTextIndex::Batch removing(m_index);
+    m_index.remove(7);
+    removing.commit();
+    QCOMPARE(found(QStringLiteral("гастрит")), QList<qint64>{});
+    QVERIFY(!m_index.documents().contains(7));
+}
+
+void TestFullTextSearch::foreignFileIsLeftAlone()
+{
+    // An output named by mistake (another program's database, a text file)
+    // is refused, never emptied.
+    const QString database = m_dir.filePath(QStringLiteral("other.sqlite"));
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(database.toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "CREATE TABLE kept(x); INSERT INTO kept VALUES (1)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const QString text = m_dir.filePath(QStringLiteral("notes.txt"));
+    QFile notes(text);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("Заметки, а не индекс.\n");
+    notes.close();
+
+    for (const QString &file : {database, text}) {
+        const qint64 size = QFileInfo(file).size();
+        for (const auto access : {FullTextIndex::Access::ReadWrite, FullTextIndex::Access::ReadOnly}) {
+            FullTextIndex index;
+            try {
+                index.open(file, access);
+                QFAIL("a foreign file opened as an index");
+            } catch (const CatalogueError &error) {
+                QVERIFY2(error.message().contains(QStringLiteral("не является полнотекстовым индексом")), qPrintable(error.message()));
+            }
+            QVERIFY(!index.isOpen());
+        }
+        QCOMPARE(QFileInfo(file).size(), size);
+    }
+}
+
+FOLIO_TEST_GUILESS_MAIN(TestFullTextSearch)
+#include "tst_fulltextsearch.moc"
