@@ -110,7 +110,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     connect(grid, &BookListView::focusEntered, this, &TfrmMain::gridListEnter);
     grid->setShowAnnotations(m_ui->bbShowAnnot->isChecked());
 
-    // Esc while a list loads stops it with the rows read so far.
+    // Esc while a list loads stops it; the rows shown so far stay.
     m_stopLoading = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_stopLoading->setContext(Qt::WindowShortcut);
     m_stopLoading->setEnabled(false);

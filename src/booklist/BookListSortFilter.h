@@ -16,8 +16,9 @@ struct UCollator;
 
 // The book list's order and filters between the loaded rows and the grid.
 // Texts are ordered as Russian is (ICU, letter case ignored), years as
-// numbers; equal keys keep the order in which the rows were read. The year
-// and type columns can be filtered down to some of their shown values.
+// numbers; equal keys keep the order they had (for a new list, the order in
+// which the rows were read). The year and type columns can be filtered down
+// to some of their shown values.
 //
 // Built for long lists that arrive in batches: the order is one vector of
 // rows sorted by collation keys made once per row; a batch is sorted on its
@@ -81,7 +82,7 @@ private:
     // Ascending order of two source rows by `column`; equal rows are not less.
     bool less(int column, int left, int right) const;
     bool comesBefore(int left, int right) const; // by the current column and direction
-    // Sorts rows (of the model's, in read order) by the current order, equal rows keeping their order.
+    // Sorts rows by the current order, equal rows keeping the order they are in.
     void sortRows(Rows &rows) const;
     void makeSortKeys();
     static qint64 yearKey(const BookRecord &record);

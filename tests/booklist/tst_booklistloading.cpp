@@ -122,7 +122,7 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
-    void escapeStopsTheLoadingWithTheRowsRead()
+    void escapeStopsTheLoadingKeepingTheRowsShown()
     {
         MainWindowFixture fixture;
         TfrmMain &window = fixture.window();
