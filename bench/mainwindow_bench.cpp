@@ -21,6 +21,7 @@
 #include "booklist/BookListFilterPopup.h"
 #include "booklist/BookListHeader.h"
 #include "booklist/BookListView.h"
+#include "booklist/MissingFileCheck.h"
 #include "app/FolioApplication.h"
 #include "app/MainUnit.h"
 #include "base/PathSettings.h"
@@ -34,6 +35,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -115,6 +117,17 @@ int load(TfrmMain &window, bool authors)
         textBytes += (record.title.toString().size() + record.annotation.toString().size() + record.names.size()) * 2;
     }
     std::printf("  status: %s\n", qPrintable(window.statusText()->text()));
+    // The missing-file check once more: what it costs the window, and how
+    // long the folder takes in the background.
+    QEventLoop checked;
+    QObject::connect(&window.missingFiles(), &MissingFileCheck::finished, &checked, &QEventLoop::quit);
+    QElapsedTimer timer;
+    timer.start();
+    window.missingFiles().start(PathSettings::current().pdfFolder);
+    const qint64 starting = timer.nsecsElapsed();
+    checked.exec();
+    std::printf("  missing-file check: %d without file, %.1f ms in the window, %.1f ms in all\n",
+                window.missingFiles().missingCount(), starting / 1e6, timer.nsecsElapsed() / 1e6);
     const double ratio = peak * 1024 * 1024 / double(textBytes);
     std::printf("  texts shown %.1f MB, peak memory of the first load %.1f MB (%.2fx)\n", textBytes / 1e6, peak, ratio);
     // The targets scale with the rows: 0.3 s (authors off) and 0.6 s (on) for 20,000.

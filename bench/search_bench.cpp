@@ -8,6 +8,7 @@
 #include "BenchResult.h"
 
 #include "base/PrivateMessages.h"
+#include "base/Favourites.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/ListPanel.h"
 #include "search/ListPanelView.h"
@@ -61,6 +62,7 @@ class TimingHost : public SearchPanelHost
 {
 public:
     CatalogueConnection &catalogue() override { return connection; }
+    Favourites &favourites() override { return starred; }
     void RunBookQuery(const QString &sql) override
     {
         if (sql == lastSql)
@@ -73,6 +75,7 @@ public:
     }
 
     CatalogueConnection connection;
+    Favourites starred;
     QString lastSql;
     qsizetype lastRows = 0;
     double queryMs = 0;

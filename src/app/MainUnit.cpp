@@ -4,9 +4,14 @@
 
 #include "booklist/BookComposer.h"
 #include "booklist/BookLoader.h"
+#include "app/CatalogueMenu.h"
 #include "app/CommandIcons.h"
 #include "app/ImportProgress.h"
 #include "booklist/DocumentNoun.h"
+#include "booklist/EmptyListHint.h"
+#include "booklist/FavouriteMarks.h"
+#include "booklist/MissingFileCheck.h"
+#include "booklist/ReferenceExport.h"
 #include "base/GeneralErrorReport.h"
 #include "base/MessageBoxes.h"
 #include "base/PathSettings.h"
@@ -47,6 +52,7 @@ const QString SearchingText = QStringLiteral("Поиск…");
 const QString LoadingText = QStringLiteral("Загрузка…");
 const QString SearchFailedText = QStringLiteral("Поиск не выполнен");
 const QString StoppedText = QStringLiteral("Загрузка прервана");
+const QString NothingFoundText = QStringLiteral("Документы не найдены");
 
 QWidget *createRealPanel(SearchType type, SearchPanelHost &host, QWidget *owner)
 {
@@ -96,6 +102,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     m_ui->cxSplitter2->setControlledSize(276);
 
     setUpCommands();
+    m_catalogueMenu = new CatalogueMenu(*this, m_ui->bbOpenCatalogue, m_ui->bbRecentCatalogues);
     setUpSelector();
     setUpStatusBar();
 
@@ -109,6 +116,36 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     connect(grid, &BookListView::contextMenuRequestedAt, this, &TfrmMain::tvListMouseDown);
     connect(grid, &BookListView::focusEntered, this, &TfrmMain::gridListEnter);
     grid->setShowAnnotations(m_ui->bbShowAnnot->isChecked());
+    // Until a search type is chosen, the empty list says what to do, as
+    // the empty search pane does.
+    m_listHint = new EmptyListHint(grid);
+    m_listHint->setText(m_ui->lblSearchHint->text());
+
+    // The loaded rows whose PDF file is missing, found in the background.
+    m_missingFiles = new MissingFileCheck(m_books);
+    connect(m_missingFiles, &MissingFileCheck::finished, this, [this](int missing) {
+        m_statusPanel2->setText(missing == 0 ? QString() : QStringLiteral("из них без файла: %1").arg(missing));
+    });
+
+    // The stars of the starred documents, and the command that sets them.
+    m_favouriteMarks = new FavouriteMarks(m_books, *grid, m_favourites);
+    connect(grid, &BookListView::currentRowChanged, this, &TfrmMain::followFavourite);
+    connect(&m_favourites, &Favourites::changed, this, &TfrmMain::followFavourite);
+    connect(&m_books, &QAbstractItemModel::modelReset, this, &TfrmMain::followFavourite);
+    followFavourite();
+
+    // The list's export; Ctrl+C copies references only while the list has
+    // the focus, so that the text boxes keep their own.
+    m_export = new ReferenceExport(*grid, *m_composer, this);
+    using Format = ReferenceExport::Format;
+    connect(m_ui->bbExportGost, &QAction::triggered, this, [this] { m_export->exportToFile(Format::GostText); });
+    connect(m_ui->bbExportGostHtml, &QAction::triggered, this, [this] { m_export->exportToFile(Format::GostHtml); });
+    connect(m_ui->bbExportCsv, &QAction::triggered, this, [this] { m_export->exportToFile(Format::Csv); });
+    connect(m_ui->bbExportBibTeX, &QAction::triggered, this, [this] { m_export->exportToFile(Format::BibTeX); });
+    connect(m_ui->bbExportRis, &QAction::triggered, this, [this] { m_export->exportToFile(Format::Ris); });
+    connect(m_ui->bbCopyReferences, &QAction::triggered, m_export, &ReferenceExport::copyReferences);
+    m_ui->bbCopyReferences->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    grid->addAction(m_ui->bbCopyReferences);
 
     // Esc while a list loads stops it; the rows shown so far stay.
     m_stopLoading = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -163,15 +200,25 @@ void TfrmMain::setUpCommands()
     m_pmList = new QMenu(this);
     m_pmList->addAction(ui.bbShowDoc);
     m_pmList->addAction(ui.bbNewWindow);
+    m_pmList->addSeparator();
+    m_pmList->addAction(ui.bbFavourite);
 
     // Shortcuts work wherever the focus is in the window.
     for (QAction *action : findChildren<QAction *>())
         action->setShortcutContext(Qt::WindowShortcut);
-    addActions({ui.bbShowDoc, ui.bbNewWindow, ui.bbPrint, ui.bbExit});
+    addActions({ui.bbShowDoc, ui.bbNewWindow, ui.bbFavourite, ui.bbPrint, ui.bbExit});
 
     connect(ui.bbShowDoc, &QAction::triggered, this, &TfrmMain::bbShowDocClick);
+    connect(ui.bbFavourite, &QAction::triggered, this, &TfrmMain::bbFavouriteClick);
     connect(ui.bbShowAnnot, &QAction::triggered, this, &TfrmMain::bbShowAnnotClick);
     connect(ui.bbShowAuthors, &QAction::triggered, this, &TfrmMain::bbShowAuthorsClick);
+    // The text panels read this option from the store at every search.
+    ui.bbIgnoreYo->setChecked(SettingsStore::value(Settings::IgnoreYo));
+    connect(ui.bbIgnoreYo, &QAction::toggled, this, [](bool on) {
+        SettingsStore::Writer writer(SettingsStore::Scope::User);
+        writer.write(Settings::IgnoreYo, on);
+        writer.commit();
+    });
     connect(ui.bbFileLocation, &QAction::triggered, this, &TfrmMain::bbFileLocationClick);
     connect(ui.bbAbout, &QAction::triggered, this, &TfrmMain::bbAboutClick);
     connect(ui.bbUpgrade, &QAction::triggered, this, &TfrmMain::bbUpgradeClick);
@@ -252,6 +299,8 @@ bool TfrmMain::FormCreate()
             db && !db->isEmpty())
             paths.databaseFile = *db;
     }
+    if (!m_startCatalogue.isEmpty())
+        PathSettings::current().useCatalogue(m_startCatalogue);
 
     if (!openCatalogue()) {
         FEndRequested = true;
@@ -336,6 +385,7 @@ void TfrmMain::SaveViewSettings()
 
 void TfrmMain::FormClose()
 {
+    m_catalogueMenu->rememberOpened();
     SaveViewSettings();
     FViewer.reset();
 }
@@ -416,6 +466,9 @@ void TfrmMain::ShowSearchPanel(QWidget *panel)
         if (each && each != panel)
             each->setVisible(false);
     panel->setVisible(true);
+    m_ui->lblSearchHint->hide();
+    if (FLastSql.isEmpty())
+        m_listHint->setText(QString());
 }
 
 void TfrmMain::Reconnect()
@@ -465,6 +518,8 @@ void TfrmMain::RunBookQuery(const QString &text)
     const quint64 token = ++m_searchToken;
 
     m_afterScroll = AfterScrollHandler::None;
+    m_listHint->setText(QString());
+    m_statusPanel2->clear();
     detachBookList();
 
     CatalogueResult result;
@@ -543,6 +598,8 @@ bool TfrmMain::loadBooks(const CatalogueResult &result, quint64 token)
 void TfrmMain::loadingFinished(int count, bool stopped)
 {
     m_ui->gridList->sortByTitle();
+    m_listHint->setText(NothingFoundText);
+    m_missingFiles->start(PathSettings::current().pdfFolder);
     m_barProgress->setValue(0);
     QApplication::restoreOverrideCursor();
     if (stopped)
@@ -640,6 +697,20 @@ void TfrmMain::bbShowDocClick()
     PrivateMessages::post(this, PrivateMessages::ShowDocument);
 }
 
+void TfrmMain::bbFavouriteClick()
+{
+    if (const BookRecord *record = m_ui->gridList->currentRecord())
+        m_favouriteMarks->toggle(*record);
+}
+
+// The favourite command shows the current document's star.
+void TfrmMain::followFavourite()
+{
+    const BookRecord *record = m_ui->gridList->currentRecord();
+    m_ui->bbFavourite->setEnabled(record && FavouriteMarks::canBeStarred(*record));
+    m_ui->bbFavourite->setChecked(record && m_favouriteMarks->isFavourite(*record));
+}
+
 void TfrmMain::ShowDocument()
 {
     if (FShowing || !m_bookListAttached || !FViewer)
@@ -668,6 +739,7 @@ void TfrmMain::ShowDocument()
         TfrmPDFLoc dialog(this);
         dialog.FileName = base + QStringLiteral(".pdf");
         if (dialog.exec() == QDialog::Accepted) {
+            m_missingFiles->start(PathSettings::current().pdfFolder);
             path = DocumentFile::path(PathSettings::current().pdfFolder, base);
             control->setVisible(true);
         } else {
@@ -696,7 +768,8 @@ void TfrmMain::viewerCommand(void (TSuperPDF::*operation)())
 void TfrmMain::bbFileLocationClick()
 {
     TfrmSettings dialog(this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        m_missingFiles->start(PathSettings::current().pdfFolder);
 }
 
 void TfrmMain::bbAboutClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Favourites.h"
 #include "booklist/BookListModel.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/SearchPanelHost.h"
@@ -13,6 +14,11 @@
 #include <memory>
 
 class BookComposer;
+class CatalogueMenu;
+class EmptyListHint;
+class FavouriteMarks;
+class ReferenceExport;
+class MissingFileCheck;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -44,6 +50,9 @@ public:
     // Start-up after the window's components exist. Returns false when the
     // program is to end at once (no viewer, or no catalogue file chosen).
     bool FormCreate();
+    // A catalogue named on the command line: FormCreate opens it, with the
+    // folder PDF beside it, instead of the settings' one, and stores neither.
+    void setStartCatalogue(const QString &file) { m_startCatalogue = file; }
     void LoadViewSettings();
     void SaveViewSettings();
     void FormClose();
@@ -55,6 +64,7 @@ public:
     // SearchPanelHost
     CatalogueConnection &catalogue() override { return adoBooks; }
     void RunBookQuery(const QString &text) override;
+    Favourites &favourites() override { return m_favourites; }
 
     // An empty factory brings back the real one.
     static void setPanelFactory(PanelFactory factory);
@@ -71,6 +81,12 @@ public:
     BookListModel &bookList() { return m_books; }
     TSuperPDF *viewer() const { return FViewer.get(); }
     Ui::TfrmMain *ui() const { return m_ui.get(); }
+    CatalogueMenu &catalogueMenu() const { return *m_catalogueMenu; }
+    EmptyListHint &listHint() const { return *m_listHint; }
+    MissingFileCheck &missingFiles() const { return *m_missingFiles; }
+    FavouriteMarks &favouriteMarks() const { return *m_favouriteMarks; }
+    ReferenceExport &referenceExport() const { return *m_export; }
+    QLabel *missingFilesText() const { return m_statusPanel2; }
     // Time the loading of book lists has spent serving the message queue.
     qint64 servingNanoseconds() const { return m_servingNanoseconds; }
 
@@ -91,6 +107,8 @@ private:
 
     void bbSearchTypeChange(int index);
     void bbShowDocClick();
+    void bbFavouriteClick();
+    void followFavourite();
     void bbShowAnnotClick();
     void bbShowAuthorsClick();
     void bbFileLocationClick();
@@ -125,6 +143,13 @@ private:
     QProgressBar *m_barProgress = nullptr;
     QMenu *m_pmList = nullptr;
     QShortcut *m_stopLoading = nullptr;
+    CatalogueMenu *m_catalogueMenu = nullptr;
+    EmptyListHint *m_listHint = nullptr;
+    MissingFileCheck *m_missingFiles = nullptr;
+    Favourites m_favourites;
+    FavouriteMarks *m_favouriteMarks = nullptr;
+    ReferenceExport *m_export = nullptr;
+    QString m_startCatalogue;
 
     std::array<QPointer<QWidget>, SearchTypeCount> m_panels;
     QList<QPointer<QWidget>> m_panelsInCreationOrder;

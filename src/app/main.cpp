@@ -1,13 +1,34 @@
+#include "app/CommandLine.h"
 #include "app/FolioApplication.h"
 #include "app/MainUnit.h"
 #include "base/PathSettings.h"
+#include "app/CatalogueMenu.h"
 #include "support/OneInstance.h"
 
 #include <QScreen>
 
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
+    // Help and the version are answered on the console before anything
+    // needs a display; the rest is read once the application has taken out
+    // Qt's own options.
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    const auto answered = [](const CommandLine &line) {
+        std::fputs(line.output.toUtf8().constData(), line.action == CommandLine::Action::Refuse ? stderr : stdout);
+        return line.exitCode();
+    };
+    if (const CommandLine early = CommandLine::parse(arguments);
+        early.action == CommandLine::Action::ShowHelp || early.action == CommandLine::Action::ShowVersion)
+        return answered(early);
+
     FolioApplication app(argc, argv);
+    const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments().mid(1));
+    if (commandLine.action != CommandLine::Action::Run)
+        return answered(commandLine);
     QCoreApplication::setOrganizationName(QStringLiteral("Vantor"));
     QCoreApplication::setApplicationName(QStringLiteral("Folio"));
     PathSettings::current().setDefaults();
@@ -21,9 +42,15 @@ int main(int argc, char **argv)
     OneInstance1->setObjectName(QStringLiteral("OneInstance1"));
     OneInstance1->setInformUser(false);
     OneInstance1->setRaisePriorInstance(true);
+    // A catalogue named to a later copy is opened by the running one.
+    OneInstance1->setForwardedRequest(commandLine.catalogue);
+    QObject::connect(
+        OneInstance1, &TOneInstance::requestReceived, &window,
+        [&window](const QString &file) { window.catalogueMenu().openCatalogue(file); }, Qt::QueuedConnection);
     OneInstance1->Loaded();
     if (OneInstance1->terminateRequested())
         return 0;
+    window.setStartCatalogue(commandLine.catalogue);
     if (!window.FormCreate())
         return 0;
     // Centred when not maximised; opened maximised.

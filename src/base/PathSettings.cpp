@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 PathSettings &PathSettings::current()
 {
@@ -21,4 +22,11 @@ void PathSettings::setDefaults()
 {
     databaseFile = Settings::DBFile.defaultValue();
     pdfFolder = Settings::PDFPath.defaultValue();
+}
+
+void PathSettings::useCatalogue(const QString &file)
+{
+    databaseFile = QDir::toNativeSeparators(file);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+    pdfFolder = FolderPaths::withTrailingSeparator(folder) + QStringLiteral("PDF") + QDir::separator();
 }

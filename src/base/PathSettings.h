@@ -16,6 +16,8 @@ public:
     // Resets both to their settings' defaults: "<program folder>books.mdb"
     // and "<program folder>PDF/".
     void setDefaults();
+    // A catalogue named for this run: the file, and the folder PDF beside it.
+    void useCatalogue(const QString &file);
 
     QString databaseFile;
     QString pdfFolder;

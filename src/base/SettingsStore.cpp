@@ -76,6 +76,17 @@ std::optional<bool> SettingsStore::stored(const SettingKey<bool> &key)
     return *number != 0;
 }
 
+std::optional<QStringList> SettingsStore::stored(const SettingKey<QStringList> &key)
+{
+    const QVariant value = openSettings(key.scope)->value(key.name);
+    // The settings file keeps a list of one as a plain text.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList();
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().isEmpty() ? QStringList() : QStringList{value.toString()};
+    return std::nullopt;
+}
+
 SettingsStore::Writer::Writer(Scope scope) : m_scope(scope), m_settings(openSettings(scope)) {}
 
 SettingsStore::Writer::~Writer() = default;
@@ -110,6 +121,12 @@ void SettingsStore::Writer::write(const SettingKey<bool> &key, bool value)
 {
     Q_ASSERT(key.scope == m_scope);
     m_settings->setValue(key.name, value ? 1 : 0);
+}
+
+void SettingsStore::Writer::write(const SettingKey<QStringList> &key, const QStringList &value)
+{
+    Q_ASSERT(key.scope == m_scope);
+    m_settings->setValue(key.name, value);
 }
 
 SettingsStore::WriteResult SettingsStore::Writer::commit()

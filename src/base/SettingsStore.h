@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -49,6 +50,7 @@ public:
     static std::optional<QString> stored(const SettingKey<QString> &key);
     static std::optional<int> stored(const SettingKey<int> &key);
     static std::optional<bool> stored(const SettingKey<bool> &key);
+    static std::optional<QStringList> stored(const SettingKey<QStringList> &key);
 
     // The stored value, else the key's default.
     template <class T>
@@ -72,6 +74,7 @@ public:
         void write(const SettingKey<QString> &key, const QString &value);
         void write(const SettingKey<int> &key, int value);
         void write(const SettingKey<bool> &key, bool value);
+        void write(const SettingKey<QStringList> &key, const QStringList &value);
         WriteResult commit();
 
     private:
@@ -109,6 +112,18 @@ inline const SettingKey<QString> MailAddress{QStringLiteral("MailAddress"), Scop
 inline const SettingKey<bool> ShowAnnotations{QStringLiteral("ShowAnnotations"), Scope::User, [] { return true; }};
 inline const SettingKey<bool> ShowAuthors{QStringLiteral("ShowAuthors"), Scope::User, [] { return false; }};
 inline const SettingKey<bool> AutoShow{QStringLiteral("AutoShow"), Scope::User, [] { return false; }};
+// Text searches let "е" and "ё" match each other (the command bbIgnoreYo).
+inline const SettingKey<bool> IgnoreYo{QStringLiteral("IgnoreYo"), Scope::User, [] { return true; }};
+// Catalogue files opened lately, the latest first (RecentTexts).
+inline const SettingKey<QStringList> RecentCatalogues{QStringLiteral("RecentCatalogues"), Scope::User,
+                                                      [] { return QStringList(); }};
+// The texts last searched in the title panel and in the registration-number panel.
+inline const SettingKey<QStringList> TitleSearches{QStringLiteral("TitleSearches"), Scope::User,
+                                                   [] { return QStringList(); }};
+inline const SettingKey<QStringList> RegNoSearches{QStringLiteral("RegNoSearches"), Scope::User,
+                                                   [] { return QStringList(); }};
+// The starred documents' registration numbers (Favourites).
+inline const SettingKey<QStringList> Favourites{QStringLiteral("Favourites"), Scope::User, [] { return QStringList(); }};
 // The search type's number (see SearchType); -1 when none is chosen.
 inline const SettingKey<int> SearchType{QStringLiteral("SearchType"), Scope::User, [] { return 0; }};
 // A splitter's state (0 open, 1 collapsed) and the size it restores to.

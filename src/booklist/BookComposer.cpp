@@ -111,8 +111,8 @@ void BookComposer::compose(BookRecord &record, bool showAuthors)
 
 void BookComposer::compose(std::span<BookRecord> records, bool showAuthors)
 {
-    NamesOfBooks authors;
-    NamesOfBooks institutions;
+    AuthorsOfBooks authors;
+    InstitutionsOfBooks institutions;
     if (showAuthors) {
         std::vector<qint64> bookIds;
         bookIds.reserve(records.size());
@@ -126,10 +126,12 @@ void BookComposer::compose(std::span<BookRecord> records, bool showAuthors)
         record.annotationText = StripHtml(record.annotation.toString());
         QString names; // the author line and the institution line, each ended by a carriage return
         if (showAuthors) {
-            for (const NamesOfBooks *line : {&authors, &institutions}) {
-                const QString text = line->value(record.bookId).join(ListSeparator);
-                if (!text.isEmpty())
-                    names += text + CarriageReturn;
+            QStringList authorNames;
+            for (const Author &author : authors.value(record.bookId))
+                authorNames.append(author.name + NoBreakSpace + author.initials);
+            for (const QString &line : {authorNames.join(ListSeparator), institutions.value(record.bookId).join(ListSeparator)}) {
+                if (!line.isEmpty())
+                    names += line + CarriageReturn;
             }
             names.squeeze();
         }
@@ -150,8 +152,7 @@ void BookComposer::readNameTables()
     const int initials = requiredColumn(authors, QStringLiteral("INITIALS"));
     m_authorNames.reserve(authors.rows.size());
     for (const QVariantList &row : authors.rows)
-        m_authorNames[row.at(authorId).toLongLong()].append(trimmedText(row.at(name)) + NoBreakSpace
-                                                            + trimmedText(row.at(initials)));
+        m_authorNames[row.at(authorId).toLongLong()].append({trimmedText(row.at(name)), trimmedText(row.at(initials))});
     const CatalogueResult institutions = m_catalogue.query(InstitutionNamesSql);
     const int instId = requiredColumn(institutions, QStringLiteral("INST_ID"));
     const int instName = requiredColumn(institutions, QStringLiteral("NAME"));
@@ -171,23 +172,25 @@ void BookComposer::expectBooks(qsizetype count, bool showAuthors)
 namespace {
 
 // A link of a book to a name, in the order the link table gave it.
+template <class Name>
 struct Link
 {
     qint64 book;
     bool ordered; // a NULL order sorts first
     qint64 order;
-    const QString *name;
+    const Name *name;
 };
 
 // The names of each book in their order; equal orders keep the order in which the links were read.
-QHash<qint64, QStringList> namesInOrder(std::vector<Link> &links, qsizetype books)
+template <class Name>
+QHash<qint64, QList<Name>> namesInOrder(std::vector<Link<Name>> &links, qsizetype books)
 {
-    std::stable_sort(links.begin(), links.end(), [](const Link &a, const Link &b) {
+    std::stable_sort(links.begin(), links.end(), [](const Link<Name> &a, const Link<Name> &b) {
         return std::tie(a.book, a.ordered, a.order) < std::tie(b.book, b.ordered, b.order);
     });
-    QHash<qint64, QStringList> names;
+    QHash<qint64, QList<Name>> names;
     names.reserve(books);
-    for (const Link &link : links)
+    for (const Link<Name> &link : links)
         names[link.book].append(*link.name);
     return names;
 }
@@ -198,28 +201,28 @@ QHash<qint64, QStringList> namesInOrder(std::vector<Link> &links, qsizetype book
 // Author_Id, OrdNo), or a book and an institution (Book_Id, Inst_Id).
 void BookComposer::joinLinks(const std::function<void(const RowTaker &)> &readAuthorLinks,
                              const std::function<void(const RowTaker &)> &readInstitutionLinks, qsizetype books,
-                             NamesOfBooks &authors, NamesOfBooks &institutions)
+                             AuthorsOfBooks &authors, InstitutionsOfBooks &institutions)
 {
     readNameTables();
-    std::vector<Link> links;
+    std::vector<Link<Author>> authorLinks;
     readAuthorLinks([&](const QVariantList &row) {
         const auto found = m_authorNames.constFind(row.at(1).toLongLong());
         if (found == m_authorNames.cend())
             return; // an inner join: a link to no author shows nothing
         const QVariant &ordNo = row.at(2);
-        for (const QString &name : *found)
-            links.push_back({row.at(0).toLongLong(), !ordNo.isNull(), ordNo.toLongLong(), &name});
+        for (const Author &author : *found)
+            authorLinks.push_back({row.at(0).toLongLong(), !ordNo.isNull(), ordNo.toLongLong(), &author});
     });
-    authors = namesInOrder(links, books);
-    links.clear();
+    authors = namesInOrder(authorLinks, books);
+    std::vector<Link<QString>> institutionLinks;
     readInstitutionLinks([&](const QVariantList &row) {
         const auto found = m_institutionNames.constFind(row.at(1).toLongLong());
         if (found == m_institutionNames.cend())
             return;
         for (const RankedName &institution : *found)
-            links.push_back({row.at(0).toLongLong(), true, institution.rank, &institution.name});
+            institutionLinks.push_back({row.at(0).toLongLong(), true, institution.rank, &institution.name});
     });
-    institutions = namesInOrder(links, books);
+    institutions = namesInOrder(institutionLinks, books);
 }
 
 void BookComposer::readLinkTables()
@@ -237,7 +240,8 @@ void BookComposer::readLinkTables()
     m_linkTablesRead = true;
 }
 
-void BookComposer::lookUpNames(const std::vector<qint64> &bookIds, NamesOfBooks &authors, NamesOfBooks &institutions)
+void BookComposer::lookUpNames(const std::vector<qint64> &bookIds, AuthorsOfBooks &authors,
+                               InstitutionsOfBooks &institutions)
 {
     if (m_linkTablesRead) {
         for (qint64 book : bookIds) {
@@ -281,4 +285,20 @@ void BookComposer::forEachLink(CatalogueStatement &statement, const QString &sql
         for (const QVariantList &row : result.rows)
             take(row);
     }
+}
+
+QList<BookComposer::Author> BookComposer::authorListOf(qint64 bookId)
+{
+    AuthorsOfBooks authors;
+    InstitutionsOfBooks institutions;
+    lookUpNames({bookId}, authors, institutions);
+    return authors.value(bookId);
+}
+
+QStringList BookComposer::institutionListOf(qint64 bookId)
+{
+    AuthorsOfBooks authors;
+    InstitutionsOfBooks institutions;
+    lookUpNames({bookId}, authors, institutions);
+    return institutions.value(bookId);
 }

@@ -45,9 +45,20 @@ public:
     void compose(BookRecord &record, bool showAuthors);
     void compose(std::span<BookRecord> records, bool showAuthors);
 
+    // A document's authors in their order and its institutions by name,
+    // trimmed, as the author and institution lines are composed of.
+    struct Author
+    {
+        QString name;
+        QString initials;
+    };
+    QList<Author> authorListOf(qint64 bookId);
+    QStringList institutionListOf(qint64 bookId);
+
 private:
     enum BookColumn { BookId, RegNo, Year, Type, Title, Annotation, PdfName, BookColumnCount };
-    using NamesOfBooks = QHash<qint64, QStringList>;
+    using AuthorsOfBooks = QHash<qint64, QList<Author>>;
+    using InstitutionsOfBooks = QHash<qint64, QStringList>;
     using RowTaker = std::function<void(const QVariantList &)>;
 
     struct RankedName
@@ -59,11 +70,11 @@ private:
     BookRecord readRow(const CatalogueResult &result, int row) const;
     void readNameTables();
     // The author and the institution names of the books, each in its order; books without any are left out.
-    void lookUpNames(const std::vector<qint64> &bookIds, NamesOfBooks &authors, NamesOfBooks &institutions);
+    void lookUpNames(const std::vector<qint64> &bookIds, AuthorsOfBooks &authors, InstitutionsOfBooks &institutions);
     // Joins the rows of the two link tables with the name tables, each book's names in their order.
     void joinLinks(const std::function<void(const RowTaker &)> &readAuthorLinks,
                    const std::function<void(const RowTaker &)> &readInstitutionLinks, qsizetype books,
-                   NamesOfBooks &authors, NamesOfBooks &institutions);
+                   AuthorsOfBooks &authors, InstitutionsOfBooks &institutions);
     void readLinkTables();
     // Runs a link table's statement for the books, BooksPerLookup at a time, handing over every row.
     void forEachLink(CatalogueStatement &statement, const QString &sql, const std::vector<qint64> &sortedIds,
@@ -74,12 +85,12 @@ private:
     std::array<int, BookColumnCount> m_columns{};
     // Read or prepared once per opening of the connection (the catalogue does not change while open).
     bool m_nameTablesRead = false;
-    QHash<qint64, QStringList> m_authorNames;            // Author_Id -> "Name Initials"
+    QHash<qint64, QList<Author>> m_authorNames;          // Author_Id -> name and initials
     QHash<qint64, QList<RankedName>> m_institutionNames; // Inst_Id -> name
     CatalogueStatement m_bookAuthors;
     CatalogueStatement m_bookInstitutions;
     // The names of every book, once a long list has read the link tables whole.
     bool m_linkTablesRead = false;
-    NamesOfBooks m_allAuthors;
-    NamesOfBooks m_allInstitutions;
+    AuthorsOfBooks m_allAuthors;
+    InstitutionsOfBooks m_allInstitutions;
 };

@@ -57,6 +57,8 @@ QString BookListDelegate::displayText(const QVariant &value, const QLocale &loca
 void BookListDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    // A mark's icon stands at the first line of its cell, as the text does.
+    option->decorationAlignment = Qt::AlignLeft | Qt::AlignTop;
     if (index.column() == BookListModel::TitleColumn) {
         option->font.setBold(true);
         option->fontMetrics = QFontMetrics(option->font);

@@ -42,6 +42,17 @@ void BookListModel::recompose(BookComposer &composer, bool showAuthors)
     emit dataChanged(index(0, TitleColumn), index(last, TitleColumn), {Qt::AccessibleDescriptionRole});
 }
 
+void BookListModel::addMarks(const BookRowMarks *marks)
+{
+    m_marks.append(marks);
+}
+
+void BookListModel::marksChanged()
+{
+    if (!m_records.isEmpty())
+        emit dataChanged(index(0, 0), index(count() - 1, ColumnCount - 1), BookRowMarks::Roles);
+}
+
 int BookListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -92,6 +103,9 @@ QVariant BookListModel::data(const QModelIndex &index, int role) const
     default:
         break;
     }
+    for (const BookRowMarks *marks : m_marks)
+        if (QVariant mark = marks->mark(book, index.column(), role); mark.isValid())
+            return mark;
     return QVariant();
 }
 

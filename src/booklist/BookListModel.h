@@ -1,6 +1,7 @@
 #pragma once
 
 #include "booklist/BookRecord.h"
+#include "booklist/BookRowMarks.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -25,6 +26,12 @@ public:
     // Recomposes the shown annotations of every loaded row (bbShowAuthors toggled).
     void recompose(BookComposer &composer, bool showAuthors);
 
+    // Marks that other parts put on the rows (BookRowMarks), asked in the
+    // order added for every role the model itself leaves unanswered.
+    void addMarks(const BookRowMarks *marks);
+    // Tells the views that the marks of the rows have changed.
+    void marksChanged();
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -36,4 +43,5 @@ public:
 
 private:
     QList<BookRecord> m_records;
+    QList<const BookRowMarks *> m_marks;
 };

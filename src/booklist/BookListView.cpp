@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include <algorithm>
+
 BookListView::BookListView(QWidget *parent)
     : QTreeView(parent), m_sortFilter(new BookListSortFilter(this)), m_header(new BookListHeader(this)),
       m_delegate(new BookListDelegate(this))
@@ -25,7 +27,8 @@ BookListView::BookListView(QWidget *parent)
 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows may be selected for an export; the current row is the one shown.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setAllColumnsShowFocus(true);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -148,6 +151,13 @@ void BookListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option
 
 void BookListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
+    // Marks change no row's height: the rows are only drawn again, rather
+    // than each measured anew.
+    if (!roles.isEmpty()
+        && std::all_of(roles.begin(), roles.end(), [](int role) { return BookRowMarks::Roles.contains(role); })) {
+        viewport()->update();
+        return;
+    }
     QTreeView::dataChanged(topLeft, bottomRight, roles);
     // A recomposed annotation changes the height of its row.
     if (topLeft.column() <= BookListModel::AnnotationColumn && bottomRight.column() >= BookListModel::AnnotationColumn)

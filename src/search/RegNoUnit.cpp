@@ -1,10 +1,7 @@
 #include "search/RegNoUnit.h"
 
-#include "catalogue/SqlLiteral.h"
-#include "search/SearchPanelHost.h"
-
 TfrmRegNo::TfrmRegNo(SearchPanelHost &host, QWidget *parent)
-    : TfrmName(host, QStringLiteral("Введите регистрационный номер документа*:"), parent)
+    : TfrmName(host, QStringLiteral("Введите регистрационный номер документа*:"), Settings::RegNoSearches, parent)
 {
     setObjectName(QStringLiteral("frmRegNo"));
 }
@@ -12,5 +9,5 @@ TfrmRegNo::TfrmRegNo(SearchPanelHost &host, QWidget *parent)
 void TfrmRegNo::btnSearchClick()
 {
     // Nothing is added around the pattern.
-    host().RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo like %1").arg(sqlStringLiteral(typedText())));
+    runSearch(typedText(), QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo like %1"));
 }

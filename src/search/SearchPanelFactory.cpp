@@ -1,6 +1,7 @@
 #include "search/SearchPanelFactory.h"
 
 #include "search/AuthorsUnit.h"
+#include "search/FavouritesUnit.h"
 #include "search/InstUnit.h"
 #include "search/RegNoUnit.h"
 #include "search/RubrUnit.h"
@@ -24,6 +25,8 @@ QWidget *createSearchPanel(SearchType type, SearchPanelHost &host, QWidget *pare
         return new TfrmName(host, parent);
     case SearchType::RegNumber:
         return new TfrmRegNo(host, parent);
+    case SearchType::Favourites:
+        return new TfrmFavourites(host, parent);
     }
     return nullptr;
 }

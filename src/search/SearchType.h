@@ -7,7 +7,7 @@
 // of a type is its place in that order and what the settings store keeps
 // (SearchType; -1 for none). One table ties the selector, the panels and the
 // stored number together.
-enum class SearchType { Rubrics, Authors, Institutions, Years, DocumentTypes, Title, RegNumber };
+enum class SearchType { Rubrics, Authors, Institutions, Years, DocumentTypes, Title, RegNumber, Favourites };
 
 struct SearchTypeInfo
 {
@@ -16,7 +16,7 @@ struct SearchTypeInfo
     const char *iconName; // the icon's resource name, without ".svg"
 };
 
-inline constexpr std::array<SearchTypeInfo, 7> SearchTypes{{
+inline constexpr std::array<SearchTypeInfo, 8> SearchTypes{{
     {SearchType::Rubrics, "По рубрикам ГСНТИ", "search-rubrics"},
     {SearchType::Authors, "По авторам", "search-authors"},
     {SearchType::Institutions, "По учреждениям", "search-institutions"},
@@ -24,6 +24,7 @@ inline constexpr std::array<SearchTypeInfo, 7> SearchTypes{{
     {SearchType::DocumentTypes, "По типу документа", "search-doctype"},
     {SearchType::Title, "По названию", "search-title"},
     {SearchType::RegNumber, "По регистрационному номеру", "search-regnumber"},
+    {SearchType::Favourites, "Избранное", "search-favourites"},
 }};
 
 constexpr int searchTypeNumber(SearchType type)

@@ -15,6 +15,8 @@
 namespace {
 
 const QByteArray RaiseRequest = QByteArrayLiteral("raise\n");
+// A text handed over: this prefix, the text in UTF-8, a line end.
+const QByteArray ForwardPrefix = QByteArrayLiteral("request ");
 constexpr int SocketTimeoutMs = 2000;
 
 QWidget *requireOwner(QWidget *owner)
@@ -132,8 +134,13 @@ void TOneInstance::CreateOwnMutex()
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             auto readRequest = [this, socket] {
-                if (socket->canReadLine() && socket->readLine() == RaiseRequest)
-                    raiseOwnerWindow();
+                while (socket->canReadLine()) {
+                    const QByteArray line = socket->readLine();
+                    if (line == RaiseRequest)
+                        raiseOwnerWindow();
+                    else if (line.startsWith(ForwardPrefix) && line.endsWith('\n'))
+                        emit requestReceived(QString::fromUtf8(line.mid(ForwardPrefix.size()).chopped(1)));
+                }
             };
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, readRequest);
@@ -161,6 +168,10 @@ void TOneInstance::ActivatePriorInstance()
     if (!socket.waitForConnected(SocketTimeoutMs))
         return; // the first copy has ended in the meantime
     socket.write(RaiseRequest);
+    QString forwarded = m_forwardedRequest;
+    forwarded.remove(QLatin1Char('\n'));
+    if (!forwarded.isEmpty())
+        socket.write(ForwardPrefix + forwarded.toUtf8() + '\n');
     socket.waitForBytesWritten(SocketTimeoutMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)

@@ -23,6 +23,10 @@ public:
 // finds the lock held, asks to end and, when it is destroyed, asks the first
 // copy over the socket to bring its window (or its open dialog) forward.
 //
+// A later copy may hand the first one a text as well (the catalogue file
+// named on its command line), which the first copy gives out as
+// requestReceived after bringing its window forward.
+//
 // Use: create it on the main window once its components exist, set the
 // properties, connect ApplicationExists if wanted, then call Loaded(). When
 // terminateRequested() is true afterwards, the program ends without showing
@@ -46,6 +50,10 @@ public:
     bool RaisePriorInstance() const { return m_raisePriorInstance; }
     void setRaisePriorInstance(bool on) { m_raisePriorInstance = on; }
 
+    // In a later copy: a text for the first copy, sent with the request to
+    // come forward. One line; empty sends none.
+    void setForwardedRequest(const QString &text) { m_forwardedRequest = text; }
+
     // The single-instance test; runs once.
     void Loaded();
 
@@ -60,6 +68,8 @@ public:
 signals:
     // In a later copy, as soon as the other copy has been detected.
     void ApplicationExists(TOneInstance *sender);
+    // In the first copy: the text a later copy has handed over.
+    void requestReceived(const QString &text);
 
 private:
     bool MutexExists();
@@ -76,6 +86,7 @@ private:
     bool m_terminate = true;
     bool m_informUser = false;
     bool m_raisePriorInstance = false;
+    QString m_forwardedRequest;
     bool m_loaded = false;
     bool m_owner = false;
     bool m_terminateRequested = false;

@@ -174,6 +174,27 @@ private slots:
         QCOMPARE(m_panelsMade, searchType >= 0 ? 1 : 0);
     }
 
+    // «Не различать е и ё» is on for a new user, and a change is kept at once.
+    void ignoreYoIsOnAndKept()
+    {
+        ScopedSettings scoped;
+        useCatalogue(scoped, m_goodCatalogue);
+        {
+            TfrmMain window;
+            QVERIFY(window.FormCreate());
+            QAction *option = window.ui()->bbIgnoreYo;
+            QCOMPARE(option->text(), QStringLiteral("Не различать е и ё"));
+            QVERIFY(option->isCheckable());
+            QVERIFY(option->isChecked());
+            QVERIFY(window.ui()->bbSettings->actions().contains(option));
+            option->trigger();
+            QCOMPARE(SettingsStore::stored(Settings::IgnoreYo), std::optional<bool>(false));
+        }
+        TfrmMain again;
+        QVERIFY(again.FormCreate());
+        QVERIFY(!again.ui()->bbIgnoreYo->isChecked());
+    }
+
     void closingStoresTheViewValues()
     {
         ScopedSettings scoped;

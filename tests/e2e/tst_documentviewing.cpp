@@ -141,7 +141,9 @@ private slots:
         QTest::mouseClick(ui().gridList->viewport(), Qt::RightButton, {}, where);
         QMenu *context = nullptr;
         QTRY_VERIFY((context = visibleContextMenu()));
-        QCOMPARE(context->actions(), (QList<QAction *>{ui().bbShowDoc, ui().bbNewWindow}));
+        QList<QAction *> commands = context->actions();
+        commands.removeIf([](const QAction *action) { return action->isSeparator(); });
+        QCOMPARE(commands, (QList<QAction *>{ui().bbShowDoc, ui().bbNewWindow, ui().bbFavourite}));
         QVERIFY(context->geometry().contains(ui().gridList->viewport()->mapToGlobal(where) + QPoint(1, 1)));
         QCOMPARE(ui().gridList->currentIndex().row(), 0);
         QTest::mouseClick(context, Qt::LeftButton, {}, context->actionGeometry(ui().bbShowDoc).center());

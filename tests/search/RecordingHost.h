@@ -2,6 +2,7 @@
 
 #include "TestEnvironment.h"
 
+#include "base/Favourites.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/SearchPanelHost.h"
 
@@ -22,6 +23,7 @@ public:
     }
 
     CatalogueConnection &catalogue() override { return m_connection; }
+    Favourites &favourites() override { return m_favourites; }
 
     void RunBookQuery(const QString &sql) override
     {
@@ -66,4 +68,5 @@ public:
 
 private:
     CatalogueConnection m_connection;
+    Favourites m_favourites;
 };

@@ -44,7 +44,7 @@ private:
     std::unique_ptr<ScopedSettings> m_settings;
     std::unique_ptr<PanelWindow> m_bench;
     RecordingHost *m_host = nullptr;
-    std::array<QWidget *, 7> m_panels{};
+    std::array<QWidget *, SearchTypes.size()> m_panels{};
 };
 
 void TestSearchPanelFactory::initTestCase()
@@ -69,7 +69,7 @@ void TestSearchPanelFactory::showOnly(int index)
 {
     if (!m_panels[index])
         m_panels[index] = m_bench->addPanel(index);
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < int(m_panels.size()); ++i)
         if (m_panels[i])
             m_panels[i]->setVisible(i == index);
 }
@@ -85,6 +85,7 @@ void TestSearchPanelFactory::panelOfIndex_data()
     QTest::newRow("4") << 4 << QStringLiteral("TfrmType");
     QTest::newRow("5") << 5 << QStringLiteral("TfrmName");
     QTest::newRow("6") << 6 << QStringLiteral("TfrmRegNo");
+    QTest::newRow("7") << 7 << QStringLiteral("TfrmFavourites");
 }
 
 void TestSearchPanelFactory::panelOfIndex()
@@ -98,7 +99,7 @@ void TestSearchPanelFactory::panelOfIndex()
     QVERIFY(panel->isHidden()); // shown only when the host shows it
     QCOMPARE(panel->font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     QVERIFY(QFontMetrics(panel->font()).inFontUcs4(U'Ж'));
-    QCOMPARE(qobject_cast<TfrmName *>(panel) != nullptr, index >= 5); // TfrmRegNo derives from TfrmName
+    QCOMPARE(qobject_cast<TfrmName *>(panel) != nullptr, index == 5 || index == 6); // TfrmRegNo derives from TfrmName
     QCOMPARE(qobject_cast<ListPanel *>(panel) != nullptr, index < 5);
     // Creating a panel searches nothing.
     QVERIFY(m_host->handed.isEmpty());
@@ -109,7 +110,7 @@ void TestSearchPanelFactory::panelOfIndex()
 void TestSearchPanelFactory::noPanelOutsideTheSelector()
 {
     QCOMPARE(m_bench->addPanel(-1), nullptr);
-    QCOMPARE(m_bench->addPanel(7), nullptr);
+    QCOMPARE(m_bench->addPanel(int(SearchTypes.size())), nullptr);
 }
 
 void TestSearchPanelFactory::listsReadableByScreenReaders_data()

@@ -6,12 +6,14 @@
 #include "TestEnvironment.h"
 
 #include "base/PrivateMessages.h"
+#include "base/SettingsStore.h"
 #include "search/NameUnit.h"
 #include "search/RegNoUnit.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include "TestMain.h"
 #include <QVBoxLayout>
@@ -61,6 +63,13 @@ QList<qint64> boundSearch(CatalogueConnection &catalogue, int index, const QStri
     return idsOf(catalogue.prepare(QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo like ?")).run({typed}));
 }
 
+void setIgnoreYo(bool on)
+{
+    SettingsStore::Writer writer(SettingsStore::Scope::User);
+    writer.write(Settings::IgnoreYo, on);
+    writer.commit();
+}
+
 } // namespace
 
 class TestTextPanels : public QObject
@@ -80,6 +89,10 @@ private slots:
     void form();
     void enterAndButton_data();
     void enterAndButton();
+    void rejectedPattern_data();
+    void rejectedPattern();
+    void yoMatchesYe_data();
+    void yoMatchesYe();
     void equalTextAcrossPanels();
     void refreshAndShowingIgnored();
 
@@ -94,6 +107,9 @@ private:
 void TestTextPanels::initTestCase()
 {
     m_settings = std::make_unique<ScopedSettings>();
+    // Most cases look at the text searched as typed; yoMatchesYe turns the
+    // option back on.
+    setIgnoreYo(false);
 }
 
 void TestTextPanels::init()
@@ -122,9 +138,7 @@ void TestTextPanels::badInput_data()
         {"quote at the end", QStringLiteral("96/123'")},
         {"double quotes", QStringLiteral("\"Вектор\"")},
         {"guillemets", QStringLiteral("«Вектор-Бест»")},
-        {"open bracket", QStringLiteral("[")},
         {"close bracket", QStringLiteral("]")},
-        {"unclosed set", QStringLiteral("[абв")},
         {"empty set", QStringLiteral("[]")},
         {"negated set", QStringLiteral("[!а]")},
         {"percent", QStringLiteral("%")},
@@ -145,7 +159,7 @@ void TestTextPanels::badInput_data()
         {"comparison escape", QStringLiteral("%' OR b.Book_ID>0 OR b.Title like '%")},
         {"comment", QStringLiteral("/* x */ --")},
         {"long text", QString(10000, QChar(u'ж'))},
-        {"long text of quotes and wildcards", QStringLiteral("'%_[\\\"").repeated(10000 / 6 + 1).left(10000)},
+        {"long text of quotes and wildcards", QStringLiteral("'%_[\\\"]").repeated(10000 / 7 + 1).left(10000 - 3) + QStringLiteral("[]]")},
     };
     for (int index : {Name, RegNo})
         for (const auto &[name, text] : texts)
@@ -264,6 +278,83 @@ void TestTextPanels::enterAndButton()
     QTest::keyClick(ui.btnSearch, Qt::Key_Space);
     QCOMPARE(m_host->handed.size(), 3);
     QCOMPARE(m_host->handed.constLast(), expectedSql(index, QStringLiteral("96/123")));
+}
+
+void TestTextPanels::rejectedPattern_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const QString unclosed = QStringLiteral("Скобка «[» не закрыта. Чтобы найти сам знак «[», напишите [[].");
+    for (int index : {Name, RegNo}) {
+        const char *panel = index == Name ? "title" : "number";
+        QTest::addRow("%s: open bracket", panel) << index << QStringLiteral("[") << unclosed;
+        QTest::addRow("%s: unclosed set", panel) << index << QStringLiteral("96/[12") << unclosed;
+        QTest::addRow("%s: reversed range", panel)
+            << index << QStringLiteral("[я-а]") << QStringLiteral("Диапазон «я-а» задан в обратном порядке: напишите «а-я».");
+        QTest::addRow("%s: two hyphens", panel)
+            << index << QStringLiteral("[0--9]") << QStringLiteral("Два дефиса подряд в скобках «[ ]» недопустимы.");
+    }
+}
+
+void TestTextPanels::rejectedPattern()
+{
+    QFETCH(int, index);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    TfrmName *panel = showPanel(index);
+    const TextPanelForm form(panel);
+    auto *problem = panel->findChild<QLabel *>(QStringLiteral("lblPatternProblem"));
+    QVERIFY(problem);
+    QVERIFY(!problem->isVisible());
+    form.editName->setText(QStringLiteral("грипп"));
+    QTest::keyClick(form.editName, Qt::Key_Return);
+    const QString shownSearch = m_host->lastSql;
+
+    // The message stands under the field and the list keeps the last search.
+    form.editName->setText(typed);
+    QTest::keyClick(form.editName, Qt::Key_Return);
+    QCOMPARE(m_host->handed.size(), 1);
+    QCOMPARE(m_host->lastSql, shownSearch);
+    QVERIFY(problem->isVisible());
+    QCOMPARE(problem->text(), message);
+    QVERIFY(problem->geometry().top() >= form.editName->geometry().bottom());
+    QVERIFY(problem->geometry().bottom() <= form.Label1->geometry().top());
+
+    // A corrected text searches and the message goes.
+    QTest::keyClick(form.editName, Qt::Key_Backspace);
+    QVERIFY(!problem->isVisible());
+    form.editName->setText(QStringLiteral("[[]"));
+    QTest::keyClick(form.editName, Qt::Key_Return);
+    QCOMPARE(m_host->handed.size(), 2);
+    QCOMPARE(m_host->failures.constLast(), QString());
+    QVERIFY(!problem->isVisible());
+}
+
+void TestTextPanels::yoMatchesYe_data()
+{
+    QTest::addColumn<bool>("ignoreYo");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<qint64>>("books");
+    QTest::newRow("on: е finds ё") << true << QStringLiteral("бруцеллез") << QList<qint64>{17};
+    QTest::newRow("on: ё finds ё") << true << QStringLiteral("бруцеллёз") << QList<qint64>{17};
+    QTest::newRow("on: in a set") << true << QStringLiteral("бруцелл[е]з") << QList<qint64>{17};
+    QTest::newRow("off: е is not ё") << false << QStringLiteral("бруцеллез") << QList<qint64>{};
+    QTest::newRow("off: ё finds ё") << false << QStringLiteral("бруцеллёз") << QList<qint64>{17};
+}
+
+void TestTextPanels::yoMatchesYe()
+{
+    QFETCH(bool, ignoreYo);
+    QFETCH(QString, typed);
+    QFETCH(QList<qint64>, books);
+    setIgnoreYo(ignoreYo);
+    const auto restore = qScopeGuard([] { setIgnoreYo(false); });
+    const TextPanelForm form(showPanel(Name));
+    form.editName->setText(typed);
+    QTest::keyClick(form.editName, Qt::Key_Return);
+    QCOMPARE(m_host->failures, QStringList{QString()});
+    QCOMPARE(idsOf(m_host->lastResult), books);
 }
 
 void TestTextPanels::equalTextAcrossPanels()

@@ -125,6 +125,7 @@ private slots:
     void laterCopyMessages_data();
     void laterCopyMessages();
     void laterCopyWithoutRaising();
+    void laterCopyHandsOverItsRequest();
     void nextCopyStartsAfterFirstEnded();
     void markerIsPerFileName();
 
@@ -255,6 +256,25 @@ void tst_OneInstance::laterCopyWithoutRaising()
     QCOMPARE(later->finish(), 0);
     QVERIFY(!first->waitFor(QStringLiteral("^state window-minimized=0"), 1000));
     QCOMPARE(first->quit(), 0);
+}
+
+// A later copy started with a catalogue file hands it to the first copy,
+// which gets it once, after coming forward.
+void tst_OneInstance::laterCopyHandsOverItsRequest()
+{
+    auto first = start();
+    QVERIFY(first->waitFor(QStringLiteral("^first$")));
+    const QString file = QStringLiteral("/srv/Каталог 2007/books.mdb");
+    auto later = start({QStringLiteral("--forward"), file});
+    QCOMPARE(later->finish(), 0);
+    QVERIFY2(first->waitFor(QStringLiteral("^received ") + QRegularExpression::escape(file) + QLatin1Char('$')),
+             qPrintable(first->lines().join('\n')));
+    // Without a text, nothing is handed over.
+    auto plain = start();
+    QCOMPARE(plain->finish(), 0);
+    QTest::qWait(300);
+    QCOMPARE(first->quit(), 0);
+    QCOMPARE(first->lines().filter(QStringLiteral("received")).size(), 1);
 }
 
 void tst_OneInstance::nextCopyStartsAfterFirstEnded()

@@ -5,7 +5,9 @@
 //
 // Options: --inform, --no-terminate, --no-raise (guard settings);
 // --minimize (the window starts minimised); --dialog (a modal dialog opens
-// over the window and is minimised). "quit" on standard input ends it.
+// over the window and is minimised); --forward TEXT (a later copy hands the
+// text to the first, which prints "received TEXT"). "quit" on standard
+// input ends it.
 
 #include "support/OneInstance.h"
 
@@ -49,6 +51,10 @@ int main(int argc, char **argv)
     guard->setTerminate(!args.contains(QStringLiteral("--no-terminate")));
     guard->setRaisePriorInstance(!args.contains(QStringLiteral("--no-raise")));
     QObject::connect(guard, &TOneInstance::ApplicationExists, [](TOneInstance *) { say(QStringLiteral("exists")); });
+    if (const qsizetype forward = args.indexOf(QStringLiteral("--forward")); forward > 0 && forward + 1 < args.size())
+        guard->setForwardedRequest(args[forward + 1]);
+    QObject::connect(guard, &TOneInstance::requestReceived,
+                     [](const QString &text) { say(QStringLiteral("received ") + text); });
 
     QTimer boxes;
     QObject::connect(&boxes, &QTimer::timeout, [] {

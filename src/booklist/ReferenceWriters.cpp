@@ -1,0 +1,280 @@
+#include "booklist/ReferenceWriters.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringBuilder>
+
+#include <algorithm>
+
+namespace {
+
+const QString Dash = QStringLiteral(" – "); // the area separator is ". – "
+constexpr QChar NoBreakSpace(0x00A0);
+
+// "И.И." as the standards write initials: "И. И.".
+QString spacedInitials(const QString &initials)
+{
+    static const QRegularExpression pointBeforeLetter(QStringLiteral("\\.(?=\\p{L})"));
+    QString spaced = initials;
+    spaced.replace(pointBeforeLetter, QStringLiteral(". "));
+    return spaced;
+}
+
+// "Иванов, И. И." (the heading, BibTeX and RIS).
+QString surnameFirst(const BookComposer::Author &author)
+{
+    const QString initials = spacedInitials(author.initials);
+    if (author.name.isEmpty() || initials.isEmpty())
+        return author.name.isEmpty() ? initials : author.name;
+    return author.name + QStringLiteral(", ") + initials;
+}
+
+// "И. И. Иванов" (the statement of responsibility), joined so that no line
+// breaks between the initials and the name.
+QString initialsFirst(const BookComposer::Author &author)
+{
+    QString initials = spacedInitials(author.initials);
+    initials.replace(QLatin1Char(' '), NoBreakSpace);
+    if (author.name.isEmpty() || initials.isEmpty())
+        return author.name.isEmpty() ? initials : author.name;
+    return initials + NoBreakSpace + author.name;
+}
+
+QList<BookComposer::Author> namedAuthors(const ExportedDocument &document)
+{
+    QList<BookComposer::Author> named;
+    for (const BookComposer::Author &author : document.authors)
+        if (!author.name.isEmpty() || !author.initials.isEmpty())
+            named.append(author);
+    return named;
+}
+
+// Text on one line: the catalogue's line breaks become blanks.
+QString oneLine(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\\s*[\\r\\n\\x{2028}\\x{2029}]+\\s*"));
+    QString line = text;
+    line.replace(breaks, QStringLiteral(" "));
+    return line.trimmed();
+}
+
+// An element ends with its own full stop, or gets one.
+QString withFullStop(const QString &text)
+{
+    if (text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('!')) || text.endsWith(QLatin1Char('?')))
+        return text;
+    return text + QLatin1Char('.');
+}
+
+QString csvField(const QString &text)
+{
+    QString quoted = text;
+    // A catalogue text that begins like a formula (=, +, -, @, also after
+    // blanks and line breaks, which spreadsheets skip) would be run by a
+    // spreadsheet: it is kept as text.
+    const auto first = std::find_if(quoted.cbegin(), quoted.cend(), [](QChar ch) { return !ch.isSpace(); });
+    if (first != quoted.cend() && QStringLiteral("=+-@").contains(*first))
+        quoted.prepend(QLatin1Char('\''));
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString bibtexValue(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 8);
+    for (const QChar ch : oneLine(text)) {
+        switch (ch.unicode()) {
+        case '\\':
+            escaped += QStringLiteral("\\textbackslash{}");
+            break;
+        case '{':
+        case '}':
+        case '%':
+        case '&':
+        case '$':
+        case '#':
+        case '_':
+            escaped += QLatin1Char('\\') + ch;
+            break;
+        case '^':
+            escaped += QStringLiteral("\\^{}");
+            break;
+        case '~':
+            escaped += QStringLiteral("\\~{}");
+            break;
+        default:
+            escaped += ch;
+        }
+    }
+    return escaped;
+}
+
+// A BibTeX key in Latin letters: "МУ 3.1.1.2232-07" gives "MU_3_1_1_2232_07".
+QString bibtexKey(const QString &regNo)
+{
+    static const QHash<QChar, QString> latin = [] {
+        const QString cyrillic = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
+        const QStringList letters = QStringLiteral("a b v g d e e zh z i i k l m n o p r s t u f kh ts ch sh shch - y - e iu ia")
+                                        .split(QLatin1Char(' '));
+        QHash<QChar, QString> table;
+        for (int index = 0; index < cyrillic.size(); ++index)
+            table.insert(cyrillic[index], letters[index] == QLatin1String("-") ? QString() : letters[index]);
+        return table;
+    }();
+    QString key;
+    for (const QChar ch : regNo) {
+        const QChar lower = ch.toLower();
+        if (latin.contains(lower)) {
+            const QString letters = latin.value(lower);
+            key += ch.isUpper() ? letters.toUpper() : letters;
+        } else if (ch.unicode() < 0x80 && ch.isLetterOrNumber()) {
+            key += ch;
+        } else if (!key.endsWith(QLatin1Char('_'))) {
+            key += QLatin1Char('_');
+        }
+    }
+    while (key.endsWith(QLatin1Char('_')))
+        key.chop(1);
+    while (key.startsWith(QLatin1Char('_')))
+        key.remove(0, 1);
+    return key.isEmpty() ? QStringLiteral("doc") : key;
+}
+
+} // namespace
+
+namespace ReferenceWriters {
+
+QByteArray csv(const QList<ExportedDocument> &documents)
+{
+    const QString separator = QStringLiteral(";");
+    QString table = QStringList{csvField(QStringLiteral("Название")), csvField(QStringLiteral("Рег. номер")),
+                                csvField(QStringLiteral("Год издания")), csvField(QStringLiteral("Тип документа")),
+                                csvField(QStringLiteral("Авторы")), csvField(QStringLiteral("Учреждения")),
+                                csvField(QStringLiteral("Аннотация"))}
+                        .join(separator)
+                    + QStringLiteral("\r\n");
+    for (const ExportedDocument &document : documents) {
+        QStringList authors;
+        for (const BookComposer::Author &author : namedAuthors(document))
+            authors.append(surnameFirst(author));
+        table += QStringList{csvField(document.title), csvField(document.regNo), csvField(document.year),
+                             csvField(document.typeName), csvField(authors.join(QStringLiteral("; "))),
+                             csvField(document.institutions.join(QStringLiteral("; "))), csvField(document.annotation)}
+                     .join(separator)
+                 + QStringLiteral("\r\n");
+    }
+    return QByteArrayLiteral("\xEF\xBB\xBF") + table.toUtf8();
+}
+
+QString gostReference(const ExportedDocument &document)
+{
+    // One to three authors: the first heads the description; four and more:
+    // the description begins with the title and names the first three.
+    const QList<BookComposer::Author> authors = namedAuthors(document);
+    QString reference;
+    if (!authors.isEmpty() && authors.size() <= 3)
+        reference = withFullStop(surnameFirst(authors.first())) + QLatin1Char(' ');
+    QString title = oneLine(document.title);
+    while (title.endsWith(QLatin1Char('.')))
+        title.chop(1);
+    reference += title.isEmpty() ? QStringLiteral("[Без заглавия]") : title;
+    if (!document.typeName.isEmpty())
+        reference += QStringLiteral(" : ") + document.typeName.toLower();
+
+    QStringList responsible;
+    for (int index = 0; index < qMin(int(authors.size()), 3); ++index)
+        responsible.append(initialsFirst(authors[index]));
+    QString responsibility = responsible.join(QStringLiteral(", "));
+    if (authors.size() > 3)
+        responsibility += QStringLiteral(" [и др.]");
+    QStringList parts;
+    if (!responsibility.isEmpty())
+        parts.append(responsibility);
+    for (const QString &institution : document.institutions)
+        parts.append(oneLine(institution));
+    if (!parts.isEmpty())
+        reference += QStringLiteral(" / ") + parts.join(QStringLiteral(" ; "));
+
+    reference = withFullStop(reference);
+    if (!document.year.isEmpty())
+        reference += Dash + withFullStop(document.year);
+    if (!oneLine(document.regNo).isEmpty())
+        reference += Dash + withFullStop(QStringLiteral("Рег. №") + NoBreakSpace + oneLine(document.regNo));
+    return reference;
+}
+
+QString gostText(const QList<ExportedDocument> &documents)
+{
+    QString text;
+    for (int index = 0; index < documents.size(); ++index)
+        text += QStringLiteral("%1. ").arg(index + 1) + gostReference(documents[index]) + QLatin1Char('\n');
+    return text;
+}
+
+QString gostHtml(const QList<ExportedDocument> &documents)
+{
+    QString html = QStringLiteral("<ol>\n");
+    for (const ExportedDocument &document : documents)
+        html += QStringLiteral("<li>") + gostReference(document).toHtmlEscaped() + QStringLiteral("</li>\n");
+    return html + QStringLiteral("</ol>\n");
+}
+
+QString bibtex(const QList<ExportedDocument> &documents)
+{
+    QString entries;
+    QHash<QString, int> keysUsed;
+    for (const ExportedDocument &document : documents) {
+        QString key = bibtexKey(document.regNo);
+        const int seen = keysUsed[key]++;
+        if (seen > 0)
+            key += QLatin1Char('_') + QString::number(seen + 1);
+        QStringList fields;
+        const auto field = [&fields](const char *name, const QString &value) {
+            if (!value.isEmpty())
+                fields.append(QStringLiteral("  %1 = {%2}").arg(QLatin1String(name), value));
+        };
+        QStringList authors;
+        for (const BookComposer::Author &author : namedAuthors(document))
+            authors.append(bibtexValue(surnameFirst(author)));
+        field("author", authors.join(QStringLiteral(" and ")));
+        field("title", bibtexValue(document.title));
+        field("type", bibtexValue(document.typeName));
+        QStringList institutions;
+        for (const QString &institution : document.institutions)
+            institutions.append(bibtexValue(institution));
+        field("organization", institutions.join(QStringLiteral(" and ")));
+        field("year", bibtexValue(document.year));
+        field("number", bibtexValue(document.regNo));
+        field("abstract", bibtexValue(document.annotation));
+        entries += QStringLiteral("@manual{%1,\n").arg(key) + fields.join(QStringLiteral(",\n")) + QStringLiteral("\n}\n\n");
+    }
+    return entries;
+}
+
+QString ris(const QList<ExportedDocument> &documents)
+{
+    QString records;
+    for (const ExportedDocument &document : documents) {
+        const auto tag = [&records](const char *name, const QString &value) {
+            const QString line = oneLine(value);
+            if (!line.isEmpty())
+                records += QLatin1String(name) + QStringLiteral("  - ") + line + QStringLiteral("\r\n");
+        };
+        tag("TY", QStringLiteral("RPRT"));
+        for (const BookComposer::Author &author : namedAuthors(document))
+            tag("AU", surnameFirst(author));
+        tag("TI", document.title);
+        tag("PY", document.year);
+        for (const QString &institution : document.institutions)
+            tag("PB", institution);
+        tag("M3", document.typeName);
+        tag("SN", document.regNo);
+        tag("AB", document.annotation);
+        tag("LA", QStringLiteral("rus"));
+        records += QStringLiteral("ER  - \r\n\r\n");
+    }
+    return records;
+}
+
+} // namespace ReferenceWriters

@@ -1,0 +1,114 @@
+// «Файл → Открыть каталог…» and the recent catalogues: a file that is not a
+// catalogue is told and leaves the open catalogue and its list as they were;
+// another catalogue replaces it with its own PDF folder and runs the search
+// again; the recent ones are offered, latest first, on the next start too.
+
+#include "MainWindowFixture.h"
+#include "MessageBoxSpy.h"
+#include "TestEnvironment.h"
+
+#include "app/CatalogueMenu.h"
+#include "base/PathSettings.h"
+#include "ui_MainUnit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include "TestMain.h"
+
+class TestCatalogueMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void notACatalogueLeavesTheOpenOne();
+    void anotherCatalogueReplacesItAndIsRemembered();
+};
+
+void TestCatalogueMenu::notACatalogueLeavesTheOpenOne()
+{
+    MainWindowFixture fixture;
+    TfrmMain &window = fixture.window();
+    const QString sql = QStringLiteral("SELECT b.* FROM Book b WHERE b.Year = 2003");
+    window.RunBookQuery(sql);
+    const int shown = window.bookList().count();
+    QVERIFY(shown > 0);
+    const QString text = fixture.folder() + QStringLiteral("/text/books.mdb");
+    QVERIFY(QDir().mkpath(fixture.folder() + QStringLiteral("/text")));
+    QVERIFY(QFile::copy(fixturePath(QStringLiteral("not-a-database.mdb")), text));
+
+    for (const QString &file : {text, fixture.folder() + QStringLiteral("/missing/books.mdb")}) {
+        MessageBoxSpy boxes;
+        QVERIFY(!window.catalogueMenu().openCatalogue(file));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].caption, QStringLiteral("Ошибка"));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes.seen[0].text,
+                 QStringLiteral("Файл «%1» не удалось открыть как каталог.\nОткрытым остаётся каталог «%2».")
+                     .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(fixture.catalogueFile())));
+        QCOMPARE(window.catalogue().databaseFile(), fixture.catalogueFile());
+        QVERIFY(window.catalogue().isOpen());
+        QCOMPARE(window.lastSql(), sql);
+        QCOMPARE(window.bookList().count(), shown);
+        QVERIFY(window.catalogueMenu().recentCatalogues().isEmpty());
+    }
+}
+
+void TestCatalogueMenu::anotherCatalogueReplacesItAndIsRemembered()
+{
+    QString first;
+    QString other;
+    {
+        MainWindowFixture fixture;
+        TfrmMain &window = fixture.window();
+        first = QDir::toNativeSeparators(fixture.catalogueFile());
+        other = QDir::toNativeSeparators(fixture.folder() + QStringLiteral("/other/books.mdb"));
+        QVERIFY(QDir().mkpath(fixture.folder() + QStringLiteral("/other")));
+        QVERIFY(QFile::copy(fixturePath(QStringLiteral("books-empty.mdb")), other));
+        window.RunBookQuery(QStringLiteral("SELECT b.* FROM Book b"));
+        QCOMPARE(window.bookList().count(), 25);
+
+        QVERIFY(window.catalogueMenu().openCatalogue(other));
+        QCOMPARE(window.catalogue().databaseFile(), other);
+        QCOMPARE(PathSettings::current().databaseFile, other);
+        QCOMPARE(PathSettings::current().pdfFolder,
+                 QDir::toNativeSeparators(fixture.folder() + QStringLiteral("/other/PDF/")));
+        // The same search, now on the other catalogue, which holds no books.
+        QCOMPARE(window.lastSql(), QStringLiteral("SELECT b.* FROM Book b"));
+        QCOMPARE(window.bookList().count(), 0);
+        QCOMPARE(window.catalogueMenu().recentCatalogues(), (QStringList{other, first}));
+
+        // The menu offers both, latest first; choosing the older one goes back.
+        QMenu *recent = window.ui()->bbRecentCatalogues;
+        emit recent->aboutToShow();
+        QCOMPARE(recent->actions().size(), 2);
+        QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("&1 ") + other);
+        QCOMPARE(recent->actions().at(1)->text(), QStringLiteral("&2 ") + first);
+        recent->actions().at(1)->trigger();
+        QCOMPARE(window.catalogue().databaseFile(), first);
+        QCOMPARE(window.bookList().count(), 25);
+        QCOMPARE(window.catalogueMenu().recentCatalogues(), (QStringList{first, other}));
+
+        // The settings still name no catalogue: the choice was for this run.
+        QVERIFY(!SettingsStore::stored(Settings::DBFile));
+
+        // Kept across a restart, however many are opened: the latest eight.
+        TfrmMain again;
+        QVERIFY(again.FormCreate());
+        QCOMPARE(again.catalogueMenu().recentCatalogues(), (QStringList{first, other}));
+        for (int index = 0; index < 10; ++index) {
+            const QString copy = fixture.folder() + QStringLiteral("/copy%1/books.mdb").arg(index);
+            QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
+            QVERIFY(QFile::copy(fixturePath(QStringLiteral("books-empty.mdb")), copy));
+            QVERIFY(again.catalogueMenu().openCatalogue(copy));
+        }
+        const QStringList kept = again.catalogueMenu().recentCatalogues();
+        QCOMPARE(kept.size(), CatalogueMenu::RecentCount);
+        QCOMPARE(kept.first(), QDir::toNativeSeparators(fixture.folder() + QStringLiteral("/copy9/books.mdb")));
+        again.close();
+    }
+}
+
+FOLIO_TEST_MAIN(TestCatalogueMenu)
+#include "tst_cataloguemenu.moc"

@@ -1,0 +1,259 @@
+// The book list's export on the edge-case catalogue: the whole list as CSV
+// and as a ГОСТ reference list, compared with the expected files of the test
+// data; the selection, the list's order and filters; BibTeX and RIS; Ctrl+C
+// in the list; a failing file; the progress of a long export.
+
+#include "MainWindowFixture.h"
+
+#include "booklist/BookListModel.h"
+#include "booklist/BookListSortFilter.h"
+#include "booklist/BookListView.h"
+#include "booklist/ReferenceExport.h"
+#include "booklist/ReferenceWriters.h"
+#include "ui_MainUnit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QTest>
+#include "TestMain.h"
+
+namespace {
+
+const QString AllBooks = QStringLiteral("SELECT b.* FROM Book b");
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Selects the rows of the documents in the grid (and no other).
+void selectBooks(TfrmMain &window, const QList<qint64> &bookIds)
+{
+    BookListView *grid = window.ui()->gridList;
+    grid->clearSelection();
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        const QModelIndex index = grid->model()->index(row, 0);
+        const int source = grid->sortFilter()->mapToSource(index).row();
+        if (bookIds.contains(window.bookList().record(source).bookId))
+            grid->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+QList<qint64> idsOf(TfrmMain &window, const QList<int> &rows)
+{
+    QList<qint64> ids;
+    for (int row : rows)
+        ids.append(window.bookList().record(row).bookId);
+    return ids;
+}
+
+} // namespace
+
+class TestReferenceExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wholeListMatchesTheExpectedFiles_data();
+    void wholeListMatchesTheExpectedFiles();
+    void selectionOrderAndFilters();
+    void writers_data();
+    void writers();
+    void ctrlCInTheListCopiesReferences();
+    void longExportShowsProgress();
+};
+
+void TestReferenceExport::wholeListMatchesTheExpectedFiles_data()
+{
+    QTest::addColumn<ReferenceExport::Format>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("CSV") << ReferenceExport::Format::Csv << QStringLiteral("books-edge.export.csv");
+    QTest::newRow("ГОСТ") << ReferenceExport::Format::GostText << QStringLiteral("books-edge.export-gost.txt");
+}
+
+void TestReferenceExport::wholeListMatchesTheExpectedFiles()
+{
+    QFETCH(ReferenceExport::Format, format);
+    QFETCH(QString, expected);
+    MainWindowFixture fixture;
+    TfrmMain &window = fixture.window();
+    window.RunBookQuery(AllBooks);
+    const QString file = fixture.folder() + QStringLiteral("/out");
+    QCOMPARE(window.referenceExport().writeFile(format, file), QString());
+    QCOMPARE(readAll(file), readAll(fixturePath(expected)));
+}
+
+void TestReferenceExport::selectionOrderAndFilters()
+{
+    MainWindowFixture fixture;
+    TfrmMain &window = fixture.window();
+    window.RunBookQuery(AllBooks);
+    ReferenceExport &exporter = window.referenceExport();
+    BookListView *grid = window.ui()->gridList;
+
+    // Two or more selected: those, in the list's order (by title).
+    selectBooks(window, {17, 3, 1});
+    QCOMPARE(idsOf(window, exporter.exportedRows()), (QList<qint64>{1, 3, 17}));
+    QCOMPARE(idsOf(window, exporter.chosenRows()), (QList<qint64>{1, 3, 17}));
+    // One selected: the clipboard takes it, a file the whole list.
+    selectBooks(window, {3});
+    QCOMPARE(idsOf(window, exporter.chosenRows()), QList<qint64>{3});
+    QCOMPARE(exporter.exportedRows().size(), 25);
+
+    // The whole list under a filter, in the order the user chose.
+    grid->clearSelection();
+    grid->sortFilter()->setKeptValues(BookListModel::YearColumn, {QStringLiteral("2005")});
+    grid->sortByColumn(BookListModel::RegNoColumn, Qt::DescendingOrder);
+    QCOMPARE(idsOf(window, exporter.exportedRows()), (QList<qint64>{7, 23, 13, 12}));
+    const QString file = fixture.folder() + QStringLiteral("/filtered.ris");
+    QCOMPARE(exporter.writeFile(ReferenceExport::Format::Ris, file), QString());
+    const QString ris = QString::fromUtf8(readAll(file));
+    QCOMPARE(ris.count(QStringLiteral("TY  - RPRT\r\n")), 4);
+    QVERIFY(ris.indexOf(QStringLiteral("SN  - МУ 3.1.1.2232-07")) < ris.indexOf(QStringLiteral("SN  - 2005/77")));
+
+    // The HTML list is a page of its own, the references escaped.
+    const QString page = fixture.folder() + QStringLiteral("/filtered.html");
+    QCOMPARE(exporter.writeFile(ReferenceExport::Format::GostHtml, page), QString());
+    const QString html = QString::fromUtf8(readAll(page));
+    QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
+    QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+    QCOMPARE(html.count(QStringLiteral("<li>")), 4);
+
+    // A file that cannot be written is told, naming it.
+    const QString nowhere = fixture.folder() + QStringLiteral("/no/such/folder/list.csv");
+    QVERIFY(exporter.writeFile(ReferenceExport::Format::Csv, nowhere).startsWith(QStringLiteral("Не удалось записать файл «")));
+    QVERIFY(!QFile::exists(nowhere));
+}
+
+void TestReferenceExport::writers_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("expected");
+
+    ExportedDocument four;
+    four.title = QStringLiteral("Профилактика гриппа.");
+    four.regNo = QStringLiteral("2007/1");
+    four.year = QStringLiteral("2007");
+    four.typeName = QStringLiteral("Методические рекомендации");
+    four.authors = {{QStringLiteral("Иванов"), QStringLiteral("И.И.")}, {QStringLiteral("Петров"), QStringLiteral("П.")},
+                    {QStringLiteral("Сидоров"), QString()}, {QStringLiteral("Орлов"), QStringLiteral("О.О.")}};
+    four.institutions = {QStringLiteral("НИИ гриппа")};
+    QTest::newRow("ГОСТ: four authors, no heading")
+        << ReferenceWriters::gostReference(four)
+        << QStringLiteral("Профилактика гриппа : методические рекомендации / И.\u00a0И.\u00a0Иванов, П.\u00a0Петров, "
+                          "Сидоров [и др.] ; НИИ гриппа. – 2007. – Рег. №\u00a02007/1.");
+
+    ExportedDocument odd;
+    odd.title = QStringLiteral("50% & {более} #1 _x_ ^2 ~ C:\\PDF <b>");
+    odd.regNo = QStringLiteral("МУ 3.1-07");
+    odd.annotation = QStringLiteral("Строка 1\r\nСтрока 2");
+    QTest::newRow("BibTeX: escaping and a Latin key")
+        << ReferenceWriters::bibtex({odd, odd})
+        << QStringLiteral("@manual{MU_3_1_07,\n  title = {50\\% \\& \\{более\\} \\#1 \\_x\\_ \\^{}2 \\~{} "
+                          "C:\\textbackslash{}PDF <b>},\n  number = {МУ 3.1-07},\n  abstract = {Строка 1 Строка 2}\n}\n\n"
+                          "@manual{MU_3_1_07_2,\n  title = {50\\% \\& \\{более\\} \\#1 \\_x\\_ \\^{}2 \\~{} "
+                          "C:\\textbackslash{}PDF <b>},\n  number = {МУ 3.1-07},\n  abstract = {Строка 1 Строка 2}\n}\n\n");
+    ExportedDocument formula;
+    formula.title = QStringLiteral("=HYPERLINK(\"http://x.example\")");
+    formula.regNo = QStringLiteral("-12");
+    formula.annotation = QStringLiteral("\r@SUM(A1)");
+    formula.typeName = QStringLiteral("a=b");
+    QTest::newRow("CSV: a text that starts like a formula stays text")
+        << QString::fromUtf8(ReferenceWriters::csv({formula})).section(QStringLiteral("\r\n"), 1, 1)
+        << QStringLiteral("\"'=HYPERLINK(\"\"http://x.example\"\")\";\"'-12\";\"\";\"a=b\";\"\";\"\";\"'\r@SUM(A1)\"");
+    QTest::newRow("HTML: text escaped")
+        << ReferenceWriters::gostHtml({odd})
+        << QStringLiteral("<ol>\n<li>50% &amp; {более} #1 _x_ ^2 ~ C:\\PDF &lt;b&gt;. – Рег. №\u00a0МУ 3.1-07.</li>\n</ol>\n");
+    QTest::newRow("RIS: one line a value")
+        << ReferenceWriters::ris({odd})
+        << QStringLiteral("TY  - RPRT\r\nTI  - 50% & {более} #1 _x_ ^2 ~ C:\\PDF <b>\r\nSN  - МУ 3.1-07\r\n"
+                          "AB  - Строка 1 Строка 2\r\nLA  - rus\r\nER  - \r\n\r\n");
+}
+
+void TestReferenceExport::writers()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, expected);
+    QCOMPARE(written, expected);
+}
+
+void TestReferenceExport::ctrlCInTheListCopiesReferences()
+{
+    MainWindowFixture fixture;
+    TfrmMain &window = fixture.window();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.RunBookQuery(AllBooks);
+    BookListView *grid = window.ui()->gridList;
+    selectBooks(window, {12, 17});
+    grid->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    // In the list's order (by title), one reference a line.
+    const QStringList lines = copied->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("Иванов, И. И. ГРИПП: вакцинопрофилактика у лиц пожилого возраста : "
+                                                "инструкция по применению / И.\u00a0И.\u00a0Иванов ; ")),
+             qPrintable(lines[0]));
+    QCOMPARE(lines[1], QStringLiteral("Петров, П. П. Клиника, диагностика и лечение бруцеллёза : методические рекомендации / "
+                                      "П.\u00a0П.\u00a0Петров, И.\u00a0И.\u00a0Иванов ; НИИ эпидемиологии и микробиологии им. "
+                                      "Н.Ф. Гамалеи РАМН. – 2001. – Рег. №\u00a02001/3."));
+    QVERIFY(copied->hasHtml());
+    QCOMPARE(copied->html().count(QStringLiteral("<li>")), 2);
+
+    // In a text box Ctrl+C is the box's own.
+    window.searchTypeSelector()->setCurrentIndex(5);
+    auto *edit = window.searchPanel(5)->findChild<QLineEdit *>(QStringLiteral("editName"));
+    edit->setText(QStringLiteral("грипп"));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("грипп"));
+}
+
+void TestReferenceExport::longExportShowsProgress()
+{
+    MainWindowFixture fixture(QStringLiteral("books-20k.mdb"));
+    TfrmMain &window = fixture.window();
+    window.RunBookQuery(AllBooks);
+    QCOMPARE(window.bookList().count(), 20000);
+    ReferenceExport &exporter = window.referenceExport();
+    const QList<int> rows = exporter.exportedRows();
+
+    // A long export shows its progress (here at once); cancelled, nothing comes of it.
+    exporter.setProgressDelay(0);
+    bool seen = false;
+    QTimer cancel;
+    cancel.setInterval(10);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (auto *progress = window.findChild<QProgressDialog *>(); progress && progress->isVisible() && !seen) {
+            seen = true;
+            QCOMPARE(progress->maximum(), 20000);
+            QCOMPARE(progress->labelText(), QStringLiteral("Подготовка документов к экспорту…"));
+            progress->cancel();
+        }
+    });
+    cancel.start();
+    const QList<ExportedDocument> cancelled = exporter.documents(rows);
+    cancel.stop();
+    QVERIFY(seen);
+    QVERIFY(cancelled.isEmpty());
+    // Not cancelled, every row comes out; the list of a few rows has no progress.
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(exporter.documents(rows).size(), 20000);
+    qInfo("20000 documents read for export in %lld ms", static_cast<long long>(timer.elapsed()));
+}
+
+FOLIO_TEST_MAIN(TestReferenceExport)
+#include "tst_referenceexport.moc"

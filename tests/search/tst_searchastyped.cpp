@@ -1,0 +1,271 @@
+// The text panels follow the typing: the list is searched once typing
+// pauses (about 300 ms), only for the latest text; Enter searches at once;
+// an emptied box waits for Enter; a bad pattern says so under the box. The
+// texts searched are offered again in a drop-down, the latest 20, kept
+// across runs.
+
+#include "PanelWindow.h"
+#include "TestEnvironment.h"
+
+#include "search/NameUnit.h"
+#include "search/SearchHistory.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include "TestMain.h"
+
+#include <memory>
+
+namespace {
+
+enum PanelIndex { Name = 5, RegNo = 6 };
+
+QString titleSql(const QString &typed)
+{
+    return QStringLiteral("SELECT b.* FROM Book b WHERE b.Title like '%%1%' or b.Annotation Like '%%1%'").arg(typed);
+}
+
+QString regNoSql(const QString &typed)
+{
+    return QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo like '%1'").arg(typed);
+}
+
+// Types the text key by key, as a keyboard does; Cyrillic included.
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+} // namespace
+
+class TestSearchAsTyped : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void followsTheTypingAfterAPause_data();
+    void followsTheTypingAfterAPause();
+    void newerTextRestartsThePause();
+    void hiddenPanelSearchesNothingMore();
+    void enterSearchesAtOnce();
+    void emptiedBoxWaitsForEnter();
+    void badPatternToldWhileTyping();
+    void historyKeepsTheLatestTwenty();
+    void historyDropDownSearchesAtOnce();
+
+private:
+    TfrmName *showPanel(int index) { return m_bench->showPanel<TfrmName>(index); }
+    QLineEdit *edit(TfrmName *panel) { return panel->findChild<QLineEdit *>(QStringLiteral("editName")); }
+
+    std::unique_ptr<ScopedSettings> m_settings;
+    std::unique_ptr<PanelWindow> m_bench;
+    RecordingHost *m_host = nullptr;
+};
+
+void TestSearchAsTyped::initTestCase()
+{
+    m_settings = std::make_unique<ScopedSettings>();
+    SettingsStore::Writer writer(SettingsStore::Scope::User);
+    writer.write(Settings::IgnoreYo, false); // the texts below are searched as typed
+    writer.commit();
+}
+
+void TestSearchAsTyped::init()
+{
+    m_bench = std::make_unique<PanelWindow>();
+    m_host = &m_bench->host;
+    QVERIFY(m_bench->isReady());
+    QVERIFY(m_bench->activate());
+}
+
+void TestSearchAsTyped::cleanup()
+{
+    m_bench.reset();
+    SettingsStore::Writer writer(SettingsStore::Scope::User);
+    writer.write(Settings::TitleSearches, {});
+    writer.write(Settings::RegNoSearches, {});
+    writer.commit();
+}
+
+void TestSearchAsTyped::followsTheTypingAfterAPause_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("title") << int(Name) << QStringLiteral("грипп") << titleSql(QStringLiteral("грипп"));
+    QTest::newRow("number") << int(RegNo) << QStringLiteral("96/123") << regNoSql(QStringLiteral("96/123"));
+}
+
+void TestSearchAsTyped::followsTheTypingAfterAPause()
+{
+    QFETCH(int, index);
+    QFETCH(QString, typed);
+    QFETCH(QString, sql);
+    QLineEdit *box = edit(showPanel(index));
+    box->setFocus();
+    QElapsedTimer sinceTyped;
+    type(box, typed);
+    sinceTyped.start();
+    QTest::qWait(TfrmName::TypingPauseMs / 2);
+    QVERIFY(m_host->handed.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QStringList{sql}, 2000);
+    QVERIFY(sinceTyped.elapsed() >= TfrmName::TypingPauseMs - 20);
+    // One search for the whole word, none for its first letters.
+    QTest::qWait(TfrmName::TypingPauseMs + 100);
+    QCOMPARE(m_host->handed, QStringList{sql});
+    QCOMPARE(m_host->failures, QStringList{QString()});
+}
+
+void TestSearchAsTyped::newerTextRestartsThePause()
+{
+    QLineEdit *box = edit(showPanel(Name));
+    box->setFocus();
+    type(box, QStringLiteral("грип"));
+    QTest::qWait(TfrmName::TypingPauseMs * 2 / 3);
+    type(box, QStringLiteral("п"));
+    QTest::qWait(TfrmName::TypingPauseMs * 2 / 3);
+    QVERIFY(m_host->handed.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QStringList{titleSql(QStringLiteral("грипп"))}, 2000);
+    QCOMPARE(m_host->lastBookIds(), (QList<qint64>{12, 13}));
+}
+
+void TestSearchAsTyped::hiddenPanelSearchesNothingMore()
+{
+    TfrmName *panel = showPanel(Name);
+    QLineEdit *box = edit(panel);
+    box->setFocus();
+    type(box, QStringLiteral("грипп"));
+    panel->hide(); // another search type chosen at once
+    QTest::qWait(TfrmName::TypingPauseMs + 150);
+    QVERIFY(m_host->handed.isEmpty());
+}
+
+void TestSearchAsTyped::enterSearchesAtOnce()
+{
+    QLineEdit *box = edit(showPanel(RegNo));
+    box->setFocus();
+    type(box, QStringLiteral("123"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(m_host->handed, QStringList{regNoSql(QStringLiteral("123"))});
+    QCOMPARE(m_host->lastBookIds(), QList<qint64>{5});
+    // The pause started by the typing is over: nothing more is searched.
+    QTest::qWait(TfrmName::TypingPauseMs + 150);
+    QCOMPARE(m_host->handed.size(), 1);
+}
+
+void TestSearchAsTyped::emptiedBoxWaitsForEnter()
+{
+    QLineEdit *box = edit(showPanel(Name));
+    box->setFocus();
+    type(box, QStringLiteral("ж"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed.size(), 1, 2000);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::qWait(TfrmName::TypingPauseMs + 150);
+    QCOMPARE(m_host->handed.size(), 1);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(m_host->handed.constLast(), titleSql(QString()));
+}
+
+void TestSearchAsTyped::badPatternToldWhileTyping()
+{
+    TfrmName *panel = showPanel(Name);
+    QLineEdit *box = edit(panel);
+    auto *problem = panel->findChild<QLabel *>(QStringLiteral("lblPatternProblem"));
+    box->setFocus();
+    type(box, QStringLiteral("[абв"));
+    QTRY_VERIFY_WITH_TIMEOUT(problem->isVisible(), 2000);
+    QVERIFY(m_host->handed.isEmpty());
+    type(box, QStringLiteral("]"));
+    QVERIFY(!problem->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QStringList{titleSql(QStringLiteral("[абв]"))}, 2000);
+    QVERIFY(!problem->isVisible());
+}
+
+void TestSearchAsTyped::historyKeepsTheLatestTwenty()
+{
+    TfrmName *panel = showPanel(Name);
+    QLineEdit *box = edit(panel);
+    box->setFocus();
+    for (int number = 1; number <= 25; ++number) {
+        box->setText(QStringLiteral("текст %1").arg(number));
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    // Searched again: it moves up and stays once.
+    box->setText(QStringLiteral("текст 10"));
+    QTest::keyClick(box, Qt::Key_Return);
+    // A bad pattern is not kept.
+    box->setText(QStringLiteral("[x"));
+    QTest::keyClick(box, Qt::Key_Return);
+    // A text that followed the typing is kept when the box is left.
+    box->clear();
+    type(box, QStringLiteral("грипп"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->lastSql, titleSql(QStringLiteral("грипп")), 2000);
+    QCOMPARE(panel->history().texts().first(), QStringLiteral("текст 10"));
+    m_bench->before->setFocus();
+
+    QStringList expected{QStringLiteral("грипп"), QStringLiteral("текст 10")};
+    for (int number = 25; expected.size() < SearchHistory::Capacity; --number)
+        if (number != 10)
+            expected.append(QStringLiteral("текст %1").arg(number));
+    QCOMPARE(panel->history().texts(), expected);
+
+    // The next run offers the same texts; the other panel keeps its own.
+    m_bench.reset();
+    m_bench = std::make_unique<PanelWindow>();
+    QCOMPARE(m_bench->showPanel<TfrmName>(Name)->history().texts(), expected);
+    QCOMPARE(m_bench->showPanel<TfrmName>(RegNo)->history().texts(), QStringList());
+}
+
+void TestSearchAsTyped::historyDropDownSearchesAtOnce()
+{
+    TfrmName *panel = showPanel(Name);
+    QLineEdit *box = edit(panel);
+    box->setFocus();
+    for (const QString &text : {QStringLiteral("грипп"), QStringLiteral("ВИЧ")}) {
+        box->setText(text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    box->clear();
+    m_host->forget();
+
+    // Down opens the list with every kept text, the latest first.
+    QTest::keyClick(box, Qt::Key_Down);
+    QAbstractItemView *popup = panel->findChild<QCompleter *>()->popup();
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popup->model()->rowCount(), 2);
+    QCOMPARE(popup->model()->index(0, 0).data().toString(), QStringLiteral("ВИЧ"));
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCOMPARE(box->text(), QStringLiteral("грипп"));
+    // Searched as soon as the drop-down has closed, with no pause.
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QStringList{titleSql(QStringLiteral("грипп"))}, TfrmName::TypingPauseMs / 2);
+    QCOMPARE(box->text(), QStringLiteral("грипп"));
+    QCOMPARE(panel->history().texts().first(), QStringLiteral("грипп"));
+
+    // The arrow at the end of the box opens it too.
+    QAction *arrow = box->findChild<QAction *>(QStringLiteral("showSearchHistory"));
+    QVERIFY(arrow);
+    arrow->trigger();
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popup->model()->rowCount(), 2);
+    QTest::keyClick(popup, Qt::Key_Escape);
+}
+
+FOLIO_TEST_MAIN(TestSearchAsTyped)
+#include "tst_searchastyped.moc"
