@@ -1,7 +1,25 @@
-# Document viewing: the demo catalogue and its PDF files beside the built
-# program, the install rules of the program folder, and the viewer's benchmark.
+# Document viewing: the PDF helper, the demo catalogue and its PDF files
+# beside the built program, the install rules of the program folder, and the
+# viewer's benchmarks.
 
 include(GNUInstallDirs)
+
+# --- the PDF helper ------------------------------------------------------------
+# The viewer tries every document in this child process before it loads it,
+# so that a file that makes the engine hang or crash costs only the child.
+
+add_executable(folioscope-pdfhelper
+  ${CMAKE_SOURCE_DIR}/src/pdfhelper/main.cpp
+  ${CMAKE_SOURCE_DIR}/src/pdfhelper/PdfHelperCommand.h
+  ${CMAKE_SOURCE_DIR}/src/pdfhelper/ProbeCommand.cpp
+  ${CMAKE_SOURCE_DIR}/src/pdfhelper/ProbeCommand.h
+  ${CMAKE_SOURCE_DIR}/src/viewer/ProbeAnswer.cpp)
+target_include_directories(folioscope-pdfhelper PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(folioscope-pdfhelper PRIVATE Qt6::Core Qt6::Gui Qt6::Pdf)
+set_target_properties(folioscope-pdfhelper PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+
+# Whatever links the viewer shows documents, and so needs the helper.
+add_dependencies(folio_viewer folioscope-pdfhelper)
 
 # --- the demo beside the built program ---------------------------------------
 
@@ -56,9 +74,10 @@ function(viewer_install_link name)
     file(CREATE_LINK \"${target}\" \"\${link}\" SYMBOLIC)")
 endfunction()
 
-# The helper and the maintainers' tool are other areas' targets, known only
+# The import helper and the maintainers' tool are other areas' targets, known only
 # once every fragment has been read.
 function(viewer_install_program_folder)
+  install(TARGETS folioscope-pdfhelper RUNTIME DESTINATION ${FOLIOSCOPE_PROGRAM_DIR})
   if(TARGET folioscope-mdbimport)
     install(TARGETS folioscope-mdbimport RUNTIME DESTINATION ${FOLIOSCOPE_PROGRAM_DIR})
   endif()
@@ -72,5 +91,5 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL viewer_install_program_f
 
 # --- benchmark (not a test) -------------------------------------------------------
 
-add_executable(bench_viewer_open ${CMAKE_SOURCE_DIR}/bench/viewer_open.cpp)
-target_link_libraries(bench_viewer_open PRIVATE folio_app)
+add_executable(viewer_bench ${CMAKE_SOURCE_DIR}/bench/viewer_bench.cpp)
+target_link_libraries(viewer_bench PRIVATE folio_viewer)

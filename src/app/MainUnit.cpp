@@ -19,6 +19,7 @@
 #include "base/SettingsStore.h"
 #include "search/SearchPanelFactory.h"
 #include "support/AboutUnit.h"
+#include "support/DesktopLinks.h"
 #include "support/UpgradeUnit.h"
 #include "catalogue/DocumentFile.h"
 #include "viewer/FileDialogs.h"
@@ -31,6 +32,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QLabel>
@@ -209,6 +211,7 @@ void TfrmMain::setUpCommands()
     addActions({ui.bbShowDoc, ui.bbNewWindow, ui.bbFavourite, ui.bbPrint, ui.bbExit});
 
     connect(ui.bbShowDoc, &QAction::triggered, this, &TfrmMain::bbShowDocClick);
+    connect(ui.bbNewWindow, &QAction::triggered, this, &TfrmMain::bbNewWindowClick);
     connect(ui.bbFavourite, &QAction::triggered, this, &TfrmMain::bbFavouriteClick);
     connect(ui.bbShowAnnot, &QAction::triggered, this, &TfrmMain::bbShowAnnotClick);
     connect(ui.bbShowAuthors, &QAction::triggered, this, &TfrmMain::bbShowAuthorsClick);
@@ -719,7 +722,7 @@ void TfrmMain::ShowDocument()
     if (!control->parentWidget()) {
         control->setParent(m_ui->ListView1);
         m_ui->ListView1->layout()->addWidget(control);
-        setTabOrder(m_ui->gridList, control);
+        FViewer->Control()->followInTabOrder(m_ui->gridList);
         control->show();
     }
     const BookRecord *record = m_ui->gridList->currentRecord();
@@ -746,14 +749,28 @@ void TfrmMain::ShowDocument()
             control->setVisible(false);
         }
     }
+    // The focus stays where it was, in the list as a mail reader's preview
+    // leaves it, so that Down goes on to the next row; Tab or a click takes
+    // it into the page.
     if (control->isVisibleTo(m_ui->ListView1) && path != FLoadedFile) {
         FLoadedFile = path;
         FViewer->LoadFile(path);
-        control->setFocus();
     }
     const bool shown = control->isVisibleTo(m_ui->ListView1);
     for (QAction *command : {m_ui->bbPrint, m_ui->bbFirstPage, m_ui->bbLastPage, m_ui->bbNextPage, m_ui->bbPrevPage})
         command->setEnabled(shown);
+}
+
+// The document of the current row in the desktop's own PDF program, found
+// (or located) as for showing it here.
+void TfrmMain::bbNewWindowClick()
+{
+    ShowDocument();
+    if (FLoadedFile.isEmpty() || !FViewer || !FViewer->Control()->isVisibleTo(m_ui->ListView1))
+        return;
+    if (!DesktopLinks::open(QUrl::fromLocalFile(FLoadedFile)))
+        MessageBoxes::error(this, QStringLiteral("Не удалось открыть документ %1 в программе просмотра PDF.")
+                                      .arg(QDir::toNativeSeparators(FLoadedFile)));
 }
 
 void TfrmMain::viewerCommand(void (TSuperPDF::*operation)())

@@ -107,6 +107,7 @@ private:
 
     void bbSearchTypeChange(int index);
     void bbShowDocClick();
+    void bbNewWindowClick();
     void bbFavouriteClick();
     void followFavourite();
     void bbShowAnnotClick();

@@ -131,4 +131,6 @@ inline const SettingKey<int> SearchState{QStringLiteral("SearchState"), Scope::U
 inline const SettingKey<int> SearchWidth{QStringLiteral("SearchWidth"), Scope::User, [] { return 0; }};
 inline const SettingKey<int> ListState{QStringLiteral("ListState"), Scope::User, [] { return 0; }};
 inline const SettingKey<int> ListHeight{QStringLiteral("ListHeight"), Scope::User, [] { return 0; }};
+// Where each document was left in the viewer (page and zoom), the latest first.
+inline const SettingKey<QString> DocumentPlaces{QStringLiteral("DocumentPlaces"), Scope::User, [] { return QString(); }};
 } // namespace Settings

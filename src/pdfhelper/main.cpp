@@ -5,7 +5,9 @@
 // process (the program runs it through HelperProcess, with limits).
 
 #include "fulltext/PageTextFrames.h"
+#include "pdfhelper/PdfHelperCommand.h"
 #include "pdfhelper/PdfTextCommand.h"
+#include "pdfhelper/ProbeCommand.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -14,25 +16,17 @@
 
 namespace {
 
-struct Command
-{
-    const char *name;
-    const char *usage; // the arguments, for the usage text
-    int (*run)(const QStringList &arguments, std::FILE *out);
-};
-
-const Command commands[] = {
+const PdfHelperCommand Commands[] = {
+    {"probe", "FILE", runProbeCommand},
     {PageTextFrames::command, "FILE", runTextCommand},
 };
-
-constexpr int exitUsage = 64;
 
 int usage()
 {
     std::fprintf(stderr, "usage:\n");
-    for (const Command &command : commands)
+    for (const PdfHelperCommand &command : Commands)
         std::fprintf(stderr, "  folioscope-pdfhelper %s %s\n", command.name, command.usage);
-    return exitUsage;
+    return PdfHelperExit::Usage;
 }
 
 } // namespace
@@ -44,11 +38,11 @@ int main(int argc, char **argv)
     if (arguments.isEmpty())
         return usage();
     const QString name = arguments.takeFirst();
-    for (const Command &command : commands) {
+    for (const PdfHelperCommand &command : Commands) {
         if (name == QLatin1String(command.name)) {
             const int code = command.run(arguments, stdout);
             std::fflush(stdout);
-            return code == exitUsage ? usage() : code;
+            return code == PdfHelperExit::Usage ? usage() : code;
         }
     }
     return usage();

@@ -64,4 +64,18 @@ QString browsePdfFolder(QWidget *owner, const QString &start)
     return chosen(dialog);
 }
 
+QString saveDocumentCopy(QWidget *owner, const QString &source)
+{
+    QFileDialog dialog(owner, QStringLiteral("Сохранить копию как"));
+    russianLabels(dialog, QStringLiteral("Сохранить"), QStringLiteral("Имя файла:"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setNameFilter(DocumentFilter);
+    const QFileInfo sourceFile(QDir::fromNativeSeparators(source));
+    dialog.setDirectory(existingFolder(sourceFile.path()));
+    dialog.selectFile(sourceFile.fileName());
+    return chosen(dialog);
+}
+
 } // namespace FileDialogs

@@ -4,11 +4,12 @@
 
 class QWidget;
 
-// The main window's two shared file dialogs, Qt's own (not the desktop's),
+// The program's file dialogs, Qt's own (not the desktop's),
 // in Russian.
 namespace FileDialogs {
 
 inline const QString DatabaseFilter = QStringLiteral("Файлы БД books.mdb (books.mdb)");
+inline const QString DocumentFilter = QStringLiteral("Документы PDF (*.pdf)");
 inline const QString FolderCaption = QStringLiteral("Выбор папки");
 
 // dlgDBOpen: picks a catalogue file, starting at `start`; lists only files
@@ -18,5 +19,9 @@ QString openDatabaseFile(QWidget *owner, const QString &start);
 
 // dlgPDFPath: picks a folder, starting at `start`. Empty when cancelled.
 QString browsePdfFolder(QWidget *owner, const QString &start);
+
+// Where to save a copy of the document file `source`: its folder and name
+// to start with, "*.pdf" listed; asks before replacing a file. Empty when cancelled.
+QString saveDocumentCopy(QWidget *owner, const QString &source);
 
 } // namespace FileDialogs

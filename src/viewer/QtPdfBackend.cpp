@@ -1,5 +1,9 @@
 #include "viewer/QtPdfBackend.h"
 
+#include "viewer/DocumentFinder.h"
+#include "viewer/PageView.h"
+#include "viewer/ProbeAnswer.h"
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPdfDocument>
@@ -8,31 +12,12 @@
 #include <QScreen>
 #include <QScrollBar>
 
-namespace {
-
-QString reasonOf(QPdfDocument::Error error)
+QtPdfBackend::QtPdfBackend() : m_document(new QPdfDocument(this)), m_finder(new DocumentFinder(this))
 {
-    switch (error) {
-    case QPdfDocument::Error::None:
-        return QString();
-    case QPdfDocument::Error::FileNotFound:
-        return QStringLiteral("Файл не найден или не читается.");
-    case QPdfDocument::Error::InvalidFileFormat:
-        return QStringLiteral("Файл повреждён или не является документом PDF.");
-    case QPdfDocument::Error::IncorrectPassword:
-        return QStringLiteral("Документ защищён паролем.");
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
-        return QStringLiteral("Документ защищён неизвестным способом.");
-    case QPdfDocument::Error::DataNotYetAvailable:
-    case QPdfDocument::Error::Unknown:
-        break;
-    }
-    return QStringLiteral("Неизвестная ошибка при чтении документа.");
+    m_finder->setDocument(m_document);
+    // A document opened or closed takes the old hits with it.
+    connect(m_document, &QPdfDocument::statusChanged, m_finder, &DocumentFinder::clear);
 }
-
-} // namespace
-
-QtPdfBackend::QtPdfBackend() : m_document(new QPdfDocument(this)) {}
 
 QtPdfBackend::~QtPdfBackend()
 {
@@ -56,12 +41,20 @@ QImage QtPdfBackend::renderDocument(const QByteArray &pdf, QSize size)
 QWidget *QtPdfBackend::view()
 {
     if (!m_view) {
-        m_view = new QPdfView(nullptr);
+        m_view = new PageView(nullptr);
         m_view->setPageMode(QPdfView::PageMode::MultiPage);
         m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
         m_view->setDocument(m_document);
         connect(m_view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
                 &ViewerBackend::currentPageChanged);
+        connect(m_view, &QPdfView::zoomFactorChanged, this, &ViewerBackend::zoomChanged);
+        connect(m_view, &QPdfView::zoomModeChanged, this, &ViewerBackend::zoomChanged);
+        connect(m_view, &PageView::resized, this, &ViewerBackend::zoomChanged);
+        connect(m_view, &PageView::wheelZoomRequested, this, &ViewerBackend::wheelZoomRequested);
+        connect(m_view, &PageView::selectionChanged, this, &ViewerBackend::selectionChanged);
+        connect(m_view, &PageView::contextMenuRequested, this, &ViewerBackend::contextMenuRequested);
+        connect(m_finder, &DocumentFinder::hitsChanged, m_view->viewport(), qOverload<>(&QWidget::update));
+        m_view->setHighlights(m_finder, -1);
     }
     return m_view;
 }
@@ -69,10 +62,11 @@ QWidget *QtPdfBackend::view()
 QString QtPdfBackend::load(const QString &path)
 {
     view();
-    const QString reason = reasonOf(m_document->load(path));
-    if (!reason.isEmpty())
-        m_document->close();
-    return reason;
+    const QPdfDocument::Error error = m_document->load(path);
+    if (error == QPdfDocument::Error::None)
+        return QString();
+    m_document->close();
+    return ProbeAnswer::reasonText(ProbeAnswer::reasonOf(error));
 }
 
 void QtPdfBackend::close()
@@ -154,8 +148,18 @@ qreal QtPdfBackend::zoomFactor() const
 
 void QtPdfBackend::setZoomFactor(qreal factor)
 {
-    m_view->setZoomMode(QPdfView::ZoomMode::Custom);
-    m_view->setZoomFactor(factor);
+    zoomAround(factor, QRectF(m_view->viewport()->rect()).center());
+}
+
+void QtPdfBackend::zoomAround(qreal factor, QPointF anchor)
+{
+    // From a fit mode, the factor in effect is the one to scale from.
+    const qreal before = zoomFactor();
+    if (m_view->zoomMode() != QPdfView::ZoomMode::Custom) {
+        m_view->setZoomMode(QPdfView::ZoomMode::Custom);
+        m_view->setZoomFactor(before);
+    }
+    m_view->zoomAround(factor, anchor);
 }
 
 QSizeF QtPdfBackend::pagePointSize(int page) const
@@ -166,4 +170,20 @@ QSizeF QtPdfBackend::pagePointSize(int page) const
 QImage QtPdfBackend::renderPage(int page, QSize size)
 {
     return m_document->render(page, size);
+}
+
+void QtPdfBackend::showHit(qsizetype index)
+{
+    m_view->setHighlights(m_finder, index);
+    m_view->scrollToHit(index);
+}
+
+QString QtPdfBackend::selectedText() const
+{
+    return m_view ? m_view->selectedText() : QString();
+}
+
+void QtPdfBackend::selectPage(int page)
+{
+    m_view->selectPage(page);
 }

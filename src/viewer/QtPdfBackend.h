@@ -5,10 +5,10 @@
 #include <QPointer>
 
 class QPdfDocument;
-class QPdfView;
+class PageView;
 
-// The viewer backend over Qt PDF: a QPdfDocument shown in a QPdfView, all
-// pages one below the other.
+// The viewer backend over Qt PDF: a QPdfDocument shown in a PageView (Qt
+// PDF's view), all pages one below the other.
 class QtPdfBackend : public ViewerBackend
 {
     Q_OBJECT
@@ -28,10 +28,16 @@ public:
     void setZoomMode(ZoomMode mode) override;
     qreal zoomFactor() const override;
     void setZoomFactor(qreal factor) override;
+    void zoomAround(qreal factor, QPointF anchor) override;
     QSizeF pagePointSize(int page) const override;
     QImage renderPage(int page, QSize size) override;
+    DocumentFinder *finder() override { return m_finder; }
+    void showHit(qsizetype index) override;
+    QString selectedText() const override;
+    void selectPage(int page) override;
 
 private:
     QPdfDocument *m_document;
-    QPointer<QPdfView> m_view;
+    DocumentFinder *m_finder;
+    QPointer<PageView> m_view;
 };

@@ -1,10 +1,16 @@
 #include "viewer/SuperPDF.h"
 
+#include "base/MessageBoxes.h"
 #include "viewer/DocumentPrinter.h"
+#include "viewer/FileDialogs.h"
 #include "viewer/PdfFileBuilder.h"
+#include "viewer/ProbeAnswer.h"
 #include "viewer/QtPdfBackend.h"
 #include "viewer/ViewerControl.h"
+#include "viewer/ZoomLevels.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -30,6 +36,8 @@ const QString ENoPdfViewer::Text = QStringLiteral(
     "Для работы программы необходимо установить\rAcrobat Reader версии 6 или 7.\r"
     "Продолжение работы программы невозможно.");
 
+const QString TSuperPDF::SaveCopyFailedText = QStringLiteral("Не удалось сохранить копию документа в файл %1.");
+
 ENoPdfViewer::ENoPdfViewer() : std::runtime_error(Text.toStdString()) {}
 
 QList<TSuperPDF::BackendFactory> TSuperPDF::standardBackends()
@@ -39,7 +47,8 @@ QList<TSuperPDF::BackendFactory> TSuperPDF::standardBackends()
 
 TSuperPDF::TSuperPDF(QWidget *owner) : TSuperPDF(owner, standardBackends()) {}
 
-TSuperPDF::TSuperPDF(QWidget *owner, const QList<BackendFactory> &candidates) : m_owner(owner)
+TSuperPDF::TSuperPDF(QWidget *owner, const QList<BackendFactory> &candidates)
+    : m_owner(owner), m_probe(new DocumentProbe(this))
 {
     for (const BackendFactory &create : candidates) {
         try {
@@ -55,10 +64,19 @@ TSuperPDF::TSuperPDF(QWidget *owner, const QList<BackendFactory> &candidates) : 
     if (!FBackend)
         throw ENoPdfViewer();
     FControl = new ViewerControl(*FBackend);
+    connect(FControl, &ViewerControl::cancelRequested, m_probe, &DocumentProbe::cancel);
+    connect(FControl, &ViewerControl::printRequested, this, &TSuperPDF::PrintWithDialog);
+    connect(FControl, &ViewerControl::saveCopyRequested, this, &TSuperPDF::saveCopy);
+    connect(m_probe, &DocumentProbe::finished, this, [this](const QString &path, const DocumentProbe::Verdict &verdict) {
+        if (path == m_loadedPath)
+            openProbed(path, verdict);
+    });
 }
 
 TSuperPDF::~TSuperPDF()
 {
+    rememberShownPlace();
+    m_places.store();
     // The control may live in a window by now; it goes before its backend.
     delete FControl.data();
 }
@@ -82,14 +100,70 @@ ViewerControl *TSuperPDF::Control() const
 
 void TSuperPDF::LoadFile(const QString &path)
 {
+    LoadFileAt(path, 0, QString());
+}
+
+void TSuperPDF::LoadFileAt(const QString &path, int page, const QString &text)
+{
+    rememberShownPlace();
     m_loadedPath = path;
-    QString reason = FBackend->load(path);
-    if (reason.isEmpty() && FBackend->pageCount() == 0)
-        reason = QStringLiteral("В документе нет ни одной страницы.");
-    if (reason.isEmpty())
+    m_startPage = page;
+    m_startText = text;
+    if (const auto verdict = m_probe->cached(path)) {
+        openProbed(path, *verdict);
+        return;
+    }
+    FControl->showOpening(path);
+    m_probe->start(path);
+}
+
+bool TSuperPDF::isOpening() const
+{
+    return FControl->isShowingOpening();
+}
+
+void TSuperPDF::openProbed(const QString &path, const DocumentProbe::Verdict &verdict)
+{
+    QString reason = verdict.reason;
+    if (verdict.accepted) {
+        // The engine has read this very file in the helper and come back.
+        reason = FBackend->load(path);
+        if (reason.isEmpty() && FBackend->pageCount() == 0)
+            reason = ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
+    }
+    if (reason.isEmpty()) {
         FControl->showDocument();
-    else
+        m_shownPath = path;
+        if (m_startPage == 0 && m_startText.isEmpty())
+            restorePlace(path);
+        else if (m_startPage > 0)
+            FControl->goToPage(m_startPage);
+        if (!m_startText.isEmpty())
+            FControl->findText(m_startText, m_startPage);
+    } else {
         FControl->showFailure(path, reason);
+    }
+    emit openFinished(path);
+}
+
+void TSuperPDF::rememberShownPlace()
+{
+    if (m_shownPath.isEmpty() || shownPageCount() == 0)
+        return;
+    m_places.remember(m_shownPath, {FBackend->currentPage(), FBackend->zoomMode(), FBackend->zoomFactor()});
+    m_shownPath.clear();
+}
+
+void TSuperPDF::restorePlace(const QString &path)
+{
+    const auto place = m_places.placeOf(path);
+    if (!place)
+        return;
+    if (place->mode == ViewerBackend::ZoomMode::Custom)
+        FBackend->setZoomFactor(ZoomLevels::bounded(place->factor));
+    else
+        FBackend->setZoomMode(place->mode);
+    FControl->goToPage(qMin(place->page, FBackend->pageCount() - 1));
 }
 
 int TSuperPDF::shownPageCount() const
@@ -97,30 +171,24 @@ int TSuperPDF::shownPageCount() const
     return FControl->isShowingFailure() ? 0 : FBackend->pageCount();
 }
 
-void TSuperPDF::goToPage(int page)
-{
-    if (page >= 0 && page < shownPageCount())
-        FBackend->showPage(page);
-}
-
 void TSuperPDF::GotoFirstPage()
 {
-    goToPage(0);
+    FControl->goToPage(0);
 }
 
 void TSuperPDF::GotoLastPage()
 {
-    goToPage(shownPageCount() - 1);
+    FControl->goToPage(FBackend->pageCount() - 1);
 }
 
 void TSuperPDF::GotoNextPage()
 {
-    goToPage(FBackend->currentPage() + 1);
+    FControl->goToPage(FBackend->currentPage() + 1);
 }
 
 void TSuperPDF::GotoPreviousPage()
 {
-    goToPage(FBackend->currentPage() - 1);
+    FControl->goToPage(FBackend->currentPage() - 1);
 }
 
 void TSuperPDF::PrintWithDialog()
@@ -142,4 +210,26 @@ void TSuperPDF::PrintWithDialog()
         last = qMin(printer.toPage(), count) - 1;
     }
     DocumentPrinter::print(*FBackend, printer, first, last, m_owner);
+}
+
+void TSuperPDF::saveCopy()
+{
+    if (shownPageCount() == 0)
+        return;
+    const QString target = FileDialogs::saveDocumentCopy(m_owner, m_loadedPath);
+    if (!target.isEmpty())
+        saveCopyTo(target);
+}
+
+bool TSuperPDF::saveCopyTo(const QString &target)
+{
+    if (QFileInfo(target) == QFileInfo(m_loadedPath))
+        return true;
+    // The dialog has asked before replacing a file.
+    if (QFile::exists(target))
+        QFile::remove(target);
+    if (QFile::copy(m_loadedPath, target))
+        return true;
+    MessageBoxes::error(m_owner, SaveCopyFailedText.arg(QDir::toNativeSeparators(target)));
+    return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/DocumentPlaces.h"
+#include "viewer/DocumentProbe.h"
 #include "viewer/ViewerControl.h"
 
 #include <QList>
@@ -46,22 +48,49 @@ public:
     ~TSuperPDF() override;
 
     ViewerControl *Control() const;
+    // Opens a file where it was left the last time (page and zoom): first in the helper's probe (the control says
+    // «Открывается…» meanwhile, with a cancel), then, when the probe passed,
+    // in the viewer itself. `openFinished` follows, at once for a file
+    // probed before.
     void LoadFile(const QString &path);
+    // Opens a file as LoadFile does and shows it at a page (from 0) with a
+    // text found and marked there: for a caller that found the text itself.
+    void LoadFileAt(const QString &path, int page, const QString &text);
+    bool isOpening() const;
     void GotoFirstPage();
     void GotoLastPage();
     void GotoNextPage();
     void GotoPreviousPage();
     void PrintWithDialog();
+    // Copies the shown document's file where the user chooses.
+    void saveCopy();
+    // Copies it to `target`, replacing a file there; says so when it cannot.
+    bool saveCopyTo(const QString &target);
+    static const QString SaveCopyFailedText;
 
     ViewerBackend &backend() const { return *FBackend; }
+    DocumentProbe &probe() const { return *m_probe; }
+
+signals:
+    // The file asked for last is shown, or its failure is.
+    void openFinished(const QString &path);
 
 private:
+    void openProbed(const QString &path, const DocumentProbe::Verdict &verdict);
+    void rememberShownPlace();
+    void restorePlace(const QString &path);
     static bool isUsable(ViewerBackend &backend);
-    void goToPage(int page);
     int shownPageCount() const;
 
     QWidget *m_owner;
     std::unique_ptr<ViewerBackend> FBackend;
     QPointer<ViewerControl> FControl;
     QString m_loadedPath;
+    // Where LoadFileAt wants the document shown once it is open.
+    int m_startPage = 0;
+    QString m_startText;
+    DocumentProbe *m_probe;
+    // The document on show, whose place is remembered when another comes.
+    QString m_shownPath;
+    DocumentPlaces m_places;
 };

@@ -2,9 +2,12 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPoint>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 
+class DocumentFinder;
 class QWidget;
 
 // A PDF engine with its page view, behind the few calls that the viewer
@@ -42,13 +45,34 @@ public:
     virtual void setZoomMode(ZoomMode mode) = 0;
     // The zoom in effect (1 = the page at its printed size), in the fit modes too.
     virtual qreal zoomFactor() const = 0;
-    // Sets a custom zoom.
+    // Sets a custom zoom, keeping the middle of the view where it is.
     virtual void setZoomFactor(qreal factor) = 0;
+    // Sets a custom zoom, keeping the document point under `anchor` (in the
+    // view's viewport) where it is.
+    virtual void zoomAround(qreal factor, QPointF anchor) = 0;
 
     virtual QSizeF pagePointSize(int page) const = 0;
     // The page at `size` pixels; may be transparent where the page is blank.
     virtual QImage renderPage(int page, QSize size) = 0;
 
+    // Finding text in the open document; none when the engine cannot.
+    virtual DocumentFinder *finder() = 0;
+    // Marks one of the finder's hits as the current one and brings it into
+    // sight; -1 marks none. Every hit is painted while the finder holds it.
+    virtual void showHit(qsizetype index) = 0;
+
+    // The text selected in the view with the mouse; empty when none.
+    virtual QString selectedText() const = 0;
+    // Selects the whole text of a page.
+    virtual void selectPage(int page) = 0;
+
 signals:
     void currentPageChanged(int page);
+    void selectionChanged();
+    // The user asked for the view's context menu at a point of the screen.
+    void contextMenuRequested(QPoint globalPosition);
+    // The zoom in effect changed: by a command, or the view's size in a fit mode.
+    void zoomChanged();
+    // The user asked to zoom with the mouse (Ctrl and the wheel) at `anchor`.
+    void wheelZoomRequested(qreal notches, QPointF anchor);
 };

@@ -1,76 +1,118 @@
 #include "viewer/ViewerControl.h"
 
+#include "viewer/DocumentFinder.h"
+#include "viewer/FindBar.h"
 #include "viewer/ViewerBackend.h"
+#include "viewer/ViewerIcons.h"
+#include "viewer/ViewerToolBar.h"
+#include "viewer/ZoomLevels.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
-#include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace {
 
-constexpr qreal ZoomStep = 1.25;
-constexpr qreal MinimumZoom = 0.1;
-constexpr qreal MaximumZoom = 8.0;
-
-QAction *addCommand(QToolBar *bar, const char *icon, const QString &text, const QString &hint,
-                    const QKeySequence &shortcut = QKeySequence())
+// "Подсказка (Ctrl++)": the tooltip names the command's first key.
+QString hintWithKey(const QString &text, const QList<QKeySequence> &keys)
 {
-    QAction *action = bar->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), text);
-    action->setToolTip(hint);
-    if (!shortcut.isEmpty()) {
-        action->setShortcut(shortcut);
-        // The keys act only while the viewer has the focus.
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-    return action;
+    if (keys.isEmpty())
+        return text;
+    return QStringLiteral("%1 (%2)").arg(text, keys.first().toString(QKeySequence::NativeText));
 }
 
 } // namespace
 
 const QString ViewerControl::FailureCaption = QStringLiteral("Не удалось открыть документ");
+const QString ViewerControl::OpeningText = QStringLiteral("Открывается…");
 
 ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backend(backend)
 {
     setObjectName(QStringLiteral("ViewerControl"));
     setAccessibleName(QStringLiteral("Документ"));
+
+    m_firstPage = addCommand(QStringLiteral("first-page"), QStringLiteral("Первая страница"), {Qt::Key_Home});
+    m_previousPage = addCommand(QStringLiteral("prev-page"), QStringLiteral("Предыдущая страница"),
+                                {Qt::Key_PageUp, QKeySequence(Qt::SHIFT | Qt::Key_Space)});
+    m_nextPage = addCommand(QStringLiteral("next-page"), QStringLiteral("Следующая страница"),
+                            {Qt::Key_PageDown, Qt::Key_Space});
+    m_lastPage = addCommand(QStringLiteral("last-page"), QStringLiteral("Последняя страница"), {Qt::Key_End});
+    // Ctrl+= as well: on most keyboards "+" is Shift and "=".
+    m_zoomIn = addCommand(QStringLiteral("zoom-in"), QStringLiteral("Увеличить"),
+                          {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    m_zoomOut = addCommand(QStringLiteral("zoom-out"), QStringLiteral("Уменьшить"),
+                           {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    m_zoomReset = addCommand(QString(), QStringLiteral("Обычный масштаб (по ширине)"),
+                             {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    m_fitWidth = addCommand(QStringLiteral("fit-width"), ViewerToolBar::FitWidthText, {});
+    m_fitPage = addCommand(QStringLiteral("fit-page"), ViewerToolBar::FitPageText, {});
+    m_find = addCommand(QStringLiteral("find"), QStringLiteral("Найти в документе"), {QKeySequence::Find});
+    m_findNext = addCommand(QStringLiteral("next-page"), QStringLiteral("Найти далее"), {QKeySequence::FindNext});
+    m_findPrevious = addCommand(QStringLiteral("prev-page"), QStringLiteral("Найти ранее"),
+                                {QKeySequence::FindPrevious});
+    m_copy = addCommand(QString(), QStringLiteral("Копировать"), {QKeySequence::Copy});
+    // No Ctrl+A here: in the main window it opens the document in a new window.
+    m_selectAll = addCommand(QString(), QStringLiteral("Выделить всё"), {});
+    m_print = addCommand(QString(), QStringLiteral("Печать…"), {});
+    m_saveCopy = addCommand(QString(), QStringLiteral("Сохранить копию как…"), {});
+    setUpIcons();
+
+    connect(m_copy, &QAction::triggered, this, [this] {
+        if (const QString text = m_backend.selectedText(); !text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
+    });
+    connect(m_selectAll, &QAction::triggered, this, [this] { m_backend.selectPage(m_backend.currentPage()); });
+    connect(m_print, &QAction::triggered, this, &ViewerControl::printRequested);
+    connect(m_saveCopy, &QAction::triggered, this, &ViewerControl::saveCopyRequested);
+    connect(&m_backend, &ViewerBackend::selectionChanged, this, &ViewerControl::updateCommands);
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("pmDocument"));
+    m_contextMenu->addActions({m_copy, m_selectAll});
+    m_contextMenu->addSeparator();
+    m_contextMenu->addAction(m_find);
+    m_contextMenu->addSeparator();
+    m_contextMenu->addActions({m_print, m_saveCopy});
+    connect(&m_backend, &ViewerBackend::contextMenuRequested, this, [this](QPoint at) {
+        if (isShowingDocument())
+            m_contextMenu->popup(at);
+    });
+
+    connect(m_firstPage, &QAction::triggered, this, [this] { goToPage(0); });
+    connect(m_previousPage, &QAction::triggered, this, [this] { goToPage(m_backend.currentPage() - 1); });
+    connect(m_nextPage, &QAction::triggered, this, [this] { goToPage(m_backend.currentPage() + 1); });
+    connect(m_lastPage, &QAction::triggered, this, [this] { goToPage(m_backend.pageCount() - 1); });
+    connect(m_zoomIn, &QAction::triggered, this, [this] { zoomTo(ZoomLevels::larger(m_backend.zoomFactor())); });
+    connect(m_zoomOut, &QAction::triggered, this, [this] { zoomTo(ZoomLevels::smaller(m_backend.zoomFactor())); });
+    const auto fitWidth = [this] { keepingPage([this] { m_backend.setZoomMode(ViewerBackend::ZoomMode::FitWidth); }); };
+    connect(m_zoomReset, &QAction::triggered, this, fitWidth);
+    connect(m_fitWidth, &QAction::triggered, this, fitWidth);
+    connect(m_fitPage, &QAction::triggered, this,
+            [this] { keepingPage([this] { m_backend.setZoomMode(ViewerBackend::ZoomMode::FitPage); }); });
+    connect(m_find, &QAction::triggered, this, &ViewerControl::openFind);
+    connect(m_findNext, &QAction::triggered, this, [this] { stepHit(1); });
+    connect(m_findPrevious, &QAction::triggered, this, [this] { stepHit(-1); });
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(QStringLiteral("tbViewer"));
-    m_toolBar->setAccessibleName(QStringLiteral("Панель документа"));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_page = new QLabel(m_toolBar);
-    m_page->setObjectName(QStringLiteral("lblPage"));
-    m_page->setAccessibleName(QStringLiteral("Страница"));
-    m_page->setContentsMargins(6, 0, 6, 0);
-    m_toolBar->addWidget(m_page);
-    m_toolBar->addSeparator();
-    m_fitWidth = addCommand(m_toolBar, "zoom-fit-width", QStringLiteral("По ширине"),
-                            QStringLiteral("Подогнать страницу по ширине"));
-    m_fitPage = addCommand(m_toolBar, "zoom-fit-best", QStringLiteral("Страница целиком"),
-                           QStringLiteral("Показать страницу целиком"));
-    m_zoomIn = addCommand(m_toolBar, "zoom-in", QStringLiteral("Увеличить"), QStringLiteral("Увеличить"),
-                          QKeySequence::ZoomIn);
-    m_zoomOut = addCommand(m_toolBar, "zoom-out", QStringLiteral("Уменьшить"), QStringLiteral("Уменьшить"),
-                           QKeySequence::ZoomOut);
-    m_fitWidth->setCheckable(true);
-    m_fitPage->setCheckable(true);
-    connect(m_fitWidth, &QAction::triggered, this,
-            [this] { keepingPage([this] { m_backend.setZoomMode(ViewerBackend::ZoomMode::FitWidth); }); });
-    connect(m_fitPage, &QAction::triggered, this,
-            [this] { keepingPage([this] { m_backend.setZoomMode(ViewerBackend::ZoomMode::FitPage); }); });
-    const auto zoomBy = [this](qreal step) {
-        keepingPage([this, step] {
-            m_backend.setZoomFactor(qBound(MinimumZoom, m_backend.zoomFactor() * step, MaximumZoom));
-        });
-    };
-    connect(m_zoomIn, &QAction::triggered, this, [zoomBy] { zoomBy(ZoomStep); });
-    connect(m_zoomOut, &QAction::triggered, this, [zoomBy] { zoomBy(1 / ZoomStep); });
+    m_toolBar = new ViewerToolBar({m_firstPage, m_previousPage, m_nextPage, m_lastPage, m_zoomOut, m_zoomIn,
+                                   m_fitWidth, m_fitPage, m_find},
+                                  this);
+    connect(m_toolBar, &ViewerToolBar::pageRequested, this, &ViewerControl::goToPage);
+    connect(m_toolBar, &ViewerToolBar::zoomRequested, this, &ViewerControl::zoomTo);
     layout->addWidget(m_toolBar);
 
     m_pages = new QStackedWidget(this);
@@ -81,36 +123,132 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     m_failure->setAlignment(Qt::AlignCenter);
     m_failure->setWordWrap(true);
     m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    // Focusable, so that a screen reader reads the message when the
-    // document would have taken the focus.
+    // Focusable, so that Tab from the list reaches the message and a screen
+    // reader reads it.
     m_failure->setFocusPolicy(Qt::StrongFocus);
     m_pages->addWidget(m_failure);
+
+    m_opening = new QWidget(m_pages);
+    auto *opening = new QVBoxLayout(m_opening);
+    opening->addStretch(1);
+    m_openingText = new QLabel(m_opening);
+    m_openingText->setObjectName(QStringLiteral("lblOpening"));
+    m_openingText->setAlignment(Qt::AlignCenter);
+    m_openingText->setWordWrap(true);
+    opening->addWidget(m_openingText);
+    m_cancelOpening = new QPushButton(QStringLiteral("Отмена"), m_opening);
+    m_cancelOpening->setObjectName(QStringLiteral("btnCancelOpening"));
+    m_cancelOpening->setToolTip(QStringLiteral("Не открывать документ"));
+    opening->addWidget(m_cancelOpening, 0, Qt::AlignHCenter);
+    opening->addStretch(1);
+    connect(m_cancelOpening, &QPushButton::clicked, this, &ViewerControl::cancelRequested);
+    m_pages->addWidget(m_opening);
     layout->addWidget(m_pages, 1);
+
+    m_findBar = new FindBar(m_findPrevious, m_findNext, this);
+    m_findBar->hide();
+    connect(m_findBar, &FindBar::textEdited, this,
+            [this](const QString &text) { searchFor(text, m_backend.currentPage()); });
+    connect(m_findBar, &FindBar::closeRequested, this, &ViewerControl::closeFind);
+    if (DocumentFinder *finder = m_backend.finder()) {
+        connect(finder, &DocumentFinder::hitsChanged, this, &ViewerControl::hitsArrived);
+        connect(finder, &DocumentFinder::finished, this, &ViewerControl::hitsArrived);
+    }
+    layout->addWidget(m_findBar);
     setFocusProxy(m_view);
 
-    connect(&backend, &ViewerBackend::currentPageChanged, this, &ViewerControl::updatePageText);
-    updatePageText();
+    connect(&backend, &ViewerBackend::currentPageChanged, this, &ViewerControl::updatePage);
+    connect(&backend, &ViewerBackend::zoomChanged, this, &ViewerControl::updateCommands);
+    connect(&backend, &ViewerBackend::wheelZoomRequested, this, [this](qreal notches, QPointF anchor) {
+        if (isShowingDocument())
+            m_backend.zoomAround(ZoomLevels::bounded(m_backend.zoomFactor() * std::pow(ZoomLevels::WheelStep, notches)),
+                                 anchor);
+    });
+    updatePage();
+    updateCommands();
+}
+
+QAction *ViewerControl::addCommand(const QString &icon, const QString &text, const QList<QKeySequence> &keys)
+{
+    auto *action = new QAction(text, this);
+    action->setToolTip(hintWithKey(text, keys));
+    action->setShortcuts(keys);
+    // The keys act only while the focus is in the viewer: elsewhere in the
+    // window Home, Space or PgDn belong to the list or a text box.
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action);
+    if (!icon.isEmpty())
+        m_icons.append({action, icon});
+    return action;
+}
+
+void ViewerControl::setUpIcons()
+{
+    const QColor ink = palette().color(QPalette::WindowText);
+    for (const auto &[action, icon] : m_icons)
+        action->setIcon(ViewerIcons::icon(icon, ink));
+}
+
+void ViewerControl::changeEvent(QEvent *event)
+{
+    // A theme changed from light to dark, or back: the icons take its ink.
+    if (event->type() == QEvent::PaletteChange)
+        setUpIcons();
+    QWidget::changeEvent(event);
+}
+
+void ViewerControl::followInTabOrder(QWidget *previous)
+{
+    // Only the pane on show takes the focus; Tab passes over the hidden ones.
+    QWidget *chain[] = {previous, m_view, m_failure, m_cancelOpening, m_findBar->field(), m_toolBar->pageField(),
+                        m_toolBar->zoomBox()};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+void ViewerControl::showPane(QWidget *pane)
+{
+    // The focus, when it was in the pane going away, follows to the new one.
+    const bool hadFocus = m_pages->currentWidget() && m_pages->currentWidget()->hasFocus();
+    m_pages->setCurrentWidget(pane);
+    setFocusProxy(pane);
+    if (hadFocus)
+        pane->setFocus();
+}
+
+void ViewerControl::showOpening(const QString &path)
+{
+    closeFind();
+    m_backend.close();
+    m_openingText->setText(OpeningText + QLatin1Char('\n') + QFileInfo(path).fileName());
+    m_openingText->setToolTip(path);
+    showPane(m_opening);
+    updatePage();
     updateCommands();
 }
 
 void ViewerControl::showDocument()
 {
-    m_pages->setCurrentWidget(m_view);
-    setFocusProxy(m_view);
+    showPane(m_view);
     m_backend.showPage(0);
-    updatePageText();
+    updatePage();
     updateCommands();
 }
 
 void ViewerControl::showFailure(const QString &path, const QString &reason)
 {
+    closeFind();
     m_backend.close();
     m_failure->setText(FailureCaption + QLatin1Char('\n') + QFileInfo(path).fileName() + QLatin1Char('\n') + reason);
     m_failure->setToolTip(path);
-    m_pages->setCurrentWidget(m_failure);
-    setFocusProxy(m_failure);
-    updatePageText();
+    showPane(m_failure);
+    updatePage();
     updateCommands();
+}
+
+bool ViewerControl::isShowingOpening() const
+{
+    return m_pages->currentWidget() == m_opening;
 }
 
 bool ViewerControl::isShowingFailure() const
@@ -118,37 +256,204 @@ bool ViewerControl::isShowingFailure() const
     return m_pages->currentWidget() == m_failure;
 }
 
+bool ViewerControl::isShowingDocument() const
+{
+    return m_pages->currentWidget() == m_view && m_backend.pageCount() > 0;
+}
+
 QString ViewerControl::failureText() const
 {
     return isShowingFailure() ? m_failure->text() : QString();
 }
 
-QString ViewerControl::pageText() const
+QString ViewerControl::openingText() const
 {
-    return m_page->text();
+    return isShowingOpening() ? m_openingText->text() : QString();
 }
 
-void ViewerControl::updatePageText()
+QString ViewerControl::pageText() const
 {
-    const int count = m_backend.pageCount();
-    m_page->setText(count > 0 ? QStringLiteral("%1 из %2").arg(m_backend.currentPage() + 1).arg(count) : QString());
+    if (!isShowingDocument())
+        return QString();
+    return m_toolBar->pageField()->text() + QLatin1Char(' ') + m_toolBar->pageCountLabel()->text();
+}
+
+void ViewerControl::goToPage(int page)
+{
+    if (isShowingDocument() && page >= 0 && page < m_backend.pageCount())
+        m_backend.showPage(page);
+}
+
+void ViewerControl::updatePage()
+{
+    m_toolBar->showPage(m_backend.currentPage(), isShowingDocument() ? m_backend.pageCount() : 0);
+    updateCommands();
+}
+
+void ViewerControl::updateZoom()
+{
+    m_toolBar->showZoom(m_backend.zoomFactor(), isShowingDocument());
 }
 
 void ViewerControl::updateCommands()
 {
-    const bool shown = !isShowingFailure() && m_backend.pageCount() > 0;
-    for (QAction *action : {m_fitWidth, m_fitPage, m_zoomIn, m_zoomOut})
+    const bool shown = isShowingDocument();
+    const int page = m_backend.currentPage();
+    const int last = m_backend.pageCount() - 1;
+    // First and last stay on: they also bring a page's top back into view.
+    m_firstPage->setEnabled(shown);
+    m_previousPage->setEnabled(shown && page > 0);
+    m_nextPage->setEnabled(shown && page < last);
+    m_lastPage->setEnabled(shown);
+    const bool canFind = shown && m_backend.finder();
+    for (QAction *action : {m_fitWidth, m_fitPage, m_zoomReset})
         action->setEnabled(shown);
-    m_fitWidth->setChecked(m_backend.zoomMode() == ViewerBackend::ZoomMode::FitWidth);
-    m_fitPage->setChecked(m_backend.zoomMode() == ViewerBackend::ZoomMode::FitPage);
+    m_find->setEnabled(canFind);
+    m_copy->setEnabled(shown && !m_backend.selectedText().isEmpty());
+    for (QAction *action : {m_selectAll, m_print, m_saveCopy})
+        action->setEnabled(shown);
+    m_findNext->setEnabled(canFind);
+    m_findPrevious->setEnabled(canFind);
+    const qreal factor = m_backend.zoomFactor();
+    m_zoomIn->setEnabled(shown && factor < ZoomLevels::Maximum - 0.001);
+    m_zoomOut->setEnabled(shown && factor > ZoomLevels::Minimum + 0.001);
+    updateZoom();
 }
 
-// Changing the zoom moves the pages under a fixed scroll position: go back
+void ViewerControl::zoomTo(qreal factor)
+{
+    if (!isShowingDocument())
+        return;
+    m_backend.setZoomFactor(ZoomLevels::bounded(factor));
+    updateCommands();
+}
+
+// A fit mode lays the pages out anew under a fixed scroll position: go back
 // to the page that was shown.
 void ViewerControl::keepingPage(const std::function<void()> &changeZoom)
 {
+    if (!isShowingDocument())
+        return;
     const int page = m_backend.currentPage();
     changeZoom();
     m_backend.showPage(page);
     updateCommands();
+}
+
+// ---------------------------------------------------------------------------
+// Finding in the document
+
+bool ViewerControl::isFinding() const
+{
+    return !m_findBar->isHidden();
+}
+
+void ViewerControl::openFind()
+{
+    if (!m_find->isEnabled())
+        return;
+    m_findBar->show();
+    m_findBar->field()->setFocus();
+    m_findBar->field()->selectAll();
+}
+
+void ViewerControl::findText(const QString &text, int fromPage)
+{
+    if (!m_find->isEnabled())
+        return;
+    m_findBar->show();
+    m_findBar->field()->setText(text);
+    searchFor(text, fromPage);
+}
+
+void ViewerControl::closeFind()
+{
+    const bool hadFocus = m_findBar->isAncestorOf(focusWidget());
+    m_findBar->hide();
+    m_findBar->showNote(QString());
+    m_currentHit = -1;
+    m_firstHitFrom = -1;
+    if (DocumentFinder *finder = m_backend.finder())
+        finder->clear();
+    m_backend.showHit(-1);
+    if (hadFocus)
+        m_pages->currentWidget()->setFocus();
+}
+
+void ViewerControl::searchFor(const QString &text, int fromPage)
+{
+    DocumentFinder *finder = m_backend.finder();
+    if (!finder)
+        return;
+    m_currentHit = -1;
+    m_firstHitFrom = qMax(fromPage, 0);
+    m_findBar->showNote(QString());
+    m_backend.showHit(-1);
+    finder->find(text);
+    updateFindCount();
+}
+
+// A new search shows its first hit from the page it started on as soon as
+// that is found; when the document has none from there, the first of all.
+void ViewerControl::hitsArrived()
+{
+    DocumentFinder *finder = m_backend.finder();
+    if (m_firstHitFrom >= 0 && finder) {
+        const QList<TextHit> &hits = finder->hits();
+        const auto first = std::find_if(hits.cbegin(), hits.cend(),
+                                        [this](const TextHit &hit) { return hit.page >= m_firstHitFrom; });
+        if (first != hits.cend()) {
+            showHit(first - hits.cbegin(), QString());
+        } else if (!finder->isSearching() && !hits.isEmpty()) {
+            showHit(0, m_firstHitFrom > 0 ? FindBar::WrappedToStartText : QString());
+        }
+    }
+    updateFindCount();
+}
+
+void ViewerControl::stepHit(int step)
+{
+    DocumentFinder *finder = m_backend.finder();
+    if (!finder || !m_find->isEnabled())
+        return;
+    if (!isFinding()) {
+        openFind();
+        return;
+    }
+    const qsizetype count = finder->hits().size();
+    if (count == 0)
+        return;
+    if (m_currentHit < 0) {
+        m_firstHitFrom = m_backend.currentPage();
+        hitsArrived();
+        return;
+    }
+    const qsizetype next = m_currentHit + step;
+    if (next >= count) {
+        // Hits beyond the last one may still come: wrap only over a whole search.
+        if (!finder->isSearching())
+            showHit(0, FindBar::WrappedToStartText);
+    } else if (next < 0) {
+        if (!finder->isSearching())
+            showHit(count - 1, FindBar::WrappedToEndText);
+    } else {
+        showHit(next, QString());
+    }
+}
+
+void ViewerControl::showHit(qsizetype index, const QString &note)
+{
+    m_firstHitFrom = -1;
+    m_currentHit = index;
+    m_findBar->showNote(note);
+    m_backend.showHit(index);
+    updateFindCount();
+}
+
+void ViewerControl::updateFindCount()
+{
+    const DocumentFinder *finder = m_backend.finder();
+    if (!finder)
+        return;
+    m_findBar->showCount(int(m_currentHit), int(finder->hits().size()), finder->isSearching());
 }

@@ -6,49 +6,132 @@
 
 class QAction;
 class QLabel;
+class QMenu;
+class QPushButton;
 class QStackedWidget;
-class QToolBar;
+class FindBar;
 class ViewerBackend;
+class ViewerToolBar;
 
-// The viewer's control: its own small toolbar (page "N из M", fit width, fit
-// page, zoom in, zoom out) above the backend's page view, or, in the view's
-// place, the message that a document cannot be shown.
+// The viewer's control: its toolbar above the backend's page view, or, in
+// the view's place, the note that a document is being opened or the message
+// that it cannot be shown. It holds the viewer's commands; their keys act
+// while the focus is anywhere in the control, the pages included:
+// Home/End, PgUp/PgDn/Space, Ctrl++/Ctrl+-/Ctrl+0, Ctrl+F, F3/Shift+F3.
 class ViewerControl : public QWidget
 {
     Q_OBJECT
 
 public:
     static const QString FailureCaption;
+    static const QString OpeningText;
 
     explicit ViewerControl(ViewerBackend &backend);
 
+    // A document is being tried before it is opened: say so, with a cancel.
+    void showOpening(const QString &path);
     // The backend opened a document: show its pages from the first.
     void showDocument();
     // The document cannot be shown: say so, with its file name and why.
     void showFailure(const QString &path, const QString &reason);
 
+    bool isShowingOpening() const;
     bool isShowingFailure() const;
     QString failureText() const;
+    QString openingText() const;
+    // "3 из 17", as the page field and its label show it; empty without a document.
     QString pageText() const;
 
+    // Puts the control in the window's Tab order right after `previous`:
+    // the pages (or the message in their place) first, then the toolbar's fields.
+    void followInTabOrder(QWidget *previous);
+
+    // Shows a page (from 0) from its top; nothing outside the document.
+    void goToPage(int page);
+
+    // Opens the find bar and finds `text`: every hit is marked, and the
+    // first one from `fromPage` on becomes the current one.
+    void findText(const QString &text, int fromPage);
+    void closeFind();
+    bool isFinding() const;
+    FindBar *findBar() const { return m_findBar; }
+    // The hit shown (an index into the finder's hits), or -1.
+    qsizetype currentHit() const { return m_currentHit; }
+
+    QAction *firstPageAction() const { return m_firstPage; }
+    QAction *previousPageAction() const { return m_previousPage; }
+    QAction *nextPageAction() const { return m_nextPage; }
+    QAction *lastPageAction() const { return m_lastPage; }
     QAction *fitWidthAction() const { return m_fitWidth; }
     QAction *fitPageAction() const { return m_fitPage; }
     QAction *zoomInAction() const { return m_zoomIn; }
     QAction *zoomOutAction() const { return m_zoomOut; }
+    QAction *zoomResetAction() const { return m_zoomReset; }
+    QAction *findAction() const { return m_find; }
+    QAction *findNextAction() const { return m_findNext; }
+    QAction *findPreviousAction() const { return m_findPrevious; }
+    QAction *copyAction() const { return m_copy; }
+    QAction *selectAllAction() const { return m_selectAll; }
+    QAction *printAction() const { return m_print; }
+    QAction *saveCopyAction() const { return m_saveCopy; }
+    // The page's context menu: copy, select all, find, print, save a copy.
+    QMenu *contextMenu() const { return m_contextMenu; }
+    ViewerToolBar *toolBar() const { return m_toolBar; }
+    QPushButton *cancelOpeningButton() const { return m_cancelOpening; }
+
+signals:
+    void cancelRequested();
+    void printRequested();
+    void saveCopyRequested();
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
-    void updatePageText();
+    QAction *addCommand(const QString &icon, const QString &text, const QList<QKeySequence> &keys);
+    void setUpIcons();
+    void showPane(QWidget *pane);
+    void updatePage();
+    void updateZoom();
     void updateCommands();
+    bool isShowingDocument() const;
+    void zoomTo(qreal factor);
     void keepingPage(const std::function<void()> &changeZoom);
+    void openFind();
+    void searchFor(const QString &text, int fromPage);
+    void hitsArrived();
+    void stepHit(int step);
+    void showHit(qsizetype index, const QString &note);
+    void updateFindCount();
 
     ViewerBackend &m_backend;
-    QToolBar *m_toolBar;
-    QLabel *m_page;
+    QAction *m_firstPage;
+    QAction *m_previousPage;
+    QAction *m_nextPage;
+    QAction *m_lastPage;
+    QAction *m_zoomIn;
+    QAction *m_zoomOut;
+    QAction *m_zoomReset;
+    QAction *m_fitWidth;
+    QAction *m_fitPage;
+    QAction *m_find;
+    QAction *m_findNext;
+    QAction *m_findPrevious;
+    QAction *m_copy;
+    QAction *m_selectAll;
+    QAction *m_print;
+    QAction *m_saveCopy;
+    QMenu *m_contextMenu;
+    QList<QPair<QAction *, QString>> m_icons;
+    ViewerToolBar *m_toolBar;
     QStackedWidget *m_pages;
     QWidget *m_view;
     QLabel *m_failure;
-    QAction *m_fitWidth;
-    QAction *m_fitPage;
-    QAction *m_zoomIn;
-    QAction *m_zoomOut;
+    QWidget *m_opening;
+    QLabel *m_openingText;
+    QPushButton *m_cancelOpening;
+    FindBar *m_findBar;
+    qsizetype m_currentHit = -1;
+    // The page from which the first hit of a new search is taken; -1 once taken.
+    int m_firstHitFrom = -1;
 };

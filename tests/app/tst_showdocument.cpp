@@ -11,6 +11,7 @@
 #include "viewer/ViewerControl.h"
 
 #include "MainWindowFixture.h"
+#include "support/OpenedLinks.h"
 
 #include <QDialog>
 #include <QDir>
@@ -69,6 +70,11 @@ class TestShowDocument : public QObject
             window.RunBookQuery(AllBooks);
         }
         QWidget *control() const { return window.viewer()->Control(); }
+        // The document asked for has been tried by the probe and opened, or not.
+        bool opened() const
+        {
+            return QTest::qWaitFor([this] { return !window.viewer()->isOpening(); }, 10000);
+        }
         bool viewerCommandsEnabled() const
         {
             Ui::TfrmMain &ui = *window.ui();
@@ -124,6 +130,7 @@ private slots:
         QVERIFY(s.fixture.selectBook(book));
         s.window.ShowDocument();
         QCOMPARE(s.window.loadedFile(), s.pdf + file);
+        QVERIFY(s.opened());
         QCOMPARE(m_loads, QStringList{s.pdf + file});
         QVERIFY(s.control()->isVisible());
         QVERIFY(s.viewerCommandsEnabled());
@@ -146,12 +153,14 @@ private slots:
         QVERIFY(s.fixture.selectBook(5));
         s.window.ShowDocument();
         s.window.ShowDocument();
+        QVERIFY(s.opened());
         QCOMPARE(m_loads.size(), 1);
         // The same file named in other letters is another file.
         QDir().mkpath(s.pdf.toUpper());
         writePdf(s.pdf.toUpper() + QStringLiteral("123.pdf"));
         PathSettings::current().pdfFolder = s.pdf.toUpper();
         s.window.ShowDocument();
+        QVERIFY(s.opened());
         QCOMPARE(m_loads.size(), 2);
         QCOMPARE(s.window.loadedFile(), s.pdf.toUpper() + QStringLiteral("123.pdf"));
     }
@@ -181,6 +190,7 @@ private slots:
         writePdf(s.pdf + QStringLiteral("123.pdf"));
         QVERIFY(s.fixture.selectBook(5));
         s.window.ShowDocument();
+        QVERIFY(s.opened());
         QVERIFY(s.control()->isVisible());
         QVERIFY(s.fixture.selectBook(13)); // its file is missing
         QString message;
@@ -245,6 +255,25 @@ private slots:
         QVERIFY(m_loads.isEmpty());
     }
 
+    // «Открыть в новом окне» hands the current row's file to the desktop's
+    // PDF program, and shows it here as well.
+    void openInNewWindowUsesTheDesktopsProgram()
+    {
+        Started s;
+        writePdf(s.pdf + QStringLiteral("123.pdf"));
+        QVERIFY(s.window.ui()->bbNewWindow->isEnabled());
+        QVERIFY(s.fixture.selectBook(5));
+        OpenedLinks opened;
+        s.window.ui()->bbNewWindow->trigger();
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(s.pdf + QStringLiteral("123.pdf"))});
+        QCOMPARE(s.window.loadedFile(), s.pdf + QStringLiteral("123.pdf"));
+        // A missing file given up in the location dialog opens nothing.
+        QVERIFY(s.fixture.selectBook(13));
+        answerLocation(QString());
+        s.window.ui()->bbNewWindow->trigger();
+        QCOMPARE(opened.urls.size(), 1);
+    }
+
     void theTriggers()
     {
         Started s;
@@ -263,12 +292,14 @@ private slots:
         QVERIFY(m_loads.size() == 1);
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(s.opened());
         QCOMPARE(m_loads.size(), 2);
 
         // With automatic showing, moving to a row shows it (once the message is handled).
         s.window.ui()->bbAutoShow->setChecked(true);
         QVERIFY(s.fixture.selectBook(5));
         QTRY_COMPARE(m_loads.size(), 3);
+        QVERIFY(s.opened());
 
         // The page commands go through the viewer.
         s.window.ui()->bbLastPage->trigger();

@@ -13,6 +13,7 @@
 #include "app/MainUnit.h"
 #include "base/PathSettings.h"
 #include "base/SettingsStore.h"
+#include "viewer/SuperPDF.h"
 #include "ui_MainUnit.h"
 
 #include <QAbstractItemView>
@@ -368,6 +369,13 @@ inline qint64 currentBook(TfrmMain &window)
 {
     const QModelIndex current = window.ui()->gridList->currentIndex();
     return current.isValid() ? current.siblingAtColumn(BookListModel::BookIdColumn).data().toLongLong() : 0;
+}
+
+// The viewer has finished opening the document asked for last (shown, or
+// told why not); false when it is still opening after a few seconds.
+inline bool documentOpened(TfrmMain &window)
+{
+    return QTest::qWaitFor([&window] { return !window.viewer()->isOpening(); }, 10000);
 }
 
 // Chooses a text panel, types `text` into its box and presses Enter.

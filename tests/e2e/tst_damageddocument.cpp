@@ -1,5 +1,6 @@
 // Documents of the demo whose PDF files are present but cannot be shown
-// (not a PDF, empty, locked by a password): the viewer says so in its own
+// (not a PDF, empty, locked by a password, a page tree that would hang the
+// PDF engine for ever): the viewer says so in its own
 // area with the file's name, no dialog comes up, the commands do no harm,
 // and the next good document shows as usual.
 
@@ -41,10 +42,11 @@ class TestDamagedDocument : public QObject
     void showRow(int row)
     {
         ui().gridList->setFocus();
-        while (ui().gridList->currentIndex().row() < row)
-            QTest::keyClick(ui().gridList, Qt::Key_Down);
+        while (ui().gridList->currentIndex().row() != row)
+            QTest::keyClick(ui().gridList, ui().gridList->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
         QCOMPARE(ui().gridList->currentIndex().row(), row);
         QTest::keyClick(ui().gridList, Qt::Key_Return);
+        QVERIFY(documentOpened(window()));
     }
 
 private slots:
@@ -58,7 +60,9 @@ private slots:
         m_start = std::make_unique<Start>();
         QVERIFY(m_start->shown);
         QVERIFY(searchFor(window(), Titles, QStringLiteral("гигиен")));
-        QTRY_VERIFY(statusCount(window()) >= 4);
+        QTRY_VERIFY(statusCount(window()) >= 5);
+        // A hanging document is given up sooner than a user would give it up.
+        window().viewer()->probe().setTimeLimit(std::chrono::milliseconds(3000));
         QVERIFY(tabTo(ui().gridList));
     }
 
@@ -72,9 +76,13 @@ private slots:
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<QByteArray>("content");
+        const QByteArray looping =
+            TestPdfs::withLoopingPageTree(TestPdfs::readBytes(demoPdfFolder() + QLatin1Char('/') + pdfFileOf(1)));
+        QVERIFY(!looping.isEmpty());
         QTest::newRow("not a PDF") << 0 << QByteArray("Это не PDF, а просто текст.\n");
         QTest::newRow("empty") << 1 << QByteArray();
         QTest::newRow("locked by a password") << 2 << TestPdfs::encryptedDocument("secret");
+        QTest::newRow("page tree that loops") << 4 << looping;
     }
 
     void saysSoInTheViewer()
@@ -109,6 +117,7 @@ private slots:
         UnaskedDialogs unasked;
         showRow(3);
         QCOMPARE(window().loadedFile(), fileOfRow(3));
+        QVERIFY(!window().viewer()->isOpening());
         ViewerControl *control = window().viewer()->Control();
         QVERIFY(!control->isShowingFailure());
         QVERIFY(window().viewer()->backend().pageCount() > 1);

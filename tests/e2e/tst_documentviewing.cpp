@@ -43,6 +43,7 @@ class TestDocumentViewing : public QObject
         const QString file = pdfFileOf(currentBook(window()));
         QVERIFY(!file.isEmpty());
         QCOMPARE(window().loadedFile(), PathSettings::programFolder() + QStringLiteral("PDF/") + file);
+        QVERIFY(documentOpened(window()));
         QWidget *control = window().viewer()->Control();
         QVERIFY(control->isVisible());
         QCOMPARE(control->parentWidget(), ui().ListView1);
@@ -51,8 +52,9 @@ class TestDocumentViewing : public QObject
                 >= ui().gridList->mapTo(&window(), QPoint(0, ui().gridList->height())).y());
         QVERIFY(control->height() > 100);
         QVERIFY(viewer().pageCount() > 1);
-        QCOMPARE(viewer().currentPage(), 0);
-        QCOMPARE(window().viewer()->Control()->pageText(), QStringLiteral("1 из %1").arg(viewer().pageCount()));
+        // From its first page, or where it was left the last time it was shown.
+        QCOMPARE(window().viewer()->Control()->pageText(),
+                 QStringLiteral("%1 из %2").arg(viewer().currentPage() + 1).arg(viewer().pageCount()));
         for (QAction *command : {ui().bbPrint, ui().bbFirstPage, ui().bbPrevPage, ui().bbNextPage, ui().bbLastPage})
             QVERIFY2(command->isEnabled(), qPrintable(command->text()));
     }
@@ -103,9 +105,18 @@ private slots:
         QCOMPARE(ui().gridList->currentIndex().row(), 0);
         QTest::keyClick(ui().gridList, Qt::Key_Return);
         showsTheCurrentDocument();
-        // The viewer has the focus, ready for paging.
-        QVERIFY(window().viewer()->Control()->isAncestorOf(QApplication::focusWidget())
-                || QApplication::focusWidget() == window().viewer()->Control());
+        // The focus stays in the list, as a mail reader's preview pane leaves
+        // it; Tab takes it into the page, where the reader's keys work.
+        QCOMPARE(QApplication::focusWidget(), ui().gridList);
+        QWidget *page = viewer().view();
+        QVERIFY(tabTo(page, 1));
+        QTest::keyClick(page, Qt::Key_End);
+        isOnPage(viewer().pageCount() - 1);
+        QTest::keyClick(page, Qt::Key_Home);
+        isOnPage(0);
+        QTest::keyClick(page, Qt::Key_Space);
+        isOnPage(1);
+        QCOMPARE(QApplication::focusWidget(), page);
     }
 
     void doubleClickShowsAnother()
@@ -158,6 +169,11 @@ private slots:
         QTRY_COMPARE(window().loadedFile(), PathSettings::programFolder() + QStringLiteral("PDF/")
                                                 + pdfFileOf(currentBook(window())));
         showsTheCurrentDocument();
+        // Still in the list: Down goes on to the next row.
+        QCOMPARE(QApplication::focusWidget(), ui().gridList);
+        const int row = ui().gridList->currentIndex().row();
+        QTest::keyClick(ui().gridList, Qt::Key_Down);
+        QCOMPARE(ui().gridList->currentIndex().row(), row + 1);
     }
 
     void pagesThroughTheDocumentMenu()

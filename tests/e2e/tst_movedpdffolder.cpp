@@ -97,6 +97,7 @@ private slots:
             QVERIFY2(message.contains(QDir::toNativeSeparators(before + QLatin1Char('/') + movedFile)), qPrintable(message));
             QCOMPARE(first.window().loadedFile(), after + QLatin1Char('/') + movedFile);
             QVERIFY(first.window().viewer()->Control()->isVisible());
+            QVERIFY(documentOpened(first.window()));
             QVERIFY(!first.window().viewer()->Control()->isShowingFailure());
             QVERIFY(first.window().viewer()->backend().pageCount() > 1);
             QVERIFY(first.ui().bbLastPage->isEnabled());
@@ -114,6 +115,7 @@ private slots:
         QTest::keyClick(second.ui().gridList, Qt::Key_Return);
         QCOMPARE(second.window().loadedFile(), after + QLatin1Char('/') + movedFile);
         QVERIFY(second.window().viewer()->Control()->isVisible());
+        QVERIFY(documentOpened(second.window()));
         QVERIFY(second.window().viewer()->backend().pageCount() > 1);
         QVERIFY2(unasked.seen.isEmpty(), qPrintable(unasked.list()));
     }
@@ -160,6 +162,7 @@ private slots:
         QVERIFY(goToRow(start.window(), 0));
         QTest::keyClick(start.ui().gridList, Qt::Key_Return);
         QCOMPARE(start.window().loadedFile(), after + QLatin1Char('/') + pdfFileOf(currentBook(start.window())));
+        QVERIFY(documentOpened(start.window()));
         QVERIFY(start.window().viewer()->backend().pageCount() > 1);
         QVERIFY2(unasked.seen.isEmpty(), qPrintable(unasked.list()));
     }

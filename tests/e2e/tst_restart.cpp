@@ -106,6 +106,9 @@ private slots:
         const qint64 book = currentBook(second.window());
         QTRY_COMPARE(second.window().loadedFile(), PathSettings::current().pdfFolder + pdfFileOf(book));
         QVERIFY(second.window().viewer()->Control()->isVisible());
+        // Shown by itself, the document leaves the focus in the list.
+        QVERIFY(documentOpened(second.window()));
+        QCOMPARE(QApplication::focusWidget(), ui.gridList);
         const QString authors = authorLine(book);
         QVERIFY(!authors.isEmpty());
         const QString annotation =

@@ -10,13 +10,15 @@
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QString>
 
 namespace TestPdfs {
 
-// A good document of `pages` A5 pages, each with its number in large
-// black letters ("Страница N") across the top half.
-inline bool writeDocument(const QString &path, int pages)
+// Writes `pages` A5 pages at 150 dpi in DejaVu Sans of `pointSize`; each
+// page is drawn by `drawPage(painter, page from 0, paint area)`.
+template<class DrawPage>
+inline bool writeA5(const QString &path, qsizetype pages, int pointSize, bool bold, DrawPage drawPage)
 {
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A5));
@@ -25,24 +27,73 @@ inline bool writeDocument(const QString &path, int pages)
     if (!painter.isActive())
         return false;
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(40);
-    font.setBold(true);
+    font.setPointSize(pointSize);
+    font.setBold(bold);
     painter.setFont(font);
     const QRect area(QPoint(0, 0), writer.pageLayout().paintRectPixels(150).size());
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1)
+    for (qsizetype page = 0; page < pages; ++page) {
+        if (page > 0)
             writer.newPage();
-        painter.fillRect(QRect(0, 0, area.width(), area.height() / 8), Qt::black);
-        painter.drawText(QRect(0, area.height() / 8, area.width(), area.height() / 2), Qt::AlignCenter,
-                         QStringLiteral("Страница %1").arg(page));
+        drawPage(painter, page, area);
     }
     return painter.end();
+}
+
+// A good document of `pages` A5 pages, each with its number in large
+// black letters ("Страница N") across the top half.
+inline bool writeDocument(const QString &path, int pages)
+{
+    return writeA5(path, pages, 40, true, [](QPainter &painter, qsizetype page, const QRect &area) {
+        painter.fillRect(QRect(0, 0, area.width(), area.height() / 8), Qt::black);
+        painter.drawText(QRect(0, area.height() / 8, area.width(), area.height() / 2), Qt::AlignCenter,
+                         QStringLiteral("Страница %1").arg(page + 1));
+    });
+}
+
+// A document of A5 pages, each holding its lines of text, large.
+inline bool writeTextDocument(const QString &path, const QList<QStringList> &pages)
+{
+    return writeA5(path, pages.size(), 24, false, [&pages](QPainter &painter, qsizetype page, const QRect &) {
+        int y = 120;
+        for (const QString &line : pages.at(page)) {
+            painter.drawText(60, y, line);
+            y += 90;
+        }
+    });
 }
 
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A good document whose page tree loops: the first entry of the root /Pages
+// node's /Kids points back at that node itself. The engine's load() never
+// returns on it. The bytes keep their offsets, so the file stays well-formed.
+inline QByteArray withLoopingPageTree(QByteArray pdf)
+{
+    const QRegularExpressionMatch root =
+        QRegularExpression(QStringLiteral("/Pages (\\d+) 0 R")).match(QString::fromLatin1(pdf));
+    if (!root.hasMatch())
+        return QByteArray();
+    const QByteArray node = root.captured(1).toLatin1();
+    const qsizetype object = pdf.indexOf("\n" + node + " 0 obj");
+    const qsizetype kids = object < 0 ? -1 : pdf.indexOf("/Kids", object);
+    const QRegularExpressionMatch kid =
+        QRegularExpression(QStringLiteral("\\d+ 0 R")).match(QString::fromLatin1(pdf), kids);
+    if (kids < 0 || !kid.hasMatch())
+        return QByteArray();
+    const QByteArray self = (node + " 0 R").leftJustified(kid.capturedLength(), ' ');
+    if (self.size() != kid.capturedLength())
+        return QByteArray();
+    return pdf.replace(kid.capturedStart(), kid.capturedLength(), self);
 }
 
 // A well-formed document whose page tree has no page.

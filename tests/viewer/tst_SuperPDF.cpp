@@ -3,6 +3,7 @@
 
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "OpenedDocument.h"
 #include "TestPdfs.h"
 
 #include "base/GeneralErrorReport.h"
@@ -10,12 +11,20 @@
 #include "viewer/QtPdfBackend.h"
 #include "viewer/SuperPDF.h"
 #include "viewer/ViewerControl.h"
+#include "viewer/ViewerIcons.h"
+#include "viewer/ViewerToolBar.h"
+#include "viewer/ZoomLevels.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QWidgetAction>
 #include <QPdfDocument>
+#include <QPdfView>
+#include <QWheelEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
@@ -57,6 +66,11 @@ public:
     void setZoomMode(ZoomMode) override {}
     qreal zoomFactor() const override { return 1; }
     void setZoomFactor(qreal) override {}
+    void zoomAround(qreal, QPointF) override {}
+    DocumentFinder *finder() override { return nullptr; }
+    void showHit(qsizetype) override {}
+    QString selectedText() const override { return QString(); }
+    void selectPage(int) override {}
     QSizeF pagePointSize(int) const override { return QSizeF(); }
     QImage renderPage(int, QSize) override { return QImage(); }
 
@@ -139,6 +153,11 @@ private slots:
     void pagesThroughADocument();
     void zoomKeepsThePage_data();
     void zoomKeepsThePage();
+    void toolbarFieldsActAndAreNamed();
+    void iconsTakeTheThemesInk();
+    void keysActWithTheFocusInThePage();
+    void remembersWhereEachDocumentWasLeft();
+    void ctrlWheelZoomsAroundThePointer();
     void showsWhyADocumentCannotBeShown_data();
     void showsWhyADocumentCannotBeShown();
     void encryptedTestDocumentOpensWithItsPassword();
@@ -148,6 +167,8 @@ private slots:
     void cancellingThePrintDialogPrintsNothing();
 
 private:
+    // The viewer remembers where documents were left in the user's settings.
+    ScopedSettings m_settings;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TSuperPDF> m_viewer;
 
@@ -170,6 +191,8 @@ void TestSuperPDF::cleanup()
 TSuperPDF &TestSuperPDF::shownViewer()
 {
     m_viewer = std::make_unique<TSuperPDF>(nullptr);
+    // Ample for a good test document; a hanging one is given up soon.
+    m_viewer->probe().setTimeLimit(std::chrono::milliseconds(3000));
     ViewerControl *control = m_viewer->Control();
     control->resize(500, 700);
     control->show();
@@ -241,7 +264,7 @@ void TestSuperPDF::pagesThroughADocument()
     QCOMPARE(control->pageText(), QString());
     QVERIFY(!control->zoomInAction()->isEnabled());
 
-    viewer.LoadFile(file("five.pdf"));
+    QVERIFY(openAndWait(viewer, file("five.pdf")));
     QVERIFY(!control->isShowingFailure());
     QCOMPARE(control->pageText(), QStringLiteral("1 из 5"));
     QVERIFY(control->zoomInAction()->isEnabled());
@@ -260,7 +283,7 @@ void TestSuperPDF::pagesThroughADocument()
     // Another document starts at its first page again.
     viewer.GotoLastPage();
     QVERIFY(TestPdfs::writeDocument(file("three.pdf"), 3));
-    viewer.LoadFile(file("three.pdf"));
+    QVERIFY(openAndWait(viewer, file("three.pdf")));
     QCOMPARE(pageOnScreen(viewer), 0);
     QCOMPARE(control->pageText(), QStringLiteral("1 из 3"));
 }
@@ -282,7 +305,7 @@ void TestSuperPDF::zoomKeepsThePage()
     QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
     TSuperPDF &viewer = shownViewer();
     ViewerControl *control = viewer.Control();
-    viewer.LoadFile(file("ten.pdf"));
+    QVERIFY(openAndWait(viewer, file("ten.pdf")));
     for (int i = 0; i < 6; ++i)
         viewer.GotoNextPage();
     QCOMPARE(pageOnScreen(viewer), 6);
@@ -302,17 +325,206 @@ void TestSuperPDF::zoomKeepsThePage()
                                              : zoomMode == QLatin1String("page") ? ViewerBackend::ZoomMode::FitPage
                                                                                   : ViewerBackend::ZoomMode::FitWidth;
     QCOMPARE(viewer.backend().zoomMode(), expected);
-    QCOMPARE(control->fitWidthAction()->isChecked(), expected == ViewerBackend::ZoomMode::FitWidth);
-    QCOMPARE(control->fitPageAction()->isChecked(), expected == ViewerBackend::ZoomMode::FitPage);
     const qreal after = viewer.backend().zoomFactor();
+    // The zoom box shows the factor in effect, in the fit modes too.
+    QCOMPARE(control->toolBar()->zoomBox()->currentText(), ZoomLevels::percentText(after));
     if (command == QLatin1String("in"))
-        QVERIFY(qAbs(after - before * 1.25) < 0.01);
+        QCOMPARE(after, ZoomLevels::larger(before));
     else if (command == QLatin1String("out"))
-        QVERIFY(qAbs(after - before / 1.25) < 0.01);
+        QCOMPARE(after, ZoomLevels::smaller(before));
     else if (command == QLatin1String("width"))
         QVERIFY(qAbs(after - before) < 0.01);
     else // a whole A5 page in a 500 x 700 view is narrower than the width
         QVERIFY(after < before);
+}
+
+void TestSuperPDF::toolbarFieldsActAndAreNamed()
+{
+    QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
+    TSuperPDF &viewer = shownViewer();
+    ViewerToolBar *bar = viewer.Control()->toolBar();
+    QLineEdit *field = bar->pageField();
+    QComboBox *zoom = bar->zoomBox();
+    QCOMPARE(field->accessibleName(), QStringLiteral("Страница"));
+    QCOMPARE(zoom->accessibleName(), QStringLiteral("Масштаб"));
+    QVERIFY(!field->isEnabled());
+    QVERIFY(!zoom->isEnabled());
+    QVERIFY(openAndWait(viewer, file("ten.pdf")));
+    QCOMPARE(field->text(), QStringLiteral("1"));
+    QCOMPARE(bar->pageCountLabel()->text(), QStringLiteral("из 10"));
+
+    // Type 7, Enter: page 7; a page beyond the document is refused.
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("7"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(pageOnScreen(viewer), 6);
+    QCOMPARE(field->text(), QStringLiteral("7"));
+    field->setText(QStringLiteral("0"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(pageOnScreen(viewer), 6);
+    QCOMPARE(field->text(), QStringLiteral("7"));
+
+    // The box's items and a typed percentage.
+    QCOMPARE(zoom->itemText(0), ViewerToolBar::FitWidthText);
+    QCOMPARE(zoom->itemText(1), ViewerToolBar::FitPageText);
+    QCOMPARE(zoom->itemText(2), QStringLiteral("50 %"));
+    QCOMPARE(zoom->itemText(zoom->count() - 1), QStringLiteral("400 %"));
+    zoom->lineEdit()->selectAll();
+    QTest::keyClicks(zoom->lineEdit(), QStringLiteral("200"));
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    QCOMPARE(viewer.backend().zoomMode(), ViewerBackend::ZoomMode::Custom);
+    QCOMPARE(viewer.backend().zoomFactor(), 2.0);
+    QCOMPARE(zoom->currentText(), QStringLiteral("200 %"));
+    zoom->lineEdit()->setText(QStringLiteral("много"));
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    QCOMPARE(viewer.backend().zoomFactor(), 2.0);
+    QCOMPARE(zoom->currentText(), QStringLiteral("200 %"));
+    emit zoom->activated(1);
+    QCOMPARE(viewer.backend().zoomMode(), ViewerBackend::ZoomMode::FitPage);
+    QCOMPARE(zoom->currentText(), ZoomLevels::percentText(viewer.backend().zoomFactor()));
+    QCOMPARE(pageOnScreen(viewer), 6);
+
+    // Every command on the bar is named, with its key in the tooltip.
+    for (QAction *action : bar->actions()) {
+        if (action->isSeparator() || qobject_cast<QWidgetAction *>(action))
+            continue;
+        QVERIFY(!action->text().isEmpty());
+        QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
+    }
+    QCOMPARE(viewer.Control()->nextPageAction()->toolTip(), QStringLiteral("Следующая страница (PgDown)"));
+}
+
+void TestSuperPDF::iconsTakeTheThemesInk()
+{
+    // The middle of the "zoom in" cross is drawn in the palette's text colour.
+    const auto inkOf = [](const QColor &text) {
+        const QImage image = ViewerIcons::icon(QStringLiteral("zoom-in"), text).pixmap(32, 32).toImage();
+        return image.pixelColor(13, 13);
+    };
+    const QColor onLight = inkOf(Qt::black);
+    const QColor onDark = inkOf(Qt::white);
+    QVERIFY(onLight.alpha() > 200 && onLight.lightness() < 40);
+    QVERIFY(onDark.alpha() > 200 && onDark.lightness() > 215);
+
+    TSuperPDF &viewer = shownViewer();
+    QPalette dark = viewer.Control()->palette();
+    dark.setColor(QPalette::WindowText, Qt::white);
+    viewer.Control()->setPalette(dark);
+    const QImage shown = viewer.Control()->zoomInAction()->icon().pixmap(32, 32).toImage();
+    QVERIFY(shown.pixelColor(13, 13).lightness() > 215);
+}
+
+void TestSuperPDF::keysActWithTheFocusInThePage()
+{
+    QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
+    TSuperPDF &viewer = shownViewer();
+    ViewerControl *control = viewer.Control();
+    QApplication::setActiveWindow(control);
+    QVERIFY(QTest::qWaitForWindowActive(control));
+    QVERIFY(openAndWait(viewer, file("ten.pdf")));
+    QWidget *page = viewer.backend().view();
+    page->setFocus();
+    QCOMPARE(QApplication::focusWidget(), page);
+
+    const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; int page; } moves[] = {
+        {Qt::Key_PageDown, Qt::NoModifier, 1}, {Qt::Key_Space, Qt::NoModifier, 2},
+        {Qt::Key_Space, Qt::ShiftModifier, 1}, {Qt::Key_PageUp, Qt::NoModifier, 0},
+        {Qt::Key_PageUp, Qt::NoModifier, 0},   {Qt::Key_End, Qt::NoModifier, 9},
+        {Qt::Key_PageDown, Qt::NoModifier, 9}, {Qt::Key_Home, Qt::NoModifier, 0},
+    };
+    for (const auto &move : moves) {
+        QTest::keyClick(page, move.key, move.modifiers);
+        QCOMPARE(pageOnScreen(viewer), move.page);
+        QCOMPARE(control->pageText(), QStringLiteral("%1 из 10").arg(move.page + 1));
+    }
+
+    // The zoom keys step through the box's levels and back to the width.
+    QTest::keyClick(page, Qt::Key_End);
+    const qreal fitted = viewer.backend().zoomFactor();
+    QTest::keyClick(page, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(viewer.backend().zoomMode(), ViewerBackend::ZoomMode::Custom);
+    QCOMPARE(viewer.backend().zoomFactor(), ZoomLevels::larger(fitted));
+    QTest::keyClick(page, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(viewer.backend().zoomFactor(), ZoomLevels::larger(ZoomLevels::larger(fitted)));
+    QTest::keyClick(page, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(viewer.backend().zoomFactor(), ZoomLevels::larger(fitted));
+    QCOMPARE(control->toolBar()->zoomBox()->currentText(), ZoomLevels::percentText(ZoomLevels::larger(fitted)));
+    QTest::keyClick(page, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(viewer.backend().zoomMode(), ViewerBackend::ZoomMode::FitWidth);
+    QVERIFY(qAbs(viewer.backend().zoomFactor() - fitted) < 0.01);
+    // Zooming keeps to the page that was shown.
+    QCOMPARE(pageOnScreen(viewer), 9);
+    QCOMPARE(QApplication::focusWidget(), page);
+}
+
+void TestSuperPDF::remembersWhereEachDocumentWasLeft()
+{
+    QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
+    QVERIFY(TestPdfs::writeDocument(file("five.pdf"), 5));
+    TSuperPDF &viewer = shownViewer();
+    QVERIFY(openAndWait(viewer, file("ten.pdf")));
+    viewer.Control()->goToPage(6);
+    emit viewer.Control()->toolBar()->zoomRequested(2.0);
+    QVERIFY(openAndWait(viewer, file("five.pdf")));
+    QCOMPARE(viewer.Control()->pageText(), QStringLiteral("1 из 5"));
+    viewer.Control()->fitPageAction()->trigger();
+    viewer.GotoLastPage();
+    QCOMPARE(pageOnScreen(viewer), 4);
+
+    QVERIFY(openAndWait(viewer, file("ten.pdf")));
+    QCOMPARE(pageOnScreen(viewer), 6);
+    QCOMPARE(viewer.backend().zoomMode(), ViewerBackend::ZoomMode::Custom);
+    QCOMPARE(viewer.backend().zoomFactor(), 2.0);
+    QCOMPARE(viewer.Control()->toolBar()->zoomBox()->currentText(), QStringLiteral("200 %"));
+
+    // The end of the run stores the places; the next run finds them.
+    TSuperPDF &next = shownViewer();
+    QVERIFY(openAndWait(next, file("five.pdf")));
+    QCOMPARE(pageOnScreen(next), 4);
+    QCOMPARE(next.backend().zoomMode(), ViewerBackend::ZoomMode::FitPage);
+    QVERIFY(openAndWait(next, file("ten.pdf")));
+    QCOMPARE(pageOnScreen(next), 6);
+    QCOMPARE(next.backend().zoomFactor(), 2.0);
+}
+
+void TestSuperPDF::ctrlWheelZoomsAroundThePointer()
+{
+    QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
+    TSuperPDF &viewer = shownViewer();
+    QVERIFY(openAndWait(viewer, file("ten.pdf")));
+    auto *view = qobject_cast<QAbstractScrollArea *>(viewer.backend().view());
+    viewer.GotoNextPage();
+    viewer.GotoNextPage();
+    const qreal before = viewer.backend().zoomFactor();
+    const QPoint pointer(view->viewport()->width() / 3, view->viewport()->height() / 2);
+    // The document point under the pointer, measured from the document's top left.
+    const auto pointUnder = [view, pointer] {
+        return QPointF(view->horizontalScrollBar()->value() + pointer.x(), view->verticalScrollBar()->value() + pointer.y());
+    };
+    const QPointF under = pointUnder();
+    const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(pointer, view->viewport()->mapToGlobal(pointer), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+
+    wheel(2 * 120, Qt::ControlModifier);
+    const qreal after = viewer.backend().zoomFactor();
+    QVERIFY(qAbs(after - before * ZoomLevels::WheelStep * ZoomLevels::WheelStep) < 0.001);
+    // What lay under the pointer lies there still (the margins do not grow).
+    const qreal ratio = after / before;
+    const QPointF now = pointUnder();
+    const QMargins margins = qobject_cast<QPdfView *>(view)->documentMargins();
+    QVERIFY(qAbs((under.y() - margins.top()) * ratio - (now.y() - margins.top())) <= 2);
+    QVERIFY(qAbs((under.x() - margins.left()) * ratio - (now.x() - margins.left())) <= 2
+            || view->horizontalScrollBar()->maximum() == 0);
+    QCOMPARE(viewer.Control()->toolBar()->zoomBox()->currentText(), ZoomLevels::percentText(after));
+
+    // Without Ctrl the wheel scrolls and leaves the zoom.
+    const int top = view->verticalScrollBar()->value();
+    wheel(-120, Qt::NoModifier);
+    QCOMPARE(viewer.backend().zoomFactor(), after);
+    QVERIFY(view->verticalScrollBar()->value() > top);
 }
 
 void TestSuperPDF::showsWhyADocumentCannotBeShown_data()
@@ -322,6 +534,12 @@ void TestSuperPDF::showsWhyADocumentCannotBeShown_data()
     QTest::addColumn<QString>("reason");
 
     const QString damaged = QStringLiteral("Файл повреждён или не является документом PDF.");
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("good.pdf"));
+    QVERIFY(TestPdfs::writeDocument(source, 6));
+    const QByteArray good = TestPdfs::readBytes(source);
+    const QByteArray looping = TestPdfs::withLoopingPageTree(good);
+    QVERIFY(!looping.isEmpty());
     QByteArray garbage("%PDF-1.4\n");
     for (int i = 0; i < 4000; ++i)
         garbage += char((i * 37 + 11) % 251);
@@ -330,6 +548,11 @@ void TestSuperPDF::showsWhyADocumentCannotBeShown_data()
     QTest::newRow("damaged") << garbage << true << damaged;
     QTest::newRow("password") << TestPdfs::encryptedDocument("secret") << true
                               << QStringLiteral("Документ защищён паролем.");
+    // This one would freeze the program's own engine for ever: the probe in
+    // the helper is given up at its time limit instead.
+    QTest::newRow("page tree that loops") << looping << true
+                                          << DocumentProbe::TimedOutText;
+    QTest::newRow("truncated") << good.left(good.size() / 2) << true << damaged;
     QTest::newRow("no page") << TestPdfs::documentWithoutPages() << true
                              << QStringLiteral("В документе нет ни одной страницы.");
     QTest::newRow("missing") << QByteArray() << false << QStringLiteral("Файл не найден или не читается.");
@@ -348,9 +571,9 @@ void TestSuperPDF::showsWhyADocumentCannotBeShown()
     TSuperPDF &viewer = shownViewer();
     ViewerControl *control = viewer.Control();
     // A good document first, so that the failure must also clear it away.
-    viewer.LoadFile(file("good.pdf"));
+    QVERIFY(openAndWait(viewer, file("good.pdf")));
     viewer.GotoNextPage();
-    viewer.LoadFile(bad);
+    QVERIFY(openAndWait(viewer, bad));
 
     QVERIFY(control->isShowingFailure());
     QCOMPARE(control->failureText(),
@@ -366,10 +589,10 @@ void TestSuperPDF::showsWhyADocumentCannotBeShown()
     viewer.PrintWithDialog();
     QCOMPARE(viewer.backend().pageCount(), 0);
 
-    // The next good document shows as usual.
-    viewer.LoadFile(file("good.pdf"));
+    // The next good document shows as usual, where it was left.
+    QVERIFY(openAndWait(viewer, file("good.pdf")));
     QVERIFY(!control->isShowingFailure());
-    QCOMPARE(control->pageText(), QStringLiteral("1 из 4"));
+    QCOMPARE(control->pageText(), QStringLiteral("2 из 4"));
     viewer.GotoLastPage();
     QCOMPARE(control->pageText(), QStringLiteral("4 из 4"));
 }
@@ -424,7 +647,7 @@ void TestSuperPDF::printsThroughThePrintDialog()
 {
     QVERIFY(TestPdfs::writeDocument(file("source.pdf"), 4));
     TSuperPDF &viewer = shownViewer();
-    viewer.LoadFile(file("source.pdf"));
+    QVERIFY(openAndWait(viewer, file("source.pdf")));
     const QString output = file("dialog.pdf");
     QString title;
     answerPrintDialog(output, &QDialog::accept, &title);
@@ -439,7 +662,7 @@ void TestSuperPDF::cancellingThePrintDialogPrintsNothing()
 {
     QVERIFY(TestPdfs::writeDocument(file("source.pdf"), 2));
     TSuperPDF &viewer = shownViewer();
-    viewer.LoadFile(file("source.pdf"));
+    QVERIFY(openAndWait(viewer, file("source.pdf")));
     const QString output = file("cancelled.pdf");
     QString title;
     answerPrintDialog(output, &QDialog::reject, &title);

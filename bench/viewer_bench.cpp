@@ -1,0 +1,225 @@
+// Benchmark of the viewer on a generated 500-page PDF with Russian text
+// (not a test). Measures, through the real viewer control:
+//   - the first page on screen after LoadFile, the file new to the probe
+//     (the helper runs) and known to it (target <= 100 ms);
+//   - the next page on screen after GotoNextPage (target <= 30 ms);
+//   - finding a word on every page: the first hit and the whole document
+//     (targets <= 200 ms and <= 2 s);
+//   - the probe's answer for a file it knows (target <= 5 ms);
+//   - the longest the event loop was held up during opening and finding
+//     (target <= 50 ms), by a 5 ms timer that notes its longest gap.
+//
+//   QT_QPA_PLATFORM=offscreen build/bin/viewer_bench
+
+#include "viewer/DocumentFinder.h"
+#include "viewer/DocumentProbe.h"
+#include "viewer/SuperPDF.h"
+#include "viewer/ViewerBackend.h"
+#include "viewer/ViewerControl.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int Pages = 500;
+constexpr int Runs = 5;
+
+const QString Line = QStringLiteral(
+    "Методические рекомендации по профилактике заболеваний органов дыхания у детей");
+
+bool writeDocument(const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(150);
+    QPainter painter(&writer);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(11);
+    painter.setFont(font);
+    const QSize area = writer.pageLayout().paintRectPixels(150).size();
+    for (int page = 1; page <= Pages; ++page) {
+        if (page > 1)
+            writer.newPage();
+        // A black band at the top: only a rendered page shows it.
+        painter.fillRect(QRect(0, 0, area.width(), 40), Qt::black);
+        painter.drawText(QPoint(20, 90), QStringLiteral("Страница %1 из %2").arg(page).arg(Pages));
+        for (int line = 0; line < 40; ++line)
+            painter.drawText(QPoint(20, 130 + line * 38), QStringLiteral("%1. %2").arg(line + 1).arg(Line));
+    }
+    return painter.end();
+}
+
+// Whether the top of the view shows a rendered page: its black band.
+bool showsBand(QWidget *viewport)
+{
+    const QImage shot = viewport->grab(QRect(0, 0, viewport->width(), 30)).toImage();
+    int dark = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 4)
+            dark += qGray(shot.pixel(x, y)) < 30 ? 1 : 0;
+    return dark > shot.width() / 16;
+}
+
+// Notes the longest gap between the ticks of a 5 ms timer while it runs.
+class LoopWatch
+{
+public:
+    LoopWatch()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = qMax(m_longest, m_tick.restart()); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_tick.start();
+        m_timer.start();
+    }
+    qint64 stop()
+    {
+        m_timer.stop();
+        return m_longest;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_tick;
+    qint64 m_longest = 0;
+};
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+struct Figures
+{
+    QList<qint64> values;
+    void add(qint64 value) { values.append(value); }
+    QString text() const
+    {
+        QList<qint64> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        return QStringLiteral("min %1, median %2, max %3").arg(sorted.first()).arg(sorted.at(sorted.size() / 2)).arg(sorted.last());
+    }
+    qint64 median() const
+    {
+        QList<qint64> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.at(sorted.size() / 2);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    // The viewer keeps where documents were left in the user's settings:
+    // a run of the benchmark keeps them in its own folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir.filePath(QStringLiteral("settings")));
+    const QString path = dir.filePath(QStringLiteral("пятьсот страниц.pdf"));
+    if (!writeDocument(path)) {
+        std::fprintf(stderr, "cannot write the test document\n");
+        return 1;
+    }
+
+    TSuperPDF viewer(nullptr);
+    ViewerControl *control = viewer.Control();
+    control->resize(1000, 800);
+    control->show();
+    QApplication::processEvents();
+    auto *view = qobject_cast<QAbstractScrollArea *>(viewer.backend().view());
+    LoopWatch watch;
+
+    Figures newFile, knownFile, nextPage, firstHit, wholeFind, probeAnswer, blockedOpen, blockedFind;
+    for (int run = 0; run < Runs; ++run) {
+        // A new name each run, so that the probe has not seen the file.
+        const QString fresh = dir.filePath(QStringLiteral("run-%1.pdf").arg(run));
+        QFile::copy(path, fresh);
+        for (const bool known : {false, true}) {
+            viewer.LoadFile(dir.filePath(QStringLiteral("placeholder"))); // another document in between
+            waitFor([&] { return !viewer.isOpening(); });
+            QApplication::processEvents();
+            watch.start();
+            QElapsedTimer timer;
+            timer.start();
+            viewer.LoadFile(fresh);
+            if (!waitFor([&] { return !viewer.isOpening() && showsBand(view->viewport()); })) {
+                std::fprintf(stderr, "the first page was not shown\n");
+                return 1;
+            }
+            (known ? knownFile : newFile).add(timer.elapsed());
+            blockedOpen.add(watch.stop());
+        }
+
+        QElapsedTimer probe;
+        probe.start();
+        for (int i = 0; i < 1000; ++i)
+            viewer.probe().cached(fresh);
+        probeAnswer.add(probe.nsecsElapsed() / 1000); // nanoseconds a call
+
+        for (int step = 0; step < 5; ++step) {
+            waitFor([&] { return showsBand(view->viewport()); });
+            QElapsedTimer timer;
+            timer.start();
+            viewer.GotoNextPage();
+            // The band of the next page at the top once it is rendered.
+            if (!waitFor([&] { return showsBand(view->viewport()); }))
+                return 1;
+            nextPage.add(timer.elapsed());
+        }
+
+        DocumentFinder *finder = viewer.backend().finder();
+        watch.start();
+        QElapsedTimer timer;
+        timer.start();
+        finder->find(QStringLiteral("заболеваний"));
+        waitFor([&] { return !finder->hits().isEmpty(); });
+        firstHit.add(timer.elapsed());
+        waitFor([&] { return !finder->isSearching(); });
+        wholeFind.add(timer.elapsed());
+        blockedFind.add(watch.stop());
+        if (finder->hits().size() != Pages * 40) {
+            std::fprintf(stderr, "found %lld hits, not %d, in %lld ms\n", qlonglong(finder->hits().size()), Pages * 40, timer.elapsed());
+            return 1;
+        }
+        finder->clear();
+    }
+
+    std::printf("viewer_bench: %d pages of Russian text, %d runs (figures in ms unless told)\n", Pages, Runs);
+    std::printf("  first page shown, file new to the probe:   %s (target <= 100)\n", qPrintable(newFile.text()));
+    std::printf("  first page shown, file known to the probe: %s (target <= 100)\n", qPrintable(knownFile.text()));
+    std::printf("  next page shown:                            %s (target <= 30)\n", qPrintable(nextPage.text()));
+    std::printf("  find, first hit:                            %s (target <= 200)\n", qPrintable(firstHit.text()));
+    std::printf("  find, all %d pages (%d hits):            %s (target <= 2000)\n", Pages, Pages * 40,
+                qPrintable(wholeFind.text()));
+    std::printf("  probe answer for a known file, ns a call:   %s (target <= 5 ms)\n", qPrintable(probeAnswer.text()));
+    std::printf("  event loop held up longest, opening:        %s (target <= 50)\n", qPrintable(blockedOpen.text()));
+    std::printf("  event loop held up longest, finding:        %s (target <= 50)\n", qPrintable(blockedFind.text()));
+    const bool met = knownFile.median() <= 100 && nextPage.median() <= 30 && firstHit.median() <= 200
+                     && wholeFind.median() <= 2000 && blockedOpen.median() <= 50 && blockedFind.median() <= 50;
+    return met ? 0 : 2;
+}

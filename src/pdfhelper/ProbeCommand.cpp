@@ -1,0 +1,38 @@
+#include "pdfhelper/ProbeCommand.h"
+
+#include "pdfhelper/PdfHelperCommand.h"
+#include "viewer/ProbeAnswer.h"
+
+#include <QImage>
+#include <QPdfDocument>
+
+namespace {
+
+// Small, but the engine still parses and draws every object of the page.
+constexpr int RenderSide = 64;
+
+int refuse(std::FILE *out, ProbeAnswer::Reason reason)
+{
+    std::fprintf(out, "%s\n", ProbeAnswer::refusedLine(reason).constData());
+    return PdfHelperExit::Refused;
+}
+
+} // namespace
+
+int runProbeCommand(const QStringList &arguments, std::FILE *out)
+{
+    if (arguments.size() != 1)
+        return PdfHelperExit::Usage;
+    QPdfDocument document;
+    const QPdfDocument::Error error = document.load(arguments.first());
+    if (error != QPdfDocument::Error::None)
+        return refuse(out, ProbeAnswer::reasonOf(error));
+    const int pages = document.pageCount();
+    if (pages < 1)
+        return refuse(out, ProbeAnswer::Reason::NoPages);
+    const QImage first = document.render(0, QSize(RenderSide, RenderSide));
+    if (first.isNull())
+        return refuse(out, ProbeAnswer::Reason::Damaged);
+    std::fprintf(out, "%s\n", ProbeAnswer::acceptedLine(pages).constData());
+    return PdfHelperExit::Done;
+}

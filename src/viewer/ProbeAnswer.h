@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPdfDocument>
+#include <QString>
+
+#include <optional>
+
+// The one line by which the PDF helper's probe answers (see
+// pdfhelper/ProbeCommand.h), and why a document cannot be shown.
+namespace ProbeAnswer {
+
+enum class Reason { Damaged, Unreadable, Password, UnknownSecurity, NoPages, Unknown };
+
+struct Answer
+{
+    bool accepted = false;
+    int pages = 0;                   // when accepted
+    Reason reason = Reason::Unknown; // when refused
+};
+
+QByteArray acceptedLine(int pages);
+QByteArray refusedLine(Reason reason);
+// The helper's answer, or nothing when its output is not one.
+std::optional<Answer> parse(const QByteArray &output);
+
+Reason reasonOf(QPdfDocument::Error error);
+// For the viewer's message, in Russian.
+QString reasonText(Reason reason);
+
+} // namespace ProbeAnswer

@@ -1,0 +1,318 @@
+// The text of a document: finding it (the find bar by its keys with the
+// focus in the page, Russian text found whatever its letter case and ё, hits
+// painted with the current one apart, «3 из 17», going round the ends with a
+// note, opening a document at a page with a text already found), selecting
+// and copying it, and the page's context menu.
+
+#include "OpenedDocument.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "TestPdfs.h"
+
+#include "viewer/DocumentFinder.h"
+#include "viewer/FindBar.h"
+#include "viewer/PageView.h"
+#include "viewer/SuperPDF.h"
+#include "viewer/ViewerBackend.h"
+#include "viewer/ViewerControl.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QMenu>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Four pages; "ёлка" stands on pages 1, 2 and 4 in three spellings, twice on page 2.
+const QList<QStringList> Pages{
+    {QStringLiteral("Ёлка и ель"), QStringLiteral("растут в лесу")},
+    {QStringLiteral("ЕЛКА зелёная"), QStringLiteral("вторая елка")},
+    {QStringLiteral("здесь ничего нет")},
+    {QStringLiteral("последняя ёлка")},
+};
+
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar letter : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+}
+
+// How the pixels of a viewport area lean: orange (the current hit) or the
+// theme's highlight (blue in the default palette).
+int orangePixels(const QImage &shot, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            if (pixel.red() - pixel.blue() > 100)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+class TestDocumentText : public QObject
+{
+    Q_OBJECT
+
+    // The viewer remembers where documents were left in the user's settings;
+    // each test begins with none.
+    std::unique_ptr<ScopedSettings> m_settings;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TSuperPDF> m_viewer;
+
+    ViewerControl *control() { return m_viewer->Control(); }
+    PageView *page() { return qobject_cast<PageView *>(m_viewer->backend().view()); }
+    DocumentFinder *finder() { return m_viewer->backend().finder(); }
+    QString count() { return control()->findBar()->countLabel()->text(); }
+    QString note() { return control()->findBar()->noteLabel()->text(); }
+    int currentHitPage() { return finder()->hits().at(control()->currentHit()).page; }
+
+    bool searched()
+    {
+        return QTest::qWaitFor([this] { return !finder()->isSearching(); }, 5000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(TestPdfs::writeTextDocument(m_dir.filePath(QStringLiteral("ёлки.pdf")), Pages));
+    }
+
+    void init()
+    {
+        m_settings = std::make_unique<ScopedSettings>();
+        m_viewer = std::make_unique<TSuperPDF>(nullptr);
+        control()->resize(500, 500);
+        control()->show();
+        QApplication::setActiveWindow(control());
+        QVERIFY(QTest::qWaitForWindowActive(control()));
+        QVERIFY(openAndWait(*m_viewer, m_dir.filePath(QStringLiteral("ёлки.pdf"))));
+        QCOMPARE(control()->pageText(), QStringLiteral("1 из 4"));
+    }
+
+    void cleanup()
+    {
+        m_viewer.reset();
+        m_settings.reset();
+    }
+
+    void foldsLetterCaseAndYo_data()
+    {
+        QTest::addColumn<QString>("sought");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("е finds Ё, Е and ё") << QStringLiteral("елка") << QList<int>{0, 1, 1, 3};
+        QTest::newRow("ё finds е") << QStringLiteral("ЁЛКА") << QList<int>{0, 1, 1, 3};
+        QTest::newRow("within a word") << QStringLiteral("лён") << QList<int>{1};
+        QTest::newRow("two words") << QStringLiteral("растут в") << QList<int>{0};
+        QTest::newRow("nowhere") << QStringLiteral("жираф") << QList<int>{};
+    }
+
+    void foldsLetterCaseAndYo()
+    {
+        QFETCH(QString, sought);
+        QFETCH(QList<int>, pages);
+        finder()->find(sought);
+        QVERIFY(searched());
+        QList<int> found;
+        for (qsizetype index = 0; index < finder()->hits().size(); ++index) {
+            found.append(finder()->hits().at(index).page);
+            QVERIFY(!finder()->bounds(index).isEmpty());
+        }
+        QCOMPARE(found, pages);
+    }
+
+    void theKeysFindAndGoRound()
+    {
+        page()->setFocus();
+        QTest::keyClick(page(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(control()->isFinding());
+        QLineEdit *field = control()->findBar()->field();
+        QCOMPARE(field->accessibleName(), QStringLiteral("Найти в документе"));
+        QCOMPARE(QApplication::focusWidget(), field);
+
+        typeText(field, QStringLiteral("елка"));
+        QVERIFY(searched());
+        QCOMPARE(count(), QStringLiteral("1 из 4"));
+        QCOMPARE(currentHitPage(), 0);
+
+        // F3 on; with the focus back in the page F3 works as well.
+        QTest::keyClick(field, Qt::Key_F3);
+        QCOMPARE(count(), QStringLiteral("2 из 4"));
+        QCOMPARE(currentHitPage(), 1);
+        page()->setFocus();
+        QTest::keyClick(page(), Qt::Key_F3);
+        QTest::keyClick(page(), Qt::Key_F3);
+        QCOMPARE(count(), QStringLiteral("4 из 4"));
+        QCOMPARE(currentHitPage(), 3);
+        QTRY_COMPARE(m_viewer->backend().currentPage(), 3);
+        QVERIFY(note().isEmpty());
+        QTest::keyClick(page(), Qt::Key_F3);
+        QCOMPARE(count(), QStringLiteral("1 из 4"));
+        QCOMPARE(note(), FindBar::WrappedToStartText);
+        QTest::keyClick(page(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(count(), QStringLiteral("4 из 4"));
+        QCOMPARE(note(), FindBar::WrappedToEndText);
+
+        // Enter in the field goes on as F3 does.
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(count(), QStringLiteral("1 из 4"));
+
+        // A text that is nowhere.
+        field->selectAll();
+        typeText(field, QStringLiteral("жираф"));
+        QVERIFY(searched());
+        QCOMPARE(count(), FindBar::NotFoundText);
+
+        // Esc closes the bar, takes the marks away and gives the page the keys.
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!control()->isFinding());
+        QVERIFY(finder()->hits().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), page());
+    }
+
+    void hitsArePaintedTheCurrentOneApart()
+    {
+        control()->findText(QStringLiteral("елка"), 1);
+        QVERIFY(searched());
+        // Page 2 holds two hits; the first of them is the current one.
+        QCOMPARE(count(), QStringLiteral("2 из 4"));
+        QCOMPARE(currentHitPage(), 1);
+        QCOMPARE(finder()->hits().at(2).page, 1);
+        const QRect currentArea = page()->toViewport(1, finder()->bounds(1).first()).toAlignedRect();
+        const QRect otherArea = page()->toViewport(1, finder()->bounds(2).first()).toAlignedRect();
+        QVERIFY(page()->viewport()->rect().contains(currentArea));
+        QVERIFY(page()->viewport()->rect().contains(otherArea));
+        QImage shot;
+        // The page itself is rendered in the background: wait until the view painted it.
+        QVERIFY(QTest::qWaitFor([&] {
+            shot = page()->viewport()->grab().toImage();
+            return orangePixels(shot, currentArea) > currentArea.width() * currentArea.height() / 2;
+        }));
+        QCOMPARE(orangePixels(shot, otherArea), 0);
+        int marked = 0;
+        for (int y = otherArea.top(); y <= otherArea.bottom(); ++y)
+            for (int x = otherArea.left(); x <= otherArea.right(); ++x)
+                marked += shot.pixelColor(x, y).blue() > shot.pixelColor(x, y).red() + 20 ? 1 : 0;
+        QVERIFY(marked > otherArea.width() * otherArea.height() / 2);
+    }
+
+    void dragSelectsAndCtrlCCopies()
+    {
+        // Where the first line of page 1 stands, by the finder's boxes.
+        finder()->find(QStringLiteral("ёлка и ель"));
+        QVERIFY(searched());
+        QCOMPARE(finder()->hits().size(), 1);
+        const QRect line = page()->toViewport(0, finder()->bounds(0).first()).toAlignedRect();
+        finder()->clear();
+        QVERIFY(page()->viewport()->rect().contains(line));
+
+        QWidget *surface = page()->viewport();
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(line.left() - 2, line.center().y()));
+        QTest::mouseMove(surface, QPoint(line.center().x(), line.center().y()));
+        QTest::mouseMove(surface, QPoint(line.right() + 2, line.center().y()));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(line.right() + 2, line.center().y()));
+        QCOMPARE(m_viewer->backend().selectedText().trimmed(), QStringLiteral("Ёлка и ель"));
+        QCOMPARE(QApplication::focusWidget(), page());
+        QVERIFY(control()->copyAction()->isEnabled());
+
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(page(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("Ёлка и ель"));
+
+        // The selection is painted.
+        QImage shot;
+        QVERIFY(QTest::qWaitFor([&] {
+            shot = surface->grab().toImage();
+            int marked = 0;
+            for (int x = line.left(); x <= line.right(); ++x)
+                marked += shot.pixelColor(x, line.center().y()).blue() > shot.pixelColor(x, line.center().y()).red() + 20;
+            return marked > line.width() / 2;
+        }));
+
+        // A click elsewhere drops it: nothing to copy.
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(line.left(), line.bottom() + 60));
+        QVERIFY(m_viewer->backend().selectedText().isEmpty());
+        QVERIFY(!control()->copyAction()->isEnabled());
+    }
+
+    void theContextMenuOffersTheDocumentsCommands()
+    {
+        QWidget *surface = page()->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(50, 50), surface->mapToGlobal(QPoint(50, 50)));
+        QApplication::sendEvent(surface, &event);
+        QMenu *menu = control()->contextMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QStringList texts;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        QCOMPARE(texts, (QStringList{QStringLiteral("Копировать"), QStringLiteral("Выделить всё"),
+                                     QStringLiteral("Найти в документе"), QStringLiteral("Печать…"),
+                                     QStringLiteral("Сохранить копию как…")}));
+        menu->close();
+        // The offscreen platform leaves a closed pop-up active; a desktop does not.
+        QApplication::setActiveWindow(control());
+        QVERIFY(QTest::qWaitForWindowActive(control()));
+
+        // «Выделить всё» takes the whole text of the page shown.
+        control()->selectAllAction()->trigger();
+        const QString all = m_viewer->backend().selectedText();
+        QVERIFY2(all.contains(QStringLiteral("Ёлка и ель")) && all.contains(QStringLiteral("растут в лесу")),
+                 qPrintable(all));
+        QVERIFY(control()->copyAction()->isEnabled());
+    }
+
+    // «Сохранить копию как…» writes the file's very bytes where the user
+    // said, over a file that was there; where it cannot, it says so.
+    void savesACopy()
+    {
+        const QByteArray original = TestPdfs::readBytes(m_dir.filePath(QStringLiteral("ёлки.pdf")));
+        const QString copy = m_dir.filePath(QStringLiteral("копия.pdf"));
+        QVERIFY(TestPdfs::writeBytes(copy, "older"));
+        QVERIFY(m_viewer->saveCopyTo(copy));
+        QCOMPARE(TestPdfs::readBytes(copy), original);
+
+        const QString nowhere = m_dir.filePath(QStringLiteral("нет такой папки/копия.pdf"));
+        QString told;
+        answerNextMessageBox(QStringLiteral("ОК"), &told);
+        QVERIFY(!m_viewer->saveCopyTo(nowhere));
+        QCOMPARE(told, TSuperPDF::SaveCopyFailedText.arg(QDir::toNativeSeparators(nowhere)));
+    }
+
+    // A caller that found a text itself opens the document at its page
+    // with that text marked.
+    void opensAtAPageWithTheTextFound()
+    {
+        m_viewer->LoadFileAt(m_dir.filePath(QStringLiteral("ёлки.pdf")), 2, QStringLiteral("ёлка"));
+        QVERIFY(control()->isFinding());
+        QCOMPARE(control()->findBar()->field()->text(), QStringLiteral("ёлка"));
+        QVERIFY(searched());
+        QCOMPARE(count(), QStringLiteral("4 из 4"));
+        QCOMPARE(currentHitPage(), 3);
+        QTRY_COMPARE(m_viewer->backend().currentPage(), 3);
+
+        // Another document closes the search.
+        const QString other = m_dir.filePath(QStringLiteral("other.pdf"));
+        QVERIFY(TestPdfs::writeDocument(other, 2));
+        QVERIFY(openAndWait(*m_viewer, other));
+        QVERIFY(!control()->isFinding());
+        QVERIFY(finder()->hits().isEmpty());
+    }
+};
+
+FOLIO_TEST_MAIN(TestDocumentText)
+#include "tst_DocumentText.moc"
