@@ -36,7 +36,7 @@ for script in "$root"/bench/*.sh; do
     grep -v $'^[[:space:]]*$' "$logs/$name.log" | sed "s/^/$name\t/; s/\$/\t\t\t/" >>"$rows"
   fi
   if [ "$status" -ne 0 ]; then
-    printf '%s\tfailed with status %s (see %s)\t\t\t\n' "$name" "$status" "$logs/$name.err" >>"$rows"
+    printf '%s\tended with status %s (its messages: %s.err in the log folder)\t\t\t\n' "$name" "$status" "$name" >>"$rows"
   fi
 done
 
