@@ -71,7 +71,7 @@ const QList<qint64> TreatmentBooks{17, 24};
 
 // Book 17 «Клиника, диагностика и лечение бруцеллёза» speaks of treatment
 // throughout; book 24 «Диагностика и лечение урогенитального хламидиоза»
-// once, on its second page; book 1 not at all.
+// once, on its second page; book 1 not at all; book 5's file is a scan.
 bool TestFullTextPanel::writePdfs()
 {
     const QString folder = m_fixture->folder() + QStringLiteral("/PDF/");
@@ -86,7 +86,9 @@ bool TestFullTextPanel::writePdfs()
                                QStringLiteral("Схемы антибактериальной терапии, контроль излеченности, а также о лечении половых партнёров "
                                               "и наблюдении за ними в течение трёх месяцев после окончания терапии.")})
            && TextPdfs::write(folder + QStringLiteral("96_123.pdf"),
-                              {QStringLiteral("Острые кишечные инфекции у детей: регидратационная терапия растворами.")});
+                              {QStringLiteral("Острые кишечные инфекции у детей: регидратационная терапия растворами.")})
+           // Book 5 names no file; its registration number does: a scan without text.
+           && TextPdfs::writeScan(folder + QStringLiteral("123.pdf"), 2);
 }
 
 void TestFullTextPanel::init()
@@ -146,13 +148,16 @@ void TestFullTextPanel::indexingReportsItsProgressToTheEnd()
     QVERIFY(status.text()->isVisibleTo(&m_fixture->window()));
     QVERIFY(status.stopButton()->isVisibleTo(&m_fixture->window()));
     QVERIFY(waitForIndex());
-    // The three documents whose files are in the folder; the others are counted as missing.
-    const int total = 3;
+    // The four documents whose files are in the folder; the others are counted as missing.
+    const int total = 4;
     QVERIFY(!m_progressShown.isEmpty());
     QCOMPARE(m_progressShown.first(), IndexingProgress(0, total));
     QCOMPARE(m_progressShown.last(), IndexingProgress(total, total));
     QVERIFY(!status.stopButton()->isVisibleTo(&m_fixture->window()));
     QCOMPARE(panel->errorText(), QString());
+    // The scan is counted, and named in the tool tip.
+    QCOMPARE(status.text()->text(), QStringLiteral("Проиндексировано; без текста: 1, пропущено: 0"));
+    QVERIFY2(status.text()->toolTip().contains(QStringLiteral("123.pdf")), qPrintable(status.text()->toolTip()));
 }
 
 void TestFullTextPanel::wordFormsFindTheirDocumentsRanked_data()
@@ -287,7 +292,7 @@ void TestFullTextPanel::stoppedBuildSearchesWhatItHasAndGoesOn()
     QVERIFY(finished.wait(60000));
     QVERIFY(!finished.first().first().value<FullTextIndexer::Summary>().cancelled);
     QVERIFY(!status.stopButton()->isVisible());
-    QCOMPARE(m_progressShown.last(), IndexingProgress(3, 3));
+    QCOMPARE(m_progressShown.last(), IndexingProgress(4, 4));
     search(panel, QStringLiteral("лечение"));
     QCOMPARE(m_fixture->shownBookIds(), TreatmentBooks);
 }
