@@ -5,18 +5,33 @@
 #include "viewer/ProbeAnswer.h"
 
 #include <QBuffer>
+#include <QPdfBookmarkModel>
 #include <QGuiApplication>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
+#include <QPdfPageRenderer>
 #include <QPdfView>
 #include <QScreen>
 #include <QScrollBar>
 
-QtPdfBackend::QtPdfBackend() : m_document(new QPdfDocument(this)), m_finder(new DocumentFinder(this))
+QtPdfBackend::QtPdfBackend()
+    : m_document(new QPdfDocument(this)),
+      m_finder(new DocumentFinder(this)),
+      m_outline(new QPdfBookmarkModel(this)),
+      m_thumbnails(new QPdfPageRenderer(this))
 {
     m_finder->setDocument(m_document);
-    // A document opened or closed takes the old hits with it.
+    m_outline->setDocument(m_document);
+    m_thumbnails->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
+    m_thumbnails->setDocument(m_document);
+    // A document opened or closed takes the old hits and thumbnails with it.
     connect(m_document, &QPdfDocument::statusChanged, m_finder, &DocumentFinder::clear);
+    connect(m_document, &QPdfDocument::statusChanged, this, [this] { m_thumbnailRequests.clear(); });
+    connect(m_thumbnails, &QPdfPageRenderer::pageRendered, this,
+            [this](int page, QSize, const QImage &image, QPdfDocumentRenderOptions, quint64 request) {
+                if (m_thumbnailRequests.remove(request))
+                    emit thumbnailRendered(page, image);
+            });
 }
 
 QtPdfBackend::~QtPdfBackend()
@@ -186,4 +201,24 @@ QString QtPdfBackend::selectedText() const
 void QtPdfBackend::selectPage(int page)
 {
     m_view->selectPage(page);
+}
+
+QAbstractItemModel *QtPdfBackend::outline()
+{
+    return m_outline;
+}
+
+int QtPdfBackend::outlinePage(const QModelIndex &entry) const
+{
+    return entry.data(int(QPdfBookmarkModel::Role::Page)).toInt();
+}
+
+void QtPdfBackend::renderThumbnail(int page, QSize size)
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    // The page's own shape within `size`.
+    const QSize fitted = m_document->pagePointSize(page).toSize().scaled(size, Qt::KeepAspectRatio);
+    if (!fitted.isEmpty())
+        m_thumbnailRequests.insert(m_thumbnails->requestPage(page, fitted));
 }

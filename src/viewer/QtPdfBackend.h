@@ -3,8 +3,11 @@
 #include "viewer/ViewerBackend.h"
 
 #include <QPointer>
+#include <QSet>
 
+class QPdfBookmarkModel;
 class QPdfDocument;
+class QPdfPageRenderer;
 class PageView;
 
 // The viewer backend over Qt PDF: a QPdfDocument shown in a PageView (Qt
@@ -35,9 +38,17 @@ public:
     void showHit(qsizetype index) override;
     QString selectedText() const override;
     void selectPage(int page) override;
+    QAbstractItemModel *outline() override;
+    int outlinePage(const QModelIndex &entry) const override;
+    void renderThumbnail(int page, QSize size) override;
 
 private:
     QPdfDocument *m_document;
     DocumentFinder *m_finder;
+    QPdfBookmarkModel *m_outline;
+    // Renders the thumbnails in a thread of its own.
+    QPdfPageRenderer *m_thumbnails;
+    // The thumbnails asked for the document now open; others are stale.
+    QSet<quint64> m_thumbnailRequests;
     QPointer<PageView> m_view;
 };

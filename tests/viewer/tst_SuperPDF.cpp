@@ -73,6 +73,9 @@ public:
     void selectPage(int) override {}
     QSizeF pagePointSize(int) const override { return QSizeF(); }
     QImage renderPage(int, QSize) override { return QImage(); }
+    QAbstractItemModel *outline() override { return nullptr; }
+    int outlinePage(const QModelIndex &) const override { return 0; }
+    void renderThumbnail(int, QSize) override {}
 
 private:
     Rendering m_rendering;
@@ -101,18 +104,6 @@ QList<TSuperPDF::BackendFactory> candidates(const QList<Candidate> &kinds, QList
         });
     }
     return factories;
-}
-
-// After a zoom the view only learns which page it shows when it scrolls:
-// nudge it, so that the current page is the one really on screen.
-int pageOnScreen(TSuperPDF &viewer)
-{
-    auto *view = qobject_cast<QAbstractScrollArea *>(viewer.backend().view());
-    QScrollBar *bar = view->verticalScrollBar();
-    const int value = bar->value();
-    bar->setValue(value + 1);
-    bar->setValue(value);
-    return viewer.backend().currentPage();
 }
 
 // Answers the next print dialog: everything set up for printing to the
@@ -305,6 +296,8 @@ void TestSuperPDF::zoomKeepsThePage()
     QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
     TSuperPDF &viewer = shownViewer();
     ViewerControl *control = viewer.Control();
+    // The pages take the control's whole width: no side pane beside them.
+    control->sidePaneAction()->setChecked(false);
     QVERIFY(openAndWait(viewer, file("ten.pdf")));
     for (int i = 0; i < 6; ++i)
         viewer.GotoNextPage();
