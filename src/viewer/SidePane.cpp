@@ -30,6 +30,15 @@ QPixmap placeholder(QSizeF pagePoints)
     return pixmap;
 }
 
+// The page as it is, also when its item is the current one: the selection
+// shows around it, not tinted over it.
+QIcon pageIcon(const QPixmap &pixmap)
+{
+    QIcon icon(pixmap);
+    icon.addPixmap(pixmap, QIcon::Selected);
+    return icon;
+}
+
 } // namespace
 
 const QString SidePane::ThumbnailsName = QStringLiteral("Миниатюры страниц");
@@ -41,12 +50,19 @@ SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
     setObjectName(QStringLiteral("tabsSidePane"));
     setAccessibleName(QStringLiteral("Боковая панель"));
     setDocumentMode(true);
+    // Both titles in sight, shortened in a narrow pane, rather than arrows.
+    setUsesScrollButtons(false);
+    setElideMode(Qt::ElideRight);
 
     m_thumbnails = new QListWidget(this);
     m_thumbnails->setObjectName(QStringLiteral("lvThumbnails"));
     m_thumbnails->setAccessibleName(ThumbnailsName);
-    m_thumbnails->setViewMode(QListView::ListMode);
+    // One column of pages, each with its number below it.
+    m_thumbnails->setViewMode(QListView::IconMode);
     m_thumbnails->setFlow(QListView::TopToBottom);
+    m_thumbnails->setWrapping(false);
+    m_thumbnails->setMovement(QListView::Static);
+    m_thumbnails->setResizeMode(QListView::Adjust);
     m_thumbnails->setIconSize(ThumbnailSize);
     m_thumbnails->setUniformItemSizes(true);
     m_thumbnails->setSpacing(4);
@@ -95,7 +111,7 @@ void SidePane::showDocument()
     const int count = m_backend.pageCount();
     for (int page = 0; page < count; ++page) {
         // Every page's placeholder in its own shape: a document may mix them.
-        auto *item = new QListWidgetItem(QIcon(placeholder(m_backend.pagePointSize(page))), QString::number(page + 1));
+        auto *item = new QListWidgetItem(pageIcon(placeholder(m_backend.pagePointSize(page))), QString::number(page + 1));
         item->setTextAlignment(Qt::AlignHCenter);
         m_thumbnails->addItem(item);
     }
@@ -155,9 +171,14 @@ void SidePane::thumbnailRendered(int page, const QImage &image)
     // The page may be transparent where it is blank: lay it on white.
     QImage shown(image.size(), QImage::Format_RGB32);
     shown.fill(Qt::white);
-    QPainter(&shown).drawImage(0, 0, image);
+    QPainter painter(&shown);
+    painter.drawImage(0, 0, image);
+    // The page's edge, as the placeholder has it: a white page on a white list.
+    painter.setPen(Qt::lightGray);
+    painter.drawRect(shown.rect().adjusted(0, 0, -1, -1));
+    painter.end();
     QPixmap pixmap = QPixmap::fromImage(shown);
     pixmap.setDevicePixelRatio(devicePixelRatio());
-    m_thumbnails->item(page)->setIcon(QIcon(pixmap));
+    m_thumbnails->item(page)->setIcon(pageIcon(pixmap));
     m_rendered.insert(page);
 }

@@ -39,8 +39,8 @@ QString hintWithKey(const QString &text, const QList<QKeySequence> &keys)
     return QStringLiteral("%1 (%2)").arg(text, keys.first().toString(QKeySequence::NativeText));
 }
 
-// The side pane's width when none is stored: the thumbnails with their margins.
-constexpr int DefaultSidePaneWidth = 150;
+// The side pane's width when none is stored: the thumbnails, or both tabs' titles.
+constexpr int DefaultSidePaneWidth = 190;
 
 } // namespace
 
@@ -269,11 +269,17 @@ void ViewerControl::updateSidePane()
     if (shown == m_sidePane->isVisibleTo(this))
         return;
     const bool hadFocus = m_sidePane->isAncestorOf(focusWidget());
+    // The view, wider or narrower now, lays its pages out anew: stay on the page.
+    const int page = m_backend.currentPage();
     m_sidePane->setVisible(shown);
     if (shown)
         m_splitter->setSizes({m_sidePaneWidth, qMax(m_splitter->width() - m_sidePaneWidth, 1)});
     else if (hadFocus)
         m_pages->currentWidget()->setFocus();
+    if (isShowingDocument()) {
+        m_splitter->refresh();
+        m_backend.showPage(page);
+    }
 }
 
 void ViewerControl::showOpening(const QString &path)

@@ -185,11 +185,13 @@ void TestSidePane::paneStateAndWidthComeBackNextRun()
     const int widened = control->sidePane()->width();
     QVERIFY2(widened > before + 40, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(widened)));
 
-    // F9 with the focus in the page hides it.
+    // F9 with the focus in the page hides it; the view, wider now, stays on its page.
+    control->goToPage(3);
     viewer.backend().view()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
     QVERIFY(!control->sidePane()->isVisible());
     QVERIFY(!control->sidePaneAction()->isChecked());
+    QCOMPARE(pageOnScreen(viewer), 3);
 
     // The next run opens without it, and F9 brings it back as wide as it was.
     m_viewer.reset();
