@@ -6,6 +6,7 @@
 #include "TestMain.h"
 #include "OpenedDocument.h"
 #include "TestPdfs.h"
+#include "ViewerSession.h"
 
 #include "viewer/SidePane.h"
 #include "viewer/SuperPDF.h"
@@ -61,36 +62,20 @@ private slots:
     void paneStateAndWidthComeBackNextRun();
 
 private:
-    ScopedSettings m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TSuperPDF> m_viewer;
+    ViewerSession m_session;
 
-    QString file(const QString &name) const { return m_dir->filePath(name); }
-    TSuperPDF &shownViewer();
+    QString file(const QString &name) const { return m_session.file(name); }
+    TSuperPDF &shownViewer() { return m_session.show(QSize(700, 600)); }
 };
 
 void TestSidePane::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    QVERIFY(m_session.start());
 }
 
 void TestSidePane::cleanup()
 {
-    m_viewer.reset();
-    m_dir.reset();
-}
-
-TSuperPDF &TestSidePane::shownViewer()
-{
-    m_viewer = std::make_unique<TSuperPDF>(nullptr);
-    m_viewer->probe().setTimeLimit(std::chrono::milliseconds(3000));
-    ViewerControl *control = m_viewer->Control();
-    control->resize(700, 600);
-    control->show();
-    if (!QTest::qWaitForWindowExposed(control))
-        qWarning("the viewer's control was not exposed");
-    return *m_viewer;
+    m_session.end();
 }
 
 void TestSidePane::thumbnailsComeInSightAndAClickGoesToThePage()
@@ -194,7 +179,6 @@ void TestSidePane::paneStateAndWidthComeBackNextRun()
     QCOMPARE(pageOnScreen(viewer), 3);
 
     // The next run opens without it, and F9 brings it back as wide as it was.
-    m_viewer.reset();
     TSuperPDF &next = shownViewer();
     QVERIFY(openAndWait(next, file("five.pdf")));
     SidePane *pane = next.Control()->sidePane();

@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "OpenedDocument.h"
 #include "TestPdfs.h"
+#include "ViewerSession.h"
 
 #include "base/GeneralErrorReport.h"
 #include "viewer/DocumentPrinter.h"
@@ -158,38 +159,20 @@ private slots:
     void cancellingThePrintDialogPrintsNothing();
 
 private:
-    // The viewer remembers where documents were left in the user's settings.
-    ScopedSettings m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TSuperPDF> m_viewer;
+    ViewerSession m_session;
 
-    QString file(const QString &name) const { return m_dir->filePath(name); }
-    TSuperPDF &shownViewer();
+    QString file(const QString &name) const { return m_session.file(name); }
+    TSuperPDF &shownViewer() { return m_session.show(QSize(500, 700)); }
 };
 
 void TestSuperPDF::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    QVERIFY(m_session.start());
 }
 
 void TestSuperPDF::cleanup()
 {
-    m_viewer.reset();
-    m_dir.reset();
-}
-
-TSuperPDF &TestSuperPDF::shownViewer()
-{
-    m_viewer = std::make_unique<TSuperPDF>(nullptr);
-    // Ample for a good test document; a hanging one is given up soon.
-    m_viewer->probe().setTimeLimit(std::chrono::milliseconds(3000));
-    ViewerControl *control = m_viewer->Control();
-    control->resize(500, 700);
-    control->show();
-    if (!QTest::qWaitForWindowExposed(control))
-        qWarning("the viewer's control was not exposed");
-    return *m_viewer;
+    m_session.end();
 }
 
 void TestSuperPDF::probesBackendsInOrder_data()
