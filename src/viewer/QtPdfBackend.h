@@ -3,7 +3,8 @@
 #include "viewer/ViewerBackend.h"
 
 #include <QPointer>
-#include <QSet>
+
+#include <memory>
 
 class QPdfBookmarkModel;
 class QPdfDocument;
@@ -43,12 +44,12 @@ public:
     void renderThumbnail(int page, QSize size) override;
 
 private:
+    void renewThumbnails();
+
     QPdfDocument *m_document;
     DocumentFinder *m_finder;
     QPdfBookmarkModel *m_outline;
-    // Renders the thumbnails in a thread of its own.
-    QPdfPageRenderer *m_thumbnails;
-    // The thumbnails asked for the document now open; others are stale.
-    QSet<quint64> m_thumbnailRequests;
+    // Renders the thumbnails in a thread of its own; one for each document opened.
+    std::unique_ptr<QPdfPageRenderer> m_thumbnails;
     QPointer<PageView> m_view;
 };

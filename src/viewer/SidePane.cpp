@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPainter>
@@ -16,12 +17,15 @@ namespace {
 // The thumbnail's box: an A4 page fits it with room for the number.
 constexpr QSize ThumbnailSize(96, 136);
 
-// A white page with a grey edge, in the page's own shape, until its picture comes.
-QPixmap placeholder(QSizeF pagePoints)
+// The thumbnail's size for a page of that many points.
+QSize thumbnailShape(QSizeF pagePoints)
 {
-    QSize size = ThumbnailSize;
-    if (!pagePoints.isEmpty())
-        size = pagePoints.toSize().scaled(ThumbnailSize, Qt::KeepAspectRatio);
+    return pagePoints.isEmpty() ? ThumbnailSize : pagePoints.toSize().scaled(ThumbnailSize, Qt::KeepAspectRatio);
+}
+
+// A white page with a grey edge, in the page's own shape, until its picture comes.
+QPixmap placeholder(QSize size)
+{
     QPixmap pixmap(size);
     pixmap.fill(Qt::white);
     QPainter painter(&pixmap);
@@ -109,9 +113,17 @@ void SidePane::showDocument()
 {
     clear();
     const int count = m_backend.pageCount();
+    // Every page's placeholder in its own shape, as a document may mix them;
+    // one drawing for each shape, as most have a single one.
+    QHash<QSize, QIcon> placeholders;
+    m_shapes.reserve(count);
     for (int page = 0; page < count; ++page) {
-        // Every page's placeholder in its own shape: a document may mix them.
-        auto *item = new QListWidgetItem(pageIcon(placeholder(m_backend.pagePointSize(page))), QString::number(page + 1));
+        const QSize shape = thumbnailShape(m_backend.pagePointSize(page));
+        m_shapes.append(shape);
+        auto icon = placeholders.find(shape);
+        if (icon == placeholders.end())
+            icon = placeholders.insert(shape, pageIcon(placeholder(shape)));
+        auto *item = new QListWidgetItem(*icon, QString::number(page + 1));
         item->setTextAlignment(Qt::AlignHCenter);
         m_thumbnails->addItem(item);
     }
@@ -122,6 +134,7 @@ void SidePane::showDocument()
 void SidePane::clear()
 {
     m_thumbnails->clear();
+    m_shapes.clear();
     m_requested.clear();
     m_rendered.clear();
 }
@@ -160,7 +173,7 @@ void SidePane::requestThumbnailsInSight()
             continue;
         m_requested.insert(row);
         // Rendered at the screen's pixel density, so that the picture is sharp.
-        m_backend.renderThumbnail(row, ThumbnailSize * devicePixelRatio());
+        m_backend.renderThumbnail(row, m_shapes.at(row) * devicePixelRatio());
     }
 }
 

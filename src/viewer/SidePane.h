@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QSet>
+#include <QSize>
 #include <QTabWidget>
 
 class QListWidget;
@@ -52,6 +54,9 @@ private:
     QTreeView *m_outline;
     // Gathers the scrolls and resizes of one moment into one look at what is in sight.
     QTimer *m_sightCheck;
+    // Each page's thumbnail size, in its own shape: asked for while the
+    // renderer's thread holds the engine, the page's size would wait for it.
+    QList<QSize> m_shapes;
     QSet<int> m_requested;
     QSet<int> m_rendered;
 };

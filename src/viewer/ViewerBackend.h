@@ -73,7 +73,7 @@ public:
     // reads no outlines. It empties itself when the document goes.
     virtual QAbstractItemModel *outline() = 0;
     virtual int outlinePage(const QModelIndex &entry) const = 0;
-    // Renders a page to fit `size` away from the GUI thread; thumbnailRendered
+    // Renders a page at `size` pixels away from the GUI thread; thumbnailRendered
     // follows, unless another document is opened first.
     virtual void renderThumbnail(int page, QSize size) = 0;
 
