@@ -1,8 +1,9 @@
-// Loads a whole catalogue as one book list into a shown grid and reports the
-// time and the peak memory it took.
+// Loads a whole catalogue as one book list into a shown grid, three times,
+// and reports the time each part took and the peak memory.
 //
 //   booklist-bench [--authors] [--screenshot IMAGE.png] [CATALOGUE.mdb]
 
+#include "BenchResult.h"
 #include "booklist_loading.h"
 
 #include "booklist/BookComposer.h"
@@ -17,7 +18,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -83,31 +87,41 @@ int main(int argc, char **argv)
     app.processEvents();
     const double baseMb = peakMegabytes();
 
-    timer.start();
-    const CatalogueResult result = catalogue.query(WholeCatalogue);
-    const qint64 queryMs = timer.elapsed();
-    const double afterQueryMb = currentMegabytes();
-    const double afterQueryPeakMb = peakMegabytes();
-
-    BookComposer composer(catalogue);
-    composer.bindColumns(result);
-    BookListModel model;
-    const BookListLoading cost = loadIntoBookList(result, composer, model, view, showAuthors,
-                                                  [] { QCoreApplication::processEvents(); });
-
     std::printf("catalogue          %s\n", qPrintable(catalogueFile));
     std::printf("authors option     %s\n", showAuthors ? "on" : "off");
-    std::printf("rows               %d\n", model.count());
     std::printf("open (import/cache) %lld ms\n", qint64(openMs));
-    std::printf("query              %lld ms\n", qint64(queryMs));
-    std::printf("compose            %lld ms\n", qint64(cost.composeMs));
-    std::printf("append             %lld ms\n", qint64(cost.appendMs));
-    std::printf("serving events     %lld ms in %d batches\n", qint64(cost.serveMs), cost.batches);
-    std::printf("initial sort       %lld ms\n", qint64(cost.sortMs));
-    std::printf("load total         %lld ms (query + load: %lld ms)\n", qint64(cost.totalMs), qint64(queryMs + cost.totalMs));
-    std::printf("texts              %.1f MB\n", textMegabytes(model));
-    std::printf("peak memory        %.1f MB (%.1f MB before the query; after it %.1f MB, peak %.1f MB; now %.1f MB)\n",
-                peakMegabytes(), baseMb, afterQueryMb, afterQueryPeakMb, currentMegabytes());
+    // Three loads, each into a new model; the figure for the table is the fastest.
+    BookComposer composer(catalogue);
+    std::unique_ptr<BookListModel> model;
+    qint64 fastest = std::numeric_limits<qint64>::max();
+    for (int run = 1; run <= 3; ++run) {
+        view.setBookModel(nullptr);
+        model = std::make_unique<BookListModel>();
+        timer.start();
+        const CatalogueResult result = catalogue.query(WholeCatalogue);
+        const qint64 queryMs = timer.elapsed();
+        const double afterQueryMb = currentMegabytes();
+        const double afterQueryPeakMb = peakMegabytes();
+        composer.bindColumns(result);
+        const BookListLoading cost = loadIntoBookList(result, composer, *model, view, showAuthors,
+                                                      [] { QCoreApplication::processEvents(); });
+        fastest = std::min(fastest, queryMs + cost.totalMs);
+        std::printf("load %d: %d rows\n", run, model->count());
+        std::printf("  query              %lld ms\n", qint64(queryMs));
+        std::printf("  compose            %lld ms\n", qint64(cost.composeMs));
+        std::printf("  append             %lld ms\n", qint64(cost.appendMs));
+        std::printf("  serving events     %lld ms, %d times; %d batches\n", qint64(cost.serveMs), cost.servings, cost.batches);
+        std::printf("  initial sort       %lld ms\n", qint64(cost.sortMs));
+        std::printf("  load total         %lld ms (query + load: %lld ms)\n", qint64(cost.totalMs), qint64(queryMs + cost.totalMs));
+        std::printf("  texts              %.1f MB\n", textMegabytes(*model));
+        std::printf("  peak memory        %.1f MB (%.1f MB before the first query; after this one %.1f MB, peak %.1f MB; now %.1f MB)\n",
+                    peakMegabytes(), baseMb, afterQueryMb, afterQueryPeakMb, currentMegabytes());
+    }
+    // The targets scale with the rows: 0.3 s (authors off) and 0.6 s (on) for 20,000.
+    const double rows = model->count();
+    reportResult(showAuthors ? "book list alone: query and load, authors on (best of 3)"
+                             : "book list alone: query and load, authors off (best of 3)",
+                 double(fastest) / 1000, "s", "<", rows * (showAuthors ? 30e-6 : 15e-6));
     const BookRecord *top = view.currentRecord();
     std::printf("top row            %s\n", top ? qPrintable(top->title2.left(60)) : "(none)");
     if (!screenshot.isEmpty() && !view.grab().save(screenshot))

@@ -1,22 +1,18 @@
 #include "booklist_loading.h"
 
-#include "booklist/BookComposer.h"
-#include "booklist/BookListModel.h"
 #include "booklist/BookListView.h"
+#include "booklist/BookLoader.h"
 
 #include <QElapsedTimer>
 
 BookListLoading loadIntoBookList(const CatalogueResult &result, BookComposer &composer, BookListModel &model,
-                                 BookListView &view, bool showAuthors, const std::function<void()> &serve,
-                                 int serveIntervalMs)
+                                 BookListView &view, bool showAuthors, const std::function<void()> &serve)
 {
     BookListLoading cost;
     QElapsedTimer total;
     total.start();
-    QElapsedTimer part;
-    qint64 composeNs = 0;
     qint64 serveNs = 0;
-    qint64 appendNs = 0;
+    QElapsedTimer part;
     auto serveTimed = [&] {
         part.start();
         serve();
@@ -24,31 +20,20 @@ BookListLoading loadIntoBookList(const CatalogueResult &result, BookComposer &co
     };
 
     view.setBookModel(&model);
-    QElapsedTimer sinceServed;
-    sinceServed.start();
-    QList<BookRecord> batch;
-    const int count = int(result.rows.size());
-    for (int row = 0; row < count; ++row) {
-        part.start();
-        batch.append(composer.read(result, row, showAuthors));
-        composeNs += part.nsecsElapsed();
-        if (sinceServed.elapsed() >= serveIntervalMs || row == count - 1) {
-            part.start();
-            model.append(std::move(batch));
-            batch = {};
-            appendNs += part.nsecsElapsed();
-            ++cost.batches;
-            serveTimed();
-            sinceServed.restart();
-        }
-    }
+    BookLoader loader(composer, model);
+    loader.load(result, showAuthors, [&](int) {
+        serveTimed();
+        return true;
+    });
     part.start();
     view.sortByTitle();
     cost.sortMs = part.elapsed();
     serveTimed();
-    cost.composeMs = composeNs / 1000000;
+    cost.composeMs = loader.composeNanoseconds() / 1000000;
+    cost.appendMs = loader.appendNanoseconds() / 1000000;
     cost.serveMs = serveNs / 1000000;
-    cost.appendMs = appendNs / 1000000;
+    cost.batches = loader.appends();
+    cost.servings = loader.servings();
     cost.totalMs = total.elapsed();
     return cost;
 }

@@ -17,12 +17,11 @@ struct BookListLoading
     qint64 serveMs = 0;   // serving the event queue between batches (painting the growing list)
     qint64 sortMs = 0;    // the initial order by title
     qint64 totalMs = 0;
-    int batches = 0;
+    int batches = 0;      // batches handed to the model
+    int servings = 0;     // times the event queue was served
 };
 
-// Loads a bound result into the model shown by `view` the way the main window
-// does: rows are composed and appended in batches, and the event queue is
-// served (by `serve`) about every `serveIntervalMs` of work and at the end.
+// Loads a bound result into the model shown by `view` with the main window's
+// loader; the event queue is served by `serve` whenever the loader serves it.
 BookListLoading loadIntoBookList(const CatalogueResult &result, BookComposer &composer, BookListModel &model,
-                                 BookListView &view, bool showAuthors, const std::function<void()> &serve,
-                                 int serveIntervalMs = 30);
+                                 BookListView &view, bool showAuthors, const std::function<void()> &serve);

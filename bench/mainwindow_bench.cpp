@@ -1,25 +1,45 @@
 // Benchmarks of the whole main window (not tests):
 //   mainwindow-bench load [--authors] [CATALOGUE.mdb]
 //       the whole catalogue as one book list, loaded, composed and sorted in
-//       the shown window: time, time spent serving events, progress steps,
-//       peak memory against the size of the texts loaded;
+//       the shown window, three times: time, time spent serving events,
+//       progress steps, peak memory against the size of the texts shown;
+//   mainwindow-bench interact [CATALOGUE.mdb]
+//       on the whole catalogue as one list: a header filter kept and cleared,
+//       the title order reversed and back, the year order, the end of the list;
+//   mainwindow-bench startup [--search-type N] [CATALOGUE.mdb]
+//       from the start of the process to a usable window (catalogue open,
+//       the stored search type's panel open, everything painted); run it
+//       twice, so that the second run opens the catalogue from its cache;
+//   mainwindow-bench panels [CATALOGUE.mdb]
+//       the rubric, author and institution panels chosen in the selector:
+//       opening each, and its first search (the book list loaded);
 //   mainwindow-bench autoshow [CATALOGUE.mdb]
 //       automatic showing on, the Down arrow held through 200 documents whose
 //       PDFs have 20 pages each: time per row, messages left queued, peak memory.
+#include "BenchResult.h"
+
+#include "booklist/BookListFilterPopup.h"
+#include "booklist/BookListHeader.h"
 #include "booklist/BookListView.h"
 #include "booklist/MissingFileCheck.h"
 #include "app/FolioApplication.h"
 #include "app/MainUnit.h"
 #include "base/PathSettings.h"
 #include "base/PrivateMessages.h"
-#include "ui_MainUnit.h"
+#include "base/SettingsStore.h"
 #include "catalogue/DocumentFile.h"
+#include "search/ListPanel.h"
+#include "search/ListPanelView.h"
+#include "ui_MainUnit.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProgressBar>
@@ -27,9 +47,15 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -56,6 +82,8 @@ public:
     }
 };
 
+// The whole catalogue loaded three times (each a new text, so that it runs
+// again); the figures are the fastest run's.
 int load(TfrmMain &window, bool authors)
 {
     window.ui()->bbShowAuthors->setChecked(authors);
@@ -64,35 +92,169 @@ int load(TfrmMain &window, bool authors)
         if (value > 0)
             ++progressSteps;
     });
-    QElapsedTimer timer;
-    timer.start();
-    window.RunBookQuery(WholeCatalogue);
-    const qint64 elapsed = timer.elapsed();
+    qint64 fastest = std::numeric_limits<qint64>::max();
+    double peak = 0; // after the first load: the later ones free a list before they read the next
+    for (int run = 0; run < 3; ++run) {
+        progressSteps = 0;
+        const qint64 servedBefore = window.servingNanoseconds();
+        QElapsedTimer timer;
+        timer.start();
+        window.RunBookQuery(WholeCatalogue + QString(run, QLatin1Char(' ')));
+        const qint64 elapsed = timer.elapsed();
+        fastest = std::min(fastest, elapsed);
+        if (run == 0)
+            peak = peakMegabytes();
+        std::printf("whole catalogue, authors %s: %d documents in %lld ms (serving events %.1f ms, %d progress steps)\n",
+                    authors ? "on" : "off", window.bookList().count(), static_cast<long long>(elapsed),
+                    double(window.servingNanoseconds() - servedBefore) / 1e6, progressSteps);
+    }
 
     qint64 textBytes = 0;
     const BookListModel &books = window.bookList();
     for (int row = 0; row < books.count(); ++row) {
         const BookRecord &record = books.record(row);
-        textBytes += (record.title.toString().size() + record.annotation.toString().size()) * 2;
+        // The stored title and annotation, and the names shown above the annotation.
+        textBytes += (record.title.toString().size() + record.annotation.toString().size() + record.names.size()) * 2;
     }
-    const double peak = peakMegabytes();
-    std::printf("whole catalogue, authors %s: %d documents in %lld ms (serving events %.1f ms, %d progress steps)\n",
-                authors ? "on" : "off", books.count(), static_cast<long long>(elapsed),
-                window.servingNanoseconds() / 1e6, progressSteps);
     std::printf("  status: %s\n", qPrintable(window.statusText()->text()));
     // The missing-file check once more: what it costs the window, and how
     // long the folder takes in the background.
     QEventLoop checked;
     QObject::connect(&window.missingFiles(), &MissingFileCheck::finished, &checked, &QEventLoop::quit);
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     window.missingFiles().start(PathSettings::current().pdfFolder);
     const qint64 starting = timer.nsecsElapsed();
     checked.exec();
     std::printf("  missing-file check: %d without file, %.1f ms in the window, %.1f ms in all\n",
                 window.missingFiles().missingCount(), starting / 1e6, timer.nsecsElapsed() / 1e6);
-    std::printf("  texts loaded %.1f MB, peak memory %.1f MB (%.2fx)\n", textBytes / 1e6, peak,
-                peak * 1024 * 1024 / double(textBytes));
+    const double ratio = peak * 1024 * 1024 / double(textBytes);
+    std::printf("  texts shown %.1f MB, peak memory of the first load %.1f MB (%.2fx)\n", textBytes / 1e6, peak, ratio);
+    // The targets scale with the rows: 0.3 s (authors off) and 0.6 s (on) for 20,000.
+    const double rows = books.count();
+    reportResult(authors ? "whole catalogue as one list, authors on (best of 3)"
+                         : "whole catalogue as one list, authors off (best of 3)",
+                 double(fastest) / 1000, "s", "<", rows * (authors ? 30e-6 : 15e-6));
+    reportResult(authors ? "peak memory / texts shown, authors on" : "peak memory / texts shown, authors off", ratio, "x",
+                 "<", 3);
     return books.count() > 0 ? 0 : 1;
+}
+
+// Handles what is queued and paints the window, as a user would see it.
+void settle(QWidget &window)
+{
+    QCoreApplication::processEvents();
+    window.repaint();
+    QCoreApplication::processEvents();
+}
+
+double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+int interact(TfrmMain &window)
+{
+    window.RunBookQuery(WholeCatalogue);
+    BookListView *grid = window.ui()->gridList;
+    settle(window);
+    const int rows = grid->model()->rowCount();
+    QElapsedTimer timer;
+    const auto measure = [&](const char *what, const std::function<void()> &action) {
+        timer.start();
+        action();
+        settle(window);
+        const double ms = msSince(timer);
+        std::printf("  %-44s %7.1f ms (%d rows shown)\n", what, ms, grid->model()->rowCount());
+        reportResult(what, ms, "ms", "<", 200);
+    };
+    std::printf("on the whole catalogue as one list (%d rows):\n", rows);
+
+    // The year filter: its drop-down opened, one year kept; opened again, every year kept.
+    BookListFilterPopup *popup = nullptr;
+    measure("header filter: the year drop-down opens", [&] { popup = grid->showFilterPopup(BookListModel::YearColumn); });
+    measure("header filter: one year kept", [&] {
+        QListWidget *values = popup->list();
+        values->item(0)->setCheckState(Qt::Unchecked); // "(Все)"
+        values->item(values->count() - 1)->setCheckState(Qt::Checked);
+        popup->okButton()->click();
+    });
+    measure("header filter: cleared", [&] {
+        popup = grid->showFilterPopup(BookListModel::YearColumn);
+        popup->list()->item(0)->setCheckState(Qt::Checked);
+        popup->okButton()->click();
+    });
+    // As clicks on the header: the title column again reverses, another column sorts anew.
+    BookListHeader *header = grid->bookHeader();
+    measure("sort toggle: titles descending", [&] { header->setSortIndicator(BookListModel::TitleColumn, Qt::DescendingOrder); });
+    measure("sort toggle: titles ascending", [&] { header->setSortIndicator(BookListModel::TitleColumn, Qt::AscendingOrder); });
+    measure("sort: by year", [&] { header->setSortIndicator(BookListModel::YearColumn, Qt::AscendingOrder); });
+    grid->setFocus();
+    measure("scroll to the end (Ctrl+End)", [&] { pressKey(grid, Qt::Key_End, Qt::ControlModifier); });
+    measure("scroll to the top (Ctrl+Home)", [&] { pressKey(grid, Qt::Key_Home, Qt::ControlModifier); });
+    return rows == grid->model()->rowCount() && rows > 0 ? 0 : 1;
+}
+
+// Milliseconds since this process started.
+double msSinceProcessStart()
+{
+    unsigned long long startTicks = 0;
+    if (FILE *stat = std::fopen("/proc/self/stat", "r")) {
+        char line[2048];
+        if (std::fgets(line, sizeof line, stat)) {
+            // The 22nd field; the 2nd (the name) is in parentheses and may hold blanks.
+            const char *field = std::strrchr(line, ')');
+            for (int at = 2; field && at < 22; ++at)
+                field = std::strchr(field + 1, ' ');
+            if (field)
+                startTicks = std::strtoull(field + 1, nullptr, 10);
+        }
+        std::fclose(stat);
+    }
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double nowMs = double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+    return nowMs - double(startTicks) * 1000 / double(sysconf(_SC_CLK_TCK));
+}
+
+int panels(TfrmMain &window)
+{
+    const struct { int type; const char *open; const char *search; } lists[] = {
+        {0, "rubric panel: opens", "rubric panel: first search, list loaded"},
+        {1, "author panel: opens", "author panel: first search, list loaded"},
+        {2, "institution panel: opens", "institution panel: first search, list loaded"},
+    };
+    QElapsedTimer timer;
+    for (const auto &list : lists) {
+        timer.start();
+        window.searchTypeSelector()->setCurrentIndex(list.type);
+        settle(window);
+        const double open = msSince(timer);
+        auto *panel = qobject_cast<ListPanel *>(window.searchPanel(list.type));
+        if (!panel)
+            return 1;
+        ListPanelView *grid = panel->grid();
+        grid->setFocus();
+        settle(window);
+        // The next row's search: its book query run and the book list loaded and painted.
+        timer.start();
+        pressKey(grid, Qt::Key_Down);
+        settle(window);
+        const double search = msSince(timer);
+        std::printf("  %-28s %7.1f ms (%d rows); the next row's search %7.1f ms (%d documents)\n", list.open, open,
+                    grid->model()->rowCount(), search, window.bookList().count());
+        reportResult(list.open, open, "ms", "<", 200);
+        reportResult(list.search, search, "ms", "<", 200);
+    }
+    return 0;
 }
 
 int autoShow(TfrmMain &window, const QString &pdfFolder)
@@ -169,6 +331,11 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
     const bool authors = args.removeAll(QStringLiteral("--authors")) > 0;
+    int searchType = -1;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--search-type")); at >= 0 && at + 1 < args.size()) {
+        searchType = args.at(at + 1).toInt();
+        args.remove(at, 2);
+    }
     const QString catalogue = args.value(1, QStringLiteral(MAINWINDOW_BENCH_CATALOGUE));
 
     QTemporaryDir scratch;
@@ -179,17 +346,36 @@ int main(int argc, char **argv)
     PathSettings::current().pdfFolder = scratch.filePath(QStringLiteral("PDF")) + QLatin1Char('/');
     QDir().mkpath(PathSettings::current().pdfFolder);
 
+    if (searchType >= 0) {
+        SettingsStore::Writer settings(SettingsStore::Scope::User);
+        settings.write(Settings::SearchType, searchType);
+        settings.commit();
+    }
+
     TfrmMain window;
     if (!window.FormCreate())
         return 2;
     window.resize(1280, 800);
     window.show();
-    QCoreApplication::processEvents();
+    settle(window);
+    if (mode == QLatin1String("startup")) {
+        const double ms = msSinceProcessStart();
+        std::printf("start-up to a usable window: %.0f ms from the start of the process (search type %d)\n", ms,
+                    searchType);
+        reportResult(searchType >= 0 ? "start-up to a usable window, a list panel stored" : "start-up to a usable window",
+                     ms / 1000, "s", "<", 0.5);
+        return 0;
+    }
 
     if (mode == QLatin1String("load"))
         return load(window, authors);
+    if (mode == QLatin1String("interact"))
+        return interact(window);
+    if (mode == QLatin1String("panels"))
+        return panels(window);
     if (mode == QLatin1String("autoshow"))
         return autoShow(window, PathSettings::current().pdfFolder);
-    std::fprintf(stderr, "usage: mainwindow-bench load [--authors] [CATALOGUE] | autoshow [CATALOGUE]\n");
+    std::fprintf(stderr, "usage: mainwindow-bench load [--authors] | interact | startup [--search-type N] | panels | "
+                         "autoshow [CATALOGUE]\n");
     return 2;
 }

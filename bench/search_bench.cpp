@@ -5,6 +5,8 @@
 //
 //   search-bench [CATALOGUE.mdb]
 
+#include "BenchResult.h"
+
 #include "base/PrivateMessages.h"
 #include "base/Favourites.h"
 #include "catalogue/CatalogueConnection.h"
@@ -135,6 +137,8 @@ int main(int argc, char **argv)
         }
         std::printf("  %-13s %5lld rows: first %6.1f ms; reopened: %s\n", PanelNames[index],
                     qlonglong(panel->grid()->model()->rowCount()), first, qPrintable(again.summary()));
+        reportResult(qPrintable(QStringLiteral("%1 panel opens (list read, laid out, painted)").arg(QLatin1String(PanelNames[index]))),
+                     first, "ms", "<", 200);
         panel->hide();
         panels.append(panel);
     }
@@ -191,6 +195,7 @@ int main(int argc, char **argv)
         }
         std::printf("  %-18s %5lld documents: %s\n", qPrintable(word), qlonglong(host.lastRows),
                     qPrintable(search.summary()));
+        reportResult(qPrintable(QStringLiteral("title search \"%1\", median").arg(word)), search.at(0.5), "ms");
     }
     return 0;
 }

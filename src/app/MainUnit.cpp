@@ -3,6 +3,7 @@
 #include "ui_MainUnit.h"
 
 #include "booklist/BookComposer.h"
+#include "booklist/BookLoader.h"
 #include "app/CatalogueMenu.h"
 #include "app/CommandIcons.h"
 #include "app/ImportProgress.h"
@@ -39,6 +40,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -51,10 +53,8 @@ const QString OpenFailedQuestion =
 const QString SearchingText = QStringLiteral("Поиск…");
 const QString LoadingText = QStringLiteral("Загрузка…");
 const QString SearchFailedText = QStringLiteral("Поиск не выполнен");
+const QString StoppedText = QStringLiteral("Загрузка прервана");
 const QString NothingFoundText = QStringLiteral("Документы не найдены");
-
-// How long the loading may work before it serves the message queue again.
-constexpr int ServeIntervalMs = 30;
 
 QWidget *createRealPanel(SearchType type, SearchPanelHost &host, QWidget *owner)
 {
@@ -149,6 +149,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     m_ui->bbCopyReferences->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     grid->addAction(m_ui->bbCopyReferences);
 
+    // Esc while a list loads stops it; the rows shown so far stay.
+    m_stopLoading = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopLoading->setContext(Qt::WindowShortcut);
+    m_stopLoading->setEnabled(false);
+    connect(m_stopLoading, &QShortcut::activated, this, [this] { m_stopRequested = true; });
     new ImportProgress(adoBooks, this);
 
     // Closing the connection closes the book list on it as well.
@@ -578,35 +583,32 @@ void TfrmMain::qryBooksAfterOpen(const CatalogueResult &result)
 
 bool TfrmMain::loadBooks(const CatalogueResult &result, quint64 token)
 {
-    const int count = int(result.rows.size());
-    const bool showAuthors = m_ui->bbShowAuthors->isChecked();
-    QElapsedTimer sinceServed;
-    sinceServed.start();
-    QList<BookRecord> batch;
-    for (int row = 0; row < count; ++row) {
-        batch.append(m_composer->read(result, row, showAuthors));
-        if (sinceServed.elapsed() >= ServeIntervalMs || row == count - 1) {
-            m_books.append(std::move(batch));
-            batch = {};
-            m_barProgress->setValue(row + 1);
-            serveMessageQueue();
-            sinceServed.restart();
-            if (token != m_searchToken)
-                return false;
-        }
-    }
-    loadingFinished(count);
+    BookLoader loader(*m_composer, m_books);
+    m_stopRequested = false;
+    m_stopLoading->setEnabled(true);
+    const auto stopListening = qScopeGuard([this] { m_stopLoading->setEnabled(false); });
+    const bool loaded = loader.load(result, m_ui->bbShowAuthors->isChecked(), [&](int rowsRead) {
+        m_barProgress->setValue(rowsRead);
+        serveMessageQueue();
+        return token == m_searchToken && !m_stopRequested;
+    });
+    if (token != m_searchToken)
+        return false;
+    loadingFinished(m_books.count(), !loaded);
     return true;
 }
 
-void TfrmMain::loadingFinished(int count)
+void TfrmMain::loadingFinished(int count, bool stopped)
 {
     m_ui->gridList->sortByTitle();
     m_listHint->setText(NothingFoundText);
     m_missingFiles->start(PathSettings::current().pdfFolder);
     m_barProgress->setValue(0);
     QApplication::restoreOverrideCursor();
-    m_statusPanel0->setText(count == 0 ? QString() : QString::number(count) + QLatin1Char(' ') + DocumentNoun(count));
+    if (stopped)
+        m_statusPanel0->setText(StoppedText);
+    else
+        m_statusPanel0->setText(count == 0 ? QString() : QString::number(count) + QLatin1Char(' ') + DocumentNoun(count));
     PrivateMessages::post(this, PrivateMessages::LoadingFinished);
     m_afterScroll = AfterScrollHandler::Books;
 }

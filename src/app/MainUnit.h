@@ -23,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QShortcut;
 class TSuperPDF;
 
 namespace Ui {
@@ -126,7 +127,7 @@ private:
     void qryBooksBeforeOpen();
     void qryBooksAfterOpen(const CatalogueResult &result);
     bool loadBooks(const CatalogueResult &result, quint64 token);
-    void loadingFinished(int count);
+    void loadingFinished(int count, bool stopped);
     void searchFailed(const QString &text);
     void serveMessageQueue();
     void detachBookList();
@@ -142,6 +143,7 @@ private:
     QLabel *m_statusPanel2 = nullptr;
     QProgressBar *m_barProgress = nullptr;
     QMenu *m_pmList = nullptr;
+    QShortcut *m_stopLoading = nullptr;
     CatalogueMenu *m_catalogueMenu = nullptr;
     EmptyListHint *m_listHint = nullptr;
     MissingFileCheck *m_missingFiles = nullptr;
@@ -167,4 +169,5 @@ private:
     // The text that failed once and was retried after a reconnect.
     QString m_failedSql;
     qint64 m_servingNanoseconds = 0;
+    bool m_stopRequested = false; // Esc was pressed while the list loaded
 };

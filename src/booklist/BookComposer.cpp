@@ -3,16 +3,28 @@
 #include "booklist/StripHtml.h"
 #include "catalogue/TextTrim.h"
 
-#include <QStringBuilder>
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
-const QString AuthorsSql = QStringLiteral(
-    "SELECT a.Name, a.Initials FROM Author a INNER JOIN Book_Author ba ON a.Author_Id=ba.Author_Id "
-    "WHERE ba.Book_Id=? ORDER BY ba.OrdNo");
-const QString InstitutionsSql = QStringLiteral(
-    "SELECT i.Name FROM Institution i INNER JOIN Book_Institution bi ON i.Inst_Id=bi.Inst_Id "
-    "WHERE bi.Book_Id=? ORDER BY i.NAME");
+// The composition's statements, with the same joins and orders as one
+// statement a book would have: the authors of a book in their order (OrdNo,
+// no number first), its institutions by name (Jet's text order). The two
+// name tables are read whole once per opening of the catalogue; the link
+// tables are read for many books a statement and joined in memory.
+const QString AuthorNamesSql = QStringLiteral("SELECT a.Author_Id, a.Name, a.Initials FROM Author a");
+const QString InstitutionNamesSql =
+    QStringLiteral("SELECT i.Inst_Id, i.Name, DENSE_RANK() OVER (ORDER BY i.Name) AS NameOrder FROM Institution i");
+const QString BookAuthorsSql = QStringLiteral("SELECT ba.Book_Id, ba.Author_Id, ba.OrdNo FROM Book_Author ba");
+const QString BookInstitutionsSql = QStringLiteral("SELECT bi.Book_Id, bi.Inst_Id FROM Book_Institution bi");
+
+// The links of BookComposer::BooksPerLookup books.
+QString someBooksSql(const QString &wholeTableSql, const QString &alias)
+{
+    const QStringList placeholders(BookComposer::BooksPerLookup, QStringLiteral("?"));
+    return wholeTableSql + QStringLiteral(" WHERE %1.Book_Id IN (%2)").arg(alias, placeholders.join(u','));
+}
 
 constexpr QChar NoBreakSpace(0x00A0);
 constexpr QChar CarriageReturn(u'\r');
@@ -40,8 +52,12 @@ BookComposer::BookComposer(CatalogueConnection &catalogue) : m_catalogue(catalog
 {
     // Statements die with the connection; the next use after reopening prepares them anew.
     m_closedConnection = QObject::connect(&catalogue, &CatalogueConnection::closed, [this] {
-        m_authors = CatalogueStatement();
-        m_institutions = CatalogueStatement();
+        m_bookAuthors = CatalogueStatement();
+        m_bookInstitutions = CatalogueStatement();
+        m_nameTablesRead = false;
+        m_linkTablesRead = false;
+        m_allAuthors.clear();
+        m_allInstitutions.clear();
     });
     m_columns.fill(-1);
 }
@@ -57,7 +73,7 @@ void BookComposer::bindColumns(const CatalogueResult &result)
         m_columns[column] = requiredColumn(result, QString::fromLatin1(BookColumnNames[column]));
 }
 
-BookRecord BookComposer::read(const CatalogueResult &result, int row, bool showAuthors)
+BookRecord BookComposer::readRow(const CatalogueResult &result, int row) const
 {
     const QVariantList &values = result.rows.at(row);
     BookRecord record;
@@ -68,66 +84,221 @@ BookRecord BookComposer::read(const CatalogueResult &result, int row, bool showA
     record.title = values.at(m_columns[Title]);
     record.annotation = values.at(m_columns[Annotation]);
     record.pdfName = values.at(m_columns[PdfName]);
+    return record;
+}
+
+BookRecord BookComposer::read(const CatalogueResult &result, int row, bool showAuthors)
+{
+    BookRecord record = readRow(result, row);
     compose(record, showAuthors);
     return record;
 }
 
-void BookComposer::compose(BookRecord &record, bool showAuthors)
+QList<BookRecord> BookComposer::read(const CatalogueResult &result, int first, int count, bool showAuthors)
 {
-    record.annotationText = StripHtml(record.annotation.toString());
-    QString names; // the author line and the institution line, each ended by a carriage return
-    if (showAuthors) {
-        const QString authors = authorsOf(record.bookId);
-        const QString institutions = institutionsOf(record.bookId);
-        if (!authors.isEmpty())
-            names += authors + CarriageReturn;
-        if (!institutions.isEmpty())
-            names += institutions + CarriageReturn;
-        names.squeeze();
-    }
-    record.names = names;
-    record.title2 = StripHtml(record.title.toString()).left(TitleCapacity);
+    QList<BookRecord> records;
+    records.reserve(count);
+    for (int row = first; row < first + count; ++row)
+        records.append(readRow(result, row));
+    compose(std::span<BookRecord>(records.data(), std::size_t(records.size())), showAuthors);
+    return records;
 }
 
-CatalogueStatement &BookComposer::prepared(CatalogueStatement &statement, const QString &sql)
+void BookComposer::compose(BookRecord &record, bool showAuthors)
 {
+    compose(std::span<BookRecord>(&record, 1), showAuthors);
+}
+
+void BookComposer::compose(std::span<BookRecord> records, bool showAuthors)
+{
+    AuthorsOfBooks authors;
+    InstitutionsOfBooks institutions;
+    if (showAuthors) {
+        std::vector<qint64> bookIds;
+        bookIds.reserve(records.size());
+        for (const BookRecord &record : records)
+            bookIds.push_back(record.bookId);
+        if (qsizetype(records.size()) >= WholeLinkTablesFrom)
+            readLinkTables();
+        lookUpNames(bookIds, authors, institutions);
+    }
+    for (BookRecord &record : records) {
+        record.annotationText = StripHtml(record.annotation.toString());
+        QString names; // the author line and the institution line, each ended by a carriage return
+        if (showAuthors) {
+            QStringList authorNames;
+            for (const Author &author : authors.value(record.bookId))
+                authorNames.append(author.name + NoBreakSpace + author.initials);
+            for (const QString &line : {authorNames.join(ListSeparator), institutions.value(record.bookId).join(ListSeparator)}) {
+                if (!line.isEmpty())
+                    names += line + CarriageReturn;
+            }
+            names.squeeze();
+        }
+        record.names = names;
+        record.title2 = StripHtml(record.title.toString()).left(TitleCapacity);
+    }
+}
+
+void BookComposer::readNameTables()
+{
+    if (m_nameTablesRead)
+        return;
+    m_authorNames.clear();
+    m_institutionNames.clear();
+    const CatalogueResult authors = m_catalogue.query(AuthorNamesSql);
+    const int authorId = requiredColumn(authors, QStringLiteral("AUTHOR_ID"));
+    const int name = requiredColumn(authors, QStringLiteral("NAME"));
+    const int initials = requiredColumn(authors, QStringLiteral("INITIALS"));
+    m_authorNames.reserve(authors.rows.size());
+    for (const QVariantList &row : authors.rows)
+        m_authorNames[row.at(authorId).toLongLong()].append({trimmedText(row.at(name)), trimmedText(row.at(initials))});
+    const CatalogueResult institutions = m_catalogue.query(InstitutionNamesSql);
+    const int instId = requiredColumn(institutions, QStringLiteral("INST_ID"));
+    const int instName = requiredColumn(institutions, QStringLiteral("NAME"));
+    const int order = requiredColumn(institutions, QStringLiteral("NAMEORDER"));
+    m_institutionNames.reserve(institutions.rows.size());
+    for (const QVariantList &row : institutions.rows)
+        m_institutionNames[row.at(instId).toLongLong()].append({row.at(order).toLongLong(), trimmedText(row.at(instName))});
+    m_nameTablesRead = true;
+}
+
+void BookComposer::expectBooks(qsizetype count, bool showAuthors)
+{
+    if (showAuthors && count >= WholeLinkTablesFrom)
+        readLinkTables();
+}
+
+namespace {
+
+// A link of a book to a name, in the order the link table gave it.
+template <class Name>
+struct Link
+{
+    qint64 book;
+    bool ordered; // a NULL order sorts first
+    qint64 order;
+    const Name *name;
+};
+
+// The names of each book in their order; equal orders keep the order in which the links were read.
+template <class Name>
+QHash<qint64, QList<Name>> namesInOrder(std::vector<Link<Name>> &links, qsizetype books)
+{
+    std::stable_sort(links.begin(), links.end(), [](const Link<Name> &a, const Link<Name> &b) {
+        return std::tie(a.book, a.ordered, a.order) < std::tie(b.book, b.ordered, b.order);
+    });
+    QHash<qint64, QList<Name>> names;
+    names.reserve(books);
+    for (const Link<Name> &link : links)
+        names[link.book].append(*link.name);
+    return names;
+}
+
+} // namespace
+
+// The link tables' rows, one at a time: a book and an author (Book_Id,
+// Author_Id, OrdNo), or a book and an institution (Book_Id, Inst_Id).
+void BookComposer::joinLinks(const std::function<void(const RowTaker &)> &readAuthorLinks,
+                             const std::function<void(const RowTaker &)> &readInstitutionLinks, qsizetype books,
+                             AuthorsOfBooks &authors, InstitutionsOfBooks &institutions)
+{
+    readNameTables();
+    std::vector<Link<Author>> authorLinks;
+    readAuthorLinks([&](const QVariantList &row) {
+        const auto found = m_authorNames.constFind(row.at(1).toLongLong());
+        if (found == m_authorNames.cend())
+            return; // an inner join: a link to no author shows nothing
+        const QVariant &ordNo = row.at(2);
+        for (const Author &author : *found)
+            authorLinks.push_back({row.at(0).toLongLong(), !ordNo.isNull(), ordNo.toLongLong(), &author});
+    });
+    authors = namesInOrder(authorLinks, books);
+    std::vector<Link<QString>> institutionLinks;
+    readInstitutionLinks([&](const QVariantList &row) {
+        const auto found = m_institutionNames.constFind(row.at(1).toLongLong());
+        if (found == m_institutionNames.cend())
+            return;
+        for (const RankedName &institution : *found)
+            institutionLinks.push_back({row.at(0).toLongLong(), true, institution.rank, &institution.name});
+    });
+    institutions = namesInOrder(institutionLinks, books);
+}
+
+void BookComposer::readLinkTables()
+{
+    if (m_linkTablesRead)
+        return;
+    const auto wholeTable = [this](const QString &sql) {
+        return [this, sql](const RowTaker &take) {
+            const CatalogueResult result = m_catalogue.query(sql);
+            for (const QVariantList &row : result.rows)
+                take(row);
+        };
+    };
+    joinLinks(wholeTable(BookAuthorsSql), wholeTable(BookInstitutionsSql), 0, m_allAuthors, m_allInstitutions);
+    m_linkTablesRead = true;
+}
+
+void BookComposer::lookUpNames(const std::vector<qint64> &bookIds, AuthorsOfBooks &authors,
+                               InstitutionsOfBooks &institutions)
+{
+    if (m_linkTablesRead) {
+        for (qint64 book : bookIds) {
+            if (const auto found = m_allAuthors.constFind(book); found != m_allAuthors.cend())
+                authors.insert(book, *found);
+            if (const auto found = m_allInstitutions.constFind(book); found != m_allInstitutions.cend())
+                institutions.insert(book, *found);
+        }
+        return;
+    }
+    // Ascending numbers walk the link tables' indexes in their order.
+    std::vector<qint64> sorted = bookIds;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const auto someBooks = [this, &sorted](CatalogueStatement &statement, const QString &sql) {
+        return [this, &sorted, &statement, sql](const RowTaker &take) { forEachLink(statement, sql, sorted, take); };
+    };
+    joinLinks(someBooks(m_bookAuthors, someBooksSql(BookAuthorsSql, QStringLiteral("ba"))),
+              someBooks(m_bookInstitutions, someBooksSql(BookInstitutionsSql, QStringLiteral("bi"))),
+              qsizetype(sorted.size()), authors, institutions);
+}
+
+void BookComposer::forEachLink(CatalogueStatement &statement, const QString &sql, const std::vector<qint64> &sortedIds,
+                               const RowTaker &take)
+{
+    if (sortedIds.empty())
+        return;
     if (!statement.isValid())
         statement = m_catalogue.prepare(sql);
-    return statement;
+    QVariantList parameters;
+    parameters.reserve(BooksPerLookup);
+    for (std::size_t from = 0; from < sortedIds.size(); from += BooksPerLookup) {
+        parameters.clear();
+        const std::size_t to = std::min(sortedIds.size(), from + BooksPerLookup);
+        for (std::size_t at = from; at < to; ++at)
+            parameters.append(sortedIds[at]);
+        // The last lookup repeats its last book: one statement serves every lookup.
+        while (parameters.size() < BooksPerLookup)
+            parameters.append(sortedIds[to - 1]);
+        const CatalogueResult result = statement.run(parameters);
+        for (const QVariantList &row : result.rows)
+            take(row);
+    }
 }
 
 QList<BookComposer::Author> BookComposer::authorListOf(qint64 bookId)
 {
-    const CatalogueResult result = prepared(m_authors, AuthorsSql).run({bookId});
-    const int name = requiredColumn(result, QStringLiteral("NAME"));
-    const int initials = requiredColumn(result, QStringLiteral("INITIALS"));
-    QList<Author> authors;
-    authors.reserve(result.rows.size());
-    for (const QVariantList &row : result.rows)
-        authors.append({trimmedText(row.at(name)), trimmedText(row.at(initials))});
-    return authors;
+    AuthorsOfBooks authors;
+    InstitutionsOfBooks institutions;
+    lookUpNames({bookId}, authors, institutions);
+    return authors.value(bookId);
 }
 
 QStringList BookComposer::institutionListOf(qint64 bookId)
 {
-    const CatalogueResult result = prepared(m_institutions, InstitutionsSql).run({bookId});
-    const int name = requiredColumn(result, QStringLiteral("NAME"));
-    QStringList institutions;
-    institutions.reserve(result.rows.size());
-    for (const QVariantList &row : result.rows)
-        institutions.append(trimmedText(row.at(name)));
-    return institutions;
-}
-
-QString BookComposer::authorsOf(qint64 bookId)
-{
-    QStringList authors;
-    for (const Author &author : authorListOf(bookId))
-        authors.append(author.name + NoBreakSpace + author.initials);
-    return authors.join(ListSeparator);
-}
-
-QString BookComposer::institutionsOf(qint64 bookId)
-{
-    return institutionListOf(bookId).join(ListSeparator);
+    AuthorsOfBooks authors;
+    InstitutionsOfBooks institutions;
+    lookUpNames({bookId}, authors, institutions);
+    return institutions.value(bookId);
 }

@@ -36,8 +36,7 @@ void BookListModel::recompose(BookComposer &composer, bool showAuthors)
 {
     if (m_records.isEmpty())
         return;
-    for (BookRecord &record : m_records)
-        composer.compose(record, showAuthors);
+    composer.compose(std::span<BookRecord>(m_records.data(), std::size_t(m_records.size())), showAuthors);
     const int last = count() - 1;
     emit dataChanged(index(0, AnnotationColumn), index(last, AnnotationColumn), {Qt::DisplayRole});
     emit dataChanged(index(0, TitleColumn), index(last, TitleColumn), {Qt::AccessibleDescriptionRole});

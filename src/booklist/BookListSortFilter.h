@@ -1,22 +1,30 @@
 #pragma once
 
+#include <QAbstractProxyModel>
 #include <QPointer>
 #include <QSet>
-#include <QSortFilterProxyModel>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 class BookListModel;
+struct BookRecord;
 struct UCollator;
 
 // The book list's order and filters between the loaded rows and the grid.
 // Texts are ordered as Russian is (ICU, letter case ignored), years as
-// numbers; equal keys keep the order in which the rows were read. The year
-// and type columns can be filtered down to some of their shown values.
-class BookListSortFilter : public QSortFilterProxyModel
+// numbers; equal keys keep the order they had (for a new list, the order in
+// which the rows were read). The year and type columns can be filtered down
+// to some of their shown values.
+//
+// Built for long lists that arrive in batches: the order is one vector of
+// rows sorted by collation keys made once per row; a batch is sorted on its
+// own and merged in (one layout change, not one insertion per row), and a
+// new order or filter is one pass over the rows.
+class BookListSortFilter : public QAbstractProxyModel
 {
     Q_OBJECT
 
@@ -38,27 +46,58 @@ public:
     bool isFiltered(int column) const;
     QSet<QString> keptValues(int column) const;
 
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // A filtered column says so in its tool tip and to screen readers; the
     // header asks for the columns' filter state through BookListRoles.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
+
 signals:
     void filterChanged();
 
-protected:
-    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
-    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
-
 private:
-    bool textLess(const QString &left, const QString &right) const;
-    const QByteArray &sortKey(int sourceRow) const;
+    using Rows = std::vector<int>; // source rows
+
+    void sourceRowsInserted(int first, int last);
+    void sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
+    void sourceAboutToBeReset();
+    void sourceReset();
+    void rebuild();      // every row put in the current order, the accepted ones shown
+    void showAccepted(); // the rows in order that the filters accept are shown
+    Rows accepted(const Rows &rows) const;
+    // Rearranges the shown rows as one layout change that the current row and the selection follow.
+    void relayout(const std::function<void(Rows &)> &arrange);
+    void refilter(); // after a filter changed: the shown rows start afresh
+
+    bool accepts(int sourceRow) const;
+    // Ascending order of two source rows by `column`; equal rows are not less.
+    bool less(int column, int left, int right) const;
+    bool comesBefore(int left, int right) const; // by the current column and direction
+    // Sorts rows by the current order, equal rows keeping the order they are in.
+    void sortRows(Rows &rows) const;
+    void makeSortKeys();
+    static qint64 yearKey(const BookRecord &record);
     void forgetSortKeys();
+    void renumber(std::size_t from);
 
     QPointer<BookListModel> m_books; // the rows' owner may go first
     std::unique_ptr<UCollator, void (*)(UCollator *)> m_collator;
     std::map<int, QSet<QString>> m_kept;
-    // Collation keys of the sort column's texts, by source row, made when first compared.
-    int m_keyColumn = -1;
-    mutable std::vector<QByteArray> m_keys;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    Rows m_ordered;                // every source row, in the current order (filters aside)
+    Rows m_shown;                  // shown row -> source row
+    std::vector<int> m_shownRowOf; // source row -> shown row, -1 when filtered out
+    // The sort column's keys by source row: collation keys of its texts, or the years.
+    std::vector<QByteArray> m_keys;
+    std::vector<qint64> m_years;
 };

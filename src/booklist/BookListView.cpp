@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -161,6 +162,47 @@ void BookListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bo
     // A recomposed annotation changes the height of its row.
     if (topLeft.column() <= BookListModel::AnnotationColumn && bottomRight.column() >= BookListModel::AnnotationColumn)
         scheduleDelayedItemsLayout();
+}
+
+std::pair<int, int> BookListView::rowsInSight() const
+{
+    const int rows = model()->rowCount();
+    if (rows == 0)
+        return {0, -1};
+    // Scrolling goes by rows: the scroll bar's value is the top row.
+    const int top = qBound(0, verticalScrollBar()->value(), rows - 1);
+    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    return {top, bottom.isValid() ? qMax(top, bottom.row()) : rows - 1};
+}
+
+bool BookListView::isInSight(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != model())
+        return false;
+    const auto [top, bottom] = rowsInSight();
+    return index.row() >= top && index.row() <= bottom;
+}
+
+void BookListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // Scrolled to first, the new current row is in sight when the base class repaints it.
+    if (current.isValid() && isVisible() && hasAutoScroll())
+        scrollTo(current);
+    QTreeView::currentChanged(current, isInSight(previous) ? previous : QModelIndex());
+}
+
+QRegion BookListView::visualRegionForSelection(const QItemSelection &selection) const
+{
+    const auto [top, bottom] = rowsInSight();
+    QItemSelection inSight;
+    for (const QItemSelectionRange &range : selection) {
+        const int first = qMax(range.top(), top);
+        const int last = qMin(range.bottom(), bottom);
+        if (range.isValid() && first <= last)
+            inSight.select(range.model()->index(first, range.left(), range.parent()),
+                           range.model()->index(last, range.right(), range.parent()));
+    }
+    return QTreeView::visualRegionForSelection(inSight);
 }
 
 void BookListView::resizeEvent(QResizeEvent *event)

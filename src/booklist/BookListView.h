@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTreeView>
 
+#include <utility>
+
 class BookListDelegate;
 class QMenu;
 class BookListFilterPopup;
@@ -49,6 +51,11 @@ signals:
 protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) override;
+    // The tree view finds a row on the screen by measuring every row between
+    // it and the top row shown; in a long list that is thousands of wrapped
+    // annotations. Rows out of sight need no repainting, so these leave them out.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -57,6 +64,9 @@ protected:
 
 private:
     void makeTopRowCurrent();
+    // The first and the last row on the screen; {0, -1} when there is none.
+    std::pair<int, int> rowsInSight() const;
+    bool isInSight(const QModelIndex &index) const;
 
     BookListModel m_noBooks; // stands in while there is no data source, so that the columns stay
     QPointer<BookListModel> m_books; // the window that owns the rows may destroy them first

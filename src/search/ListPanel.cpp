@@ -21,14 +21,17 @@ namespace {
 class SortKeyProxy : public QSortFilterProxyModel
 {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    SortKeyProxy(const ListPanelModel *rows, QObject *parent) : QSortFilterProxyModel(parent), m_rows(rows) {}
 
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
     {
-        return left.data(ListPanelModel::SortKeyRole).toByteArray()
-               < right.data(ListPanelModel::SortKeyRole).toByteArray();
+        // Straight from the rows: through data() each comparison would copy both keys into variants.
+        return m_rows->sortKey(left.row()) < m_rows->sortKey(right.row());
     }
+
+private:
+    const ListPanelModel *m_rows;
 };
 
 } // namespace
@@ -38,7 +41,7 @@ ListPanel::ListPanel(SearchPanelHost &host, ListSource source, QWidget *parent)
       m_host(host),
       m_source(std::move(source)),
       m_model(new ListPanelModel(m_source.caption, this)),
-      m_sorted(new SortKeyProxy(this)),
+      m_sorted(new SortKeyProxy(m_model, this)),
       m_view(new ListPanelView(m_source.userSortable, this))
 {
     setSearchPanelFont(this);

@@ -27,6 +27,7 @@ public:
     void setRows(QList<Row> rows);
     void clear();
     ListRecord record(int row) const; // an empty record for a row out of range
+    const QByteArray &sortKey(int row) const { return m_rows.at(row).sortKey; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -3,6 +3,7 @@
 #include "booklist/BookComposer.h"
 #include "booklist/StripHtml.h"
 #include "catalogue/CatalogueConnection.h"
+#include "catalogue/TextTrim.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,6 +34,8 @@ private slots:
     void missingColumnIsNamed();
     void preparesAgainAfterReconnect();
     void failingStatementEndsComposition();
+    void namesOfAListAreThoseOfOneStatementABook_data();
+    void namesOfAListAreThoseOfOneStatementABook();
 
 private:
     BookRecord book(CatalogueConnection &catalogue, int bookId, bool showAuthors);
@@ -217,6 +220,60 @@ void TestBookComposer::failingStatementEndsComposition()
     composer.compose(record, false); // no statement is needed with the option off
     QCOMPARE(record.fullAnn(), StripHtml(record.annotation.toString()));
     QVERIFY_THROWS_NO_EXCEPTION(m_catalogue.open());
+}
+
+void TestBookComposer::namesOfAListAreThoseOfOneStatementABook_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<qsizetype>("expected"); // the books the composer is told to expect
+    QTest::addColumn<int>("step");           // the books composed together
+    QTest::newRow("edge cases, looked up a few at a time") << "books-edge.mdb" << qsizetype(0) << 3;
+    QTest::newRow("edge cases, one at a time") << "books-edge.mdb" << qsizetype(0) << 1;
+    QTest::newRow("edge cases, link tables read whole")
+        << "books-edge.mdb" << BookComposer::WholeLinkTablesFrom << 5;
+    QTest::newRow("20,000 books as one list") << "books-20k.mdb" << qsizetype(20000) << 256;
+}
+
+// The names of many books looked up together, joined in memory, read as the
+// two statements a book of the composition would read them.
+void TestBookComposer::namesOfAListAreThoseOfOneStatementABook()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(qsizetype, expected);
+    QFETCH(int, step);
+    CatalogueConnection connection;
+    connection.setDatabaseFile(fixturePath(catalogue));
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
+    const CatalogueResult result = connection.query(QStringLiteral("SELECT b.* FROM Book b"));
+    BookComposer composer(connection);
+    composer.bindColumns(result);
+    composer.expectBooks(expected, true);
+
+    CatalogueStatement authors = connection.prepare(QStringLiteral(
+        "SELECT a.Name, a.Initials FROM Author a INNER JOIN Book_Author ba ON a.Author_Id=ba.Author_Id "
+        "WHERE ba.Book_Id=? ORDER BY ba.OrdNo"));
+    CatalogueStatement institutions = connection.prepare(QStringLiteral(
+        "SELECT i.Name FROM Institution i INNER JOIN Book_Institution bi ON i.Inst_Id=bi.Inst_Id "
+        "WHERE bi.Book_Id=? ORDER BY i.NAME"));
+    const auto line = [](const CatalogueResult &names, bool withInitials) {
+        QStringList texts;
+        for (const QVariantList &row : names.rows)
+            texts.append(trimBlanksAndControls(row.at(0).toString())
+                         + (withInitials ? Nbsp + trimBlanksAndControls(row.at(1).toString()) : QString()));
+        const QString text = texts.join(QStringLiteral(", "));
+        return text.isEmpty() ? text : text + QLatin1Char('\r');
+    };
+    const int count = int(result.rows.size());
+    int withNames = 0;
+    for (int first = 0; first < count; first += step) {
+        const QList<BookRecord> records = composer.read(result, first, qMin(step, count - first), true);
+        for (const BookRecord &record : records) {
+            const QString names = line(authors.run({record.bookId}), true) + line(institutions.run({record.bookId}), false);
+            QCOMPARE(record.names, names);
+            withNames += names.isEmpty() ? 0 : 1;
+        }
+    }
+    QVERIFY(withNames > count / 2);
 }
 
 FOLIO_TEST_MAIN(TestBookComposer)

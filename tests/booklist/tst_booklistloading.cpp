@@ -122,6 +122,42 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    void escapeStopsTheLoadingKeepingTheRowsShown()
+    {
+        MainWindowFixture fixture;
+        TfrmMain &window = fixture.window();
+        // Esc outside a loading does nothing to the list.
+        window.RunBookQuery(Year2003);
+        QTest::keyClick(window.ui()->gridList, Qt::Key_Escape);
+        QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
+
+        // Pressed when the loading of a long list serves the queue for the first time, Esc stops it.
+        const QString manyBooks = QStringLiteral("SELECT b.* FROM Book b, Book c, Book d, Rubrica r");
+        const int total = int(window.catalogue().query(QStringLiteral("SELECT count(*) FROM Book b, Book c, Book d, Rubrica r"))
+                                  .rows.at(0).at(0).toLongLong());
+        bool pressed = false;
+        QMetaObject::Connection hook = connect(window.progressBar(), &QProgressBar::valueChanged, &window, [&](int value) {
+            if (value > 0 && !pressed) {
+                pressed = true;
+                QTimer::singleShot(0, &window, [&] { QTest::keyClick(window.ui()->gridList, Qt::Key_Escape); });
+            }
+        });
+        window.RunBookQuery(manyBooks);
+        disconnect(hook);
+        QVERIFY(pressed);
+        const int shown = window.ui()->gridList->model()->rowCount();
+        QVERIFY2(shown > 0 && shown < total, qPrintable(QStringLiteral("%1 of %2").arg(shown).arg(total)));
+        QCOMPARE(window.statusText()->text(), QStringLiteral("Загрузка прервана"));
+        QVERIFY(!window.progressBar()->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        // The rows read are sorted by title, the top one current.
+        QCOMPARE(window.ui()->gridList->currentIndex().row(), 0);
+        QVERIFY(window.ui()->bbShowDoc->isEnabled());
+        // The next search loads as ever.
+        window.RunBookQuery(Year2003);
+        QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
+    }
+
     void aSearchOpensACollapsedList()
     {
         MainWindowFixture fixture;

@@ -42,6 +42,8 @@ private slots:
     void sortsTitlesAsRussianIgnoringCase_data();
     void sortsTitlesAsRussianIgnoringCase();
     void sortsOtherColumns();
+    void sortsALongListAsBatchByBatch_data();
+    void sortsALongListAsBatchByBatch();
     void filtersYearAndType();
     void newListDropsFilters();
 };
@@ -207,6 +209,61 @@ void TestBookListModel::sortsOtherColumns()
     // Neither the annotation nor the key sorts the list.
     sortFilter.sort(BookListModel::AnnotationColumn);
     QCOMPARE(sortFilter.sortColumn(), BookListModel::RegNoColumn);
+}
+
+void TestBookListModel::sortsALongListAsBatchByBatch_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::newRow("titles") << int(BookListModel::TitleColumn) << Qt::AscendingOrder;
+    QTest::newRow("titles descending") << int(BookListModel::TitleColumn) << Qt::DescendingOrder;
+    QTest::newRow("registration numbers") << int(BookListModel::RegNoColumn) << Qt::AscendingOrder;
+    QTest::newRow("years") << int(BookListModel::YearColumn) << Qt::AscendingOrder;
+}
+
+// A long list handed over at once (its keys made on several threads) and
+// the same rows arriving in small batches (each merged into the order) end
+// in one and the same order, equal keys in the order read.
+void TestBookListModel::sortsALongListAsBatchByBatch()
+{
+    QFETCH(int, column);
+    QFETCH(Qt::SortOrder, order);
+    const QStringList words = {"грипп", "Грипп", "ёж", "Еж", "вакцина", "apple", "Zebra", "", "123", "эпидемия"};
+    QList<BookRecord> records;
+    for (int id = 1; id <= 20000; ++id) {
+        const QString title = words.at(id * 7 % words.size()) + QLatin1Char(' ') + words.at(id * 3 % words.size());
+        const QVariant year = id % 13 == 0 ? QVariant() : QVariant(1990 + id * 11 % 30);
+        records.append(bookRecord(id, title, year, "МУ", QStringLiteral("%1/%2").arg(id % 97).arg(id % 5)));
+    }
+    BookListModel atOnce;
+    BookListSortFilter atOnceSorted;
+    atOnceSorted.setBookModel(&atOnce);
+    atOnceSorted.sort(column, order);
+    atOnce.append(records);
+    BookListModel inBatches;
+    BookListSortFilter inBatchesSorted;
+    inBatchesSorted.setBookModel(&inBatches);
+    inBatchesSorted.sort(column, order);
+    for (qsizetype first = 0; first < records.size(); first += 700)
+        inBatches.append(records.mid(first, 700));
+
+    QCOMPARE(atOnceSorted.rowCount(), int(records.size()));
+    QStringList differences;
+    for (int row = 0; row < atOnceSorted.rowCount() && differences.size() < 5; ++row) {
+        const QModelIndex a = atOnceSorted.index(row, BookListModel::BookIdColumn);
+        const QModelIndex b = inBatchesSorted.index(row, BookListModel::BookIdColumn);
+        if (a.data() != b.data())
+            differences.append(QStringLiteral("row %1: %2 and %3").arg(row).arg(a.data().toInt()).arg(b.data().toInt()));
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
+    // Each row sorts no earlier than the one before, ties in the order read.
+    for (int row = 1; row < atOnceSorted.rowCount(); ++row) {
+        const QModelIndex before = atOnceSorted.index(row - 1, column);
+        const QModelIndex here = atOnceSorted.index(row, column);
+        if (before.data() == here.data())
+            QVERIFY(atOnceSorted.index(row - 1, BookListModel::BookIdColumn).data().toInt()
+                    < atOnceSorted.index(row, BookListModel::BookIdColumn).data().toInt());
+    }
 }
 
 void TestBookListModel::filtersYearAndType()
