@@ -13,6 +13,7 @@
 
 #include "viewer/DocumentFinder.h"
 #include "viewer/DocumentProbe.h"
+#include "viewer/SidePane.h"
 #include "viewer/SuperPDF.h"
 #include "viewer/ViewerBackend.h"
 #include "viewer/ViewerControl.h"
@@ -20,8 +21,10 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -154,7 +157,8 @@ int main(int argc, char **argv)
     auto *view = qobject_cast<QAbstractScrollArea *>(viewer.backend().view());
     LoopWatch watch;
 
-    Figures newFile, knownFile, nextPage, firstHit, wholeFind, probeAnswer, blockedOpen, blockedFind;
+    Figures newFile, knownFile, nextPage, firstHit, wholeFind, probeAnswer, blockedOpen, blockedFind, thumbnailScreen,
+        blockedThumbnails;
     for (int run = 0; run < Runs; ++run) {
         // A new name each run, so that the probe has not seen the file.
         const QString fresh = dir.filePath(QStringLiteral("run-%1.pdf").arg(run));
@@ -207,6 +211,25 @@ int main(int argc, char **argv)
             return 1;
         }
         finder->clear();
+
+        // Through the whole document in the side pane, a screenful at a time:
+        // the top thumbnail of each rendered in the background.
+        SidePane *pane = control->sidePane();
+        QListWidget *thumbnails = pane->thumbnails();
+        QScrollBar *bar = thumbnails->verticalScrollBar();
+        watch.start();
+        for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
+            bar->setValue(value);
+            const int row = thumbnails->indexAt(QPoint(thumbnails->viewport()->width() / 2, 10)).row();
+            QElapsedTimer screen;
+            screen.start();
+            if (row < 0 || !waitFor([&] { return pane->isThumbnailRendered(row); })) {
+                std::fprintf(stderr, "the thumbnail at the top of the pane was not rendered\n");
+                return 1;
+            }
+            thumbnailScreen.add(screen.elapsed());
+        }
+        blockedThumbnails.add(watch.stop());
     }
 
     std::printf("viewer_bench: %d pages of Russian text, %d runs (figures in ms unless told)\n", Pages, Runs);
@@ -219,7 +242,9 @@ int main(int argc, char **argv)
     std::printf("  probe answer for a known file, ns a call:   %s (target <= 5 ms)\n", qPrintable(probeAnswer.text()));
     std::printf("  event loop held up longest, opening:        %s (target <= 50)\n", qPrintable(blockedOpen.text()));
     std::printf("  event loop held up longest, finding:        %s (target <= 50)\n", qPrintable(blockedFind.text()));
+    std::printf("  thumbnail in sight rendered, a screenful:   %s\n", qPrintable(thumbnailScreen.text()));
+    std::printf("  event loop held up longest, thumbnails:     %s (target <= 50)\n", qPrintable(blockedThumbnails.text()));
     const bool met = knownFile.median() <= 100 && nextPage.median() <= 30 && firstHit.median() <= 200
-                     && wholeFind.median() <= 2000 && blockedOpen.median() <= 50 && blockedFind.median() <= 50;
+                     && wholeFind.median() <= 2000 && blockedOpen.median() <= 50 && blockedFind.median() <= 50 && blockedThumbnails.median() <= 50;
     return met ? 0 : 2;
 }

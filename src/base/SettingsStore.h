@@ -134,6 +134,9 @@ inline const SettingKey<int> SearchState{QStringLiteral("SearchState"), Scope::U
 inline const SettingKey<int> SearchWidth{QStringLiteral("SearchWidth"), Scope::User, [] { return 0; }};
 inline const SettingKey<int> ListState{QStringLiteral("ListState"), Scope::User, [] { return 0; }};
 inline const SettingKey<int> ListHeight{QStringLiteral("ListHeight"), Scope::User, [] { return 0; }};
+// The viewer's side pane (0 shown, 1 hidden) and its width; 0 for the width the viewer chooses.
+inline const SettingKey<int> ViewerPaneState{QStringLiteral("ViewerPaneState"), Scope::User, [] { return 0; }};
+inline const SettingKey<int> ViewerPaneWidth{QStringLiteral("ViewerPaneWidth"), Scope::User, [] { return 0; }};
 // Where each document was left in the viewer (page and zoom), the latest first.
 inline const SettingKey<QString> DocumentPlaces{QStringLiteral("DocumentPlaces"), Scope::User, [] { return QString(); }};
 } // namespace Settings

@@ -5,18 +5,42 @@
 #include "viewer/ProbeAnswer.h"
 
 #include <QBuffer>
+#include <QPdfBookmarkModel>
 #include <QGuiApplication>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
+#include <QPdfPageRenderer>
 #include <QPdfView>
 #include <QScreen>
 #include <QScrollBar>
 
-QtPdfBackend::QtPdfBackend() : m_document(new QPdfDocument(this)), m_finder(new DocumentFinder(this))
+QtPdfBackend::QtPdfBackend()
+    : m_document(new QPdfDocument(this)),
+      m_finder(new DocumentFinder(this)),
+      m_outline(new QPdfBookmarkModel(this))
 {
     m_finder->setDocument(m_document);
-    // A document opened or closed takes the old hits with it.
+    m_outline->setDocument(m_document);
+    // A document opened or closed takes the old hits and thumbnails with it.
     connect(m_document, &QPdfDocument::statusChanged, m_finder, &DocumentFinder::clear);
+    connect(m_document, &QPdfDocument::statusChanged, this, &QtPdfBackend::renewThumbnails);
+}
+
+// Qt's page renderer keeps a request that its thread found with no document
+// ready as pending for ever, and answers a later request of the same page
+// and size with it. A renderer of its own for each document keeps none of
+// that, nor a picture of the document before.
+void QtPdfBackend::renewThumbnails()
+{
+    // Waits for the thumbnail being rendered, if any: one small picture.
+    m_thumbnails.reset();
+    if (m_document->status() != QPdfDocument::Status::Ready)
+        return;
+    m_thumbnails = std::make_unique<QPdfPageRenderer>();
+    m_thumbnails->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
+    m_thumbnails->setDocument(m_document);
+    connect(m_thumbnails.get(), &QPdfPageRenderer::pageRendered, this,
+            [this](int page, QSize, const QImage &image) { emit thumbnailRendered(page, image); });
 }
 
 QtPdfBackend::~QtPdfBackend()
@@ -186,4 +210,20 @@ QString QtPdfBackend::selectedText() const
 void QtPdfBackend::selectPage(int page)
 {
     m_view->selectPage(page);
+}
+
+QAbstractItemModel *QtPdfBackend::outline()
+{
+    return m_outline;
+}
+
+int QtPdfBackend::outlinePage(const QModelIndex &entry) const
+{
+    return entry.data(int(QPdfBookmarkModel::Role::Page)).toInt();
+}
+
+void QtPdfBackend::renderThumbnail(int page, QSize size)
+{
+    if (m_thumbnails && page >= 0 && page < pageCount() && !size.isEmpty())
+        m_thumbnails->requestPage(page, size);
 }

@@ -4,7 +4,11 @@
 
 #include <QPointer>
 
+#include <memory>
+
+class QPdfBookmarkModel;
 class QPdfDocument;
+class QPdfPageRenderer;
 class PageView;
 
 // The viewer backend over Qt PDF: a QPdfDocument shown in a PageView (Qt
@@ -35,9 +39,17 @@ public:
     void showHit(qsizetype index) override;
     QString selectedText() const override;
     void selectPage(int page) override;
+    QAbstractItemModel *outline() override;
+    int outlinePage(const QModelIndex &entry) const override;
+    void renderThumbnail(int page, QSize size) override;
 
 private:
+    void renewThumbnails();
+
     QPdfDocument *m_document;
     DocumentFinder *m_finder;
+    QPdfBookmarkModel *m_outline;
+    // Renders the thumbnails in a thread of its own; one for each document opened.
+    std::unique_ptr<QPdfPageRenderer> m_thumbnails;
     QPointer<PageView> m_view;
 };

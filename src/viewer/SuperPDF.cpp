@@ -77,6 +77,8 @@ TSuperPDF::~TSuperPDF()
 {
     rememberShownPlace();
     m_places.store();
+    if (FControl)
+        FControl->storeSidePane();
     // The control may live in a window by now; it goes before its backend.
     delete FControl.data();
 }

@@ -8,6 +8,8 @@
 #include <QString>
 
 class DocumentFinder;
+class QAbstractItemModel;
+class QModelIndex;
 class QWidget;
 
 // A PDF engine with its page view, behind the few calls that the viewer
@@ -66,6 +68,15 @@ public:
     // Selects the whole text of a page.
     virtual void selectPage(int page) = 0;
 
+    // The open document's outline: a tree of titles (Qt::DisplayRole), each
+    // leading to the page that outlinePage() gives; none when the engine
+    // reads no outlines. It empties itself when the document goes.
+    virtual QAbstractItemModel *outline() = 0;
+    virtual int outlinePage(const QModelIndex &entry) const = 0;
+    // Renders a page at `size` pixels away from the GUI thread; thumbnailRendered
+    // follows, unless another document is opened first.
+    virtual void renderThumbnail(int page, QSize size) = 0;
+
 signals:
     void currentPageChanged(int page);
     void selectionChanged();
@@ -75,4 +86,5 @@ signals:
     void zoomChanged();
     // The user asked to zoom with the mouse (Ctrl and the wheel) at `anchor`.
     void wheelZoomRequested(qreal notches, QPointF anchor);
+    void thumbnailRendered(int page, const QImage &image);
 };

@@ -1,7 +1,9 @@
 #include "viewer/ViewerControl.h"
 
 #include "viewer/DocumentFinder.h"
+#include "base/SettingsStore.h"
 #include "viewer/FindBar.h"
+#include "viewer/SidePane.h"
 #include "viewer/ViewerBackend.h"
 #include "viewer/ViewerIcons.h"
 #include "viewer/ViewerToolBar.h"
@@ -16,8 +18,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,6 +38,9 @@ QString hintWithKey(const QString &text, const QList<QKeySequence> &keys)
         return text;
     return QStringLiteral("%1 (%2)").arg(text, keys.first().toString(QKeySequence::NativeText));
 }
+
+// The side pane's width when none is stored: the thumbnails, or both tabs' titles.
+constexpr int DefaultSidePaneWidth = 190;
 
 } // namespace
 
@@ -68,6 +76,8 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     m_selectAll = addCommand(QString(), QStringLiteral("Выделить всё"), {});
     m_print = addCommand(QString(), QStringLiteral("Печать…"), {});
     m_saveCopy = addCommand(QString(), QStringLiteral("Сохранить копию как…"), {});
+    m_sidePaneAction = addCommand(QStringLiteral("side-pane"), QStringLiteral("Боковая панель"), {Qt::Key_F9});
+    m_sidePaneAction->setCheckable(true);
     setUpIcons();
 
     connect(m_copy, &QAction::triggered, this, [this] {
@@ -108,14 +118,25 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_toolBar = new ViewerToolBar({m_firstPage, m_previousPage, m_nextPage, m_lastPage, m_zoomOut, m_zoomIn,
+    m_toolBar = new ViewerToolBar({m_sidePaneAction, m_firstPage, m_previousPage, m_nextPage, m_lastPage, m_zoomOut, m_zoomIn,
                                    m_fitWidth, m_fitPage, m_find},
                                   this);
     connect(m_toolBar, &ViewerToolBar::pageRequested, this, &ViewerControl::goToPage);
     connect(m_toolBar, &ViewerToolBar::zoomRequested, this, &ViewerControl::zoomTo);
     layout->addWidget(m_toolBar);
 
-    m_pages = new QStackedWidget(this);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("splitSidePane"));
+    // Hidden by F9 or the button, never by dragging it away to nothing.
+    m_splitter->setChildrenCollapsible(false);
+    m_sidePane = new SidePane(m_backend, m_splitter);
+    m_splitter->addWidget(m_sidePane);
+    connect(m_sidePane, &SidePane::pageRequested, this, &ViewerControl::goToPage);
+    m_pages = new QStackedWidget(m_splitter);
+    m_splitter->addWidget(m_pages);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_sidePaneWidth = m_splitter->sizes().constFirst(); });
     m_view = backend.view();
     m_pages->addWidget(m_view);
     m_failure = new QLabel(m_pages);
@@ -143,7 +164,7 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     opening->addStretch(1);
     connect(m_cancelOpening, &QPushButton::clicked, this, &ViewerControl::cancelRequested);
     m_pages->addWidget(m_opening);
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_splitter, 1);
 
     m_findBar = new FindBar(m_findPrevious, m_findNext, this);
     m_findBar->hide();
@@ -164,6 +185,8 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
             m_backend.zoomAround(ZoomLevels::bounded(m_backend.zoomFactor() * std::pow(ZoomLevels::WheelStep, notches)),
                                  anchor);
     });
+    connect(m_sidePaneAction, &QAction::toggled, this, &ViewerControl::updateSidePane);
+    restoreSidePane();
     updatePage();
     updateCommands();
 }
@@ -201,7 +224,7 @@ void ViewerControl::followInTabOrder(QWidget *previous)
 {
     // Only the pane on show takes the focus; Tab passes over the hidden ones.
     QWidget *chain[] = {previous, m_view, m_failure, m_cancelOpening, m_findBar->field(), m_toolBar->pageField(),
-                        m_toolBar->zoomBox()};
+                        m_toolBar->zoomBox(), m_sidePane->thumbnails(), m_sidePane->outlineView()};
     for (std::size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -216,6 +239,49 @@ void ViewerControl::showPane(QWidget *pane)
         pane->setFocus();
 }
 
+void ViewerControl::restoreSidePane()
+{
+    const int width = SettingsStore::value(Settings::ViewerPaneWidth);
+    m_sidePaneWidth = width > 0 ? width : DefaultSidePaneWidth;
+    m_sidePaneAction->setChecked(SettingsStore::value(Settings::ViewerPaneState) == 0);
+    updateSidePane();
+}
+
+void ViewerControl::storeSidePane() const
+{
+    const int state = m_sidePaneAction->isChecked() ? 0 : 1;
+    // A run that changed nothing writes nothing.
+    if (state == SettingsStore::value(Settings::ViewerPaneState)
+        && m_sidePaneWidth == SettingsStore::stored(Settings::ViewerPaneWidth).value_or(DefaultSidePaneWidth))
+        return;
+    SettingsStore::Writer writer(Settings::ViewerPaneState.scope);
+    if (!writer.isWritable())
+        return;
+    writer.write(Settings::ViewerPaneState, state);
+    writer.write(Settings::ViewerPaneWidth, m_sidePaneWidth);
+    writer.commit();
+}
+
+// The pane shows beside a document only: beside a message it would be empty.
+void ViewerControl::updateSidePane()
+{
+    const bool shown = m_sidePaneAction->isChecked() && isShowingDocument();
+    if (shown == m_sidePane->isVisibleTo(this))
+        return;
+    const bool hadFocus = m_sidePane->isAncestorOf(focusWidget());
+    // The view, wider or narrower now, lays its pages out anew: stay on the page.
+    const int page = m_backend.currentPage();
+    m_sidePane->setVisible(shown);
+    if (shown)
+        m_splitter->setSizes({m_sidePaneWidth, qMax(m_splitter->width() - m_sidePaneWidth, 1)});
+    else if (hadFocus)
+        m_pages->currentWidget()->setFocus();
+    if (isShowingDocument()) {
+        m_splitter->refresh();
+        m_backend.showPage(page);
+    }
+}
+
 void ViewerControl::showOpening(const QString &path)
 {
     closeFind();
@@ -223,6 +289,8 @@ void ViewerControl::showOpening(const QString &path)
     m_openingText->setText(OpeningText + QLatin1Char('\n') + QFileInfo(path).fileName());
     m_openingText->setToolTip(path);
     showPane(m_opening);
+    m_sidePane->clear();
+    updateSidePane();
     updatePage();
     updateCommands();
 }
@@ -231,6 +299,8 @@ void ViewerControl::showDocument()
 {
     showPane(m_view);
     m_backend.showPage(0);
+    m_sidePane->showDocument();
+    updateSidePane();
     updatePage();
     updateCommands();
 }
@@ -242,6 +312,8 @@ void ViewerControl::showFailure(const QString &path, const QString &reason)
     m_failure->setText(FailureCaption + QLatin1Char('\n') + QFileInfo(path).fileName() + QLatin1Char('\n') + reason);
     m_failure->setToolTip(path);
     showPane(m_failure);
+    m_sidePane->clear();
+    updateSidePane();
     updatePage();
     updateCommands();
 }
@@ -287,6 +359,7 @@ void ViewerControl::goToPage(int page)
 void ViewerControl::updatePage()
 {
     m_toolBar->showPage(m_backend.currentPage(), isShowingDocument() ? m_backend.pageCount() : 0);
+    m_sidePane->showCurrentPage(m_backend.currentPage());
     updateCommands();
 }
 
@@ -310,7 +383,7 @@ void ViewerControl::updateCommands()
         action->setEnabled(shown);
     m_find->setEnabled(canFind);
     m_copy->setEnabled(shown && !m_backend.selectedText().isEmpty());
-    for (QAction *action : {m_selectAll, m_print, m_saveCopy})
+    for (QAction *action : {m_selectAll, m_print, m_saveCopy, m_sidePaneAction})
         action->setEnabled(shown);
     m_findNext->setEnabled(canFind);
     m_findPrevious->setEnabled(canFind);

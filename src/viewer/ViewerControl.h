@@ -8,7 +8,9 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
+class SidePane;
 class FindBar;
 class ViewerBackend;
 class ViewerToolBar;
@@ -17,7 +19,9 @@ class ViewerToolBar;
 // the view's place, the note that a document is being opened or the message
 // that it cannot be shown. It holds the viewer's commands; their keys act
 // while the focus is anywhere in the control, the pages included:
-// Home/End, PgUp/PgDn/Space, Ctrl++/Ctrl+-/Ctrl+0, Ctrl+F, F3/Shift+F3.
+// Home/End, PgUp/PgDn/Space, Ctrl++/Ctrl+-/Ctrl+0, Ctrl+F, F3/Shift+F3, F9.
+// Beside the pages, the side pane of thumbnails and outline, shown or
+// hidden by F9 and kept so, with its width, from one run to the next.
 class ViewerControl : public QWidget
 {
     Q_OBJECT
@@ -74,6 +78,11 @@ public:
     QAction *selectAllAction() const { return m_selectAll; }
     QAction *printAction() const { return m_print; }
     QAction *saveCopyAction() const { return m_saveCopy; }
+    // Checked while the side pane is wanted; it shows beside a document.
+    QAction *sidePaneAction() const { return m_sidePaneAction; }
+    SidePane *sidePane() const { return m_sidePane; }
+    // Stores whether the side pane is wanted and its width, for the next run.
+    void storeSidePane() const;
     // The page's context menu: copy, select all, find, print, save a copy.
     QMenu *contextMenu() const { return m_contextMenu; }
     ViewerToolBar *toolBar() const { return m_toolBar; }
@@ -92,6 +101,8 @@ private:
     void setUpIcons();
     void showPane(QWidget *pane);
     void updatePage();
+    void restoreSidePane();
+    void updateSidePane();
     void updateZoom();
     void updateCommands();
     bool isShowingDocument() const;
@@ -121,9 +132,14 @@ private:
     QAction *m_selectAll;
     QAction *m_print;
     QAction *m_saveCopy;
+    QAction *m_sidePaneAction;
     QMenu *m_contextMenu;
     QList<QPair<QAction *, QString>> m_icons;
     ViewerToolBar *m_toolBar;
+    QSplitter *m_splitter;
+    SidePane *m_sidePane;
+    // The pane's width while it is shown, kept also while it is hidden.
+    int m_sidePaneWidth;
     QStackedWidget *m_pages;
     QWidget *m_view;
     QLabel *m_failure;

@@ -26,6 +26,8 @@ ViewerToolBar::ViewerToolBar(const Commands &commands, QWidget *parent) : QToolB
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     setContextMenuPolicy(Qt::PreventContextMenu);
 
+    addAction(commands.sidePane);
+    addSeparator();
     addAction(commands.firstPage);
     addAction(commands.previousPage);
 

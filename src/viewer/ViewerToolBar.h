@@ -7,7 +7,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
-// The viewer's toolbar, as a reader has it: first, previous, next and last
+// The viewer's toolbar, as a reader has it: the side pane, first, previous, next and last
 // page, the page field («Страница», the number typed and Enter) with «из N»,
 // the zoom box («Масштаб»: 50–400 %, «По ширине», «Страница целиком», or a
 // percentage typed), zoom out and in, and find.
@@ -18,6 +18,7 @@ class ViewerToolBar : public QToolBar
 public:
     struct Commands
     {
+        QAction *sidePane;
         QAction *firstPage;
         QAction *previousPage;
         QAction *nextPage;

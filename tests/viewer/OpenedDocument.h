@@ -2,6 +2,8 @@
 
 #include "viewer/SuperPDF.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -12,4 +14,16 @@ inline bool openAndWait(TSuperPDF &viewer, const QString &path, int timeoutMs = 
     QSignalSpy finished(&viewer, &TSuperPDF::openFinished);
     viewer.LoadFile(path);
     return !finished.isEmpty() || finished.wait(timeoutMs);
+}
+
+// After a zoom the view only learns which page it shows when it scrolls:
+// nudge it, so that the current page is the one really on screen.
+inline int pageOnScreen(TSuperPDF &viewer)
+{
+    auto *view = qobject_cast<QAbstractScrollArea *>(viewer.backend().view());
+    QScrollBar *bar = view->verticalScrollBar();
+    const int value = bar->value();
+    bar->setValue(value + 1);
+    bar->setValue(value);
+    return viewer.backend().currentPage();
 }

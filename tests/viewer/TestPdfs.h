@@ -8,6 +8,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFont>
+#include <QList>
+#include <QPair>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -102,6 +104,51 @@ inline QByteArray documentWithoutPages()
     PdfFileBuilder pdf;
     const int catalog = pdf.addObject("<< /Type /Catalog /Pages 2 0 R >>");
     pdf.addObject("<< /Type /Pages /Kids [] /Count 0 >>");
+    return pdf.build(catalog);
+}
+
+// A PDF text string: UTF-16BE with its byte-order mark, in hex.
+inline QByteArray textString(const QString &text)
+{
+    QByteArray bytes("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() >> 8));
+        bytes.append(char(c.unicode() & 0xff));
+    }
+    return '<' + bytes.toHex() + '>';
+}
+
+// A document of `pages` blank pages with an outline whose top entries are
+// `entries`: a title and the page (from 0) it leads to. No PDF writer of
+// Qt writes outlines, so the objects are written here.
+inline QByteArray documentWithOutline(int pages, const QList<QPair<QString, int>> &entries)
+{
+    PdfFileBuilder pdf;
+    // Objects in order: the catalog, the page tree, the pages, the outline, its entries.
+    const int firstPage = 3;
+    const int outline = firstPage + pages;
+    const int firstEntry = outline + 1;
+    const auto ref = [](int object) { return QByteArray::number(object) + " 0 R"; };
+    const int catalog = pdf.addObject("<< /Type /Catalog /Pages 2 0 R /Outlines " + ref(outline) + " >>");
+    QByteArray kids;
+    for (int page = 0; page < pages; ++page)
+        kids += ref(firstPage + page) + ' ';
+    pdf.addObject("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
+    for (int page = 0; page < pages; ++page)
+        pdf.addObject("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 595] /Resources << >> >>");
+    const int last = firstEntry + int(entries.size()) - 1;
+    pdf.addObject("<< /Type /Outlines /First " + ref(firstEntry) + " /Last " + ref(last) + " /Count "
+                  + QByteArray::number(entries.size()) + " >>");
+    for (int i = 0; i < entries.size(); ++i) {
+        const int object = firstEntry + i;
+        QByteArray entry = "<< /Title " + textString(entries.at(i).first) + " /Parent " + ref(outline);
+        if (object > firstEntry)
+            entry += " /Prev " + ref(object - 1);
+        if (object < last)
+            entry += " /Next " + ref(object + 1);
+        entry += " /Dest [" + ref(firstPage + entries.at(i).second) + " /XYZ 0 595 0] >>";
+        pdf.addObject(entry);
+    }
     return pdf.build(catalog);
 }
 

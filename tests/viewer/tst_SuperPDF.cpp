@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "OpenedDocument.h"
 #include "TestPdfs.h"
+#include "ViewerSession.h"
 
 #include "base/GeneralErrorReport.h"
 #include "viewer/DocumentPrinter.h"
@@ -73,6 +74,9 @@ public:
     void selectPage(int) override {}
     QSizeF pagePointSize(int) const override { return QSizeF(); }
     QImage renderPage(int, QSize) override { return QImage(); }
+    QAbstractItemModel *outline() override { return nullptr; }
+    int outlinePage(const QModelIndex &) const override { return 0; }
+    void renderThumbnail(int, QSize) override {}
 
 private:
     Rendering m_rendering;
@@ -101,18 +105,6 @@ QList<TSuperPDF::BackendFactory> candidates(const QList<Candidate> &kinds, QList
         });
     }
     return factories;
-}
-
-// After a zoom the view only learns which page it shows when it scrolls:
-// nudge it, so that the current page is the one really on screen.
-int pageOnScreen(TSuperPDF &viewer)
-{
-    auto *view = qobject_cast<QAbstractScrollArea *>(viewer.backend().view());
-    QScrollBar *bar = view->verticalScrollBar();
-    const int value = bar->value();
-    bar->setValue(value + 1);
-    bar->setValue(value);
-    return viewer.backend().currentPage();
 }
 
 // Answers the next print dialog: everything set up for printing to the
@@ -167,38 +159,20 @@ private slots:
     void cancellingThePrintDialogPrintsNothing();
 
 private:
-    // The viewer remembers where documents were left in the user's settings.
-    ScopedSettings m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TSuperPDF> m_viewer;
+    ViewerSession m_session;
 
-    QString file(const QString &name) const { return m_dir->filePath(name); }
-    TSuperPDF &shownViewer();
+    QString file(const QString &name) const { return m_session.file(name); }
+    TSuperPDF &shownViewer() { return m_session.show(QSize(500, 700)); }
 };
 
 void TestSuperPDF::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    QVERIFY(m_session.start());
 }
 
 void TestSuperPDF::cleanup()
 {
-    m_viewer.reset();
-    m_dir.reset();
-}
-
-TSuperPDF &TestSuperPDF::shownViewer()
-{
-    m_viewer = std::make_unique<TSuperPDF>(nullptr);
-    // Ample for a good test document; a hanging one is given up soon.
-    m_viewer->probe().setTimeLimit(std::chrono::milliseconds(3000));
-    ViewerControl *control = m_viewer->Control();
-    control->resize(500, 700);
-    control->show();
-    if (!QTest::qWaitForWindowExposed(control))
-        qWarning("the viewer's control was not exposed");
-    return *m_viewer;
+    m_session.end();
 }
 
 void TestSuperPDF::probesBackendsInOrder_data()
@@ -305,6 +279,8 @@ void TestSuperPDF::zoomKeepsThePage()
     QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
     TSuperPDF &viewer = shownViewer();
     ViewerControl *control = viewer.Control();
+    // The pages take the control's whole width: no side pane beside them.
+    control->sidePaneAction()->setChecked(false);
     QVERIFY(openAndWait(viewer, file("ten.pdf")));
     for (int i = 0; i < 6; ++i)
         viewer.GotoNextPage();

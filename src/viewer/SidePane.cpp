@@ -1,0 +1,197 @@
+#include "viewer/SidePane.h"
+
+#include "viewer/ViewerBackend.h"
+
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QHash>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeView>
+
+namespace {
+
+// The thumbnail's box: an A4 page fits it with room for the number.
+constexpr QSize ThumbnailSize(96, 136);
+
+// The thumbnail's size for a page of that many points.
+QSize thumbnailShape(QSizeF pagePoints)
+{
+    return pagePoints.isEmpty() ? ThumbnailSize : pagePoints.toSize().scaled(ThumbnailSize, Qt::KeepAspectRatio);
+}
+
+// A white page with a grey edge, in the page's own shape, until its picture comes.
+QPixmap placeholder(QSize size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::lightGray);
+    painter.drawRect(QRect(QPoint(0, 0), size - QSize(1, 1)));
+    return pixmap;
+}
+
+// The page as it is, also when its item is the current one: the selection
+// shows around it, not tinted over it.
+QIcon pageIcon(const QPixmap &pixmap)
+{
+    QIcon icon(pixmap);
+    icon.addPixmap(pixmap, QIcon::Selected);
+    return icon;
+}
+
+} // namespace
+
+const QString SidePane::ThumbnailsName = QStringLiteral("Миниатюры страниц");
+const QString SidePane::OutlineName = QStringLiteral("Оглавление");
+
+SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
+    : QTabWidget(parent), m_backend(backend), m_sightCheck(new QTimer(this))
+{
+    setObjectName(QStringLiteral("tabsSidePane"));
+    setAccessibleName(QStringLiteral("Боковая панель"));
+    setDocumentMode(true);
+    // Both titles in sight, shortened in a narrow pane, rather than arrows.
+    setUsesScrollButtons(false);
+    setElideMode(Qt::ElideRight);
+
+    m_thumbnails = new QListWidget(this);
+    m_thumbnails->setObjectName(QStringLiteral("lvThumbnails"));
+    m_thumbnails->setAccessibleName(ThumbnailsName);
+    // One column of pages, each with its number below it.
+    m_thumbnails->setViewMode(QListView::IconMode);
+    m_thumbnails->setFlow(QListView::TopToBottom);
+    m_thumbnails->setWrapping(false);
+    m_thumbnails->setMovement(QListView::Static);
+    m_thumbnails->setResizeMode(QListView::Adjust);
+    m_thumbnails->setIconSize(ThumbnailSize);
+    m_thumbnails->setUniformItemSizes(true);
+    m_thumbnails->setSpacing(4);
+    m_thumbnails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_thumbnails->setSelectionMode(QAbstractItemView::SingleSelection);
+    addTab(m_thumbnails, QStringLiteral("Страницы"));
+
+    m_outline = new QTreeView(this);
+    m_outline->setObjectName(QStringLiteral("tvOutline"));
+    m_outline->setAccessibleName(OutlineName);
+    m_outline->setHeaderHidden(true);
+    m_outline->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_outline->setUniformRowHeights(true);
+    addTab(m_outline, OutlineName);
+    if (QAbstractItemModel *outline = m_backend.outline()) {
+        m_outline->setModel(outline);
+        connect(outline, &QAbstractItemModel::modelReset, this, &SidePane::updateOutlineTab);
+    }
+    updateOutlineTab();
+
+    const auto thumbnailChosen = [this](const QModelIndex &index) { emit pageRequested(index.row()); };
+    connect(m_thumbnails, &QAbstractItemView::clicked, this, thumbnailChosen);
+    connect(m_thumbnails, &QAbstractItemView::activated, this, thumbnailChosen);
+    const auto entryChosen = [this](const QModelIndex &index) { emit pageRequested(m_backend.outlinePage(index)); };
+    connect(m_outline, &QAbstractItemView::clicked, this, entryChosen);
+    connect(m_outline, &QAbstractItemView::activated, this, entryChosen);
+
+    m_sightCheck->setSingleShot(true);
+    m_sightCheck->setInterval(0);
+    connect(m_sightCheck, &QTimer::timeout, this, &SidePane::requestThumbnailsInSight);
+    connect(m_thumbnails->verticalScrollBar(), &QScrollBar::valueChanged, m_sightCheck, qOverload<>(&QTimer::start));
+    m_thumbnails->viewport()->installEventFilter(this);
+    connect(&m_backend, &ViewerBackend::thumbnailRendered, this, &SidePane::thumbnailRendered);
+}
+
+bool SidePane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_thumbnails->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        m_sightCheck->start();
+    return QTabWidget::eventFilter(watched, event);
+}
+
+void SidePane::showDocument()
+{
+    clear();
+    const int count = m_backend.pageCount();
+    // Every page's placeholder in its own shape, as a document may mix them;
+    // one drawing for each shape, as most have a single one.
+    QHash<QSize, QIcon> placeholders;
+    m_shapes.reserve(count);
+    for (int page = 0; page < count; ++page) {
+        const QSize shape = thumbnailShape(m_backend.pagePointSize(page));
+        m_shapes.append(shape);
+        auto icon = placeholders.find(shape);
+        if (icon == placeholders.end())
+            icon = placeholders.insert(shape, pageIcon(placeholder(shape)));
+        auto *item = new QListWidgetItem(*icon, QString::number(page + 1));
+        item->setTextAlignment(Qt::AlignHCenter);
+        m_thumbnails->addItem(item);
+    }
+    showCurrentPage(m_backend.currentPage());
+    m_sightCheck->start();
+}
+
+void SidePane::clear()
+{
+    m_thumbnails->clear();
+    m_shapes.clear();
+    m_requested.clear();
+    m_rendered.clear();
+}
+
+void SidePane::showCurrentPage(int page)
+{
+    if (page < 0 || page >= m_thumbnails->count())
+        return;
+    const QSignalBlocker quiet(m_thumbnails);
+    m_thumbnails->setCurrentRow(page);
+    m_thumbnails->scrollToItem(m_thumbnails->item(page));
+}
+
+bool SidePane::hasOutline() const
+{
+    return m_outline->model() && m_outline->model()->rowCount() > 0;
+}
+
+void SidePane::updateOutlineTab()
+{
+    setTabVisible(indexOf(m_outline), hasOutline());
+    m_outline->expandToDepth(0);
+}
+
+void SidePane::requestThumbnailsInSight()
+{
+    if (!m_thumbnails->isVisible() || m_thumbnails->count() == 0)
+        return;
+    const QRect sight = m_thumbnails->viewport()->rect();
+    const QModelIndex first = m_thumbnails->indexAt(sight.topLeft() + QPoint(sight.width() / 2, 1));
+    for (int row = first.isValid() ? first.row() : 0; row < m_thumbnails->count(); ++row) {
+        const QRect box = m_thumbnails->visualItemRect(m_thumbnails->item(row));
+        if (box.top() > sight.bottom())
+            break;
+        if (!box.intersects(sight) || m_requested.contains(row))
+            continue;
+        m_requested.insert(row);
+        // Rendered at the screen's pixel density, so that the picture is sharp.
+        m_backend.renderThumbnail(row, m_shapes.at(row) * devicePixelRatio());
+    }
+}
+
+void SidePane::thumbnailRendered(int page, const QImage &image)
+{
+    if (page < 0 || page >= m_thumbnails->count() || image.isNull())
+        return;
+    // The page may be transparent where it is blank: lay it on white.
+    QImage shown(image.size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter painter(&shown);
+    painter.drawImage(0, 0, image);
+    // The page's edge, as the placeholder has it: a white page on a white list.
+    painter.setPen(Qt::lightGray);
+    painter.drawRect(shown.rect().adjusted(0, 0, -1, -1));
+    painter.end();
+    QPixmap pixmap = QPixmap::fromImage(shown);
+    pixmap.setDevicePixelRatio(devicePixelRatio());
+    m_thumbnails->item(page)->setIcon(pageIcon(pixmap));
+    m_rendered.insert(page);
+}

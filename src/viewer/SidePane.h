@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QSize>
+#include <QTabWidget>
+
+class QListWidget;
+class QTimer;
+class QTreeView;
+class ViewerBackend;
+
+// The viewer's side pane: the pages as thumbnails («Миниатюры страниц») and,
+// for a document that has one, its outline («Оглавление»). A click on either
+// asks for that page. Thumbnails are rendered in the background, and only
+// those that come into sight.
+class SidePane : public QTabWidget
+{
+    Q_OBJECT
+
+public:
+    static const QString ThumbnailsName;
+    static const QString OutlineName;
+
+    SidePane(ViewerBackend &backend, QWidget *parent);
+
+    // The backend opened a document: a placeholder for each of its pages.
+    void showDocument();
+    // No document is shown.
+    void clear();
+    // Marks the page shown in the view (from 0).
+    void showCurrentPage(int page);
+
+    QListWidget *thumbnails() const { return m_thumbnails; }
+    QTreeView *outlineView() const { return m_outline; }
+    bool hasOutline() const;
+    // Whether the page's thumbnail has been asked of the renderer, and whether it has come.
+    bool isThumbnailRequested(int page) const { return m_requested.contains(page); }
+    bool isThumbnailRendered(int page) const { return m_rendered.contains(page); }
+
+signals:
+    void pageRequested(int page);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void requestThumbnailsInSight();
+    void thumbnailRendered(int page, const QImage &image);
+    void updateOutlineTab();
+
+    ViewerBackend &m_backend;
+    QListWidget *m_thumbnails;
+    QTreeView *m_outline;
+    // Gathers the scrolls and resizes of one moment into one look at what is in sight.
+    QTimer *m_sightCheck;
+    // Each page's thumbnail size, in its own shape: asked for while the
+    // renderer's thread holds the engine, the page's size would wait for it.
+    QList<QSize> m_shapes;
+    QSet<int> m_requested;
+    QSet<int> m_rendered;
+};
