@@ -3,6 +3,7 @@
 // PDF files that the full-text tests make for themselves.
 
 #include "viewer/PdfFileBuilder.h"
+#include "viewer/TestPdfs.h"
 
 #include <QFile>
 #include <QFont>
@@ -15,22 +16,9 @@ namespace TextPdfs {
 // A document with one page per text, each drawn as real text.
 inline bool write(const QString &path, const QStringList &pages)
 {
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A5));
-    writer.setResolution(150);
-    QPainter painter(&writer);
-    if (!painter.isActive())
-        return false;
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(11);
-    painter.setFont(font);
-    const QRect area(QPoint(0, 0), writer.pageLayout().paintRectPixels(150).size());
-    for (qsizetype page = 0; page < pages.size(); ++page) {
-        if (page > 0)
-            writer.newPage();
+    return TestPdfs::writeA5(path, pages.size(), 11, false, [&pages](QPainter &painter, qsizetype page, const QRect &area) {
         painter.drawText(area, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, pages.at(page));
-    }
-    return painter.end();
+    });
 }
 
 // A scan: pages with pictures only, no text layer.
