@@ -11,6 +11,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/viewer_bench
 
+#include "BenchResult.h"
+
 #include "viewer/DocumentFinder.h"
 #include "viewer/DocumentProbe.h"
 #include "viewer/SidePane.h"
@@ -244,6 +246,16 @@ int main(int argc, char **argv)
     std::printf("  event loop held up longest, finding:        %s (target <= 50)\n", qPrintable(blockedFind.text()));
     std::printf("  thumbnail in sight rendered, a screenful:   %s\n", qPrintable(thumbnailScreen.text()));
     std::printf("  event loop held up longest, thumbnails:     %s (target <= 50)\n", qPrintable(blockedThumbnails.text()));
+    // The medians against their targets, for the table of bench/run-all.sh.
+    reportResult("first page shown, file new to the probe (median)", double(newFile.median()), "ms", "<=", 100);
+    reportResult("first page shown, file known to the probe (median)", double(knownFile.median()), "ms", "<=", 100);
+    reportResult("next page shown (median)", double(nextPage.median()), "ms", "<=", 30);
+    reportResult("find, first hit (median)", double(firstHit.median()), "ms", "<=", 200);
+    reportResult("find, all pages (median)", double(wholeFind.median()), "ms", "<=", 2000);
+    reportResult("probe answer for a known file (median)", double(probeAnswer.median()) / 1e6, "ms", "<=", 5);
+    reportResult("event loop held up longest, opening (median)", double(blockedOpen.median()), "ms", "<=", 50);
+    reportResult("event loop held up longest, finding (median)", double(blockedFind.median()), "ms", "<=", 50);
+    reportResult("event loop held up longest, thumbnails (median)", double(blockedThumbnails.median()), "ms", "<=", 50);
     const bool met = knownFile.median() <= 100 && nextPage.median() <= 30 && firstHit.median() <= 200
                      && wholeFind.median() <= 2000 && blockedOpen.median() <= 50 && blockedFind.median() <= 50 && blockedThumbnails.median() <= 50;
     return met ? 0 : 2;
