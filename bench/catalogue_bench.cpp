@@ -147,16 +147,17 @@ double peakChildMemoryMiB()
     return children.ru_maxrss / 1024.0;
 }
 
-std::string measure(const char *what, const Figures &f)
+// The name of a measure with the catalogue it was taken on.
+std::string measureOf(const char *what, const Figures &f)
 {
     return std::string(what) + ", " + f.name.toStdString();
 }
 
 void report(const Figures &f, double importAim)
 {
-    reportResult(measure("import / mdb-export of the seven tables", f).c_str(), f.import / f.exportAll, "x", "<", importAim);
-    reportResult(measure("search, Jet LIKE / SQLite LIKE (processor time)", f).c_str(), f.jetSearch / f.builtinSearch, "x", "<", 1.2);
-    reportResult(measure("scan alone, Jet LIKE / SQLite LIKE (processor time)", f).c_str(), f.jetScan / f.builtinScan, "x", "<", 1.2);
+    reportResult(measureOf("import / mdb-export of the seven tables", f).c_str(), f.import / f.exportAll, "x", "<", importAim);
+    reportResult(measureOf("search, Jet LIKE / SQLite LIKE (processor time)", f).c_str(), f.jetSearch / f.builtinSearch, "x", "<", 1.2);
+    reportResult(measureOf("scan alone, Jet LIKE / SQLite LIKE (processor time)", f).c_str(), f.jetScan / f.builtinScan, "x", "<", 1.2);
 }
 
 void printDetails(const Figures &f)
@@ -211,7 +212,7 @@ int main(int argc, char **argv)
             reportResult(("import growth from " + small.name.toStdString() + " to " + large.name.toStdString()).c_str(),
                          large.import / small.import, "x", "<", 5.5);
         }
-        reportResult(measure("peak memory of the import helper", catalogues.back()).c_str(), peak, "MiB", "<", 64);
+        reportResult(measureOf("peak memory of the import helper", catalogues.back()).c_str(), peak, "MiB", "<", 64);
         for (const Figures &figures : catalogues)
             printDetails(figures);
         if (catalogues.size() == 2) {
