@@ -165,8 +165,10 @@ private slots:
 
         QElapsedTimer again;
         again.start();
+        // Answered at once: no «Открывается…», only the viewer's own reading of the file.
         shown.LoadFile(good);
-        QVERIFY(!shown.isOpening()); // answered at once
+        QVERIFY(!shown.Control()->isShowingOpening());
+        QTRY_VERIFY(!shown.isOpening());
         QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 2"));
         shown.LoadFile(hanging);
         QVERIFY(!shown.isOpening());

@@ -261,7 +261,8 @@ private slots:
             if (!action->isSeparator())
                 texts << action->text();
         QCOMPARE(texts, (QStringList{QStringLiteral("Копировать"), QStringLiteral("Выделить всё"),
-                                     QStringLiteral("Найти в документе"), QStringLiteral("Печать…"),
+                                     QStringLiteral("Найти в документе"), QStringLiteral("Повернуть влево"),
+                                     QStringLiteral("Повернуть вправо"), QStringLiteral("Печать…"),
                                      QStringLiteral("Сохранить копию как…")}));
         menu->close();
         // The offscreen platform leaves a closed pop-up active; a desktop does not.
@@ -298,6 +299,7 @@ private slots:
     void opensAtAPageWithTheTextFound()
     {
         m_viewer->LoadFileAt(m_dir.filePath(QStringLiteral("ёлки.pdf")), 2, QStringLiteral("ёлка"));
+        QTRY_VERIFY(!m_viewer->isOpening());
         QVERIFY(control()->isFinding());
         QCOMPARE(control()->findBar()->field()->text(), QStringLiteral("ёлка"));
         QVERIFY(searched());

@@ -9,6 +9,7 @@
 
 #include "base/GeneralErrorReport.h"
 #include "viewer/DocumentPrinter.h"
+#include "viewer/PageView.h"
 #include "viewer/QtPdfBackend.h"
 #include "viewer/SuperPDF.h"
 #include "viewer/ViewerControl.h"
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QWidgetAction>
 #include <QPdfDocument>
-#include <QPdfView>
 #include <QWheelEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -58,7 +58,7 @@ public:
         return white;
     }
     QWidget *view() override { return m_real.view(); }
-    QString load(const QString &) override { return QString(); }
+    void load(const QString &) override {}
     void close() override {}
     int pageCount() const override { return 0; }
     int currentPage() const override { return 0; }
@@ -68,6 +68,8 @@ public:
     qreal zoomFactor() const override { return 1; }
     void setZoomFactor(qreal) override {}
     void zoomAround(qreal, QPointF) override {}
+    int rotation() const override { return 0; }
+    void setRotation(int) override {}
     DocumentFinder *finder() override { return nullptr; }
     void showHit(qsizetype) override {}
     QString selectedText() const override { return QString(); }
@@ -149,6 +151,7 @@ private slots:
     void iconsTakeTheThemesInk();
     void keysActWithTheFocusInThePage();
     void remembersWhereEachDocumentWasLeft();
+    void ctrlWheelZoomsAroundThePointer_data();
     void ctrlWheelZoomsAroundThePointer();
     void showsWhyADocumentCannotBeShown_data();
     void showsWhyADocumentCannotBeShown();
@@ -463,21 +466,27 @@ void TestSuperPDF::remembersWhereEachDocumentWasLeft()
     QCOMPARE(next.backend().zoomFactor(), 2.0);
 }
 
+void TestSuperPDF::ctrlWheelZoomsAroundThePointer_data()
+{
+    QTest::addColumn<int>("rotation");
+    QTest::newRow("upright") << 0;
+    QTest::newRow("turned a quarter") << 1;
+}
+
 void TestSuperPDF::ctrlWheelZoomsAroundThePointer()
 {
+    QFETCH(int, rotation);
     QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
     TSuperPDF &viewer = shownViewer();
     QVERIFY(openAndWait(viewer, file("ten.pdf")));
-    auto *view = qobject_cast<QAbstractScrollArea *>(viewer.backend().view());
+    auto *view = qobject_cast<PageView *>(viewer.backend().view());
+    viewer.backend().setRotation(rotation);
     viewer.GotoNextPage();
     viewer.GotoNextPage();
     const qreal before = viewer.backend().zoomFactor();
     const QPoint pointer(view->viewport()->width() / 3, view->viewport()->height() / 2);
-    // The document point under the pointer, measured from the document's top left.
-    const auto pointUnder = [view, pointer] {
-        return QPointF(view->horizontalScrollBar()->value() + pointer.x(), view->verticalScrollBar()->value() + pointer.y());
-    };
-    const QPointF under = pointUnder();
+    const auto under = view->pageAt(pointer);
+    QVERIFY(under && under->first == 2);
     const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
         QWheelEvent event(pointer, view->viewport()->mapToGlobal(pointer), QPoint(), QPoint(0, delta), Qt::NoButton,
                           modifiers, Qt::NoScrollPhase, false);
@@ -487,13 +496,13 @@ void TestSuperPDF::ctrlWheelZoomsAroundThePointer()
     wheel(2 * 120, Qt::ControlModifier);
     const qreal after = viewer.backend().zoomFactor();
     QVERIFY(qAbs(after - before * ZoomLevels::WheelStep * ZoomLevels::WheelStep) < 0.001);
-    // What lay under the pointer lies there still (the margins do not grow).
-    const qreal ratio = after / before;
-    const QPointF now = pointUnder();
-    const QMargins margins = qobject_cast<QPdfView *>(view)->documentMargins();
-    QVERIFY(qAbs((under.y() - margins.top()) * ratio - (now.y() - margins.top())) <= 2);
-    QVERIFY(qAbs((under.x() - margins.left()) * ratio - (now.x() - margins.left())) <= 2
-            || view->horizontalScrollBar()->maximum() == 0);
+    QCOMPARE(viewer.backend().rotation(), rotation);
+    // The point of the page that lay under the pointer lies there still.
+    const auto now = view->pageAt(pointer);
+    QVERIFY(now && now->first == under->first);
+    QVERIFY2((now->second - under->second).manhattanLength() < 1.5,
+             qPrintable(QStringLiteral("%1,%2 became %3,%4")
+                            .arg(under->second.x()).arg(under->second.y()).arg(now->second.x()).arg(now->second.y())));
     QCOMPARE(viewer.Control()->toolBar()->zoomBox()->currentText(), ZoomLevels::percentText(after));
 
     // Without Ctrl the wheel scrolls and leaves the zoom.
@@ -589,7 +598,10 @@ void TestSuperPDF::printsPagesOntoWhite()
 {
     QVERIFY(TestPdfs::writeDocument(file("source.pdf"), 3));
     QtPdfBackend backend;
-    QCOMPARE(backend.load(file("source.pdf")), QString());
+    QSignalSpy loaded(&backend, &ViewerBackend::loaded);
+    backend.load(file("source.pdf"));
+    QVERIFY(loaded.wait());
+    QCOMPARE(loaded.first().first().toString(), QString());
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
