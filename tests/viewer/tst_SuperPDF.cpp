@@ -371,6 +371,8 @@ void TestSuperPDF::toolbarFieldsActAndAreNamed()
         QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
     }
     QCOMPARE(viewer.Control()->nextPageAction()->toolTip(), QStringLiteral("Следующая страница (PgDown)"));
+    QVERIFY(bar->actions().contains(viewer.Control()->rotateRightAction()));
+    QCOMPARE(viewer.Control()->rotateRightAction()->toolTip(), QStringLiteral("Повернуть вправо (Ctrl+Right)"));
 }
 
 void TestSuperPDF::iconsTakeTheThemesInk()
@@ -444,8 +446,11 @@ void TestSuperPDF::remembersWhereEachDocumentWasLeft()
     QVERIFY(openAndWait(viewer, file("ten.pdf")));
     viewer.Control()->goToPage(6);
     emit viewer.Control()->toolBar()->zoomRequested(2.0);
+    viewer.Control()->rotateRightAction()->trigger();
     QVERIFY(openAndWait(viewer, file("five.pdf")));
     QCOMPARE(viewer.Control()->pageText(), QStringLiteral("1 из 5"));
+    // Another document starts unturned.
+    QCOMPARE(viewer.backend().rotation(), 0);
     viewer.Control()->fitPageAction()->trigger();
     viewer.GotoLastPage();
     QCOMPARE(pageOnScreen(viewer), 4);
@@ -454,6 +459,7 @@ void TestSuperPDF::remembersWhereEachDocumentWasLeft()
     QCOMPARE(pageOnScreen(viewer), 6);
     QCOMPARE(viewer.backend().zoomMode(), ViewerBackend::ZoomMode::Custom);
     QCOMPARE(viewer.backend().zoomFactor(), 2.0);
+    QCOMPARE(viewer.backend().rotation(), 1);
     QCOMPARE(viewer.Control()->toolBar()->zoomBox()->currentText(), QStringLiteral("200 %"));
 
     // The end of the run stores the places; the next run finds them.
@@ -464,6 +470,7 @@ void TestSuperPDF::remembersWhereEachDocumentWasLeft()
     QVERIFY(openAndWait(next, file("ten.pdf")));
     QCOMPARE(pageOnScreen(next), 6);
     QCOMPARE(next.backend().zoomFactor(), 2.0);
+    QCOMPARE(next.backend().rotation(), 1);
 }
 
 void TestSuperPDF::ctrlWheelZoomsAroundThePointer_data()
