@@ -25,22 +25,26 @@ qreal screenResolution()
     return QGuiApplication::primaryScreen()->logicalDotsPerInch() / 72.0;
 }
 
-QPdfDocumentRenderOptions::Rotation engineRotation(int quarterTurns)
+} // namespace
+
+QPdfDocumentRenderOptions PageView::renderOptions(int quarterTurns)
 {
+    QPdfDocumentRenderOptions options;
     switch (quarterTurns) {
     case 1:
-        return QPdfDocumentRenderOptions::Rotation::Clockwise90;
+        options.setRotation(QPdfDocumentRenderOptions::Rotation::Clockwise90);
+        break;
     case 2:
-        return QPdfDocumentRenderOptions::Rotation::Clockwise180;
+        options.setRotation(QPdfDocumentRenderOptions::Rotation::Clockwise180);
+        break;
     case 3:
-        return QPdfDocumentRenderOptions::Rotation::Clockwise270;
+        options.setRotation(QPdfDocumentRenderOptions::Rotation::Clockwise270);
+        break;
     default:
         break;
     }
-    return QPdfDocumentRenderOptions::Rotation::None;
+    return options;
 }
-
-} // namespace
 
 PageView::PageView(QWidget *parent) : QAbstractScrollArea(parent)
 {
@@ -66,6 +70,7 @@ void PageView::setDocument(QPdfDocument *document, const QList<QSizeF> &pagePoin
     m_pictures.clear();
     m_requested.clear();
     // Each document starts unturned.
+    const bool wasTurned = m_rotation != 0;
     m_rotation = 0;
     clearSelection();
     renewRenderer();
@@ -74,6 +79,8 @@ void PageView::setDocument(QPdfDocument *document, const QList<QSizeF> &pagePoin
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     updateCurrentPage();
+    if (wasTurned)
+        emit rotationChanged();
     emit zoomChanged();
 }
 
@@ -240,6 +247,7 @@ void PageView::setRotation(int quarterTurns)
         m_currentPage = -1;
         showPage(page);
     }
+    emit rotationChanged();
     emit zoomChanged();
 }
 
@@ -336,15 +344,14 @@ void PageView::wheelEvent(QWheelEvent *event)
 void PageView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    // Fitted pages change with the view: stay on the page shown.
-    const int page = m_currentPage;
+    // Fitted pages change size with the view: what was at its top stays there.
+    const auto top = pageAt(QPointF(0, 0));
     layOutPages();
-    if (m_zoomMode != ZoomMode::Custom && page >= 0) {
-        m_currentPage = -1;
-        showPage(page);
-    } else {
-        updateCurrentPage();
+    if (top && m_zoomMode != ZoomMode::Custom) {
+        const qreal now = pageToViewport(top->first).map(top->second).y();
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + qRound(now));
     }
+    updateCurrentPage();
     emit zoomChanged();
 }
 
@@ -373,10 +380,8 @@ void PageView::requestPagesInSight()
         const auto asked = m_requested.constFind(page);
         if (asked != m_requested.cend() && asked->size == size && asked->rotation == m_rotation)
             continue;
-        QPdfDocumentRenderOptions options;
-        options.setRotation(engineRotation(m_rotation));
         m_requested.insert(page, Picture{QImage(), size, m_rotation});
-        m_renderer->requestPage(page, size, options);
+        m_renderer->requestPage(page, size, renderOptions(m_rotation));
     }
     dropPicturesOutOfSight(first - 1, last + 1);
 }

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QImage>
+#include <QPdfDocumentRenderOptions>
 #include <QPdfSelection>
 #include <QPointer>
 #include <QTransform>
@@ -33,6 +34,9 @@ public:
     static constexpr int Margin = 8;
 
     explicit PageView(QWidget *parent = nullptr);
+
+    // The engine's options that render a page turned by quarter turns clockwise.
+    static QPdfDocumentRenderOptions renderOptions(int quarterTurns);
     ~PageView() override;
 
     // The document to show, with the size of each of its pages in points,
@@ -92,6 +96,7 @@ signals:
     void contextMenuRequested(QPoint globalPosition);
     // Ctrl and the wheel: `notches` up (positive) or down at `anchor`.
     void wheelZoomRequested(qreal notches, QPointF anchor);
+    void rotationChanged();
 
 protected:
     void wheelEvent(QWheelEvent *event) override;

@@ -51,6 +51,11 @@ PageView *QtPdfBackend::pageView()
         connect(m_view, &PageView::wheelZoomRequested, this, &ViewerBackend::wheelZoomRequested);
         connect(m_view, &PageView::selectionChanged, this, &ViewerBackend::selectionChanged);
         connect(m_view, &PageView::contextMenuRequested, this, &ViewerBackend::contextMenuRequested);
+        // Thumbnails asked for before a turn would come upright.
+        connect(m_view, &PageView::rotationChanged, this, [this] {
+            renewThumbnails();
+            emit rotationChanged();
+        });
         connect(m_finder, &DocumentFinder::hitsChanged, m_view->viewport(), qOverload<>(&QWidget::update));
         m_view->setHighlights(m_finder, -1);
     }
@@ -83,13 +88,20 @@ void QtPdfBackend::showDocument(QPdfDocument *document, const QList<QSizeF> &pag
         pageView()->setDocument(document, pagePoints);
     m_finder->setDocument(document);
     m_outline->setDocument(document);
-    if (document) {
-        m_thumbnails = std::make_unique<QPdfPageRenderer>();
-        m_thumbnails->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
-        m_thumbnails->setDocument(document);
-        connect(m_thumbnails.get(), &QPdfPageRenderer::pageRendered, this,
-                [this](int page, QSize, const QImage &image) { emit thumbnailRendered(page, image); });
-    }
+    renewThumbnails();
+}
+
+void QtPdfBackend::renewThumbnails()
+{
+    // Waits for the thumbnail being rendered, if any: one small picture.
+    m_thumbnails.reset();
+    if (!m_document)
+        return;
+    m_thumbnails = std::make_unique<QPdfPageRenderer>();
+    m_thumbnails->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
+    m_thumbnails->setDocument(m_document.get());
+    connect(m_thumbnails.get(), &QPdfPageRenderer::pageRendered, this,
+            [this](int page, QSize, const QImage &image) { emit thumbnailRendered(page, image); });
 }
 
 void QtPdfBackend::close()
@@ -186,6 +198,7 @@ int QtPdfBackend::outlinePage(const QModelIndex &entry) const
 
 void QtPdfBackend::renderThumbnail(int page, QSize size)
 {
-    if (m_thumbnails && page >= 0 && page < pageCount() && !size.isEmpty())
-        m_thumbnails->requestPage(page, size);
+    if (!m_thumbnails || page < 0 || page >= pageCount() || size.isEmpty())
+        return;
+    m_thumbnails->requestPage(page, size, PageView::renderOptions(rotation()));
 }

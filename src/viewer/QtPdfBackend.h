@@ -49,6 +49,7 @@ public:
 private:
     void opened(const DocumentLoader::Opened &result);
     void showDocument(QPdfDocument *document, const QList<QSizeF> &pagePoints);
+    void renewThumbnails();
     PageView *pageView();
 
     DocumentLoader *m_loader;

@@ -79,8 +79,9 @@ public:
     // reads no outlines. It empties itself when the document goes.
     virtual QAbstractItemModel *outline() = 0;
     virtual int outlinePage(const QModelIndex &entry) const = 0;
-    // Renders a page at `size` pixels away from the GUI thread; thumbnailRendered
-    // follows, unless another document is opened first.
+    // Renders a page at `size` pixels, turned as the view's pages are, away
+    // from the GUI thread; thumbnailRendered follows, unless another document
+    // is opened or the pages are turned first.
     virtual void renderThumbnail(int page, QSize size) = 0;
 
 signals:
@@ -94,5 +95,7 @@ signals:
     void zoomChanged();
     // The user asked to zoom with the mouse (Ctrl and the wheel) at `anchor`.
     void wheelZoomRequested(qreal notches, QPointF anchor);
+    // The pages were turned.
+    void rotationChanged();
     void thumbnailRendered(int page, const QImage &image);
 };
