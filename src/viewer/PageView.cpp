@@ -13,11 +13,17 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace {
 
 constexpr int NewBoundsPerPaint = 4;
 // The pictures kept beyond those in sight, in bytes: a few pages at a large zoom.
 constexpr qsizetype PictureBudget = 256 * 1024 * 1024;
+// The largest picture of a page, in pixels: an A4 page at 400 % on a dense
+// screen. A larger page (a drawing of a metre or more) is rendered smaller
+// and shown enlarged, rather than asking the engine for gigabytes.
+constexpr qreal MostPixels = 32.0 * 1024 * 1024;
 
 // Pixels per point at zoom 1.
 qreal screenResolution()
@@ -293,11 +299,17 @@ std::optional<std::pair<int, QPointF>> PageView::pageAt(QPointF viewportPoint) c
     return std::nullopt;
 }
 
+QSize PageView::pictureSize(int page) const
+{
+    const QSize size = pagePixelSize(page) * devicePixelRatio();
+    const qreal pixels = qreal(size.width()) * size.height();
+    return pixels <= MostPixels ? size : size * std::sqrt(MostPixels / pixels);
+}
+
 bool PageView::isPageRendered(int page) const
 {
     const auto picture = m_pictures.constFind(page);
-    return picture != m_pictures.cend() && picture->rotation == m_rotation
-           && picture->size == pagePixelSize(page) * devicePixelRatio();
+    return picture != m_pictures.cend() && picture->rotation == m_rotation && picture->size == pictureSize(page);
 }
 
 void PageView::setHighlights(DocumentFinder *finder, qsizetype current)
@@ -374,7 +386,7 @@ void PageView::requestPagesInSight()
         if (page >= 0 && page < m_geometries.size())
             wanted.append(page);
     for (const int page : std::as_const(wanted)) {
-        const QSize size = pagePixelSize(page) * devicePixelRatio();
+        const QSize size = pictureSize(page);
         if (isPageRendered(page) || size.isEmpty())
             continue;
         const auto asked = m_requested.constFind(page);

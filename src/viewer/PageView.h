@@ -119,6 +119,8 @@ private:
 
     QSizeF turnedPoints(int page) const;
     QSize pagePixelSize(int page) const;
+    // The size to render a page at, in device pixels.
+    QSize pictureSize(int page) const;
     void layOutPages();
     QPoint scrollOffset() const;
     void updateCurrentPage();

@@ -10,6 +10,7 @@
 #include "base/GeneralErrorReport.h"
 #include "viewer/DocumentPrinter.h"
 #include "viewer/PageView.h"
+#include "viewer/PdfFileBuilder.h"
 #include "viewer/QtPdfBackend.h"
 #include "viewer/SuperPDF.h"
 #include "viewer/ViewerControl.h"
@@ -151,6 +152,7 @@ private slots:
     void iconsTakeTheThemesInk();
     void keysActWithTheFocusInThePage();
     void remembersWhereEachDocumentWasLeft();
+    void aHugePageIsShownZoomed();
     void ctrlWheelZoomsAroundThePointer_data();
     void ctrlWheelZoomsAroundThePointer();
     void showsWhyADocumentCannotBeShown_data();
@@ -471,6 +473,26 @@ void TestSuperPDF::remembersWhereEachDocumentWasLeft()
     QCOMPARE(pageOnScreen(next), 6);
     QCOMPARE(next.backend().zoomFactor(), 2.0);
     QCOMPARE(next.backend().rotation(), 1);
+}
+
+// A page of 5 x 5 metres at 400 % would be a picture of gigabytes: it is
+// rendered smaller and shown enlarged, black where it is black.
+void TestSuperPDF::aHugePageIsShownZoomed()
+{
+    PdfFileBuilder pdf;
+    const int catalog = pdf.addObject("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.addObject("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.addObject("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 14400 14400] /Contents 4 0 R /Resources << >> >>");
+    pdf.addStream(QByteArray(), "0 g 0 0 14400 14400 re f");
+    QVERIFY(TestPdfs::writeBytes(file("huge.pdf"), pdf.build(catalog)));
+    TSuperPDF &viewer = shownViewer();
+    QVERIFY(openAndWait(viewer, file("huge.pdf")));
+    viewer.backend().setZoomFactor(ZoomLevels::Maximum);
+    auto *view = qobject_cast<PageView *>(viewer.backend().view());
+    QVERIFY(view->pageGeometry(0).width() > 50000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->isPageRendered(0), 10000);
+    const QImage shot = view->viewport()->grab().toImage();
+    QVERIFY(qGray(shot.pixel(shot.width() / 2, shot.height() / 2)) < 30);
 }
 
 void TestSuperPDF::ctrlWheelZoomsAroundThePointer_data()
