@@ -3,6 +3,7 @@
 #include "viewer/DocumentFinder.h"
 
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,7 +18,9 @@
 
 namespace {
 
-constexpr int NewBoundsPerPaint = 4;
+// How long a paint may ask the engine for the boxes of hits it has not yet
+// placed (milliseconds each); the next paint, soon after, asks for more.
+constexpr qint64 NewBoundsMsPerPaint = 6;
 // The pictures kept beyond those in sight, in bytes: a few pages at a large zoom.
 constexpr qsizetype PictureBudget = 256 * 1024 * 1024;
 // The largest picture of a page, in pixels: an A4 page at 400 % on a dense
@@ -456,20 +459,16 @@ void PageView::paintHits(QPainter &painter, int first, int last)
     QColor others = palette().color(QPalette::Highlight);
     others.setAlpha(80);
     const QColor current(255, 140, 0, 130);
-    // The engine takes milliseconds for each hit's boxes: a paint asks it
-    // for a few, and the next paint, soon after, for the next few.
-    int toAsk = NewBoundsPerPaint;
+    QElapsedTimer asking;
+    asking.start();
     bool leftOver = false;
     for (int page = first; page <= last; ++page) {
         const QTransform toView = pageToViewport(page);
         const auto [firstHit, lastHit] = m_finder->hitsOnPage(page);
         for (qsizetype index = firstHit; index < lastHit; ++index) {
-            if (!m_finder->knowsBounds(index) && index != m_current) {
-                if (toAsk == 0) {
-                    leftOver = true;
-                    continue;
-                }
-                --toAsk;
+            if (!m_finder->knowsBounds(index) && index != m_current && asking.elapsed() >= NewBoundsMsPerPaint) {
+                leftOver = true;
+                continue;
             }
             for (const QRectF &box : m_finder->bounds(index)) {
                 const QRectF area = toView.mapRect(box);
