@@ -67,8 +67,8 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
                              {QKeySequence(Qt::CTRL | Qt::Key_0)});
     m_fitWidth = addCommand(QStringLiteral("fit-width"), ViewerToolBar::FitWidthText, {});
     m_fitPage = addCommand(QStringLiteral("fit-page"), ViewerToolBar::FitPageText, {});
-    // Ctrl and an arrow, as other readers turn pages; a text field keeps
-    // these keys for moving by words.
+    // Ctrl and an arrow turn the pages, as in other PDF readers; a text
+    // field keeps these keys for moving by words.
     m_rotateLeft = addCommand(QStringLiteral("rotate-left"), QStringLiteral("Повернуть влево"),
                               {QKeySequence(Qt::CTRL | Qt::Key_Left)});
     m_rotateRight = addCommand(QStringLiteral("rotate-right"), QStringLiteral("Повернуть вправо"),
