@@ -23,6 +23,9 @@ namespace {
 constexpr qint64 NewBoundsMsPerPaint = 6;
 // The pictures kept beyond those in sight, in bytes: a few pages at a large zoom.
 constexpr qsizetype PictureBudget = 256 * 1024 * 1024;
+// Pictures asked for at a time: the renderer serves them in order, so a
+// fast scroll through many pages must not leave it busy with pages gone by.
+constexpr qsizetype MostRequests = 2;
 // The largest picture of a page, in pixels: an A4 page at 400 % on a dense
 // screen. A larger page (a drawing of a metre or more) is rendered smaller
 // and shown enlarged, rather than asking the engine for gigabytes.
@@ -101,8 +104,8 @@ void PageView::renewRenderer()
     m_renderer->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
     m_renderer->setDocument(m_document);
     connect(m_renderer.get(), &QPdfPageRenderer::pageRendered, this,
-            [this](int page, QSize, const QImage &image, QPdfDocumentRenderOptions options) {
-                pageRendered(page, image, int(options.rotation()));
+            [this](int page, QSize size, const QImage &image, QPdfDocumentRenderOptions options) {
+                pageRendered(page, size, image, int(options.rotation()));
             });
 }
 
@@ -389,6 +392,8 @@ void PageView::requestPagesInSight()
         if (page >= 0 && page < m_geometries.size())
             wanted.append(page);
     for (const int page : std::as_const(wanted)) {
+        if (m_requested.size() >= MostRequests)
+            break;
         const QSize size = pictureSize(page);
         if (isPageRendered(page) || size.isEmpty())
             continue;
@@ -401,11 +406,14 @@ void PageView::requestPagesInSight()
     dropPicturesOutOfSight(first - 1, last + 1);
 }
 
-void PageView::pageRendered(int page, const QImage &image, int rotation)
+void PageView::pageRendered(int page, QSize size, const QImage &image, int rotation)
 {
+    // Answered, also when the engine could not render the page.
     const auto asked = m_requested.constFind(page);
-    if (asked != m_requested.cend() && asked->size == image.size() && asked->rotation == rotation)
+    if (asked != m_requested.cend() && asked->size == size && asked->rotation == rotation)
         m_requested.erase(asked);
+    // The next pages in sight may be asked for now.
+    viewport()->update();
     if (image.isNull() || page < 0 || page >= m_geometries.size())
         return;
     // The page may be transparent where it is blank: lay it on white once, here.
@@ -414,8 +422,7 @@ void PageView::pageRendered(int page, const QImage &image, int rotation)
     QPainter painter(&shown);
     painter.drawImage(0, 0, image);
     painter.end();
-    m_pictures.insert(page, Picture{shown, image.size(), rotation});
-    viewport()->update();
+    m_pictures.insert(page, Picture{shown, size, rotation});
 }
 
 // Pictures far from sight go once they take more than the budget.

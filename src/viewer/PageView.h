@@ -125,7 +125,7 @@ private:
     QPoint scrollOffset() const;
     void updateCurrentPage();
     void requestPagesInSight();
-    void pageRendered(int page, const QImage &image, int rotation);
+    void pageRendered(int page, QSize size, const QImage &image, int rotation);
     void dropPicturesOutOfSight(int first, int last);
     std::pair<int, int> pagesInSight() const;
     void paintHits(QPainter &painter, int first, int last);
