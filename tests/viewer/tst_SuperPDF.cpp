@@ -8,7 +8,7 @@
 #include "ViewerSession.h"
 
 #include "base/GeneralErrorReport.h"
-#include "viewer/DocumentPrinter.h"
+#include "viewer/RasterPrinter.h"
 #include "viewer/QtPdfBackend.h"
 #include "viewer/SuperPDF.h"
 #include "viewer/ViewerControl.h"
@@ -598,8 +598,8 @@ void TestSuperPDF::printsPagesOntoWhite()
     printer.setPageSize(QPageSize(QPageSize::A5));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QCOMPARE(printer.resolution(), 1200);
-    QCOMPARE(DocumentPrinter::renderDpi(printer), 300);
-    QVERIFY(DocumentPrinter::print(backend, printer, 1, 2, nullptr));
+    QCOMPARE(RasterPrinter::renderDpi(printer), 300);
+    QVERIFY(RasterPrinter::print(backend, printer, 1, 2, nullptr));
 
     QPdfDocument printed;
     QCOMPARE(printed.load(file("printed.pdf")), QPdfDocument::Error::None);
@@ -616,7 +616,7 @@ void TestSuperPDF::printsPagesOntoWhite()
     }
 
     QPrinter screen(QPrinter::ScreenResolution);
-    QCOMPARE(DocumentPrinter::renderDpi(screen), qMin(screen.resolution(), 300));
+    QCOMPARE(RasterPrinter::renderDpi(screen), qMin(screen.resolution(), 300));
 }
 
 void TestSuperPDF::printsThroughThePrintDialog()
@@ -629,9 +629,8 @@ void TestSuperPDF::printsThroughThePrintDialog()
     answerPrintDialog(output, &QDialog::accept, &title);
     viewer.PrintWithDialog();
     QCOMPARE(title, QStringLiteral("Печать"));
-    QPdfDocument printed;
-    QCOMPARE(printed.load(output), QPdfDocument::Error::None);
-    QCOMPARE(printed.pageCount(), 4);
+    // The whole document printed to a file is the document's own file.
+    QCOMPARE(TestPdfs::readBytes(output), TestPdfs::readBytes(file("source.pdf")));
 }
 
 void TestSuperPDF::cancellingThePrintDialogPrintsNothing()
