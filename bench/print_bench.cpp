@@ -63,6 +63,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot open the test document\n");
         return 1;
     }
+    QPageRanges everyPage;
+    everyPage.addRange(1, Pages);
     LoopWatch watch;
     QElapsedTimer timer;
 
@@ -81,7 +83,7 @@ int main(int argc, char **argv)
         QTimer::singleShot(JobTimeoutMs, &loop, &QEventLoop::quit);
         watch.start();
         timer.start();
-        documentPrinter.print(path, backend, printer, {0, Pages - 1});
+        documentPrinter.print(path, backend, printer, everyPage);
         loop.exec();
         vector.ms = timer.elapsed();
         vector.heldUp = watch.stop();
@@ -99,7 +101,7 @@ int main(int argc, char **argv)
         printer.setOutputFileName(dir.filePath(QStringLiteral("raster.pdf")));
         watch.start();
         timer.start();
-        if (!RasterPrinter::print(backend, printer, 0, Pages - 1, nullptr)) {
+        if (!RasterPrinter::print(backend, printer, everyPage, nullptr)) {
             std::fprintf(stderr, "the pages could not be printed as images\n");
             return 1;
         }

@@ -3,6 +3,7 @@
 #include "base/MessageBoxes.h"
 #include "viewer/CupsPrintJob.h"
 #include "viewer/DocumentCopy.h"
+#include "viewer/PrintChoices.h"
 #include "viewer/RasterPrinter.h"
 #include "viewer/ViewerBackend.h"
 
@@ -15,7 +16,7 @@ const QString DocumentPrinter::CopyFailedText = QStringLiteral("Не удало�
 DocumentPrinter::DocumentPrinter(QWidget *owner, QObject *parent) : QObject(parent), m_owner(owner) {}
 
 void DocumentPrinter::print(const QString &path, ViewerBackend &backend, QPrinter &printer,
-                            PrintChoices::Pages chosen)
+                            const QPageRanges &chosen)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         printToFile(path, backend, printer, chosen);
@@ -35,10 +36,10 @@ void DocumentPrinter::print(const QString &path, ViewerBackend &backend, QPrinte
 }
 
 void DocumentPrinter::printToFile(const QString &path, ViewerBackend &backend, QPrinter &printer,
-                                  PrintChoices::Pages chosen)
+                                  const QPageRanges &chosen)
 {
-    if (chosen != PrintChoices::Pages{0, backend.pageCount() - 1}) {
-        RasterPrinter::print(backend, printer, chosen.first, chosen.last, m_owner);
+    if (!PrintChoices::isWholeDocument(chosen, backend.pageCount())) {
+        RasterPrinter::print(backend, printer, chosen, m_owner);
         return;
     }
     const QString target = printer.outputFileName();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/PrintChoices.h"
+#include <QPageRanges>
 
 #include <QObject>
 #include <QPointer>
@@ -25,9 +25,9 @@ public:
     // `owner` owns the messages and the raster printing's progress.
     explicit DocumentPrinter(QWidget *owner, QObject *parent = nullptr);
 
-    // Prints the `chosen` pages of the file `path`, open in `backend`, on
+    // Prints the `chosen` pages (from 1) of the file `path`, open in `backend`, on
     // `printer` as the dialog left it. A CUPS job goes on in the background.
-    void print(const QString &path, ViewerBackend &backend, QPrinter &printer, PrintChoices::Pages chosen);
+    void print(const QString &path, ViewerBackend &backend, QPrinter &printer, const QPageRanges &chosen);
 
     static const QString CopyFailedText;
 
@@ -36,7 +36,7 @@ signals:
     void jobFinished(bool printed);
 
 private:
-    void printToFile(const QString &path, ViewerBackend &backend, QPrinter &printer, PrintChoices::Pages chosen);
+    void printToFile(const QString &path, ViewerBackend &backend, QPrinter &printer, const QPageRanges &chosen);
 
     QPointer<QWidget> m_owner;
 };

@@ -3,6 +3,8 @@
 #include <QPrintEngine>
 #include <QPrinter>
 
+#include <algorithm>
+
 namespace PrintChoices {
 namespace {
 
@@ -28,31 +30,44 @@ QByteArray sides(const QPrinter &printer)
 
 } // namespace
 
-Pages pages(const QPrinter &printer, int pageCount, int currentPage)
+QPageRanges pages(const QPrinter &printer, int pageCount, int currentPage)
 {
-    const int last = pageCount - 1;
+    QPageRanges chosen;
     switch (printer.printRange()) {
     case QPrinter::CurrentPage:
-        return {qBound(0, currentPage, last), qBound(0, currentPage, last)};
+        chosen.addPage(qBound(1, currentPage + 1, pageCount));
+        return chosen;
     case QPrinter::PageRange:
-        if (printer.fromPage() > 0) {
-            const int first = qBound(0, printer.fromPage() - 1, last);
-            return {first, qBound(first, printer.toPage() - 1, last)};
+        for (const QPageRanges::Range &range : printer.pageRanges().toRangeList()) {
+            const int from = qMax(range.from, 1);
+            const int to = qMin(range.to, pageCount);
+            if (from <= to)
+                chosen.addRange(from, to);
         }
+        if (!chosen.isEmpty())
+            return chosen;
         break;
     case QPrinter::AllPages:
     case QPrinter::Selection:
         break;
     }
-    return {0, last};
+    chosen.addRange(1, pageCount);
+    return chosen;
 }
 
-CupsPrintJob::Options cupsOptions(const QPrinter &printer, Pages chosen, int pageCount)
+bool isWholeDocument(const QPageRanges &chosen, int pageCount)
+{
+    QPageRanges whole;
+    whole.addRange(1, pageCount);
+    return chosen == whole;
+}
+
+CupsPrintJob::Options cupsOptions(const QPrinter &printer, const QPageRanges &chosen, int pageCount)
 {
     CupsPrintJob::Options options;
     const auto add = [&options](const QByteArray &name, const QByteArray &value) { options.append({name, value}); };
-    if (chosen != Pages{0, pageCount - 1})
-        add("page-ranges", QByteArray::number(chosen.first + 1) + '-' + QByteArray::number(chosen.last + 1));
+    if (!isWholeDocument(chosen, pageCount))
+        add("page-ranges", chosen.toString().toLatin1());
     if (printer.copyCount() > 1) {
         add("copies", QByteArray::number(printer.copyCount()));
         add("collate", printer.collateCopies() ? "true" : "false");
@@ -65,8 +80,12 @@ CupsPrintJob::Options cupsOptions(const QPrinter &printer, Pages chosen, int pag
     if (printer.pageLayout().orientation() == QPageLayout::Landscape)
         add("landscape", "true");
     const QStringList dialog = printer.printEngine()->property(DialogCupsOptions).toStringList();
-    for (qsizetype i = 0; i + 1 < dialog.size(); i += 2)
-        add(dialog.at(i).toUtf8(), dialog.at(i + 1).toUtf8());
+    // The dialog names a typed page list there too; ours, cut to the document, comes first.
+    for (qsizetype i = 0; i + 1 < dialog.size(); i += 2) {
+        const QByteArray name = dialog.at(i).toUtf8();
+        if (std::none_of(options.cbegin(), options.cend(), [&name](const auto &option) { return option.first == name; }))
+            add(name, dialog.at(i + 1).toUtf8());
+    }
     return options;
 }
 

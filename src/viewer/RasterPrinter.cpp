@@ -3,6 +3,7 @@
 #include "viewer/ViewerBackend.h"
 
 #include <QCoreApplication>
+#include <QPageRanges>
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -39,31 +40,35 @@ int renderDpi(const QPrinter &printer)
     return qMin(printer.resolution(), MaximumDpi);
 }
 
-bool print(ViewerBackend &backend, QPrinter &printer, int first, int last, QWidget *owner)
+bool print(ViewerBackend &backend, QPrinter &printer, const QPageRanges &pages, QWidget *owner)
 {
+    QList<int> numbers;
+    for (const QPageRanges::Range &range : pages.toRangeList())
+        for (int page = range.from; page <= range.to; ++page)
+            numbers.append(page - 1);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    const int count = last - first + 1;
-    QProgressDialog progress(QStringLiteral("Печать документа…"), QStringLiteral("Отмена"), 0, count, owner);
+    QProgressDialog progress(QStringLiteral("Печать документа…"), QStringLiteral("Отмена"), 0, int(numbers.size()), owner);
     progress.setWindowTitle(QStringLiteral("Печать"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     const int dpi = renderDpi(printer);
-    for (int page = first; page <= last; ++page) {
-        progress.setValue(page - first);
+    for (qsizetype done = 0; done < numbers.size(); ++done) {
+        progress.setValue(int(done));
         QCoreApplication::processEvents();
         if (progress.wasCanceled()) {
             printer.abort();
             return false;
         }
-        if (page > first)
+        if (done > 0)
             printer.newPage();
+        const int page = numbers.at(done);
         const QSizeF points = backend.pagePointSize(page);
         const QImage sheet = renderOnWhite(backend, page, (points * dpi / 72.0).toSize());
         painter.drawImage(placeOnPaper(points, printer.resolution(), painter.viewport()), sheet);
     }
-    progress.setValue(count);
+    progress.setValue(int(numbers.size()));
     return painter.end();
 }
 

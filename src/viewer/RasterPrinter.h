@@ -1,5 +1,6 @@
 #pragma once
 
+class QPageRanges;
 class QPrinter;
 class QWidget;
 class ViewerBackend;
@@ -15,8 +16,8 @@ constexpr int MaximumDpi = 300;
 // The resolution the pages are rendered at for a printer.
 int renderDpi(const QPrinter &printer);
 
-// Prints pages `first` to `last` (counted from 0). Returns false when the
+// Prints the `pages` (numbered from 1), in order. Returns false when the
 // user cancelled or the printer failed.
-bool print(ViewerBackend &backend, QPrinter &printer, int first, int last, QWidget *owner);
+bool print(ViewerBackend &backend, QPrinter &printer, const QPageRanges &pages, QWidget *owner);
 
 } // namespace RasterPrinter

@@ -5,6 +5,7 @@
 #include "viewer/DocumentPrinter.h"
 #include "viewer/FileDialogs.h"
 #include "viewer/PdfFileBuilder.h"
+#include "viewer/PrintChoices.h"
 #include "viewer/ProbeAnswer.h"
 #include "viewer/QtPdfBackend.h"
 #include "viewer/ViewerControl.h"

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QProcess>
@@ -58,7 +59,7 @@ QList<int> sheetsOf(const QString &path)
 struct DialogChoice
 {
     QString printer;
-    enum Range { All, From2To3, Current } range = All;
+    enum Range { All, From2To3, Typed1And3To4, Current } range = All;
     int copies = 1;
     bool collate = true;
 };
@@ -76,11 +77,13 @@ void answerPrintDialog(const DialogChoice &choice, QString *offered)
         auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
         auto *current = dialog->findChild<QRadioButton *>(QStringLiteral("printCurrentPage"));
         auto *range = dialog->findChild<QRadioButton *>(QStringLiteral("printRange"));
+        auto *typed = dialog->findChild<QRadioButton *>(QStringLiteral("pagesRadioButton"));
+        auto *typedPages = dialog->findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"));
         auto *from = dialog->findChild<QSpinBox *>(QStringLiteral("from"));
         auto *to = dialog->findChild<QSpinBox *>(QStringLiteral("to"));
         auto *copies = dialog->findChild<QSpinBox *>(QStringLiteral("copies"));
         auto *collate = dialog->findChild<QCheckBox *>(QStringLiteral("collate"));
-        if (!printers || !current || !range || !from || !to || !copies || !collate) {
+        if (!printers || !current || !range || !typed || !typedPages || !from || !to || !copies || !collate) {
             *offered = QStringLiteral("the dialog lacks a control the test sets");
             dialog->reject();
             return;
@@ -98,6 +101,10 @@ void answerPrintDialog(const DialogChoice &choice, QString *offered)
             range->setChecked(true);
             from->setValue(2);
             to->setValue(3);
+            break;
+        case DialogChoice::Typed1And3To4:
+            typed->setChecked(true);
+            typedPages->setText(QStringLiteral("1,3-4"));
             break;
         case DialogChoice::Current:
             current->setChecked(true);
@@ -169,6 +176,7 @@ void TestCupsPrinting::printsTheDocumentsOwnPagesThroughCups_data()
     QTest::newRow("pages 2-3, two collated copies") << int(DialogChoice::From2To3) << 2 << true << QList<int>{2, 3, 2, 3};
     QTest::newRow("pages 2-3, two copies page by page") << int(DialogChoice::From2To3) << 2 << false
                                                         << QList<int>{2, 2, 3, 3};
+    QTest::newRow("pages typed: 1,3-4") << int(DialogChoice::Typed1And3To4) << 1 << true << QList<int>{1, 3, 4};
     QTest::newRow("current page") << int(DialogChoice::Current) << 1 << true << QList<int>{3};
 }
 

@@ -599,7 +599,9 @@ void TestSuperPDF::printsPagesOntoWhite()
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QCOMPARE(printer.resolution(), 1200);
     QCOMPARE(RasterPrinter::renderDpi(printer), 300);
-    QVERIFY(RasterPrinter::print(backend, printer, 1, 2, nullptr));
+    QPageRanges pages;
+    pages.addRange(2, 3);
+    QVERIFY(RasterPrinter::print(backend, printer, pages, nullptr));
 
     QPdfDocument printed;
     QCOMPARE(printed.load(file("printed.pdf")), QPdfDocument::Error::None);
