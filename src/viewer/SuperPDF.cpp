@@ -209,7 +209,7 @@ void TSuperPDF::PrintWithDialog()
     dialog.setMinMax(1, count);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_printer->print(m_loadedPath, *FBackend, printer, PrintChoices::pages(printer, count, FBackend->currentPage()));
+    m_printer->print(m_loadedPath, count, printer, PrintChoices::pages(printer, count, FBackend->currentPage()));
 }
 
 void TSuperPDF::saveCopy()
