@@ -88,6 +88,10 @@ void CupsPrintJob::report(bool printed, const QString &problem)
 
 void CupsPrintJob::run()
 {
+    // CUPS would ask for a password on the terminal, which a window's user
+    // never sees: a server that wants one refuses the job instead, and says so.
+    cupsSetPasswordCB2([](const char *, http_t *, const char *, const char *, void *) -> const char * { return nullptr; },
+                       nullptr);
     Connection server;
     if (!server.http) {
         report(false, SendFailedText.arg(m_destination, QStringLiteral("нет связи с сервером печати")));

@@ -52,6 +52,7 @@ void DocumentPrinter::printToFile(const QString &path, int pageCount, const QPri
     file->setPageLayout(printer.pageLayout());
     file->setFullPage(printer.fullPage());
     file->setColorMode(printer.colorMode());
+    file->setPageOrder(printer.pageOrder());
     auto *job = new RasterPrintJob(path, std::move(file), chosen, this);
     QPointer<QProgressDialog> progress = new QProgressDialog(QStringLiteral("Печать документа…"), QStringLiteral("Отмена"), 0,
                                          job->pageCount(), m_owner);

@@ -72,7 +72,11 @@ CupsPrintJob::Options cupsOptions(const QPrinter &printer, const QPageRanges &ch
         add("copies", QByteArray::number(printer.copyCount()));
         add("collate", printer.collateCopies() ? "true" : "false");
     }
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        add("outputorder", "reverse");
     add("sides", sides(printer));
+    if (printer.colorMode() == QPrinter::GrayScale)
+        add("print-color-mode", "monochrome");
     // A paper of the printer's own list, not a size of no name.
     const QPageSize paper = printer.pageLayout().pageSize();
     if (paper.isValid() && paper.id() != QPageSize::Custom)

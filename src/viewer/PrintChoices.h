@@ -19,8 +19,8 @@ QPageRanges pages(const QPrinter &printer, int pageCount, int currentPage);
 bool isWholeDocument(const QPageRanges &chosen, int pageCount);
 
 // The CUPS options of the choices: the pages unless they are the whole
-// document, the copies and their collation, the sides, the paper and its
-// orientation, and what the dialog keeps for CUPS itself (pages per sheet,
+// document, the copies and their collation, the order, the sides, grey or
+// colour, the paper and its orientation, and what the dialog keeps for CUPS itself (pages per sheet,
 // odd or even pages, banners and the like).
 CupsPrintJob::Options cupsOptions(const QPrinter &printer, const QPageRanges &chosen, int pageCount);
 

@@ -5,6 +5,8 @@
 #include <QPrinter>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 // The page on white: the engine leaves blank parts transparent.
@@ -43,6 +45,8 @@ RasterPrintJob::RasterPrintJob(const QString &path, std::unique_ptr<QPrinter> pr
     for (const QPageRanges::Range &range : pages.toRangeList())
         for (int page = range.from; page <= range.to; ++page)
             m_pages.append(page - 1);
+    if (m_printer->pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(m_pages.begin(), m_pages.end());
 }
 
 RasterPrintJob::~RasterPrintJob()

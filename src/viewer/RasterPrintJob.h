@@ -27,8 +27,8 @@ public:
     // The resolution the pages are rendered at for a printer.
     static int renderDpi(const QPrinter &printer);
 
-    // Prints the `pages` (numbered from 1) of the file `path`, in order, on
-    // `printer`, which only this job uses from now on.
+    // Prints the `pages` (numbered from 1) of the file `path`, in the
+    // printer's page order, on `printer`, which only this job uses from now on.
     RasterPrintJob(const QString &path, std::unique_ptr<QPrinter> printer, const QPageRanges &pages,
                    QObject *parent = nullptr);
     // Cancels what is left and waits for the thread.

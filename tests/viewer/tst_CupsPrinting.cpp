@@ -62,6 +62,7 @@ struct DialogChoice
     enum Range { All, From2To3, Typed1And3To4, Current } range = All;
     int copies = 1;
     bool collate = true;
+    bool reverse = false;
 };
 
 // Answers the next print dialog with `choice`, through its own controls as
@@ -83,7 +84,8 @@ void answerPrintDialog(const DialogChoice &choice, QString *offered)
         auto *to = dialog->findChild<QSpinBox *>(QStringLiteral("to"));
         auto *copies = dialog->findChild<QSpinBox *>(QStringLiteral("copies"));
         auto *collate = dialog->findChild<QCheckBox *>(QStringLiteral("collate"));
-        if (!printers || !current || !range || !typed || !typedPages || !from || !to || !copies || !collate) {
+        auto *reverse = dialog->findChild<QCheckBox *>(QStringLiteral("reverse"));
+        if (!printers || !current || !range || !typed || !typedPages || !from || !to || !copies || !collate || !reverse) {
             *offered = QStringLiteral("the dialog lacks a control the test sets");
             dialog->reject();
             return;
@@ -112,6 +114,7 @@ void answerPrintDialog(const DialogChoice &choice, QString *offered)
         }
         copies->setValue(choice.copies);
         collate->setChecked(choice.collate);
+        reverse->setChecked(choice.reverse);
         dialog->accept();
     });
 }
@@ -171,13 +174,17 @@ void TestCupsPrinting::printsTheDocumentsOwnPagesThroughCups_data()
     QTest::addColumn<int>("range");
     QTest::addColumn<int>("copies");
     QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("reverse");
     QTest::addColumn<QList<int>>("sheets");
-    QTest::newRow("whole document") << int(DialogChoice::All) << 1 << true << QList<int>{1, 2, 3, 4};
-    QTest::newRow("pages 2-3, two collated copies") << int(DialogChoice::From2To3) << 2 << true << QList<int>{2, 3, 2, 3};
-    QTest::newRow("pages 2-3, two copies page by page") << int(DialogChoice::From2To3) << 2 << false
+    QTest::newRow("whole document") << int(DialogChoice::All) << 1 << true << false << QList<int>{1, 2, 3, 4};
+    QTest::newRow("pages 2-3, two collated copies") << int(DialogChoice::From2To3) << 2 << true << false
+                                                    << QList<int>{2, 3, 2, 3};
+    QTest::newRow("pages 2-3, two copies page by page") << int(DialogChoice::From2To3) << 2 << false << false
                                                         << QList<int>{2, 2, 3, 3};
-    QTest::newRow("pages typed: 1,3-4") << int(DialogChoice::Typed1And3To4) << 1 << true << QList<int>{1, 3, 4};
-    QTest::newRow("current page") << int(DialogChoice::Current) << 1 << true << QList<int>{3};
+    QTest::newRow("pages 2-3, last first") << int(DialogChoice::From2To3) << 1 << true << true << QList<int>{3, 2};
+    QTest::newRow("pages typed: 1,3-4") << int(DialogChoice::Typed1And3To4) << 1 << true << false
+                                        << QList<int>{1, 3, 4};
+    QTest::newRow("current page") << int(DialogChoice::Current) << 1 << true << false << QList<int>{3};
 }
 
 void TestCupsPrinting::printsTheDocumentsOwnPagesThroughCups()
@@ -185,6 +192,7 @@ void TestCupsPrinting::printsTheDocumentsOwnPagesThroughCups()
     QFETCH(int, range);
     QFETCH(int, copies);
     QFETCH(bool, collate);
+    QFETCH(bool, reverse);
     QFETCH(QList<int>, sheets);
     QVERIFY(TestPdfs::writeTextDocument(file("source.pdf"), fixturePages()));
     TSuperPDF &viewer = shownViewer();
@@ -196,7 +204,7 @@ void TestCupsPrinting::printsTheDocumentsOwnPagesThroughCups()
 
     QSignalSpy finished(&viewer.printer(), &DocumentPrinter::jobFinished);
     QString offered;
-    answerPrintDialog({QStringLiteral("PdfFile"), DialogChoice::Range(range), copies, collate}, &offered);
+    answerPrintDialog({QStringLiteral("PdfFile"), DialogChoice::Range(range), copies, collate, reverse}, &offered);
     viewer.PrintWithDialog();
     // The dialog offers the current page, and the whole document as its range.
     QCOMPARE(offered, QStringLiteral("Текущая страница shown=1; 1..%1").arg(Pages));
