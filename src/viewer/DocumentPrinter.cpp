@@ -54,8 +54,8 @@ void DocumentPrinter::printToFile(const QString &path, int pageCount, const QPri
     file->setColorMode(printer.colorMode());
     file->setPageOrder(printer.pageOrder());
     auto *job = new RasterPrintJob(path, std::move(file), chosen, this);
-    QPointer<QProgressDialog> progress = new QProgressDialog(QStringLiteral("Печать документа…"), QStringLiteral("Отмена"), 0,
-                                         job->pageCount(), m_owner);
+    QPointer<QProgressDialog> progress =
+        new QProgressDialog(QStringLiteral("Печать документа…"), QStringLiteral("Отмена"), 0, job->pageCount(), m_owner);
     progress->setWindowTitle(QStringLiteral("Печать"));
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(0);

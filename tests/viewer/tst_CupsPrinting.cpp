@@ -222,8 +222,10 @@ void TestCupsPrinting::tellsAJobThatWasNotPrinted_data()
 {
     QTest::addColumn<QString>("queue");
     QTest::addColumn<QString>("told");
-    QTest::newRow("queue refusing jobs") << QStringLiteral("Closed") << CupsPrintJob::SendFailedText.arg(QStringLiteral("Closed"), QString());
-    QTest::newRow("device that cannot write") << QStringLiteral("NoFolder") << CupsPrintJob::NotPrintedText.arg(QStringLiteral("NoFolder"), QString());
+    QTest::newRow("queue refusing jobs") << QStringLiteral("Closed")
+                                         << CupsPrintJob::SendFailedText.arg(QStringLiteral("Closed"), QString());
+    QTest::newRow("device that cannot write") << QStringLiteral("NoFolder")
+                                              << CupsPrintJob::NotPrintedText.arg(QStringLiteral("NoFolder"), QString());
 }
 
 void TestCupsPrinting::tellsAJobThatWasNotPrinted()
