@@ -125,7 +125,13 @@ void CupsPrintJob::run()
             report(false, OutcomeUnknownText.arg(m_destination, cupsProblem()));
             return;
         }
-        const auto state = ipp_jstate_t(ippGetInteger(ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0));
+        ipp_attribute_t *stateAttribute = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+        if (!stateAttribute) {
+            ippDelete(response);
+            report(false, OutcomeUnknownText.arg(m_destination, QStringLiteral("сервер печати не сообщил о задании")));
+            return;
+        }
+        const auto state = ipp_jstate_t(ippGetInteger(stateAttribute, 0));
         QString message = textOf(response, "job-state-message");
         if (message.isEmpty())
             message = textOf(response, "job-printer-state-message");
