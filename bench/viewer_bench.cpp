@@ -12,6 +12,8 @@
 //   QT_QPA_PLATFORM=offscreen build/bin/viewer_bench
 
 #include "BenchResult.h"
+#include "LoopWatch.h"
+#include "RussianPdf.h"
 
 #include "viewer/DocumentFinder.h"
 #include "viewer/DocumentProbe.h"
@@ -24,8 +26,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -41,31 +41,6 @@ namespace {
 constexpr int Pages = 500;
 constexpr int Runs = 5;
 
-const QString Line = QStringLiteral(
-    "Методические рекомендации по профилактике заболеваний органов дыхания у детей");
-
-bool writeDocument(const QString &path)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(150);
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(11);
-    painter.setFont(font);
-    const QSize area = writer.pageLayout().paintRectPixels(150).size();
-    for (int page = 1; page <= Pages; ++page) {
-        if (page > 1)
-            writer.newPage();
-        // A black band at the top: only a rendered page shows it.
-        painter.fillRect(QRect(0, 0, area.width(), 40), Qt::black);
-        painter.drawText(QPoint(20, 90), QStringLiteral("Страница %1 из %2").arg(page).arg(Pages));
-        for (int line = 0; line < 40; ++line)
-            painter.drawText(QPoint(20, 130 + line * 38), QStringLiteral("%1. %2").arg(line + 1).arg(Line));
-    }
-    return painter.end();
-}
-
 // Whether the top of the view shows a rendered page: its black band.
 bool showsBand(QWidget *viewport)
 {
@@ -76,33 +51,6 @@ bool showsBand(QWidget *viewport)
             dark += qGray(shot.pixel(x, y)) < 30 ? 1 : 0;
     return dark > shot.width() / 16;
 }
-
-// Notes the longest gap between the ticks of a 5 ms timer while it runs.
-class LoopWatch
-{
-public:
-    LoopWatch()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = qMax(m_longest, m_tick.restart()); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_tick.start();
-        m_timer.start();
-    }
-    qint64 stop()
-    {
-        m_timer.stop();
-        return m_longest;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_tick;
-    qint64 m_longest = 0;
-};
 
 bool waitFor(const std::function<bool()> &done, int timeoutMs = 20000)
 {
@@ -146,7 +94,7 @@ int main(int argc, char **argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir.filePath(QStringLiteral("settings")));
     const QString path = dir.filePath(QStringLiteral("пятьсот страниц.pdf"));
-    if (!writeDocument(path)) {
+    if (!writeRussianPdf(path, Pages)) {
         std::fprintf(stderr, "cannot write the test document\n");
         return 1;
     }
