@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueImport.h"
 
 #include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueTables.h"
 
 #include "base/HelperProcess.h"
 
@@ -105,6 +106,7 @@ void run(const QString &source, const QString &target, std::chrono::milliseconds
     if (listener)
         process.setOutputListener([&progress](const QByteArray &block) { progress.read(block); });
     const HelperProcess::Result result = process.run(helper, {QFileInfo(source).absoluteFilePath(), partial.fileName()});
+    QFile::remove(partial.fileName() + QLatin1String(shortRowsFileSuffix));
     switch (result.outcome) {
     case HelperProcess::Outcome::Finished:
         break;

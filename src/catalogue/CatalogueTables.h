@@ -25,3 +25,9 @@ inline constexpr std::array<CatalogueIndex, 6> catalogueIndexes{{
     {"Book_Author", "Book_Id"},      // the same
     {"Book_Institution", "Book_Id"}, // the same
 }};
+
+// The import helper's second file, beside its target while it runs (the
+// tables without memo or OLE columns, written on a thread of their own and
+// copied into the target at the end). The helper removes it; the program
+// does too, for a helper that was ended before it could.
+inline constexpr char shortRowsFileSuffix[] = "-short.part";

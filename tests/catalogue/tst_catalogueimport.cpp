@@ -138,34 +138,32 @@ void TestCatalogueImport::importTellsItsProgress()
     connection.setDatabaseFile(fixturePath(QStringLiteral("books-20k.mdb")));
     QSignalSpy progress(&connection, &CatalogueConnection::importProgress);
     QVERIFY_THROWS_NO_EXCEPTION(connection.importTo(dir.filePath(QStringLiteral("out.sqlite"))));
-    // Each table from none of its rows to all of them, rising, one table after another.
-    QStringList tables;
-    qint64 previous = 0;
+    // Each table from none of its rows to all of them, rising; two tables
+    // are read at a time (the tables without memo columns on a thread of
+    // their own), never more.
+    QHash<QString, qint64> told;
+    QStringList whole;
     for (const QList<QVariant> &report : progress) {
         const QString table = report.at(0).toString();
         const qint64 rows = report.at(1).toLongLong();
         const qint64 total = report.at(2).toLongLong();
-        if (tables.isEmpty() || tables.last() != table) {
-            QVERIFY2(!tables.contains(table), qPrintable(table));
-            if (!tables.isEmpty())
-                QVERIFY2(previous == counts.value(tables.last()).toInteger(), qPrintable(tables.last()));
+        if (!told.contains(table))
             QCOMPARE(rows, 0);
-            tables.append(table);
-        } else {
-            QVERIFY2(rows >= previous, qPrintable(table));
-        }
+        else
+            QVERIFY2(rows >= told.value(table), qPrintable(table));
         QCOMPARE(total, counts.value(table).toInteger());
         QVERIFY(rows <= total);
-        previous = rows;
+        told.insert(table, rows);
+        if (rows == total && !whole.contains(table))
+            whole.append(table);
+        QVERIFY2(told.size() - whole.size() <= 2, qPrintable(table));
     }
-    QCOMPARE(previous, counts.value(tables.last()).toInteger());
     QStringList expected = counts.keys();
-    QStringList told = tables;
     expected.sort();
-    told.sort();
-    QCOMPARE(told, expected);
+    whole.sort();
+    QCOMPARE(whole, expected);
     // The larger tables are told in between too, not only at their ends.
-    QVERIFY(progress.size() > 2 * tables.size());
+    QVERIFY(progress.size() > 2 * whole.size());
 }
 
 void TestCatalogueImport::badFileGivesClearError_data()

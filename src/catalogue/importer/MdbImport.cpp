@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <set>
 #include <stdexcept>
 #include <strings.h>
+#include <thread>
 #include <sys/stat.h>
 #include <vector>
 
@@ -153,6 +155,16 @@ bool isIndexed(const std::string &table, const char *column)
     return false;
 }
 
+bool hasLongValues(const MdbTableDef *table)
+{
+    for (unsigned i = 0; i < table->num_cols; ++i) {
+        const int type = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i))->col_type;
+        if (type == MDB_MEMO || type == MDB_OLE)
+            return true;
+    }
+    return false;
+}
+
 struct GFree
 {
     void operator()(char *p) const { g_free(p); }
@@ -161,6 +173,7 @@ struct GFree
 } // namespace
 
 MdbImport::MdbImport(const std::string &file)
+    : m_file(file)
 {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0)
@@ -185,7 +198,7 @@ MdbImport::~MdbImport()
         mdb_close(m_mdb);
 }
 
-void MdbImport::writeTo(SqliteCatalogueWriter &writer)
+std::vector<MdbCatalogEntry *> MdbImport::userTables() const
 {
     std::vector<MdbCatalogEntry *> tables;
     std::array<bool, catalogueTables.size()> present{};
@@ -210,8 +223,39 @@ void MdbImport::writeTo(SqliteCatalogueWriter &writer)
             throw std::runtime_error(std::string("в базе данных нет таблицы ") + catalogueTables[i]
                                      + ": это не каталог, или список его таблиц повреждён");
     }
-    for (MdbCatalogEntry *entry : tables)
-        importTable(entry, writer);
+    return tables;
+}
+
+void MdbImport::writeTo(SqliteCatalogueWriter &writer)
+{
+    const std::vector<MdbCatalogEntry *> tables = userTables();
+    // The tables without memo or OLE columns (the link and name tables) are
+    // read through a second opening of the file on a thread of their own and
+    // written by the writer's second one, while this thread reads the rest:
+    // storing a large catalogue's link tables costs about as much as reading
+    // the Book table does.
+    MdbImport shortRows(m_file);
+    shortRows.m_progress = m_progress;
+    SqliteCatalogueWriter &shortRowWriter = writer.shortRows();
+    std::exception_ptr shortRowsFailure;
+    std::thread shortRowsReader([&] {
+        try {
+            for (MdbCatalogEntry *entry : shortRows.userTables())
+                shortRows.importTable(entry, shortRowWriter, false);
+        } catch (...) {
+            shortRowsFailure = std::current_exception();
+        }
+    });
+    try {
+        for (MdbCatalogEntry *entry : tables)
+            importTable(entry, writer, true);
+    } catch (...) {
+        shortRowsReader.join();
+        throw;
+    }
+    shortRowsReader.join();
+    if (shortRowsFailure)
+        std::rethrow_exception(shortRowsFailure);
 }
 
 // A Jet 4 memo (long text) value: kept in the row, on one page of long values, or in a
@@ -255,7 +299,7 @@ void MdbImport::appendMemo(const unsigned char *value, size_t size, const std::s
     appendJet4Text(m_text, m_memo.data(), m_memo.size());
 }
 
-void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &writer)
+void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &writer, bool longValues)
 {
     const std::string tableName = entry->object_name;
     MdbTableDef *table = mdb_read_table(entry);
@@ -265,6 +309,8 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
     if (!mdb_read_columns(table) || table->num_cols > table->columns->len)
         throw damaged("столбцы таблицы " + tableName + " не читаются");
     checkColumnNames(table, table->num_cols, tableName);
+    if (hasLongValues(table) != longValues)
+        return;
 
     const bool jet4 = !IS_JET3(m_mdb);
     const unsigned columnCount = table->num_cols;

@@ -1,8 +1,10 @@
 #include "SqliteCatalogueWriter.h"
 
+#include "catalogue/CatalogueTables.h"
 #include "catalogue/JetText.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -36,8 +38,18 @@ std::string quotedIdentifier(std::string_view name)
 }
 
 SqliteCatalogueWriter::SqliteCatalogueWriter(const std::string &file)
-    : m_file(file)
+    : SqliteCatalogueWriter(file, Role::Target)
 {
+}
+
+SqliteCatalogueWriter::SqliteCatalogueWriter(const std::string &file, Role role)
+    : m_file(file)
+    , m_role(role)
+{
+    // The file of short rows is this writer's alone: one left by an import
+    // that was ended is no part of this one.
+    if (m_role == Role::ShortRows)
+        std::remove(m_file.c_str());
     // One thread at a time uses the connection (this one, the writing
     // thread, this one again to finish): SQLite need not lock it for every call.
     check(sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr), "открытие");
@@ -50,7 +62,10 @@ SqliteCatalogueWriter::SqliteCatalogueWriter(const std::string &file)
     execute("PRAGMA journal_mode=OFF");
     execute("PRAGMA synchronous=OFF");
     execute("PRAGMA locking_mode=EXCLUSIVE");
-    execute("PRAGMA cache_size=-16384");
+    // The tables of short rows take their index entries in any order: their
+    // pages are kept. The target's long rows and the copies come in order
+    // and need few.
+    execute(m_role == Role::ShortRows ? "PRAGMA cache_size=-16384" : "PRAGMA cache_size=-4096");
     execute("BEGIN");
     m_thread = std::thread(&SqliteCatalogueWriter::writeLoop, this);
 }
@@ -66,6 +81,8 @@ SqliteCatalogueWriter::~SqliteCatalogueWriter()
     sqlite3_finalize(m_insert);
     sqlite3_finalize(m_insertRun);
     sqlite3_close(m_db);
+    if (m_role == Role::ShortRows)
+        std::remove(m_file.c_str());
 }
 
 void SqliteCatalogueWriter::check(int rc, const char *what)
@@ -84,27 +101,12 @@ void SqliteCatalogueWriter::execute(const std::string &sql)
 void SqliteCatalogueWriter::beginTable(const std::string &name, const std::vector<Column> &columns)
 {
     postRows();
-    std::string create = "CREATE TABLE " + quotedIdentifier(name) + " (";
+    postCreate(name, columns);
+    m_tables.push_back(name);
     std::string row = "(";
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) {
-            create += ", ";
-            row += ", ";
-        }
-        create += quotedIdentifier(columns[i].name) + ' ' + columns[i].declaration;
-        row += '?';
-    }
+    for (size_t i = 0; i < columns.size(); ++i)
+        row += i > 0 ? ", ?" : "?";
     row += ')';
-    post(Batch::statement(Batch::Kind::Execute, create + ')'));
-    // An index made before the rows grows with them on the writing thread,
-    // while the reading goes on; made after, it would be a sort of the
-    // whole table (the Book table's memo values read once more) that
-    // nothing else runs beside.
-    for (const Column &column : columns) {
-        if (column.indexed)
-            post(Batch::statement(Batch::Kind::Execute, "CREATE INDEX " + quotedIdentifier("index" + std::to_string(++m_indexes)) + " ON "
-                                                            + quotedIdentifier(name) + " (" + quotedIdentifier(column.name) + ')'));
-    }
     const std::string insert = "INSERT INTO " + quotedIdentifier(name) + " VALUES ";
     Batch prepare = Batch::statement(Batch::Kind::PrepareInsert, columns.empty() ? std::string() : insert + row);
     if (!columns.empty() && columns.size() <= parametersAtOnce) {
@@ -115,6 +117,38 @@ void SqliteCatalogueWriter::beginTable(const std::string &name, const std::vecto
     }
     post(std::move(prepare));
     m_row.assign(columns.size(), Value{});
+}
+
+SqliteCatalogueWriter &SqliteCatalogueWriter::shortRows()
+{
+    if (!m_shortRows)
+        m_shortRows.reset(new SqliteCatalogueWriter(m_file + shortRowsFileSuffix, Role::ShortRows));
+    return *m_shortRows;
+}
+
+void SqliteCatalogueWriter::postCreate(const std::string &name, const std::vector<Column> &columns)
+{
+    std::string create = "CREATE TABLE " + quotedIdentifier(name) + " (";
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            create += ", ";
+        create += quotedIdentifier(columns[i].name) + ' ' + columns[i].declaration;
+    }
+    m_schema.push_back(create + ')');
+    post(Batch::statement(Batch::Kind::Execute, m_schema.back()));
+    // An index made before the rows grows with them on the writing thread,
+    // while the reading goes on; made after, it would be a sort of the
+    // whole table (the Book table's memo values read once more) that
+    // nothing else runs beside.
+    // (The names of the two files' indexes differ: they end up in one.)
+    const std::string indexName = m_role == Role::ShortRows ? "shortindex" : "index";
+    for (const Column &column : columns) {
+        if (!column.indexed)
+            continue;
+        m_schema.push_back("CREATE INDEX " + quotedIdentifier(indexName + std::to_string(++m_indexes)) + " ON " + quotedIdentifier(name) + " ("
+                           + quotedIdentifier(column.name) + ')');
+        post(Batch::statement(Batch::Kind::Execute, m_schema.back()));
+    }
 }
 
 void SqliteCatalogueWriter::setValue(int column, Value value, const void *bytes)
@@ -291,15 +325,53 @@ void SqliteCatalogueWriter::finish()
     sqlite3_finalize(m_insertRun);
     m_insert = m_insertRun = nullptr;
     execute("COMMIT");
-    check(sqlite3_close(m_db), "закрытие");
-    m_db = nullptr;
-    // Flush the file before it is renamed into place, so that even a power
-    // failure cannot leave a cache file with missing pages.
-    const int fd = ::open(m_file.c_str(), O_RDONLY);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        throw std::runtime_error("ошибка записи " + m_file + " на диск");
+    if (m_role == Role::ShortRows) {
+        // Copied into the target and removed: it need not reach the disk.
+        check(sqlite3_close(m_db), "закрытие");
+        m_db = nullptr;
+        return;
     }
+    // Flush the file before it is renamed into place, so that even a power
+    // failure cannot leave a cache file with missing pages. What is written
+    // so far goes to the disk while the tables of short rows are copied in.
+    const int fd = ::open(m_file.c_str(), O_RDONLY);
+    if (fd < 0)
+        throw std::runtime_error("ошибка записи " + m_file + " на диск");
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    try {
+        copyShortRowTables();
+        check(sqlite3_close(m_db), "закрытие");
+        m_db = nullptr;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    const bool synced = ::fsync(fd) == 0;
     ::close(fd);
+    if (!synced)
+        throw std::runtime_error("ошибка записи " + m_file + " на диск");
+}
+
+void SqliteCatalogueWriter::copyShortRowTables()
+{
+    if (!m_shortRows)
+        return;
+    m_shortRows->finish();
+    // A database is attached only outside a transaction.
+    sqlite3_stmt *attach = nullptr;
+    check(sqlite3_prepare_v2(m_db, "ATTACH ? AS shortrows", -1, &attach, nullptr), "подключение таблиц коротких строк");
+    sqlite3_bind_text(attach, 1, m_shortRows->m_file.c_str(), -1, SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(attach);
+    sqlite3_finalize(attach);
+    check(rc, "подключение таблиц коротких строк");
+    execute("BEGIN");
+    // The same tables and indexes, empty: SQLite copies the rows and the
+    // index entries over as they lie, in order, each an append.
+    for (const std::string &statement : m_shortRows->m_schema)
+        execute(statement);
+    for (const std::string &table : m_shortRows->m_tables)
+        execute("INSERT INTO main." + quotedIdentifier(table) + " SELECT * FROM shortrows." + quotedIdentifier(table));
+    execute("COMMIT");
+    execute("DETACH shortrows");
+    m_shortRows.reset();
 }

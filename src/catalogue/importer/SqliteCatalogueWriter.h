@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -20,6 +21,13 @@
 // libmdb: the calls only collect the rows and hand them over in the order
 // made. A failure of the writing is thrown by the next call that hands work
 // over, or by finish().
+//
+// A second writer, shortRows(), writes a second file on a thread of its
+// own, and finish() copies its tables into this one: tables read on another
+// thread at the same time (the link tables, whose rows a large catalogue
+// does not keep in the order of their index, so that placing each in the
+// index costs more than reading it) are stored beside the others instead
+// of after them.
 class SqliteCatalogueWriter
 {
 public:
@@ -38,6 +46,11 @@ public:
     // Creates the table, with an index on each indexed column, and makes it
     // the target of the following rows.
     void beginTable(const std::string &name, const std::vector<Column> &columns);
+
+    // The writer of the second file, made at the first call; its tables
+    // become this file's at finish(). Its calls may come from another
+    // thread than this one's, but not once finish() is called.
+    SqliteCatalogueWriter &shortRows();
     // The values of the row being made; each column is set once a row.
     void bindNull(int column);
     void bindInteger(int column, long long value);
@@ -51,6 +64,9 @@ public:
     void finish();
 
 private:
+    enum class Role : unsigned char { Target, ShortRows };
+    SqliteCatalogueWriter(const std::string &file, Role role);
+
     struct Value
     {
         enum class Kind : unsigned char { Null, Integer, Real, Text, Blob };
@@ -83,6 +99,8 @@ private:
     };
 
     void execute(const std::string &sql);
+    void postCreate(const std::string &name, const std::vector<Column> &columns);
+    void copyShortRowTables();
     void check(int rc, const char *what);
     void setValue(int column, Value value, const void *bytes = nullptr);
     void post(Batch batch);
@@ -93,7 +111,11 @@ private:
     void bindRows(sqlite3_stmt *statement, const Batch &batch, size_t first, size_t count);
 
     std::string m_file;
+    Role m_role;
     sqlite3 *m_db = nullptr;
+    std::unique_ptr<SqliteCatalogueWriter> m_shortRows;
+    std::vector<std::string> m_tables;
+    std::vector<std::string> m_schema; // what made the tables and indexes
     // The writing thread's: the insert of one row and of a run of rows.
     sqlite3_stmt *m_insert = nullptr;
     sqlite3_stmt *m_insertRun = nullptr;

@@ -13,6 +13,7 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -64,7 +65,9 @@ int main(int argc, char **argv)
     std::setlocale(LC_NUMERIC, "C");
     try {
         MdbImport source(argv[1]);
-        source.setProgress([](const std::string &table, unsigned rows, unsigned total) {
+        std::mutex progressLines; // told from two reading threads
+        source.setProgress([&progressLines](const std::string &table, unsigned rows, unsigned total) {
+            const std::lock_guard lock(progressLines);
             std::printf("progress\t%s\t%u\t%u\n", oneLine(table.c_str()).c_str(), rows, total);
             std::fflush(stdout);
         });
