@@ -4,6 +4,7 @@
 #include "fulltext/FullTextIndex.h"
 #include "fulltext/PageTextFrames.h"
 
+#include <QFile>
 #include <QThread>
 #include <QTimer>
 
@@ -22,6 +23,8 @@ QString failure(const HelperProcess::Result &result, std::chrono::milliseconds l
         return QStringLiteral("чтение не закончилось за %1 с и прервано").arg(limit.count() / 1000.0, 0, 'g', 3);
     case HelperProcess::Outcome::Crashed:
         return QStringLiteral("программа чтения PDF аварийно завершилась");
+    case HelperProcess::Outcome::Cancelled: // by readAnswers: the output was not in the format
+        return QStringLiteral("программа чтения PDF ответила не по формату");
     default:
         break;
     }
@@ -88,22 +91,65 @@ void FullTextIndexer::start(const FullTextPlan &plan)
         reader->process.setTimeLimit(m_timeLimit);
         reader->process.setMemoryLimit(m_memoryLimit);
         Reader *raw = reader.get();
+        // The answers are read as they come, not kept whole.
+        reader->process.setOutputLimit(0);
+        reader->process.setOutputListener([this, raw](const QByteArray &output) { readAnswers(raw, output); });
         connect(&raw->process, &HelperProcess::finished, this,
                 [this, raw](const HelperProcess::Result &result) { readerFinished(raw, result); });
         m_readers.push_back(std::move(reader));
-        startNext(raw);
+        startReader(raw);
     }
     if (count == 0)
         QTimer::singleShot(0, this, &FullTextIndexer::finishIfDone);
 }
 
-void FullTextIndexer::startNext(Reader *reader)
+void FullTextIndexer::startReader(Reader *reader)
 {
     if (m_stopping || m_next >= m_work.size())
         return;
-    reader->work = m_work.at(m_next++);
+    reader->frames = PageTextFrames::Reader();
     ++m_busy;
-    reader->process.start(m_helper, {QString::fromLatin1(PageTextFrames::command), reader->work.path});
+    reader->process.start(m_helper, {QString::fromLatin1(PageTextFrames::batchCommand)});
+    sendNext(reader);
+}
+
+void FullTextIndexer::sendNext(Reader *reader)
+{
+    reader->work.reset();
+    reader->pages.clear();
+    if (m_stopping || m_next >= m_work.size()) {
+        reader->process.closeInput(); // the helper ends once it has answered
+        return;
+    }
+    reader->work = m_work.at(m_next++);
+    reader->process.restartTimeLimit();
+    reader->process.write(QFile::encodeName(reader->work->path) + '\0');
+}
+
+void FullTextIndexer::readAnswers(Reader *reader, const QByteArray &output)
+{
+    if (m_stopping)
+        return;
+    reader->frames.append(output);
+    for (;;) {
+        const PageTextFrames::Reader::Event event = reader->frames.next();
+        if (event == PageTextFrames::Reader::Event::NeedMore)
+            return;
+        if (event == PageTextFrames::Reader::Event::Page) {
+            reader->pages.append(reader->frames.page());
+        } else if (event == PageTextFrames::Reader::Event::Malformed || !reader->work) {
+            // Output in no order asked for: the file in hand is skipped once
+            // the helper has ended, and a new helper goes on.
+            reader->process.cancel();
+            return;
+        } else {
+            if (event == PageTextFrames::Reader::Event::Document)
+                take(reader, reader->pages, QString());
+            else
+                take(reader, std::nullopt, reader->frames.refusal());
+            sendNext(reader);
+        }
+    }
 }
 
 void FullTextIndexer::readerFinished(Reader *reader, const HelperProcess::Result &result)
@@ -112,24 +158,21 @@ void FullTextIndexer::readerFinished(Reader *reader, const HelperProcess::Result
     if (!m_stopping) {
         if (result.outcome == HelperProcess::Outcome::NotStarted) {
             stop(QStringLiteral("Не удалось запустить %1: %2").arg(m_helper, result.startError));
-        } else if (result.outcome != HelperProcess::Outcome::Cancelled) {
-            take(reader->work, result);
-            ++m_done;
-            emit progress(m_done, static_cast<int>(m_work.size()));
-            if (m_read.size() >= batchDocuments || m_sinceCommit.elapsed() >= batchMilliseconds)
-                commitRead();
+        } else {
+            if (reader->work)
+                take(reader, std::nullopt, failure(result, m_timeLimit));
             // Started from the event loop, not inside the process's own signal.
-            QMetaObject::invokeMethod(this, [this, reader] { startNext(reader); finishIfDone(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, reader] { startReader(reader); finishIfDone(); }, Qt::QueuedConnection);
             return;
         }
     }
     finishIfDone();
 }
 
-void FullTextIndexer::take(const FullTextPlan::Work &work, const HelperProcess::Result &result)
+void FullTextIndexer::take(Reader *reader, const std::optional<QStringList> &pages, const QString &failure)
 {
+    const FullTextPlan::Work work = *std::exchange(reader->work, std::nullopt);
     Read read{work.document, {}};
-    const std::optional<QStringList> pages = result.succeeded() ? PageTextFrames::read(result.output) : std::nullopt;
     if (pages) {
         read.pages = *pages;
         read.document.pages = static_cast<int>(pages->size());
@@ -140,10 +183,14 @@ void FullTextIndexer::take(const FullTextPlan::Work &work, const HelperProcess::
         // Kept as failed in this version, so that the next run does not
         // wait for the same file again.
         read.document.state = FullTextDocument::State::Failed;
-        read.document.message = failure(result, m_timeLimit);
-        m_summary.failed.append(QStringLiteral("%1: %2").arg(work.path, read.document.message));
+        read.document.message = failure;
+        m_summary.failed.append(QStringLiteral("%1: %2").arg(work.path, failure));
     }
     m_read.append(read);
+    ++m_done;
+    emit progress(m_done, static_cast<int>(m_work.size()));
+    if (m_read.size() >= batchDocuments || m_sinceCommit.elapsed() >= batchMilliseconds)
+        commitRead();
 }
 
 void FullTextIndexer::commitRead()
@@ -182,7 +229,7 @@ void FullTextIndexer::stop(const QString &error)
 
 void FullTextIndexer::finishIfDone()
 {
-    if (!m_running || m_busy > 0 || (!m_stopping && m_next < m_work.size()))
+    if (!m_running || m_busy > 0 || (!m_stopping && m_done < m_work.size()))
         return;
     // What was read before a cancel is kept; after a failure of the index
     // nothing more is written.

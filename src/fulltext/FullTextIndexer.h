@@ -2,6 +2,7 @@
 
 #include "base/HelperProcess.h"
 #include "fulltext/FullTextPlan.h"
+#include "fulltext/PageTextFrames.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -9,14 +10,16 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FullTextIndex;
 
-// Reads the text of the plan's files into the index: one helper process
-// per file (folioscope-pdfhelper text FILE), several at once, each under a
-// time and memory limit, so a file that hangs or crashes is skipped and
-// listed and never stops the rest. What is read is committed a batch at a
+// Reads the text of the plan's files into the index through several helper
+// processes at once (folioscope-pdfhelper texts), each reading one file
+// after another under a time limit per file and a memory limit. A file that
+// hangs or crashes its helper is skipped and listed, and a new helper goes
+// on with the rest, so it never stops them. What is read is committed a batch at a
 // time, so a kill leaves an index that opens, holds every finished batch,
 // and resumes with a new plan. Runs in the thread's event loop.
 class FullTextIndexer : public QObject
@@ -63,16 +66,21 @@ private:
         QStringList pages;
     };
 
-    // One helper process and the file it reads.
+    // One helper process, the file it reads now and its pages so far.
     struct Reader
     {
         HelperProcess process;
-        FullTextPlan::Work work;
+        PageTextFrames::Reader frames;
+        std::optional<FullTextPlan::Work> work;
+        QStringList pages;
     };
 
-    void startNext(Reader *reader);
+    void startReader(Reader *reader);
+    void sendNext(Reader *reader);
+    void readAnswers(Reader *reader, const QByteArray &output);
     void readerFinished(Reader *reader, const HelperProcess::Result &result);
-    void take(const FullTextPlan::Work &work, const HelperProcess::Result &result);
+    // Keeps the answer for the reader's file: its pages, or why it was skipped.
+    void take(Reader *reader, const std::optional<QStringList> &pages, const QString &failure);
     void commitRead();
     void stop(const QString &error);
     void finishIfDone();

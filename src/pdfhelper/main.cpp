@@ -18,7 +18,8 @@ namespace {
 
 const PdfHelperCommand Commands[] = {
     {"probe", "FILE", runProbeCommand},
-    {PageTextFrames::command, "FILE", runTextCommand},
+    {PageTextFrames::command, "FILE [FROM TO]", runTextCommand},
+    {PageTextFrames::batchCommand, "< NUL-ENDED FILE NAMES", runBatchTextCommand},
 };
 
 int usage()

@@ -146,10 +146,15 @@ void TestFullTextTool::killedBuildOpensAndResumes()
     QVERIFY(QDir().mkpath(folder));
     const QList<FullTextSource> all = sourcesOf(catalogueFile, folder);
     QVERIFY(all.size() > 200);
+    const auto writeGood = [&all](int i) {
+        return TextPdfs::write(all.at(i).path, {QStringLiteral("Документ %1 о лечении гриппа").arg(all.at(i).regNo)});
+    };
+    // A file that hangs the helper holds the build up long enough to kill it.
+    constexpr int hanging = 100;
     for (int i = 0; i < 200; ++i) {
         // A RegNo such as 90/6 names a file in a subfolder.
         QVERIFY(QDir().mkpath(QFileInfo(all.at(i).path).absolutePath()));
-        QVERIFY(TextPdfs::write(all.at(i).path, {QStringLiteral("Документ %1 о лечении гриппа").arg(all.at(i).regNo)}));
+        QVERIFY(i == hanging ? TextPdfs::writeLoopingPageTree(all.at(i).path) : writeGood(i));
     }
     // Documents that share a file each count.
     const qsizetype withFiles = std::count_if(all.cbegin(), all.cend(), [](const FullTextSource &source) { return QFileInfo(source.path).isFile(); });
@@ -183,6 +188,7 @@ void TestFullTextTool::killedBuildOpensAndResumes()
         QCOMPARE(index.search(FullTextQuery::parse(QStringLiteral("лечение"))).size(), kept);
     }
 
+    QVERIFY(writeGood(hanging));
     const Run resumed = tool({QStringLiteral("index"), catalogueFile, folder, QStringLiteral("-o"), output});
     QCOMPARE(resumed.exitCode, 0);
     const QString report = QString::fromUtf8(resumed.err);
