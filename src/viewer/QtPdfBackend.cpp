@@ -86,6 +86,7 @@ QWidget *QtPdfBackend::view()
 QString QtPdfBackend::load(const QString &path)
 {
     view();
+    m_finder->setFile(path);
     const QPdfDocument::Error error = m_document->load(path);
     if (error == QPdfDocument::Error::None)
         return QString();
