@@ -15,6 +15,8 @@ namespace {
 // loses little and a reader sees progress.
 constexpr int batchDocuments = 64;
 constexpr qint64 batchMilliseconds = 2000;
+// Files a helper holds at once: the one it reads and the next ones.
+constexpr qsizetype filesGivenAhead = 3;
 
 QString failure(const HelperProcess::Result &result, std::chrono::milliseconds limit)
 {
@@ -62,8 +64,8 @@ void FullTextIndexer::start(const FullTextPlan &plan)
     m_summary = Summary();
     m_summary.unchanged = plan.unchanged;
     m_summary.missing = plan.missing;
-    m_work = plan.toRead;
-    m_next = 0;
+    m_pending = plan.toRead;
+    m_total = plan.toRead.size();
     m_done = 0;
     m_busy = 0;
     m_read.clear();
@@ -83,9 +85,9 @@ void FullTextIndexer::start(const FullTextPlan &plan)
         QTimer::singleShot(0, this, [this, message = error.message()] { stop(message); finishIfDone(); });
         return;
     }
-    emit progress(0, static_cast<int>(m_work.size()));
+    emit progress(0, static_cast<int>(m_total));
     m_readers.clear();
-    const int count = static_cast<int>(std::min<qsizetype>(m_parallelism, m_work.size()));
+    const int count = static_cast<int>(std::min<qsizetype>(m_parallelism, m_total));
     for (int i = 0; i < count; ++i) {
         auto reader = std::make_unique<Reader>();
         reader->process.setTimeLimit(m_timeLimit);
@@ -105,25 +107,25 @@ void FullTextIndexer::start(const FullTextPlan &plan)
 
 void FullTextIndexer::startReader(Reader *reader)
 {
-    if (m_stopping || m_next >= m_work.size())
+    if (m_stopping || m_pending.isEmpty())
         return;
     reader->frames = PageTextFrames::Reader();
+    reader->pages.clear();
     ++m_busy;
     reader->process.start(m_helper, {QString::fromLatin1(PageTextFrames::batchCommand)});
-    sendNext(reader);
+    giveFiles(reader);
 }
 
-void FullTextIndexer::sendNext(Reader *reader)
+void FullTextIndexer::giveFiles(Reader *reader)
 {
-    reader->work.reset();
-    reader->pages.clear();
-    if (m_stopping || m_next >= m_work.size()) {
-        reader->process.closeInput(); // the helper ends once it has answered
-        return;
+    // The next file waits in the helper's input while this thread stores
+    // a batch, so the helper need not wait for it.
+    while (!m_stopping && reader->given.size() < filesGivenAhead && !m_pending.isEmpty()) {
+        reader->given.append(m_pending.takeFirst());
+        reader->process.write(QFile::encodeName(reader->given.last().path) + '\0');
     }
-    reader->work = m_work.at(m_next++);
-    reader->process.restartTimeLimit();
-    reader->process.write(QFile::encodeName(reader->work->path) + '\0');
+    if (reader->given.isEmpty())
+        reader->process.closeInput(); // the helper ends once it has answered
 }
 
 void FullTextIndexer::readAnswers(Reader *reader, const QByteArray &output)
@@ -137,7 +139,7 @@ void FullTextIndexer::readAnswers(Reader *reader, const QByteArray &output)
             return;
         if (event == PageTextFrames::Reader::Event::Page) {
             reader->pages.append(reader->frames.page());
-        } else if (event == PageTextFrames::Reader::Event::Malformed || !reader->work) {
+        } else if (event == PageTextFrames::Reader::Event::Malformed || reader->given.isEmpty()) {
             // Output in no order asked for: the file in hand is skipped once
             // the helper has ended, and a new helper goes on.
             reader->process.cancel();
@@ -147,7 +149,8 @@ void FullTextIndexer::readAnswers(Reader *reader, const QByteArray &output)
                 take(reader, reader->pages, QString());
             else
                 take(reader, std::nullopt, reader->frames.refusal());
-            sendNext(reader);
+            reader->process.restartTimeLimit(); // for the next file
+            giveFiles(reader);
         }
     }
 }
@@ -159,8 +162,12 @@ void FullTextIndexer::readerFinished(Reader *reader, const HelperProcess::Result
         if (result.outcome == HelperProcess::Outcome::NotStarted) {
             stop(QStringLiteral("Не удалось запустить %1: %2").arg(m_helper, result.startError));
         } else {
-            if (reader->work)
+            if (!reader->given.isEmpty()) {
+                // The file being read is the culprit; the others go to the next helper.
                 take(reader, std::nullopt, failure(result, m_timeLimit));
+                m_pending = reader->given + m_pending;
+                reader->given.clear();
+            }
             // Started from the event loop, not inside the process's own signal.
             QMetaObject::invokeMethod(this, [this, reader] { startReader(reader); finishIfDone(); }, Qt::QueuedConnection);
             return;
@@ -171,7 +178,8 @@ void FullTextIndexer::readerFinished(Reader *reader, const HelperProcess::Result
 
 void FullTextIndexer::take(Reader *reader, const std::optional<QStringList> &pages, const QString &failure)
 {
-    const FullTextPlan::Work work = *std::exchange(reader->work, std::nullopt);
+    const FullTextPlan::Work work = reader->given.takeFirst();
+    reader->pages.clear();
     Read read{work.document, {}};
     if (pages) {
         read.pages = *pages;
@@ -188,7 +196,7 @@ void FullTextIndexer::take(Reader *reader, const std::optional<QStringList> &pag
     }
     m_read.append(read);
     ++m_done;
-    emit progress(m_done, static_cast<int>(m_work.size()));
+    emit progress(m_done, static_cast<int>(m_total));
     if (m_read.size() >= batchDocuments || m_sinceCommit.elapsed() >= batchMilliseconds)
         commitRead();
 }
@@ -229,7 +237,7 @@ void FullTextIndexer::stop(const QString &error)
 
 void FullTextIndexer::finishIfDone()
 {
-    if (!m_running || m_busy > 0 || (!m_stopping && m_done < m_work.size()))
+    if (!m_running || m_busy > 0 || (!m_stopping && m_done < m_total))
         return;
     // What was read before a cancel is kept; after a failure of the index
     // nothing more is written.

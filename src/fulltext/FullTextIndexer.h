@@ -66,20 +66,21 @@ private:
         QStringList pages;
     };
 
-    // One helper process, the file it reads now and its pages so far.
+    // One helper process, the files given to it (the first is being read)
+    // and the pages of the first so far.
     struct Reader
     {
         HelperProcess process;
         PageTextFrames::Reader frames;
-        std::optional<FullTextPlan::Work> work;
+        QList<FullTextPlan::Work> given;
         QStringList pages;
     };
 
     void startReader(Reader *reader);
-    void sendNext(Reader *reader);
+    void giveFiles(Reader *reader);
     void readAnswers(Reader *reader, const QByteArray &output);
     void readerFinished(Reader *reader, const HelperProcess::Result &result);
-    // Keeps the answer for the reader's file: its pages, or why it was skipped.
+    // Keeps the answer for the reader's first file: its pages, or why it was skipped.
     void take(Reader *reader, const std::optional<QStringList> &pages, const QString &failure);
     void commitRead();
     void stop(const QString &error);
@@ -92,8 +93,8 @@ private:
     QString m_helper;
 
     std::vector<std::unique_ptr<Reader>> m_readers;
-    QList<FullTextPlan::Work> m_work;
-    qsizetype m_next = 0;
+    QList<FullTextPlan::Work> m_pending; // not given to a helper yet
+    qsizetype m_total = 0;
     int m_busy = 0;
     int m_done = 0;
     QList<Read> m_read;

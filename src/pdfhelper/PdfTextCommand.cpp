@@ -31,15 +31,18 @@ QString loadError(QPdfDocument::Error error)
     }
 }
 
+enum class Flush { EachPage, EachDocument };
+
 // Writes the pages [from, to) of a loaded document, the last bounded by its
-// page count; each page is flushed as it is read, so the reader can begin
-// at once.
-void writePages(QPdfDocument &document, int from, int to, std::FILE *out)
+// page count. A reader who searches as pages come gets each at once; one
+// who keeps whole documents is woken once a document.
+void writePages(QPdfDocument &document, int from, int to, Flush flush, std::FILE *out)
 {
     to = std::min(to, document.pageCount());
     for (int page = from; page < to; ++page) {
         write(out, PageTextFrames::page(document.getAllText(page).text()));
-        std::fflush(out);
+        if (flush == Flush::EachPage)
+            std::fflush(out);
     }
     write(out, PageTextFrames::end(std::max(0, to - from)));
     std::fflush(out);
@@ -73,7 +76,7 @@ int runTextCommand(const QStringList &arguments, std::FILE *out)
         return PdfHelperExit::Refused;
     }
     write(out, PageTextFrames::header());
-    writePages(document, *from, *to, out);
+    writePages(document, *from, *to, Flush::EachPage, out);
     return PdfHelperExit::Done;
 }
 
@@ -91,7 +94,7 @@ int runBatchTextCommand(const QStringList &arguments, std::FILE *out)
         QPdfDocument document;
         const QPdfDocument::Error error = document.load(QFile::decodeName(QByteArray::fromStdString(name)));
         if (error == QPdfDocument::Error::None) {
-            writePages(document, 0, document.pageCount(), out);
+            writePages(document, 0, document.pageCount(), Flush::EachDocument, out);
         } else {
             write(out, PageTextFrames::refused(loadError(error)));
             std::fflush(out);
