@@ -151,7 +151,8 @@ struct FullTextIndex::Private
 {
     sqlite3 *db = nullptr;
     QString file;
-    bool written = false; // since it was opened
+    bool written = false; // through this connection, since it was opened
+    int dataVersion = 0;  // what SQLite said when it was opened: others' commits change it
 
     // Creates the tables in an empty file; makes an index of another format
     // anew. Any other file is left alone.
@@ -239,6 +240,7 @@ void FullTextIndex::open(const QString &file, Access access)
             d->prepareForWriting();
             // Readers see each committed batch while the writer goes on.
             execute(d->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+            d->dataVersion = pragmaValue(d->db, "PRAGMA data_version");
         } else {
             if (!QFileInfo(file).isFile())
                 throw CatalogueError(QStringLiteral("Полнотекстового индекса %1 нет").arg(d->file));
@@ -261,6 +263,11 @@ void FullTextIndex::close()
 bool FullTextIndex::isOpen() const
 {
     return d->db != nullptr;
+}
+
+QString FullTextIndex::file() const
+{
+    return d->file;
 }
 
 QHash<qint64, FullTextDocument> FullTextIndex::documents() const
@@ -417,11 +424,12 @@ void FullTextIndex::remove(qint64 bookId)
 void FullTextIndex::optimize()
 {
     // Merging and compacting rewrite the whole file: not for an index that
-    // this connection did not change.
-    if (d->written)
+    // nobody changed.
+    const bool changed = d->written || pragmaValue(d->db, "PRAGMA data_version") != d->dataVersion;
+    if (changed)
         execute(d->db, "INSERT INTO pages(pages) VALUES ('optimize')");
     execute(d->db, "PRAGMA journal_mode=DELETE");
-    if (d->written)
+    if (changed)
         execute(d->db, "VACUUM");
     d->written = false;
 }

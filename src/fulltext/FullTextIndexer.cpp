@@ -49,10 +49,19 @@ FullTextIndexer::FullTextIndexer(FullTextIndex &index, QObject *parent)
     , m_index(index)
     , m_parallelism(std::max(1, QThread::idealThreadCount()))
     , m_helper(HelperProcess::helperPath(QStringLiteral("folioscope-pdfhelper")))
+    , m_writerContext(new QObject)
 {
+    m_writerContext->moveToThread(&m_writer);
+    connect(&m_writer, &QThread::finished, m_writerContext, &QObject::deleteLater);
+    m_writer.start();
 }
 
-FullTextIndexer::~FullTextIndexer() = default;
+FullTextIndexer::~FullTextIndexer()
+{
+    // A batch being stored is finished; the helpers end with their objects.
+    m_writer.quit();
+    m_writer.wait();
+}
 
 void FullTextIndexer::setParallelism(int processes)
 {
@@ -205,17 +214,34 @@ void FullTextIndexer::commitRead()
 {
     if (m_read.isEmpty())
         return;
-    try {
-        FullTextIndex::Batch batch(m_index);
-        for (const Read &read : std::as_const(m_read))
-            m_index.store(read.document, read.pages);
-        batch.commit();
-        m_summary.read += static_cast<int>(m_read.size());
-    } catch (const CatalogueError &error) {
-        stop(error.message());
-    }
-    m_read.clear();
+    ++m_storing;
     m_sinceCommit.restart();
+    QMetaObject::invokeMethod(m_writerContext, [this, batch = std::exchange(m_read, {}), file = m_index.file()] {
+        QString error;
+        try {
+            if (!m_writerIndex) {
+                m_writerIndex = std::make_unique<FullTextIndex>();
+                m_writerIndex->open(file, FullTextIndex::Access::ReadWrite);
+            }
+            FullTextIndex::Batch transaction(*m_writerIndex);
+            for (const Read &read : batch)
+                m_writerIndex->store(read.document, read.pages);
+            transaction.commit();
+        } catch (const CatalogueError &failure) {
+            error = failure.message();
+        }
+        QMetaObject::invokeMethod(this, [this, documents = int(batch.size()), error] { batchStored(documents, error); });
+    });
+}
+
+void FullTextIndexer::batchStored(int documents, const QString &error)
+{
+    --m_storing;
+    if (error.isEmpty())
+        m_summary.read += documents;
+    else
+        stop(error);
+    finishIfDone();
 }
 
 void FullTextIndexer::cancel()
@@ -243,6 +269,11 @@ void FullTextIndexer::finishIfDone()
     // nothing more is written.
     if (m_summary.error.isEmpty())
         commitRead();
+    if (m_storing > 0)
+        return; // once the last batch is stored
+    // The writing connection closes first: whoever gets `finished` may
+    // change the file's journal.
+    QMetaObject::invokeMethod(m_writerContext, [this] { m_writerIndex.reset(); }, Qt::BlockingQueuedConnection);
     m_running = false;
     emit finished(m_summary);
 }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <QThread>
 
 #include <chrono>
 #include <memory>
@@ -21,7 +22,10 @@ class FullTextIndex;
 // hangs or crashes its helper is skipped and listed, and a new helper goes
 // on with the rest, so it never stops them. What is read is committed a batch at a
 // time, so a kill leaves an index that opens, holds every finished batch,
-// and resumes with a new plan. Runs in the thread's event loop.
+// and resumes with a new plan. Runs in the thread's event loop; the batches
+// are stored on a thread of their own, through a connection of its own, so
+// that neither the helpers nor a window wait while a batch is stemmed and
+// written.
 class FullTextIndexer : public QObject
 {
     Q_OBJECT
@@ -82,7 +86,9 @@ private:
     void readerFinished(Reader *reader, const HelperProcess::Result &result);
     // Keeps the answer for the reader's first file: its pages, or why it was skipped.
     void take(Reader *reader, const std::optional<QStringList> &pages, const QString &failure);
+    // Hands what was read to the writing thread, as one batch.
     void commitRead();
+    void batchStored(int documents, const QString &error);
     void stop(const QString &error);
     void finishIfDone();
 
@@ -98,6 +104,11 @@ private:
     int m_busy = 0;
     int m_done = 0;
     QList<Read> m_read;
+    // The writing thread, and the connection it alone uses.
+    QThread m_writer;
+    QObject *m_writerContext;
+    std::unique_ptr<FullTextIndex> m_writerIndex;
+    int m_storing = 0; // batches handed over, not yet stored
     QElapsedTimer m_sinceCommit;
     Summary m_summary;
     bool m_running = false;
