@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the program on the demo catalogue under
 # Xvfb (1280x800): the main window with a document, the selector open, the
-# "Файл" menu open. Writes docs/*.png. Needs a build (scripts/build.sh).
+# "Файл" menu open, a full-text search with its hits in the page. Writes docs/*.png. Needs a build (scripts/build.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -22,5 +22,14 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   xdotool key Escape; sleep 0.5
   xdotool mousemove 25 8 click 1; sleep 1        # the "Файл" menu
   import -window root "$1/docs/file-menu.png"
+  kill $app
+  wait $app || true
+  sed -i "s/^SearchType=.*/SearchType=8/" "$HOME/.config/Vantor/Folio.conf"
+  "$0/bin/folioscope" & app=$!
+  sleep 6                                        # the text index is built meanwhile
+  xdotool mousemove 100 112 click 1; sleep 0.5   # the words field
+  xdotool type --delay 120 "лечение детей"; xdotool key Return; sleep 2
+  xdotool mousemove 500 100 click 1; sleep 3     # the first result: shown at its first hit
+  import -window root "$1/docs/full-text.png"
   kill $app' "$build" "$root"
-echo "written: $root/docs/main-window.png search-types.png file-menu.png"
+echo "written: $root/docs/main-window.png search-types.png file-menu.png full-text.png"

@@ -7,13 +7,36 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QTest>
-#include "TestMain.h"
 
 #include <cstdio>
 #include <exception>
 
 namespace TestMain {
+
+// Qt Test gives each test program a cache folder of its own that outlives
+// the run; the catalogues the tests copy into temporary folders would each
+// leave a cache file there, run after run. Emptied before (a crashed run's
+// leftovers) and after. Made once the application is there: without its
+// name the folder would be the one of every test program.
+class TestCacheFolder
+{
+public:
+    TestCacheFolder()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_path = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        QDir(m_path).removeRecursively();
+    }
+    ~TestCacheFolder() { QDir(m_path).removeRecursively(); }
+    TestCacheFolder(const TestCacheFolder &) = delete;
+    TestCacheFolder &operator=(const TestCacheFolder &) = delete;
+
+private:
+    QString m_path;
+};
 
 template <class Test>
 int runGuarded(int argc, char **argv)
@@ -36,6 +59,7 @@ int runGuarded(int argc, char **argv)
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
         QApplication app(argc, argv);                                                                                  \
+        const TestMain::TestCacheFolder cache;                                                                         \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         return TestMain::runGuarded<Test>(argc, argv);                                                                 \
     }
@@ -44,6 +68,7 @@ int runGuarded(int argc, char **argv)
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
         QCoreApplication app(argc, argv);                                                                              \
+        const TestMain::TestCacheFolder cache;                                                                         \
         return TestMain::runGuarded<Test>(argc, argv);                                                                 \
     }
 
