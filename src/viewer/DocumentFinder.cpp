@@ -21,6 +21,7 @@ constexpr int MostParts = 4;
 // is stuck, and its pages are read here.
 constexpr std::chrono::milliseconds PageTimeLimit{10000};
 constexpr qint64 HelperMemoryLimit = 2LL * 1024 * 1024 * 1024;
+constexpr int HitsNewsMs = 100;
 
 // Two boxes stand on one line when each holds the other's middle height.
 bool sameLine(const QRectF &a, const QRectF &b)
@@ -36,6 +37,9 @@ DocumentFinder::DocumentFinder(QObject *parent)
 {
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &DocumentFinder::searchSlice);
+    m_hitsNews.setSingleShot(true);
+    m_hitsNews.setInterval(HitsNewsMs);
+    connect(&m_hitsNews, &QTimer::timeout, this, &DocumentFinder::hitsChanged);
 }
 
 void DocumentFinder::setDocument(QPdfDocument *document)
@@ -58,6 +62,7 @@ QString DocumentFinder::folded(const QString &text)
 void DocumentFinder::clear()
 {
     m_timer.stop();
+    m_hitsNews.stop();
     ++m_search;
     // Deleted later: this may run inside one of their signals.
     for (const Part &part : m_parts) {
@@ -246,10 +251,20 @@ void DocumentFinder::addSearchedPages()
         m_pageHits[m_flushed] = QList<TextHit>(); // searched, its hits moved
         ++m_flushed;
     }
-    if (m_hits.size() != before)
-        emit hitsChanged();
     if (!isSearching()) {
         m_timer.stop();
+        const bool news = m_hits.size() != before || m_hitsNews.isActive();
+        m_hitsNews.stop();
+        if (news)
+            emit hitsChanged();
         emit finished();
+    } else if (m_hits.size() != before) {
+        // The first hits at once, to be shown; later ones a few times a
+        // second: each repaint of the page asks the engine for boxes.
+        if (before == 0) {
+            emit hitsChanged();
+        } else if (!m_hitsNews.isActive()) {
+            m_hitsNews.start();
+        }
     }
 }

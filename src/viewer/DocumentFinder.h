@@ -73,7 +73,8 @@ public:
     static QList<QRectF> lineBoxes(const QList<QPolygonF> &letters);
 
 signals:
-    // New hits were added (or all were cleared).
+    // New hits were added (or all were cleared): the first at once, more
+    // at most a few times a second, the last with `finished`.
     void hitsChanged();
     // The whole document has been searched.
     void finished();
@@ -114,4 +115,5 @@ private:
     quint64 m_search = 0;
     QList<int> m_inProcess; // pages left to read here
     QTimer m_timer;
+    QTimer m_hitsNews; // hitsChanged for the hits added meanwhile
 };
