@@ -115,6 +115,9 @@ void execute(sqlite3 *db, const char *sql)
     }
 }
 
+// PRAGMA auto_vacuum's value for INCREMENTAL.
+constexpr int incrementalVacuum = 2;
+
 int pragmaValue(sqlite3 *db, const char *pragma)
 {
     Statement statement(db, pragma);
@@ -179,6 +182,9 @@ struct FullTextIndex::Private
             QFile::remove(file + QStringLiteral("-shm"));
             connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QString());
         }
+        // Set before the first table: the pages that merging frees can then
+        // be given back without rewriting the whole file.
+        execute(db, "PRAGMA auto_vacuum=INCREMENTAL");
         execute(db, "BEGIN");
         execute(db, schema);
         execute(db, (QStringLiteral("PRAGMA application_id=%1; PRAGMA user_version=%2").arg(applicationId).arg(indexFormat)).toUtf8().constData());
@@ -429,7 +435,8 @@ void FullTextIndex::optimize()
     if (changed)
         execute(d->db, "INSERT INTO pages(pages) VALUES ('optimize')");
     execute(d->db, "PRAGMA journal_mode=DELETE");
+    // An index made before it kept its free pages apart is rewritten whole.
     if (changed)
-        execute(d->db, "VACUUM");
+        execute(d->db, pragmaValue(d->db, "PRAGMA auto_vacuum") == incrementalVacuum ? "PRAGMA incremental_vacuum" : "VACUUM");
     d->written = false;
 }
