@@ -41,6 +41,7 @@ void DocumentPlaces::read()
             entry.place.mode = ViewerBackend::ZoomMode::Custom;
             entry.place.factor = zoom.toDouble();
         }
+        entry.place.rotation = object.value(QStringLiteral("rotation")).toInt() & 3;
         if (!entry.path.isEmpty() && m_entries.size() < Kept)
             m_entries.append(entry);
     }
@@ -72,10 +73,14 @@ void DocumentPlaces::store()
     if (!m_changed)
         return;
     QJsonArray entries;
-    for (const Entry &entry : std::as_const(m_entries))
-        entries.append(QJsonObject{{QStringLiteral("file"), entry.path},
-                                   {QStringLiteral("page"), entry.place.page},
-                                   {QStringLiteral("zoom"), zoomValue(entry.place)}});
+    for (const Entry &entry : std::as_const(m_entries)) {
+        QJsonObject object{{QStringLiteral("file"), entry.path},
+                           {QStringLiteral("page"), entry.place.page},
+                           {QStringLiteral("zoom"), zoomValue(entry.place)}};
+        if (entry.place.rotation != 0)
+            object.insert(QStringLiteral("rotation"), entry.place.rotation);
+        entries.append(object);
+    }
     SettingsStore::Writer writer(Settings::DocumentPlaces.scope);
     if (!writer.isWritable())
         return;

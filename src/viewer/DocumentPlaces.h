@@ -7,7 +7,7 @@
 
 #include <optional>
 
-// Where each document was left: its page and zoom, for the next time it is
+// Where each document was left: its page, zoom and turn, for the next time it is
 // opened, also in a later run. Kept for the latest documents only, in the
 // user's settings (one value), read at the first question and stored by store().
 class DocumentPlaces
@@ -18,6 +18,7 @@ public:
         int page = 0;
         ViewerBackend::ZoomMode mode = ViewerBackend::ZoomMode::FitWidth;
         qreal factor = 1.0; // with the custom zoom
+        int rotation = 0;   // quarter turns clockwise
     };
 
     static constexpr int Kept = 200;

@@ -2,21 +2,36 @@
 
 #include "viewer/DocumentFinder.h"
 
-#include <QGuiApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfPageRenderer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace {
 
-constexpr int NewBoundsPerPaint = 4;
+// How long a paint may ask the engine for the boxes of hits it has not yet
+// placed (milliseconds each); the next paint, soon after, asks for more.
+constexpr qint64 NewBoundsMsPerPaint = 6;
+// The pictures kept beyond those in sight, in bytes: a few pages at a large zoom.
+constexpr qsizetype PictureBudget = 256 * 1024 * 1024;
+// Pictures asked for at a time: the renderer serves them in order, so a
+// fast scroll through many pages must not leave it busy with pages gone by.
+constexpr qsizetype MostRequests = 2;
+// The largest picture of a page, in pixels: an A4 page at 400 % on a dense
+// screen. A larger page (a drawing of a metre or more) is rendered smaller
+// and shown enlarged, rather than asking the engine for gigabytes.
+constexpr qreal MostPixels = 32.0 * 1024 * 1024;
 
-// Pixels per point at zoom 1, as the view counts them.
+// Pixels per point at zoom 1.
 qreal screenResolution()
 {
     return QGuiApplication::primaryScreen()->logicalDotsPerInch() / 72.0;
@@ -24,89 +39,283 @@ qreal screenResolution()
 
 } // namespace
 
-PageView::PageView(QWidget *parent) : QPdfView(parent)
+QPdfDocumentRenderOptions PageView::renderOptions(int quarterTurns)
+{
+    QPdfDocumentRenderOptions options;
+    switch (quarterTurns) {
+    case 1:
+        options.setRotation(QPdfDocumentRenderOptions::Rotation::Clockwise90);
+        break;
+    case 2:
+        options.setRotation(QPdfDocumentRenderOptions::Rotation::Clockwise180);
+        break;
+    case 3:
+        options.setRotation(QPdfDocumentRenderOptions::Rotation::Clockwise270);
+        break;
+    default:
+        break;
+    }
+    return options;
+}
+
+PageView::PageView(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("PageView"));
     // A click into the pages takes the keyboard there, as Tab does.
     setFocusPolicy(Qt::StrongFocus);
-    // The page sizes, read once a document is ready: painting must not wait
-    // for the engine, which the rendering thread may be holding.
-    connect(this, &QPdfView::documentChanged, this, [this](QPdfDocument *document) {
-        if (document)
-            connect(document, &QPdfDocument::statusChanged, this, [this] {
-                readPageSizes();
-                clearSelection();
-            });
-        readPageSizes();
-    });
+    // Always there, so that fitting the width never hides it and fits anew.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setSingleStep(20);
     viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(false);
 }
 
-void PageView::readPageSizes()
+PageView::~PageView() = default;
+
+void PageView::setDocument(QPdfDocument *document, const QList<QSizeF> &pagePoints)
 {
-    m_pagePoints.clear();
-    QPdfDocument *pdf = document();
-    if (pdf && pdf->status() == QPdfDocument::Status::Ready)
-        for (int page = 0; page < pdf->pageCount(); ++page)
-            m_pagePoints.append(pdf->pagePointSize(page));
+    // The renderer goes first: its thread may be rendering a page of the document going away.
+    m_renderer.reset();
+    m_document = document;
+    m_pagePoints = document ? pagePoints : QList<QSizeF>();
+    m_pictures.clear();
+    m_requested.clear();
+    // Each document starts unturned.
+    const bool wasTurned = m_rotation != 0;
+    m_rotation = 0;
+    clearSelection();
+    renewRenderer();
+    layOutPages();
+    m_currentPage = -1;
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    updateCurrentPage();
+    if (wasTurned)
+        emit rotationChanged();
+    emit zoomChanged();
+}
+
+void PageView::renewRenderer()
+{
+    if (!m_document || m_pagePoints.isEmpty())
+        return;
+    m_renderer = std::make_unique<QPdfPageRenderer>();
+    m_renderer->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
+    m_renderer->setDocument(m_document);
+    connect(m_renderer.get(), &QPdfPageRenderer::pageRendered, this,
+            [this](int page, QSize size, const QImage &image, QPdfDocumentRenderOptions options) {
+                pageRendered(page, size, image, int(options.rotation()));
+            });
+}
+
+QSizeF PageView::turnedPoints(int page) const
+{
+    const QSizeF points = m_pagePoints.value(page);
+    return m_rotation % 2 ? points.transposed() : points;
 }
 
 QSize PageView::pagePixelSize(int page) const
 {
-    const QSize natural = (m_pagePoints.value(page) * screenResolution()).toSize();
-    const QMargins margins = documentMargins();
-    switch (zoomMode()) {
+    const QSizeF natural = turnedPoints(page) * screenResolution();
+    if (natural.isEmpty())
+        return QSize();
+    const QSizeF room(viewport()->width() - 2 * Margin, viewport()->height() - 2 * Margin);
+    switch (m_zoomMode) {
     case ZoomMode::Custom:
-        return (m_pagePoints.value(page) * screenResolution() * zoomFactor()).toSize();
-    case ZoomMode::FitToWidth:
-        if (natural.width() <= 0)
-            return natural;
-        return natural * (qreal(viewport()->width() - margins.left() - margins.right()) / natural.width());
-    case ZoomMode::FitInView:
+        return (natural * m_factor).toSize();
+    case ZoomMode::FitWidth:
+        return (natural * (room.width() / natural.width())).toSize();
+    case ZoomMode::FitPage:
         break;
     }
-    const QSize room(viewport()->width() - margins.left() - margins.right(), viewport()->height() - pageSpacing());
-    return natural.scaled(room, Qt::KeepAspectRatio);
+    return natural.scaled(room, Qt::KeepAspectRatio).toSize();
 }
 
-QList<QRect> PageView::pageGeometries() const
+void PageView::layOutPages()
 {
-    const QMargins margins = documentMargins();
-    QList<QRect> pages;
-    pages.reserve(m_pagePoints.size());
+    m_geometries.clear();
+    m_geometries.reserve(m_pagePoints.size());
     int widest = 0;
-    int top = margins.top();
+    int top = Margin;
     for (int page = 0; page < m_pagePoints.size(); ++page) {
-        const QSize size = pagePixelSize(page);
+        const QSize size = pagePixelSize(page).expandedTo(QSize(1, 1));
         widest = qMax(widest, size.width());
-        pages.append(QRect(QPoint(0, top), size));
-        top += size.height() + pageSpacing();
+        m_geometries.append(QRect(QPoint(0, top), size));
+        top += size.height() + Margin;
     }
     // Each page centred across the document, or across the view when that is wider.
-    const int across = qMax(widest + margins.left() + margins.right(), viewport()->width());
-    for (QRect &page : pages)
+    m_documentSize = m_pagePoints.isEmpty() ? QSize() : QSize(widest + 2 * Margin, top);
+    const int across = qMax(m_documentSize.width(), viewport()->width());
+    for (QRect &page : m_geometries)
         page.moveLeft((across - page.width()) / 2);
-    return pages;
+    verticalScrollBar()->setRange(0, qMax(0, m_documentSize.height() - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    horizontalScrollBar()->setRange(0, qMax(0, m_documentSize.width() - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    viewport()->update();
 }
 
-QRect PageView::pageGeometry(int page) const
+QPoint PageView::scrollOffset() const
 {
-    return pageGeometries().value(page);
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void PageView::showPage(int page)
+{
+    if (page < 0 || page >= m_geometries.size())
+        return;
+    const bool changed = page != m_currentPage;
+    m_currentPage = page;
+    verticalScrollBar()->setValue(m_geometries.at(page).top() - Margin);
+    if (changed)
+        emit currentPageChanged(page);
+    viewport()->update();
+}
+
+// The page with the most of it in sight; of pages as much in sight, the
+// current one stays (a short document shows several whole).
+void PageView::updateCurrentPage()
+{
+    const auto [first, last] = pagesInSight();
+    const QRect sight(scrollOffset(), viewport()->size());
+    int best = m_currentPage;
+    qint64 bestArea = -1;
+    if (best >= first && best <= last) {
+        const QRect seen = m_geometries.at(best) & sight;
+        bestArea = qint64(seen.width()) * seen.height();
+    }
+    for (int page = first; page <= last; ++page) {
+        const QRect seen = m_geometries.at(page) & sight;
+        const qint64 area = qint64(seen.width()) * seen.height();
+        if (area > bestArea) {
+            best = page;
+            bestArea = area;
+        }
+    }
+    if (m_geometries.isEmpty())
+        best = -1;
+    if (best != m_currentPage) {
+        m_currentPage = best;
+        emit currentPageChanged(best);
+    }
+}
+
+std::pair<int, int> PageView::pagesInSight() const
+{
+    const int top = verticalScrollBar()->value();
+    const int bottom = top + viewport()->height();
+    // The first page whose bottom is below the top of the sight.
+    const auto first = std::lower_bound(m_geometries.cbegin(), m_geometries.cend(), top,
+                                        [](const QRect &page, int y) { return page.bottom() < y; });
+    int last = int(first - m_geometries.cbegin()) - 1;
+    while (last + 1 < m_geometries.size() && m_geometries.at(last + 1).top() < bottom)
+        ++last;
+    return {int(first - m_geometries.cbegin()), last};
+}
+
+void PageView::setZoomMode(ZoomMode mode)
+{
+    if (mode == m_zoomMode)
+        return;
+    m_zoomMode = mode;
+    layOutPages();
+    emit zoomChanged();
+}
+
+qreal PageView::zoomFactor() const
+{
+    if (m_zoomMode == ZoomMode::Custom || m_currentPage < 0)
+        return m_factor;
+    const qreal natural = turnedPoints(m_currentPage).width() * screenResolution();
+    return natural > 0 ? m_geometries.at(m_currentPage).width() / natural : m_factor;
+}
+
+void PageView::zoomAround(qreal factor, QPointF anchor)
+{
+    // The page point under the anchor, to be put back under it.
+    const auto under = pageAt(anchor);
+    m_zoomMode = ZoomMode::Custom;
+    m_factor = factor;
+    layOutPages();
+    if (under) {
+        const QPointF now = pageToViewport(under->first).map(under->second);
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + qRound(now.x() - anchor.x()));
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + qRound(now.y() - anchor.y()));
+    }
+    updateCurrentPage();
+    emit zoomChanged();
+}
+
+void PageView::setRotation(int quarterTurns)
+{
+    quarterTurns = ((quarterTurns % 4) + 4) % 4;
+    if (quarterTurns == m_rotation)
+        return;
+    const int page = m_currentPage;
+    m_rotation = quarterTurns;
+    layOutPages();
+    if (page >= 0) {
+        m_currentPage = -1;
+        showPage(page);
+    }
+    emit rotationChanged();
+    emit zoomChanged();
+}
+
+QTransform PageView::pageToViewport(int page) const
+{
+    const QRect geometry = pageGeometry(page);
+    const QSizeF points = m_pagePoints.value(page);
+    if (geometry.isEmpty() || points.isEmpty())
+        return QTransform();
+    const qreal scale = geometry.width() / turnedPoints(page).width();
+    const QPointF origin = QPointF(geometry.topLeft() - scrollOffset());
+    const qreal w = points.width() * scale;
+    const qreal h = points.height() * scale;
+    // Turned clockwise: the page's top left corner goes to the top right, then the bottom right...
+    switch (m_rotation) {
+    case 1:
+        return QTransform(0, scale, -scale, 0, origin.x() + h, origin.y());
+    case 2:
+        return QTransform(-scale, 0, 0, -scale, origin.x() + w, origin.y() + h);
+    case 3:
+        return QTransform(0, -scale, scale, 0, origin.x(), origin.y() + w);
+    default:
+        break;
+    }
+    return QTransform(scale, 0, 0, scale, origin.x(), origin.y());
 }
 
 QRectF PageView::toViewport(int page, const QRectF &points) const
 {
-    return toViewport(pageGeometry(page), m_pagePoints.value(page), points);
+    if (pageGeometry(page).isEmpty())
+        return QRectF();
+    return pageToViewport(page).mapRect(points);
 }
 
-QRectF PageView::toViewport(const QRect &geometry, const QSizeF &pagePoints, const QRectF &points) const
+std::optional<std::pair<int, QPointF>> PageView::pageAt(QPointF viewportPoint) const
 {
-    if (geometry.isEmpty() || pagePoints.isEmpty())
-        return QRectF();
-    const qreal scale = geometry.width() / pagePoints.width();
-    return QRectF(geometry.x() + points.x() * scale - horizontalScrollBar()->value(),
-                  geometry.y() + points.y() * scale - verticalScrollBar()->value(), points.width() * scale,
-                  points.height() * scale);
+    const qreal y = viewportPoint.y() + verticalScrollBar()->value();
+    for (int page = 0; page < m_geometries.size(); ++page) {
+        // The gap below a page counts as that page's, so a drag never falls between.
+        if (y < m_geometries.at(page).bottom() + Margin + 1)
+            return std::make_pair(page, pageToViewport(page).inverted().map(viewportPoint));
+    }
+    return std::nullopt;
+}
+
+QSize PageView::pictureSize(int page) const
+{
+    const QSize size = pagePixelSize(page) * devicePixelRatio();
+    const qreal pixels = qreal(size.width()) * size.height();
+    return pixels <= MostPixels ? size : size * std::sqrt(MostPixels / pixels);
+}
+
+bool PageView::isPageRendered(int page) const
+{
+    const auto picture = m_pictures.constFind(page);
+    return picture != m_pictures.cend() && picture->rotation == m_rotation && picture->size == pictureSize(page);
 }
 
 void PageView::setHighlights(DocumentFinder *finder, qsizetype current)
@@ -137,25 +346,10 @@ void PageView::scrollToHit(qsizetype index)
     viewport()->update();
 }
 
-void PageView::zoomAround(qreal factor, QPointF anchor)
-{
-    const qreal before = zoomFactor();
-    const QMargins margins = documentMargins();
-    // The document point under the anchor, measured from the margins, which
-    // do not grow with the zoom.
-    const QPointF point(horizontalScrollBar()->value() + anchor.x() - margins.left(),
-                        verticalScrollBar()->value() + anchor.y() - margins.top());
-    setZoomMode(ZoomMode::Custom);
-    setZoomFactor(factor);
-    const qreal ratio = before > 0 ? factor / before : 1.0;
-    horizontalScrollBar()->setValue(qRound(point.x() * ratio + margins.left() - anchor.x()));
-    verticalScrollBar()->setValue(qRound(point.y() * ratio + margins.top() - anchor.y()));
-}
-
 void PageView::wheelEvent(QWheelEvent *event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
-        QPdfView::wheelEvent(event);
+        QAbstractScrollArea::wheelEvent(event);
         return;
     }
     // 120 is one notch of a common wheel; touchpads send parts of it.
@@ -167,44 +361,124 @@ void PageView::wheelEvent(QWheelEvent *event)
 
 void PageView::resizeEvent(QResizeEvent *event)
 {
-    QPdfView::resizeEvent(event);
-    emit resized();
+    QAbstractScrollArea::resizeEvent(event);
+    // Fitted pages change size with the view: what was at its top stays there.
+    const auto top = pageAt(QPointF(0, 0));
+    layOutPages();
+    if (top && m_zoomMode != ZoomMode::Custom) {
+        const qreal now = pageToViewport(top->first).map(top->second).y();
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + qRound(now));
+    }
+    updateCurrentPage();
+    emit zoomChanged();
 }
 
-void PageView::paintEvent(QPaintEvent *event)
+void PageView::scrollContentsBy(int, int)
 {
-    QPdfView::paintEvent(event);
-    if (m_pagePoints.isEmpty())
+    updateCurrentPage();
+    viewport()->update();
+}
+
+void PageView::requestPagesInSight()
+{
+    if (!m_renderer)
         return;
+    const auto [first, last] = pagesInSight();
+    // The pages in sight first, then the ones beside them, for the next step.
+    QList<int> wanted;
+    for (int page = first; page <= last; ++page)
+        wanted.append(page);
+    for (const int page : {last + 1, first - 1})
+        if (page >= 0 && page < m_geometries.size())
+            wanted.append(page);
+    for (const int page : std::as_const(wanted)) {
+        if (m_requested.size() >= MostRequests)
+            break;
+        const QSize size = pictureSize(page);
+        if (isPageRendered(page) || size.isEmpty())
+            continue;
+        const auto asked = m_requested.constFind(page);
+        if (asked != m_requested.cend() && asked->size == size && asked->rotation == m_rotation)
+            continue;
+        m_requested.insert(page, Picture{QImage(), size, m_rotation});
+        m_renderer->requestPage(page, size, renderOptions(m_rotation));
+    }
+    dropPicturesOutOfSight(first - 1, last + 1);
+}
+
+void PageView::pageRendered(int page, QSize size, const QImage &image, int rotation)
+{
+    // Answered, also when the engine could not render the page.
+    const auto asked = m_requested.constFind(page);
+    if (asked != m_requested.cend() && asked->size == size && asked->rotation == rotation)
+        m_requested.erase(asked);
+    // The next pages in sight may be asked for now.
+    viewport()->update();
+    if (image.isNull() || page < 0 || page >= m_geometries.size())
+        return;
+    // The page may be transparent where it is blank: lay it on white once, here.
+    QImage shown(image.size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter painter(&shown);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    m_pictures.insert(page, Picture{shown, size, rotation});
+}
+
+// Pictures far from sight go once they take more than the budget.
+void PageView::dropPicturesOutOfSight(int first, int last)
+{
+    qsizetype bytes = 0;
+    for (const Picture &picture : std::as_const(m_pictures))
+        bytes += picture.image.sizeInBytes();
+    if (bytes <= PictureBudget)
+        return;
+    m_pictures.removeIf([first, last](const auto &entry) { return entry.key() < first || entry.key() > last; });
+}
+
+void PageView::paintEvent(QPaintEvent *)
+{
     QPainter painter(viewport());
-    const QList<QRect> pages = pageGeometries();
-    paintSelection(painter, pages);
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
+    if (m_geometries.isEmpty())
+        return;
+    const auto [first, last] = pagesInSight();
+    const QPoint offset = scrollOffset();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int page = first; page <= last; ++page) {
+        const QRect area = m_geometries.at(page).translated(-offset);
+        const auto picture = m_pictures.constFind(page);
+        // A picture of another size (the zoom changed) stands in until the new one comes.
+        if (picture != m_pictures.cend() && picture->rotation == m_rotation)
+            painter.drawImage(area, picture->image);
+        else
+            painter.fillRect(area, Qt::white);
+    }
+    paintSelection(painter);
+    paintHits(painter, first, last);
+    requestPagesInSight();
+}
+
+void PageView::paintHits(QPainter &painter, int first, int last)
+{
     if (!m_finder || m_finder->hits().isEmpty())
         return;
     QColor others = palette().color(QPalette::Highlight);
     others.setAlpha(80);
     const QColor current(255, 140, 0, 130);
-    const QRect sight = viewport()->rect().translated(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    // The engine takes milliseconds for each hit's boxes: a paint asks it
-    // for a few, and the next paint, soon after, for the next few.
-    int toAsk = NewBoundsPerPaint;
+    QElapsedTimer asking;
+    asking.start();
     bool leftOver = false;
-    for (int page = 0; page < pages.size(); ++page) {
-        if (pages.at(page).bottom() < sight.top())
-            continue;
-        if (pages.at(page).top() > sight.bottom())
-            break;
-        const auto [first, last] = m_finder->hitsOnPage(page);
-        for (qsizetype index = first; index < last; ++index) {
-            if (!m_finder->knowsBounds(index) && index != m_current) {
-                if (toAsk == 0) {
-                    leftOver = true;
-                    continue;
-                }
-                --toAsk;
+    for (int page = first; page <= last; ++page) {
+        const QTransform toView = pageToViewport(page);
+        const auto [firstHit, lastHit] = m_finder->hitsOnPage(page);
+        for (qsizetype index = firstHit; index < lastHit; ++index) {
+            if (!m_finder->knowsBounds(index) && index != m_current && asking.elapsed() >= NewBoundsMsPerPaint) {
+                leftOver = true;
+                continue;
             }
             for (const QRectF &box : m_finder->bounds(index)) {
-                const QRectF area = toViewport(pages.at(page), m_pagePoints.at(page), box);
+                const QRectF area = toView.mapRect(box);
                 if (index == m_current) {
                     painter.fillRect(area, current);
                     painter.setPen(QPen(QColor(200, 90, 0), 1.5));
@@ -219,29 +493,15 @@ void PageView::paintEvent(QPaintEvent *event)
         QTimer::singleShot(0, viewport(), qOverload<>(&QWidget::update));
 }
 
-void PageView::paintSelection(QPainter &painter, const QList<QRect> &pages) const
+void PageView::paintSelection(QPainter &painter) const
 {
-    if (!m_selection || m_selectionPage < 0 || m_selectionPage >= pages.size())
+    if (!m_selection || m_selectionPage < 0 || m_selectionPage >= m_geometries.size())
         return;
     QColor fill = palette().color(QPalette::Highlight);
     fill.setAlpha(110);
+    const QTransform toView = pageToViewport(m_selectionPage);
     for (const QRectF &box : DocumentFinder::lineBoxes(m_selection->bounds()))
-        painter.fillRect(toViewport(pages.at(m_selectionPage), m_pagePoints.at(m_selectionPage), box), fill);
-}
-
-std::optional<std::pair<int, QPointF>> PageView::pageAt(QPointF viewportPoint) const
-{
-    const QPointF inDocument = viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const QList<QRect> pages = pageGeometries();
-    for (int page = 0; page < pages.size(); ++page) {
-        const QRect geometry = pages.at(page);
-        // The gap below a page counts as that page's, so a drag never falls between.
-        if (inDocument.y() < geometry.bottom() + pageSpacing() + 1 && geometry.width() > 0) {
-            const qreal scale = m_pagePoints.at(page).width() / geometry.width();
-            return std::make_pair(page, (inDocument - QPointF(geometry.topLeft())) * scale);
-        }
-    }
-    return std::nullopt;
+        painter.fillRect(toView.mapRect(box), fill);
 }
 
 QString PageView::selectedText() const
@@ -251,10 +511,10 @@ QString PageView::selectedText() const
 
 void PageView::selectPage(int page)
 {
-    if (!document() || page < 0 || page >= m_pagePoints.size())
+    if (!m_document || page < 0 || page >= m_pagePoints.size())
         return;
     m_selectionPage = page;
-    m_selection = document()->getAllText(page);
+    m_selection = m_document->getAllText(page);
     viewport()->update();
     emit selectionChanged();
 }
@@ -272,7 +532,7 @@ void PageView::clearSelection()
 
 void PageView::mousePressEvent(QMouseEvent *event)
 {
-    QPdfView::mousePressEvent(event);
+    QAbstractScrollArea::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
     clearSelection();
@@ -285,24 +545,19 @@ void PageView::mousePressEvent(QMouseEvent *event)
 
 void PageView::mouseMoveEvent(QMouseEvent *event)
 {
-    QPdfView::mouseMoveEvent(event);
-    if (!m_selecting || !document() || !(event->buttons() & Qt::LeftButton))
+    QAbstractScrollArea::mouseMoveEvent(event);
+    if (!m_selecting || !m_document || !(event->buttons() & Qt::LeftButton))
         return;
     // A selection stays on the page where the drag began.
-    const QRect geometry = pageGeometry(m_selectionPage);
-    if (geometry.isEmpty())
-        return;
-    const QPointF inDocument = event->position() + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const qreal scale = m_pagePoints.at(m_selectionPage).width() / geometry.width();
-    const QPointF end = (inDocument - QPointF(geometry.topLeft())) * scale;
-    m_selection = document()->getSelection(m_selectionPage, m_selectionStart, end);
+    const QPointF end = pageToViewport(m_selectionPage).inverted().map(event->position());
+    m_selection = m_document->getSelection(m_selectionPage, m_selectionStart, end);
     viewport()->update();
     emit selectionChanged();
 }
 
 void PageView::mouseReleaseEvent(QMouseEvent *event)
 {
-    QPdfView::mouseReleaseEvent(event);
+    QAbstractScrollArea::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         m_selecting = false;
 }

@@ -1,38 +1,78 @@
 #pragma once
 
-#include <QPdfSelection>
-#include <QPdfView>
+#include "viewer/ViewerBackend.h"
 
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QImage>
+#include <QPdfDocumentRenderOptions>
+#include <QPdfSelection>
+#include <QPointer>
+#include <QTransform>
+
+#include <memory>
 #include <optional>
 
 class DocumentFinder;
+class QPdfDocument;
+class QPdfPageRenderer;
 
-// The page view: Qt PDF's view (which renders pages in a thread of its own)
-// with what a reader adds: Ctrl and the wheel zoom around the pointer, and
-// the hits of a search are painted over the pages, the current one apart,
-// and a drag selects text on a page.
-class PageView : public QPdfView
+// The page view of a reader: every page of a document one below the other,
+// centred, turned by quarter turns, zoomed to the width, to a whole page or
+// by a factor. It lays the pages out itself and has them rendered in a
+// thread of its own, keeping the pictures near the pages in sight. Over the
+// pages it paints the hits of a search, the current one apart, and the text
+// that a drag selects; Ctrl and the wheel zoom around the pointer.
+class PageView : public QAbstractScrollArea
 {
     Q_OBJECT
 
 public:
+    using ZoomMode = ViewerBackend::ZoomMode;
+
+    // Room around the pages and between them, in pixels, whatever the zoom.
+    static constexpr int Margin = 8;
+
     explicit PageView(QWidget *parent = nullptr);
 
+    // The engine's options that render a page turned by quarter turns clockwise.
+    static QPdfDocumentRenderOptions renderOptions(int quarterTurns);
+    ~PageView() override;
+
+    // The document to show, with the size of each of its pages in points,
+    // read beforehand (the engine takes a while for them on a long
+    // document); none shows an empty view.
+    void setDocument(QPdfDocument *document, const QList<QSizeF> &pagePoints);
+    int pageCount() const { return int(m_pagePoints.size()); }
+    QSizeF pagePointSize(int page) const { return m_pagePoints.value(page); }
+
+    // The page most in sight (from 0); -1 without a document.
+    int currentPage() const { return m_currentPage; }
+    // Scrolls so that the top of the page is at the top of the view.
+    void showPage(int page);
+
+    ZoomMode zoomMode() const { return m_zoomMode; }
+    void setZoomMode(ZoomMode mode);
+    // The zoom in effect on the current page (1 = its printed size), in the fit modes too.
+    qreal zoomFactor() const;
     // Sets a custom zoom so that the document point under `anchor` (in the
     // viewport) stays there.
     void zoomAround(qreal factor, QPointF anchor);
+
+    // Quarter turns clockwise, 0 to 3, of every page; the current page stays in sight.
+    int rotation() const { return m_rotation; }
+    void setRotation(int quarterTurns);
 
     // The hits to paint; `current` (an index into them, or -1) stands out.
     void setHighlights(DocumentFinder *finder, qsizetype current);
     // Scrolls so that the finder's hit is in sight, a little below the top.
     void scrollToHit(qsizetype index);
 
-    // Where a page lies in the view's whole document, in pixels, as the view
-    // lays the pages out: one below the other, centred, with its margins
-    // and spacing.
-    QRect pageGeometry(int page) const;
-    QList<QRect> pageGeometries() const;
-    // A rectangle in a page's points, in the viewport's pixels.
+    // Where a page lies in the whole document, in pixels: one below the
+    // other, centred, in its turned shape.
+    QRect pageGeometry(int page) const { return m_geometries.value(page); }
+    // From a page's points to the viewport's pixels, with the page's turn.
+    QTransform pageToViewport(int page) const;
     QRectF toViewport(int page, const QRectF &points) const;
 
     // The selected text, empty when none.
@@ -41,15 +81,22 @@ public:
     void selectPage(int page);
     void clearSelection();
 
-    // The page under a viewport point and the point in that page's points.
+    // The page under a viewport point, or the one above the gap it is in,
+    // and the point in that page's points.
     std::optional<std::pair<int, QPointF>> pageAt(QPointF viewportPoint) const;
 
+    // Whether the page's picture at its present size and turn has come from the renderer.
+    bool isPageRendered(int page) const;
+
 signals:
+    void currentPageChanged(int page);
+    // The zoom in effect changed: by a command, a turn, or the view's size in a fit mode.
+    void zoomChanged();
     void selectionChanged();
     void contextMenuRequested(QPoint globalPosition);
     // Ctrl and the wheel: `notches` up (positive) or down at `anchor`.
     void wheelZoomRequested(qreal notches, QPointF anchor);
-    void resized();
+    void rotationChanged();
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
@@ -59,14 +106,48 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
-    QSize pagePixelSize(int page) const;
-    QRectF toViewport(const QRect &geometry, const QSizeF &pagePoints, const QRectF &points) const;
-    void readPageSizes();
-    void paintSelection(QPainter &painter, const QList<QRect> &pages) const;
+    // A page's picture as rendered: its size in device pixels and its turn.
+    struct Picture
+    {
+        QImage image;
+        QSize size;
+        int rotation = 0;
+    };
 
+    QSizeF turnedPoints(int page) const;
+    QSize pagePixelSize(int page) const;
+    // The size to render a page at, in device pixels.
+    QSize pictureSize(int page) const;
+    void layOutPages();
+    QPoint scrollOffset() const;
+    void updateCurrentPage();
+    void requestPagesInSight();
+    void pageRendered(int page, QSize size, const QImage &image, int rotation);
+    void dropPicturesOutOfSight(int first, int last);
+    std::pair<int, int> pagesInSight() const;
+    void paintHits(QPainter &painter, int first, int last);
+    void paintSelection(QPainter &painter) const;
+    void renewRenderer();
+
+    QPointer<QPdfDocument> m_document;
     QList<QSizeF> m_pagePoints;
+    QList<QRect> m_geometries;
+    QSize m_documentSize;
+    int m_currentPage = -1;
+    ZoomMode m_zoomMode = ZoomMode::FitWidth;
+    qreal m_factor = 1.0;
+    int m_rotation = 0;
+
+    // One renderer for each document: Qt's keeps a request it could not
+    // serve pending for ever, and would answer a later one with it.
+    std::unique_ptr<QPdfPageRenderer> m_renderer;
+    QHash<int, Picture> m_pictures;
+    // The pictures asked for and not yet come: page, size and turn.
+    QHash<int, Picture> m_requested;
+
     DocumentFinder *m_finder = nullptr;
     qsizetype m_current = -1;
     // The drag that selects: where it began, and what it holds.

@@ -6,46 +6,21 @@
 
 #include <QBuffer>
 #include <QPdfBookmarkModel>
-#include <QGuiApplication>
 #include <QPdfDocument>
-#include <QPdfPageNavigator>
 #include <QPdfPageRenderer>
-#include <QPdfView>
-#include <QScreen>
-#include <QScrollBar>
 
 QtPdfBackend::QtPdfBackend()
-    : m_document(new QPdfDocument(this)),
+    : m_loader(new DocumentLoader(this)),
       m_finder(new DocumentFinder(this)),
       m_outline(new QPdfBookmarkModel(this))
 {
-    m_finder->setDocument(m_document);
-    m_outline->setDocument(m_document);
-    // A document opened or closed takes the old hits and thumbnails with it.
-    connect(m_document, &QPdfDocument::statusChanged, m_finder, &DocumentFinder::clear);
-    connect(m_document, &QPdfDocument::statusChanged, this, &QtPdfBackend::renewThumbnails);
-}
-
-// Qt's page renderer keeps a request that its thread found with no document
-// ready as pending for ever, and answers a later request of the same page
-// and size with it. A renderer of its own for each document keeps none of
-// that, nor a picture of the document before.
-void QtPdfBackend::renewThumbnails()
-{
-    // Waits for the thumbnail being rendered, if any: one small picture.
-    m_thumbnails.reset();
-    if (m_document->status() != QPdfDocument::Status::Ready)
-        return;
-    m_thumbnails = std::make_unique<QPdfPageRenderer>();
-    m_thumbnails->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
-    m_thumbnails->setDocument(m_document);
-    connect(m_thumbnails.get(), &QPdfPageRenderer::pageRendered, this,
-            [this](int page, QSize, const QImage &image) { emit thumbnailRendered(page, image); });
+    connect(m_loader, &DocumentLoader::opened, this, &QtPdfBackend::opened);
 }
 
 QtPdfBackend::~QtPdfBackend()
 {
-    // A view never taken into a widget is still ours.
+    // Those that use the document go before it; a view never taken into a widget is still ours.
+    showDocument(nullptr, {});
     if (m_view && !m_view->parent())
         delete m_view;
 }
@@ -64,143 +39,144 @@ QImage QtPdfBackend::renderDocument(const QByteArray &pdf, QSize size)
 
 QWidget *QtPdfBackend::view()
 {
+    return pageView();
+}
+
+PageView *QtPdfBackend::pageView()
+{
     if (!m_view) {
         m_view = new PageView(nullptr);
-        m_view->setPageMode(QPdfView::PageMode::MultiPage);
-        m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-        m_view->setDocument(m_document);
-        connect(m_view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
-                &ViewerBackend::currentPageChanged);
-        connect(m_view, &QPdfView::zoomFactorChanged, this, &ViewerBackend::zoomChanged);
-        connect(m_view, &QPdfView::zoomModeChanged, this, &ViewerBackend::zoomChanged);
-        connect(m_view, &PageView::resized, this, &ViewerBackend::zoomChanged);
+        connect(m_view, &PageView::currentPageChanged, this, &ViewerBackend::currentPageChanged);
+        connect(m_view, &PageView::zoomChanged, this, &ViewerBackend::zoomChanged);
         connect(m_view, &PageView::wheelZoomRequested, this, &ViewerBackend::wheelZoomRequested);
         connect(m_view, &PageView::selectionChanged, this, &ViewerBackend::selectionChanged);
         connect(m_view, &PageView::contextMenuRequested, this, &ViewerBackend::contextMenuRequested);
+        // Thumbnails asked for before a turn would come upright.
+        connect(m_view, &PageView::rotationChanged, this, [this] {
+            renewThumbnails();
+            emit rotationChanged();
+        });
         connect(m_finder, &DocumentFinder::hitsChanged, m_view->viewport(), qOverload<>(&QWidget::update));
         m_view->setHighlights(m_finder, -1);
     }
     return m_view;
 }
 
-QString QtPdfBackend::load(const QString &path)
+void QtPdfBackend::load(const QString &path)
 {
-    view();
-    m_finder->setFile(path);
-    const QPdfDocument::Error error = m_document->load(path);
-    if (error == QPdfDocument::Error::None)
-        return QString();
-    m_document->close();
-    return ProbeAnswer::reasonText(ProbeAnswer::reasonOf(error));
+    m_openingFile = path;
+    m_loader->open(path);
+}
+
+void QtPdfBackend::opened(const DocumentLoader::Opened &result)
+{
+    if (!result.document) {
+        emit loaded(ProbeAnswer::reasonText(ProbeAnswer::reasonOf(result.error)));
+        return;
+    }
+    // Find reads the pages' texts from the file, in helper processes.
+    m_finder->setFile(m_openingFile);
+    showDocument(result.document, result.pagePoints);
+    emit loaded(QString());
+}
+
+// Everything that reads the document is handed the new one (or none)
+// before the old one goes: the renderers' threads may be reading it.
+void QtPdfBackend::showDocument(QPdfDocument *document, const QList<QSizeF> &pagePoints)
+{
+    std::unique_ptr<QPdfDocument> old = std::move(m_document);
+    m_document.reset(document);
+    m_thumbnails.reset();
+    if (document || m_view)
+        pageView()->setDocument(document, pagePoints);
+    m_finder->setDocument(document);
+    m_outline->setDocument(document);
+    renewThumbnails();
+}
+
+void QtPdfBackend::renewThumbnails()
+{
+    // Waits for the thumbnail being rendered, if any: one small picture.
+    m_thumbnails.reset();
+    if (!m_document)
+        return;
+    m_thumbnails = std::make_unique<QPdfPageRenderer>();
+    m_thumbnails->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
+    m_thumbnails->setDocument(m_document.get());
+    connect(m_thumbnails.get(), &QPdfPageRenderer::pageRendered, this,
+            [this](int page, QSize, const QImage &image) { emit thumbnailRendered(page, image); });
 }
 
 void QtPdfBackend::close()
 {
-    m_document->close();
+    m_loader->cancel();
+    showDocument(nullptr, {});
 }
 
 int QtPdfBackend::pageCount() const
 {
-    return m_document->status() == QPdfDocument::Status::Ready ? m_document->pageCount() : 0;
+    return m_view && m_document ? m_view->pageCount() : 0;
 }
 
 int QtPdfBackend::currentPage() const
 {
-    return m_view ? m_view->pageNavigator()->currentPage() : 0;
+    return m_view ? qMax(0, m_view->currentPage()) : 0;
 }
 
 void QtPdfBackend::showPage(int page)
 {
-    QPdfPageNavigator *navigator = m_view->pageNavigator();
-    // The view scrolls only when the navigator's page changes: to show the
-    // top of the current page again, step off it first.
-    if (navigator->currentPage() == page) {
-        if (pageCount() < 2) {
-            m_view->verticalScrollBar()->setValue(0);
-            return;
-        }
-        navigator->jump(page == 0 ? 1 : 0, QPointF(), m_view->zoomFactor());
-    }
-    navigator->jump(page, QPointF(), m_view->zoomFactor());
+    pageView()->showPage(page);
 }
 
 ViewerBackend::ZoomMode QtPdfBackend::zoomMode() const
 {
-    switch (m_view ? m_view->zoomMode() : QPdfView::ZoomMode::FitToWidth) {
-    case QPdfView::ZoomMode::FitToWidth:
-        return ZoomMode::FitWidth;
-    case QPdfView::ZoomMode::FitInView:
-        return ZoomMode::FitPage;
-    case QPdfView::ZoomMode::Custom:
-        break;
-    }
-    return ZoomMode::Custom;
+    return m_view ? m_view->zoomMode() : ZoomMode::FitWidth;
 }
 
 void QtPdfBackend::setZoomMode(ZoomMode mode)
 {
-    switch (mode) {
-    case ZoomMode::FitWidth:
-        m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-        break;
-    case ZoomMode::FitPage:
-        m_view->setZoomMode(QPdfView::ZoomMode::FitInView);
-        break;
-    case ZoomMode::Custom:
-        m_view->setZoomMode(QPdfView::ZoomMode::Custom);
-        break;
-    }
+    pageView()->setZoomMode(mode);
 }
 
 qreal QtPdfBackend::zoomFactor() const
 {
-    if (!m_view || m_view->zoomMode() == QPdfView::ZoomMode::Custom || pageCount() == 0)
-        return m_view ? m_view->zoomFactor() : 1.0;
-    // The view keeps its factor to itself in the fit modes: work it out as
-    // the view does, from the current page and the room the margins leave.
-    const QMargins margins = m_view->documentMargins();
-    const QSizeF room(m_view->viewport()->width() - margins.left() - margins.right(),
-                      m_view->viewport()->height() - m_view->pageSpacing());
-    const QSizeF page = m_document->pagePointSize(currentPage())
-                        * (QGuiApplication::primaryScreen()->logicalDotsPerInch() / 72.0);
-    if (page.isEmpty())
-        return m_view->zoomFactor();
-    const qreal toWidth = room.width() / page.width();
-    if (m_view->zoomMode() == QPdfView::ZoomMode::FitToWidth)
-        return toWidth;
-    return qMin(toWidth, room.height() / page.height());
+    return m_view ? m_view->zoomFactor() : 1.0;
 }
 
 void QtPdfBackend::setZoomFactor(qreal factor)
 {
-    zoomAround(factor, QRectF(m_view->viewport()->rect()).center());
+    zoomAround(factor, QRectF(pageView()->viewport()->rect()).center());
 }
 
 void QtPdfBackend::zoomAround(qreal factor, QPointF anchor)
 {
-    // From a fit mode, the factor in effect is the one to scale from.
-    const qreal before = zoomFactor();
-    if (m_view->zoomMode() != QPdfView::ZoomMode::Custom) {
-        m_view->setZoomMode(QPdfView::ZoomMode::Custom);
-        m_view->setZoomFactor(before);
-    }
-    m_view->zoomAround(factor, anchor);
+    pageView()->zoomAround(factor, anchor);
+}
+
+int QtPdfBackend::rotation() const
+{
+    return m_view ? m_view->rotation() : 0;
+}
+
+void QtPdfBackend::setRotation(int quarterTurns)
+{
+    pageView()->setRotation(quarterTurns);
 }
 
 QSizeF QtPdfBackend::pagePointSize(int page) const
 {
-    return m_document->pagePointSize(page);
+    return m_view ? m_view->pagePointSize(page) : QSizeF();
 }
 
 QImage QtPdfBackend::renderPage(int page, QSize size)
 {
-    return m_document->render(page, size);
+    return m_document ? m_document->render(page, size) : QImage();
 }
 
 void QtPdfBackend::showHit(qsizetype index)
 {
-    m_view->setHighlights(m_finder, index);
-    m_view->scrollToHit(index);
+    pageView()->setHighlights(m_finder, index);
+    pageView()->scrollToHit(index);
 }
 
 QString QtPdfBackend::selectedText() const
@@ -210,7 +186,7 @@ QString QtPdfBackend::selectedText() const
 
 void QtPdfBackend::selectPage(int page)
 {
-    m_view->selectPage(page);
+    pageView()->selectPage(page);
 }
 
 QAbstractItemModel *QtPdfBackend::outline()
@@ -225,6 +201,7 @@ int QtPdfBackend::outlinePage(const QModelIndex &entry) const
 
 void QtPdfBackend::renderThumbnail(int page, QSize size)
 {
-    if (m_thumbnails && page >= 0 && page < pageCount() && !size.isEmpty())
-        m_thumbnails->requestPage(page, size);
+    if (!m_thumbnails || page < 0 || page >= pageCount() || size.isEmpty())
+        return;
+    m_thumbnails->requestPage(page, size, PageView::renderOptions(rotation()));
 }

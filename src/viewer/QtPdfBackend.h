@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/DocumentLoader.h"
 #include "viewer/ViewerBackend.h"
 
 #include <QPointer>
@@ -11,8 +12,8 @@ class QPdfDocument;
 class QPdfPageRenderer;
 class PageView;
 
-// The viewer backend over Qt PDF: a QPdfDocument shown in a PageView (Qt
-// PDF's view), all pages one below the other.
+// The viewer backend over Qt PDF: a QPdfDocument, opened in the background,
+// shown in a PageView, all pages one below the other.
 class QtPdfBackend : public ViewerBackend
 {
     Q_OBJECT
@@ -23,7 +24,7 @@ public:
 
     QImage renderDocument(const QByteArray &pdf, QSize size) override;
     QWidget *view() override;
-    QString load(const QString &path) override;
+    void load(const QString &path) override;
     void close() override;
     int pageCount() const override;
     int currentPage() const override;
@@ -33,6 +34,8 @@ public:
     qreal zoomFactor() const override;
     void setZoomFactor(qreal factor) override;
     void zoomAround(qreal factor, QPointF anchor) override;
+    int rotation() const override;
+    void setRotation(int quarterTurns) override;
     QSizeF pagePointSize(int page) const override;
     QImage renderPage(int page, QSize size) override;
     DocumentFinder *finder() override { return m_finder; }
@@ -44,12 +47,20 @@ public:
     void renderThumbnail(int page, QSize size) override;
 
 private:
+    void opened(const DocumentLoader::Opened &result);
+    void showDocument(QPdfDocument *document, const QList<QSizeF> &pagePoints);
     void renewThumbnails();
+    PageView *pageView();
 
-    QPdfDocument *m_document;
+    DocumentLoader *m_loader;
+    QString m_openingFile; // the file m_loader opens
+    // The document shown, or none.
+    std::unique_ptr<QPdfDocument> m_document;
     DocumentFinder *m_finder;
     QPdfBookmarkModel *m_outline;
-    // Renders the thumbnails in a thread of its own; one for each document opened.
+    // Renders the thumbnails in a thread of its own; one for each document
+    // opened, as Qt's renderer keeps a request it could not serve pending
+    // for ever and answers a later request of the same page and size with it.
     std::unique_ptr<QPdfPageRenderer> m_thumbnails;
     QPointer<PageView> m_view;
 };

@@ -100,6 +100,11 @@ SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
     connect(m_thumbnails->verticalScrollBar(), &QScrollBar::valueChanged, m_sightCheck, qOverload<>(&QTimer::start));
     m_thumbnails->viewport()->installEventFilter(this);
     connect(&m_backend, &ViewerBackend::thumbnailRendered, this, &SidePane::thumbnailRendered);
+    // Turned pages have turned thumbnails: each placeholder in its new shape, rendered anew.
+    connect(&m_backend, &ViewerBackend::rotationChanged, this, [this] {
+        if (m_thumbnails->count() > 0)
+            showDocument();
+    });
 }
 
 bool SidePane::eventFilter(QObject *watched, QEvent *event)
@@ -118,7 +123,8 @@ void SidePane::showDocument()
     QHash<QSize, QIcon> placeholders;
     m_shapes.reserve(count);
     for (int page = 0; page < count; ++page) {
-        const QSize shape = thumbnailShape(m_backend.pagePointSize(page));
+        const QSizeF points = m_backend.pagePointSize(page);
+        const QSize shape = thumbnailShape(m_backend.rotation() % 2 ? points.transposed() : points);
         m_shapes.append(shape);
         auto icon = placeholders.find(shape);
         if (icon == placeholders.end())

@@ -12,8 +12,8 @@ class ViewerBackend;
 
 // The viewer's side pane: the pages as thumbnails («Миниатюры страниц») and,
 // for a document that has one, its outline («Оглавление»). A click on either
-// asks for that page. Thumbnails are rendered in the background, and only
-// those that come into sight.
+// asks for that page. Thumbnails are rendered in the background, turned
+// as the pages are, and only those that come into sight.
 class SidePane : public QTabWidget
 {
     Q_OBJECT

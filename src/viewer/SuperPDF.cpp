@@ -67,6 +67,7 @@ TSuperPDF::TSuperPDF(QWidget *owner, const QList<BackendFactory> &candidates)
     connect(FControl, &ViewerControl::cancelRequested, m_probe, &DocumentProbe::cancel);
     connect(FControl, &ViewerControl::printRequested, this, &TSuperPDF::PrintWithDialog);
     connect(FControl, &ViewerControl::saveCopyRequested, this, &TSuperPDF::saveCopy);
+    connect(FBackend.get(), &ViewerBackend::loaded, this, &TSuperPDF::showLoaded);
     connect(m_probe, &DocumentProbe::finished, this, [this](const QString &path, const DocumentProbe::Verdict &verdict) {
         if (path == m_loadedPath)
             openProbed(path, verdict);
@@ -109,6 +110,7 @@ void TSuperPDF::LoadFileAt(const QString &path, int page, const QString &text)
 {
     rememberShownPlace();
     m_loadedPath = path;
+    m_loading = false;
     m_startPage = page;
     m_startText = text;
     if (const auto verdict = m_probe->cached(path)) {
@@ -121,18 +123,29 @@ void TSuperPDF::LoadFileAt(const QString &path, int page, const QString &text)
 
 bool TSuperPDF::isOpening() const
 {
-    return FControl->isShowingOpening();
+    return m_loading || FControl->isShowingOpening();
 }
 
 void TSuperPDF::openProbed(const QString &path, const DocumentProbe::Verdict &verdict)
 {
-    QString reason = verdict.reason;
-    if (verdict.accepted) {
-        // The engine has read this very file in the helper and come back.
-        reason = FBackend->load(path);
-        if (reason.isEmpty() && FBackend->pageCount() == 0)
-            reason = ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
+    if (!verdict.accepted) {
+        showLoaded(verdict.reason);
+        return;
     }
+    // The engine has read this very file in the helper and come back; the
+    // viewer reads it in the background, the document shown before staying
+    // meanwhile.
+    m_loading = true;
+    FBackend->load(path);
+}
+
+void TSuperPDF::showLoaded(const QString &loadFailure)
+{
+    m_loading = false;
+    const QString path = m_loadedPath;
+    QString reason = loadFailure;
+    if (reason.isEmpty() && FBackend->pageCount() == 0)
+        reason = ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
     if (reason.isEmpty()) {
         FControl->showDocument();
         m_shownPath = path;
@@ -152,7 +165,8 @@ void TSuperPDF::rememberShownPlace()
 {
     if (m_shownPath.isEmpty() || shownPageCount() == 0)
         return;
-    m_places.remember(m_shownPath, {FBackend->currentPage(), FBackend->zoomMode(), FBackend->zoomFactor()});
+    m_places.remember(m_shownPath,
+                      {FBackend->currentPage(), FBackend->zoomMode(), FBackend->zoomFactor(), FBackend->rotation()});
     m_shownPath.clear();
 }
 
@@ -161,6 +175,7 @@ void TSuperPDF::restorePlace(const QString &path)
     const auto place = m_places.placeOf(path);
     if (!place)
         return;
+    FBackend->setRotation(place->rotation);
     if (place->mode == ViewerBackend::ZoomMode::Custom)
         FBackend->setZoomFactor(ZoomLevels::bounded(place->factor));
     else

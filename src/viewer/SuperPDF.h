@@ -77,6 +77,8 @@ signals:
 
 private:
     void openProbed(const QString &path, const DocumentProbe::Verdict &verdict);
+    // The file asked for last is open in the backend, or cannot be: why.
+    void showLoaded(const QString &reason);
     void rememberShownPlace();
     void restorePlace(const QString &path);
     static bool isUsable(ViewerBackend &backend);
@@ -86,6 +88,8 @@ private:
     std::unique_ptr<ViewerBackend> FBackend;
     QPointer<ViewerControl> FControl;
     QString m_loadedPath;
+    // The backend is opening m_loadedPath.
+    bool m_loading = false;
     // Where LoadFileAt wants the document shown once it is open.
     int m_startPage = 0;
     QString m_startText;

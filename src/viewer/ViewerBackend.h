@@ -32,10 +32,10 @@ public:
     // caller takes it into a widget of its own.
     virtual QWidget *view() = 0;
 
-    // Opens a file for the view. Returns why it cannot be shown, in Russian,
-    // or an empty text when it opened.
-    virtual QString load(const QString &path) = 0;
-    // Shows no document.
+    // Starts opening a file for the view; loaded() follows, unless another
+    // load or a close comes first. The document shown before stays meanwhile.
+    virtual void load(const QString &path) = 0;
+    // Shows no document, and drops an opening under way.
     virtual void close() = 0;
 
     virtual int pageCount() const = 0;
@@ -53,6 +53,12 @@ public:
     // view's viewport) where it is.
     virtual void zoomAround(qreal factor, QPointF anchor) = 0;
 
+    // Quarter turns clockwise (0 to 3) of every page in the view; the
+    // current page stays in sight.
+    virtual int rotation() const = 0;
+    virtual void setRotation(int quarterTurns) = 0;
+
+    // The page's size as printed, not turned.
     virtual QSizeF pagePointSize(int page) const = 0;
     // The page at `size` pixels; may be transparent where the page is blank.
     virtual QImage renderPage(int page, QSize size) = 0;
@@ -73,18 +79,23 @@ public:
     // reads no outlines. It empties itself when the document goes.
     virtual QAbstractItemModel *outline() = 0;
     virtual int outlinePage(const QModelIndex &entry) const = 0;
-    // Renders a page at `size` pixels away from the GUI thread; thumbnailRendered
-    // follows, unless another document is opened first.
+    // Renders a page at `size` pixels, turned as the view's pages are, away
+    // from the GUI thread; thumbnailRendered follows, unless another document
+    // is opened or the pages are turned first.
     virtual void renderThumbnail(int page, QSize size) = 0;
 
 signals:
+    // A file asked for by load() is open, or it cannot be: why, in Russian.
+    void loaded(const QString &reason);
     void currentPageChanged(int page);
     void selectionChanged();
     // The user asked for the view's context menu at a point of the screen.
     void contextMenuRequested(QPoint globalPosition);
-    // The zoom in effect changed: by a command, or the view's size in a fit mode.
+    // The zoom in effect changed: by a command, a turn, or the view's size in a fit mode.
     void zoomChanged();
     // The user asked to zoom with the mouse (Ctrl and the wheel) at `anchor`.
     void wheelZoomRequested(qreal notches, QPointF anchor);
+    // The pages were turned.
+    void rotationChanged();
     void thumbnailRendered(int page, const QImage &image);
 };

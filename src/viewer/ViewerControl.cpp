@@ -67,6 +67,12 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
                              {QKeySequence(Qt::CTRL | Qt::Key_0)});
     m_fitWidth = addCommand(QStringLiteral("fit-width"), ViewerToolBar::FitWidthText, {});
     m_fitPage = addCommand(QStringLiteral("fit-page"), ViewerToolBar::FitPageText, {});
+    // Ctrl and an arrow turn the pages, as in other PDF readers; a text
+    // field keeps these keys for moving by words.
+    m_rotateLeft = addCommand(QStringLiteral("rotate-left"), QStringLiteral("Повернуть влево"),
+                              {QKeySequence(Qt::CTRL | Qt::Key_Left)});
+    m_rotateRight = addCommand(QStringLiteral("rotate-right"), QStringLiteral("Повернуть вправо"),
+                               {QKeySequence(Qt::CTRL | Qt::Key_Right)});
     m_find = addCommand(QStringLiteral("find"), QStringLiteral("Найти в документе"), {QKeySequence::Find});
     m_findNext = addCommand(QStringLiteral("next-page"), QStringLiteral("Найти далее"), {QKeySequence::FindNext});
     m_findPrevious = addCommand(QStringLiteral("prev-page"), QStringLiteral("Найти ранее"),
@@ -94,6 +100,8 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     m_contextMenu->addSeparator();
     m_contextMenu->addAction(m_find);
     m_contextMenu->addSeparator();
+    m_contextMenu->addActions({m_rotateLeft, m_rotateRight});
+    m_contextMenu->addSeparator();
     m_contextMenu->addActions({m_print, m_saveCopy});
     connect(&m_backend, &ViewerBackend::contextMenuRequested, this, [this](QPoint at) {
         if (isShowingDocument())
@@ -111,6 +119,8 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     connect(m_fitWidth, &QAction::triggered, this, fitWidth);
     connect(m_fitPage, &QAction::triggered, this,
             [this] { keepingPage([this] { m_backend.setZoomMode(ViewerBackend::ZoomMode::FitPage); }); });
+    connect(m_rotateLeft, &QAction::triggered, this, [this] { rotate(-1); });
+    connect(m_rotateRight, &QAction::triggered, this, [this] { rotate(1); });
     connect(m_find, &QAction::triggered, this, &ViewerControl::openFind);
     connect(m_findNext, &QAction::triggered, this, [this] { stepHit(1); });
     connect(m_findPrevious, &QAction::triggered, this, [this] { stepHit(-1); });
@@ -119,7 +129,7 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_toolBar = new ViewerToolBar({m_sidePaneAction, m_firstPage, m_previousPage, m_nextPage, m_lastPage, m_zoomOut, m_zoomIn,
-                                   m_fitWidth, m_fitPage, m_find},
+                                   m_fitWidth, m_fitPage, m_rotateRight, m_find},
                                   this);
     connect(m_toolBar, &ViewerToolBar::pageRequested, this, &ViewerControl::goToPage);
     connect(m_toolBar, &ViewerToolBar::zoomRequested, this, &ViewerControl::zoomTo);
@@ -297,6 +307,8 @@ void ViewerControl::showOpening(const QString &path)
 
 void ViewerControl::showDocument()
 {
+    // The search of the document before goes with it.
+    closeFind();
     showPane(m_view);
     m_backend.showPage(0);
     m_sidePane->showDocument();
@@ -379,7 +391,7 @@ void ViewerControl::updateCommands()
     m_nextPage->setEnabled(shown && page < last);
     m_lastPage->setEnabled(shown);
     const bool canFind = shown && m_backend.finder();
-    for (QAction *action : {m_fitWidth, m_fitPage, m_zoomReset})
+    for (QAction *action : {m_fitWidth, m_fitPage, m_zoomReset, m_rotateLeft, m_rotateRight})
         action->setEnabled(shown);
     m_find->setEnabled(canFind);
     m_copy->setEnabled(shown && !m_backend.selectedText().isEmpty());
@@ -410,6 +422,14 @@ void ViewerControl::keepingPage(const std::function<void()> &changeZoom)
     const int page = m_backend.currentPage();
     changeZoom();
     m_backend.showPage(page);
+    updateCommands();
+}
+
+void ViewerControl::rotate(int quarterTurns)
+{
+    if (!isShowingDocument())
+        return;
+    m_backend.setRotation(m_backend.rotation() + quarterTurns);
     updateCommands();
 }
 

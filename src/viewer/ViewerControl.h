@@ -19,7 +19,8 @@ class ViewerToolBar;
 // the view's place, the note that a document is being opened or the message
 // that it cannot be shown. It holds the viewer's commands; their keys act
 // while the focus is anywhere in the control, the pages included:
-// Home/End, PgUp/PgDn/Space, Ctrl++/Ctrl+-/Ctrl+0, Ctrl+F, F3/Shift+F3, F9.
+// Home/End, PgUp/PgDn/Space, Ctrl++/Ctrl+-/Ctrl+0, Ctrl+Left/Ctrl+Right
+// (turning the pages), Ctrl+F, F3/Shift+F3, F9.
 // Beside the pages, the side pane of thumbnails and outline, shown or
 // hidden by F9 and kept so, with its width, from one run to the next.
 class ViewerControl : public QWidget
@@ -71,6 +72,9 @@ public:
     QAction *zoomInAction() const { return m_zoomIn; }
     QAction *zoomOutAction() const { return m_zoomOut; }
     QAction *zoomResetAction() const { return m_zoomReset; }
+    // A quarter turn of every page, anticlockwise and clockwise.
+    QAction *rotateLeftAction() const { return m_rotateLeft; }
+    QAction *rotateRightAction() const { return m_rotateRight; }
     QAction *findAction() const { return m_find; }
     QAction *findNextAction() const { return m_findNext; }
     QAction *findPreviousAction() const { return m_findPrevious; }
@@ -83,7 +87,7 @@ public:
     SidePane *sidePane() const { return m_sidePane; }
     // Stores whether the side pane is wanted and its width, for the next run.
     void storeSidePane() const;
-    // The page's context menu: copy, select all, find, print, save a copy.
+    // The page's context menu: copy, select all, find, turn, print, save a copy.
     QMenu *contextMenu() const { return m_contextMenu; }
     ViewerToolBar *toolBar() const { return m_toolBar; }
     QPushButton *cancelOpeningButton() const { return m_cancelOpening; }
@@ -107,6 +111,7 @@ private:
     void updateCommands();
     bool isShowingDocument() const;
     void zoomTo(qreal factor);
+    void rotate(int quarterTurns);
     void keepingPage(const std::function<void()> &changeZoom);
     void openFind();
     void searchFor(const QString &text, int fromPage);
@@ -125,6 +130,8 @@ private:
     QAction *m_zoomReset;
     QAction *m_fitWidth;
     QAction *m_fitPage;
+    QAction *m_rotateLeft;
+    QAction *m_rotateRight;
     QAction *m_find;
     QAction *m_findNext;
     QAction *m_findPrevious;

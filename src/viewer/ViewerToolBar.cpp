@@ -71,6 +71,7 @@ ViewerToolBar::ViewerToolBar(const Commands &commands, QWidget *parent) : QToolB
 
     addAction(commands.zoomIn);
     addSeparator();
+    addAction(commands.rotate);
     addAction(commands.find);
     showPage(0, 0);
     showZoom(1.0, false);

@@ -10,7 +10,7 @@ class QLineEdit;
 // The viewer's toolbar, as a reader has it: the side pane, first, previous, next and last
 // page, the page field («Страница», the number typed and Enter) with «из N»,
 // the zoom box («Масштаб»: 50–400 %, «По ширине», «Страница целиком», or a
-// percentage typed), zoom out and in, and find.
+// percentage typed), zoom out and in, turning the pages, and find.
 class ViewerToolBar : public QToolBar
 {
     Q_OBJECT
@@ -27,6 +27,7 @@ public:
         QAction *zoomIn;
         QAction *fitWidth;
         QAction *fitPage;
+        QAction *rotate;
         QAction *find;
     };
 

@@ -28,10 +28,10 @@ class CountingBackend : public QtPdfBackend
 {
 public:
     explicit CountingBackend(QStringList *loads) : m_loads(loads) {}
-    QString load(const QString &path) override
+    void load(const QString &path) override
     {
         m_loads->append(path);
-        return QtPdfBackend::load(path);
+        QtPdfBackend::load(path);
     }
 
 private:

@@ -165,8 +165,10 @@ private slots:
 
         QElapsedTimer again;
         again.start();
+        // Answered at once: no «Открывается…», only the viewer's own reading of the file.
         shown.LoadFile(good);
-        QVERIFY(!shown.isOpening()); // answered at once
+        QVERIFY(!shown.Control()->isShowingOpening());
+        QTRY_VERIFY(!shown.isOpening());
         QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 2"));
         shown.LoadFile(hanging);
         QVERIFY(!shown.isOpening());
@@ -199,6 +201,22 @@ private slots:
         QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 4"));
         QTest::qWait(100);
         QCOMPARE(finished.size(), 1);
+
+        // Files the probe knows are read by the viewer in the background:
+        // there too the file asked for last is the one shown.
+        const QString other = file(QStringLiteral("other.pdf"));
+        QVERIFY(TestPdfs::writeDocument(other, 7));
+        QVERIFY(openAndWait(shown, other));
+        finished.clear();
+        shown.LoadFile(good);
+        shown.LoadFile(other);
+        shown.LoadFile(good);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toString(), good);
+        QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 4"));
+        QTest::qWait(100);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(shown.backend().pageCount(), 4);
     }
 };
 

@@ -27,8 +27,10 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTransform>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -194,6 +196,10 @@ private slots:
         QVERIFY(searched());
         QCOMPARE(count(), QStringLiteral("1 из 4"));
         QCOMPARE(currentHitPage(), 0);
+        // Ctrl+Left in the field moves by words; it turns the pages only from elsewhere.
+        QTest::keyClick(field, Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(field->cursorPosition(), 0);
+        QCOMPARE(m_viewer->backend().rotation(), 0);
 
         // F3 on; with the focus back in the page F3 works as well.
         QTest::keyClick(field, Qt::Key_F3);
@@ -296,6 +302,102 @@ private slots:
         QVERIFY(!control()->copyAction()->isEnabled());
     }
 
+    // Turned by the keys with the focus in the page, the pages change shape;
+    // the first line of page 1 shows at the edge where the turn takes the
+    // page's top, its hit is marked over the rendered letters, and a drag
+    // along it selects it.
+    void turnedPagesKeepTheirText_data()
+    {
+        QTest::addColumn<QList<Qt::Key>>("keys");
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<Qt::Edge>("edge");
+        QTest::newRow("right") << QList<Qt::Key>{Qt::Key_Right} << 1 << Qt::RightEdge;
+        QTest::newRow("right twice") << QList<Qt::Key>{Qt::Key_Right, Qt::Key_Right} << 2 << Qt::BottomEdge;
+        QTest::newRow("left") << QList<Qt::Key>{Qt::Key_Left} << 3 << Qt::LeftEdge;
+    }
+
+    void turnedPagesKeepTheirText()
+    {
+        QFETCH(QList<Qt::Key>, keys);
+        QFETCH(int, rotation);
+        QFETCH(Qt::Edge, edge);
+        const QSize upright = page()->pageGeometry(0).size();
+        page()->setFocus();
+        for (const Qt::Key key : keys)
+            QTest::keyClick(page(), key, Qt::ControlModifier);
+        QCOMPARE(m_viewer->backend().rotation(), rotation);
+        const QSize turned = page()->pageGeometry(0).size();
+        // Still as wide as the view allows; a quarter turn swaps the sides.
+        QCOMPARE(turned.width(), upright.width());
+        const qreal aspect = qreal(upright.height()) / upright.width();
+        const qreal turnedAspect = qreal(turned.height()) / turned.width();
+        QVERIFY(qAbs(turnedAspect - (rotation % 2 ? 1 / aspect : aspect)) < 0.01);
+
+        // The hit of the first line, where the turn has taken the page's top.
+        control()->findText(QStringLiteral("ёлка и ель"), 0);
+        QVERIFY(searched());
+        QCOMPARE(count(), QStringLiteral("1 из 1"));
+        const QRect hit = page()->toViewport(0, finder()->bounds(0).first()).toAlignedRect();
+        const QRect sheet = page()->pageGeometry(0).translated(-page()->horizontalScrollBar()->value(),
+                                                                -page()->verticalScrollBar()->value());
+        QVERIFY2(sheet.contains(hit), qPrintable(QStringLiteral("%1 %2").arg(hit.width()).arg(hit.height())));
+        QCOMPARE(hit.height() > hit.width(), rotation % 2 == 1);
+        const int quarterAcross = sheet.width() / 4;
+        const int quarterDown = sheet.height() / 4;
+        switch (edge) {
+        case Qt::RightEdge:
+            QVERIFY(hit.left() > sheet.right() - quarterAcross);
+            break;
+        case Qt::BottomEdge:
+            QVERIFY(hit.top() > sheet.bottom() - quarterDown);
+            break;
+        case Qt::LeftEdge:
+            QVERIFY(hit.right() < sheet.left() + quarterAcross);
+            break;
+        default:
+            QFAIL("no such edge");
+        }
+        QVERIFY(page()->viewport()->rect().contains(hit));
+        // The rendered letters lie under the mark, painted over them.
+        QImage shot;
+        QVERIFY(QTest::qWaitFor([&] {
+            if (!page()->isPageRendered(0))
+                return false;
+            shot = page()->viewport()->grab().toImage();
+            return orangePixels(shot, hit) > hit.width() * hit.height() / 2;
+        }));
+        int letters = 0;
+        for (int y = hit.top(); y <= hit.bottom(); ++y)
+            for (int x = hit.left(); x <= hit.right(); ++x)
+                letters += shot.pixelColor(x, y).lightness() < 110 ? 1 : 0;
+        QVERIFY2(letters > hit.width() * hit.height() / 20, qPrintable(QString::number(letters)));
+
+        // A drag along the line, from its first letter to its last, selects it.
+        const QRectF line = finder()->bounds(0).first();
+        const QTransform toView = page()->pageToViewport(0);
+        const QPoint from = toView.map(QPointF(line.left() - 2, line.center().y())).toPoint();
+        const QPoint to = toView.map(QPointF(line.right() + 2, line.center().y())).toPoint();
+        control()->closeFind();
+        QWidget *surface = page()->viewport();
+        QTest::mousePress(surface, Qt::LeftButton, {}, from);
+        QTest::mouseMove(surface, (from + to) / 2);
+        QTest::mouseMove(surface, to);
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, to);
+        QCOMPARE(m_viewer->backend().selectedText().trimmed(), QStringLiteral("Ёлка и ель"));
+
+        // Paging and the whole page in sight go by the turned shape.
+        QTest::keyClick(page(), Qt::Key_PageDown);
+        QCOMPARE(control()->pageText(), QStringLiteral("2 из 4"));
+        QCOMPARE(page()->pageGeometry(1).top() - page()->verticalScrollBar()->value(), PageView::Margin);
+        control()->fitPageAction()->trigger();
+        QCOMPARE(control()->pageText(), QStringLiteral("2 из 4"));
+        const QSize whole = page()->pageGeometry(1).size();
+        const QSize room = page()->viewport()->size() - QSize(2, 2) * PageView::Margin;
+        QVERIFY(whole.width() <= room.width() && whole.height() <= room.height());
+        QVERIFY(whole.width() >= room.width() - 1 || whole.height() >= room.height() - 1);
+        QCOMPARE(m_viewer->backend().rotation(), rotation);
+    }
+
     void theContextMenuOffersTheDocumentsCommands()
     {
         QWidget *surface = page()->viewport();
@@ -308,12 +410,25 @@ private slots:
             if (!action->isSeparator())
                 texts << action->text();
         QCOMPARE(texts, (QStringList{QStringLiteral("Копировать"), QStringLiteral("Выделить всё"),
-                                     QStringLiteral("Найти в документе"), QStringLiteral("Печать…"),
+                                     QStringLiteral("Найти в документе"), QStringLiteral("Повернуть влево"),
+                                     QStringLiteral("Повернуть вправо"), QStringLiteral("Печать…"),
                                      QStringLiteral("Сохранить копию как…")}));
         menu->close();
         // The offscreen platform leaves a closed pop-up active; a desktop does not.
         QApplication::setActiveWindow(control());
         QVERIFY(QTest::qWaitForWindowActive(control()));
+
+        // The turns of the menu act, and undo each other.
+        const auto entry = [menu](const QString &text) {
+            const QList<QAction *> actions = menu->actions();
+            const auto found = std::find_if(actions.cbegin(), actions.cend(),
+                                            [&text](QAction *action) { return action->text() == text; });
+            return found == actions.cend() ? nullptr : *found;
+        };
+        entry(QStringLiteral("Повернуть влево"))->trigger();
+        QCOMPARE(m_viewer->backend().rotation(), 3);
+        entry(QStringLiteral("Повернуть вправо"))->trigger();
+        QCOMPARE(m_viewer->backend().rotation(), 0);
 
         // «Выделить всё» takes the whole text of the page shown.
         control()->selectAllAction()->trigger();
@@ -345,6 +460,7 @@ private slots:
     void opensAtAPageWithTheTextFound()
     {
         m_viewer->LoadFileAt(m_dir.filePath(QStringLiteral("ёлки.pdf")), 2, QStringLiteral("ёлка"));
+        QTRY_VERIFY(!m_viewer->isOpening());
         QVERIFY(control()->isFinding());
         QCOMPARE(control()->findBar()->field()->text(), QStringLiteral("ёлка"));
         QVERIFY(searched());

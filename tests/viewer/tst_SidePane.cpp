@@ -58,6 +58,7 @@ private slots:
     void cleanup();
 
     void thumbnailsComeInSightAndAClickGoesToThePage();
+    void thumbnailsTurnWithThePages();
     void outlineShowsForADocumentThatHasOne();
     void paneStateAndWidthComeBackNextRun();
 
@@ -118,6 +119,34 @@ void TestSidePane::thumbnailsComeInSightAndAClickGoesToThePage()
     QVERIFY(control->isShowingFailure());
     QVERIFY(!pane->isVisible());
     QCOMPARE(thumbnails->count(), 0);
+}
+
+// Turned pages show turned thumbnails: the page's top, its black band, at
+// the right after a clockwise turn; a click still goes to its page.
+void TestSidePane::thumbnailsTurnWithThePages()
+{
+    QVERIFY(TestPdfs::writeDocument(file("five.pdf"), 5));
+    TSuperPDF &viewer = shownViewer();
+    ViewerControl *control = viewer.Control();
+    SidePane *pane = control->sidePane();
+    QVERIFY(openAndWait(viewer, file("five.pdf")));
+    QListWidget *thumbnails = pane->thumbnails();
+    QTRY_VERIFY(pane->isThumbnailRendered(0));
+
+    control->rotateRightAction()->trigger();
+    QCOMPARE(thumbnails->count(), 5);
+    QTRY_VERIFY(pane->isThumbnailRendered(0));
+    const QIcon icon = thumbnails->item(0)->icon();
+    const QImage image = icon.pixmap(icon.availableSizes().constFirst()).toImage();
+    QVERIFY2(image.width() > image.height(), qPrintable(QStringLiteral("%1 x %2").arg(image.width()).arg(image.height())));
+    const int middle = image.height() / 2;
+    QVERIFY(qGray(image.pixel(image.width() - 3, middle)) < 64);
+    QVERIFY(qGray(image.pixel(2, middle)) > 192);
+
+    QListWidgetItem *target = thumbnails->item(3);
+    QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {}, thumbnails->visualItemRect(target).center());
+    QCOMPARE(pageOnScreen(viewer), 3);
+    QCOMPARE(control->pageText(), QStringLiteral("4 из 5"));
 }
 
 void TestSidePane::outlineShowsForADocumentThatHasOne()

@@ -9,6 +9,8 @@
 
 #include "base/GeneralErrorReport.h"
 #include "viewer/DocumentPrinter.h"
+#include "viewer/PageView.h"
+#include "viewer/PdfFileBuilder.h"
 #include "viewer/QtPdfBackend.h"
 #include "viewer/SuperPDF.h"
 #include "viewer/ViewerControl.h"
@@ -24,7 +26,6 @@
 #include <QLineEdit>
 #include <QWidgetAction>
 #include <QPdfDocument>
-#include <QPdfView>
 #include <QWheelEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -58,7 +59,7 @@ public:
         return white;
     }
     QWidget *view() override { return m_real.view(); }
-    QString load(const QString &) override { return QString(); }
+    void load(const QString &) override {}
     void close() override {}
     int pageCount() const override { return 0; }
     int currentPage() const override { return 0; }
@@ -68,6 +69,8 @@ public:
     qreal zoomFactor() const override { return 1; }
     void setZoomFactor(qreal) override {}
     void zoomAround(qreal, QPointF) override {}
+    int rotation() const override { return 0; }
+    void setRotation(int) override {}
     DocumentFinder *finder() override { return nullptr; }
     void showHit(qsizetype) override {}
     QString selectedText() const override { return QString(); }
@@ -149,6 +152,8 @@ private slots:
     void iconsTakeTheThemesInk();
     void keysActWithTheFocusInThePage();
     void remembersWhereEachDocumentWasLeft();
+    void aHugePageIsShownZoomed();
+    void ctrlWheelZoomsAroundThePointer_data();
     void ctrlWheelZoomsAroundThePointer();
     void showsWhyADocumentCannotBeShown_data();
     void showsWhyADocumentCannotBeShown();
@@ -368,6 +373,8 @@ void TestSuperPDF::toolbarFieldsActAndAreNamed()
         QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
     }
     QCOMPARE(viewer.Control()->nextPageAction()->toolTip(), QStringLiteral("Следующая страница (PgDown)"));
+    QVERIFY(bar->actions().contains(viewer.Control()->rotateRightAction()));
+    QCOMPARE(viewer.Control()->rotateRightAction()->toolTip(), QStringLiteral("Повернуть вправо (Ctrl+Right)"));
 }
 
 void TestSuperPDF::iconsTakeTheThemesInk()
@@ -441,8 +448,11 @@ void TestSuperPDF::remembersWhereEachDocumentWasLeft()
     QVERIFY(openAndWait(viewer, file("ten.pdf")));
     viewer.Control()->goToPage(6);
     emit viewer.Control()->toolBar()->zoomRequested(2.0);
+    viewer.Control()->rotateRightAction()->trigger();
     QVERIFY(openAndWait(viewer, file("five.pdf")));
     QCOMPARE(viewer.Control()->pageText(), QStringLiteral("1 из 5"));
+    // Another document starts unturned.
+    QCOMPARE(viewer.backend().rotation(), 0);
     viewer.Control()->fitPageAction()->trigger();
     viewer.GotoLastPage();
     QCOMPARE(pageOnScreen(viewer), 4);
@@ -451,6 +461,7 @@ void TestSuperPDF::remembersWhereEachDocumentWasLeft()
     QCOMPARE(pageOnScreen(viewer), 6);
     QCOMPARE(viewer.backend().zoomMode(), ViewerBackend::ZoomMode::Custom);
     QCOMPARE(viewer.backend().zoomFactor(), 2.0);
+    QCOMPARE(viewer.backend().rotation(), 1);
     QCOMPARE(viewer.Control()->toolBar()->zoomBox()->currentText(), QStringLiteral("200 %"));
 
     // The end of the run stores the places; the next run finds them.
@@ -461,23 +472,50 @@ void TestSuperPDF::remembersWhereEachDocumentWasLeft()
     QVERIFY(openAndWait(next, file("ten.pdf")));
     QCOMPARE(pageOnScreen(next), 6);
     QCOMPARE(next.backend().zoomFactor(), 2.0);
+    QCOMPARE(next.backend().rotation(), 1);
+}
+
+// A page of 5 x 5 metres at 400 % would be a picture of gigabytes: it is
+// rendered smaller and shown enlarged, black where it is black.
+void TestSuperPDF::aHugePageIsShownZoomed()
+{
+    PdfFileBuilder pdf;
+    const int catalog = pdf.addObject("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.addObject("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.addObject("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 14400 14400] /Contents 4 0 R /Resources << >> >>");
+    pdf.addStream(QByteArray(), "0 g 0 0 14400 14400 re f");
+    QVERIFY(TestPdfs::writeBytes(file("huge.pdf"), pdf.build(catalog)));
+    TSuperPDF &viewer = shownViewer();
+    QVERIFY(openAndWait(viewer, file("huge.pdf")));
+    viewer.backend().setZoomFactor(ZoomLevels::Maximum);
+    auto *view = qobject_cast<PageView *>(viewer.backend().view());
+    QVERIFY(view->pageGeometry(0).width() > 50000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->isPageRendered(0), 10000);
+    const QImage shot = view->viewport()->grab().toImage();
+    QVERIFY(qGray(shot.pixel(shot.width() / 2, shot.height() / 2)) < 30);
+}
+
+void TestSuperPDF::ctrlWheelZoomsAroundThePointer_data()
+{
+    QTest::addColumn<int>("rotation");
+    QTest::newRow("upright") << 0;
+    QTest::newRow("turned a quarter") << 1;
 }
 
 void TestSuperPDF::ctrlWheelZoomsAroundThePointer()
 {
+    QFETCH(int, rotation);
     QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
     TSuperPDF &viewer = shownViewer();
     QVERIFY(openAndWait(viewer, file("ten.pdf")));
-    auto *view = qobject_cast<QAbstractScrollArea *>(viewer.backend().view());
+    auto *view = qobject_cast<PageView *>(viewer.backend().view());
+    viewer.backend().setRotation(rotation);
     viewer.GotoNextPage();
     viewer.GotoNextPage();
     const qreal before = viewer.backend().zoomFactor();
     const QPoint pointer(view->viewport()->width() / 3, view->viewport()->height() / 2);
-    // The document point under the pointer, measured from the document's top left.
-    const auto pointUnder = [view, pointer] {
-        return QPointF(view->horizontalScrollBar()->value() + pointer.x(), view->verticalScrollBar()->value() + pointer.y());
-    };
-    const QPointF under = pointUnder();
+    const auto under = view->pageAt(pointer);
+    QVERIFY(under && under->first == 2);
     const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
         QWheelEvent event(pointer, view->viewport()->mapToGlobal(pointer), QPoint(), QPoint(0, delta), Qt::NoButton,
                           modifiers, Qt::NoScrollPhase, false);
@@ -487,13 +525,13 @@ void TestSuperPDF::ctrlWheelZoomsAroundThePointer()
     wheel(2 * 120, Qt::ControlModifier);
     const qreal after = viewer.backend().zoomFactor();
     QVERIFY(qAbs(after - before * ZoomLevels::WheelStep * ZoomLevels::WheelStep) < 0.001);
-    // What lay under the pointer lies there still (the margins do not grow).
-    const qreal ratio = after / before;
-    const QPointF now = pointUnder();
-    const QMargins margins = qobject_cast<QPdfView *>(view)->documentMargins();
-    QVERIFY(qAbs((under.y() - margins.top()) * ratio - (now.y() - margins.top())) <= 2);
-    QVERIFY(qAbs((under.x() - margins.left()) * ratio - (now.x() - margins.left())) <= 2
-            || view->horizontalScrollBar()->maximum() == 0);
+    QCOMPARE(viewer.backend().rotation(), rotation);
+    // The point of the page that lay under the pointer lies there still.
+    const auto now = view->pageAt(pointer);
+    QVERIFY(now && now->first == under->first);
+    QVERIFY2((now->second - under->second).manhattanLength() < 1.5,
+             qPrintable(QStringLiteral("%1,%2 became %3,%4")
+                            .arg(under->second.x()).arg(under->second.y()).arg(now->second.x()).arg(now->second.y())));
     QCOMPARE(viewer.Control()->toolBar()->zoomBox()->currentText(), ZoomLevels::percentText(after));
 
     // Without Ctrl the wheel scrolls and leaves the zoom.
@@ -589,7 +627,10 @@ void TestSuperPDF::printsPagesOntoWhite()
 {
     QVERIFY(TestPdfs::writeDocument(file("source.pdf"), 3));
     QtPdfBackend backend;
-    QCOMPARE(backend.load(file("source.pdf")), QString());
+    QSignalSpy loaded(&backend, &ViewerBackend::loaded);
+    backend.load(file("source.pdf"));
+    QVERIFY(loaded.wait());
+    QCOMPARE(loaded.first().first().toString(), QString());
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

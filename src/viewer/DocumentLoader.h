@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPdfDocument>
+#include <QPointer>
+#include <QSizeF>
+
+#include <memory>
+
+class QThread;
+
+// Opens PDF files for the viewer in a thread of its own: the engine reads
+// the file and the size of each of its pages there (tens of milliseconds
+// for a long document, most of it the page sizes), and the event loop goes
+// on meanwhile. The document is touched by nobody else until it is handed
+// over.
+class DocumentLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Opened
+    {
+        // Null when the file cannot be opened; the receiver of opened() owns it.
+        QPdfDocument *document = nullptr;
+        QList<QSizeF> pagePoints;
+        QPdfDocument::Error error = QPdfDocument::Error::None;
+    };
+
+    explicit DocumentLoader(QObject *parent = nullptr);
+    // Waits for an opening under way: the engine cannot be stopped.
+    ~DocumentLoader() override;
+
+    // Starts opening a file; an opening started before is dropped.
+    void open(const QString &path);
+    // Drops the opening under way, if any.
+    void cancel();
+    bool isOpening() const { return m_pending != nullptr; }
+
+signals:
+    void opened(const DocumentLoader::Opened &result);
+
+private:
+    struct Job;
+    void finished(const std::shared_ptr<Job> &job);
+
+    std::shared_ptr<Job> m_pending;
+    QList<QPointer<QThread>> m_threads;
+};
