@@ -120,6 +120,7 @@ void FullTextIndexer::startReader(Reader *reader)
         return;
     reader->frames = PageTextFrames::Reader();
     reader->pages.clear();
+    reader->givenInAll = 0;
     ++m_busy;
     reader->process.start(m_helper, {QString::fromLatin1(PageTextFrames::batchCommand)});
     giveFiles(reader);
@@ -129,12 +130,15 @@ void FullTextIndexer::giveFiles(Reader *reader)
 {
     // The next file waits in the helper's input while this thread stores
     // a batch, so the helper need not wait for it.
-    while (!m_stopping && reader->given.size() < filesGivenAhead && !m_pending.isEmpty()) {
+    while (!m_stopping && reader->given.size() < filesGivenAhead && reader->givenInAll < m_filesPerHelper
+           && !m_pending.isEmpty()) {
         reader->given.append(m_pending.takeFirst());
+        ++reader->givenInAll;
         reader->process.write(QFile::encodeName(reader->given.last().path) + '\0');
     }
+    // The helper ends once it has answered; a new one takes the files left.
     if (reader->given.isEmpty())
-        reader->process.closeInput(); // the helper ends once it has answered
+        reader->process.closeInput();
 }
 
 void FullTextIndexer::readAnswers(Reader *reader, const QByteArray &output)

@@ -52,6 +52,10 @@ public:
     void setMemoryLimit(qint64 bytes) { m_memoryLimit = bytes; }
     // The helper program; by default the one beside the running program.
     void setHelper(const QString &path) { m_helper = path; }
+    // A helper ends after this many files and a new one goes on (default
+    // 256): Qt PDF keeps a little memory of every page without text, which
+    // a helper reading a folder of scans would pile up.
+    void setFilesPerHelper(int files) { m_filesPerHelper = std::max(1, files); }
 
     // Starts the work; `finished` follows from the event loop, once.
     void start(const FullTextPlan &plan);
@@ -77,6 +81,7 @@ private:
         HelperProcess process;
         PageTextFrames::Reader frames;
         QList<FullTextPlan::Work> given;
+        int givenInAll = 0; // to this process
         QStringList pages;
     };
 
@@ -97,6 +102,7 @@ private:
     std::chrono::milliseconds m_timeLimit{60000};
     qint64 m_memoryLimit = qint64(1) << 30;
     QString m_helper;
+    int m_filesPerHelper = 256;
 
     std::vector<std::unique_ptr<Reader>> m_readers;
     QList<FullTextPlan::Work> m_pending; // not given to a helper yet

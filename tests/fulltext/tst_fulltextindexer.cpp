@@ -143,15 +143,19 @@ void TestFullTextIndexer::framesOfSeveralDocumentsAreReadAsTheyArrive()
 void TestFullTextIndexer::readsEveryFileAndSkipsHostileOnes_data()
 {
     QTest::addColumn<int>("parallelism");
+    QTest::addColumn<int>("filesPerHelper");
     // One helper meets every hostile file among the good ones and is
-    // replaced after the one that hangs; three share the files.
-    QTest::newRow("one helper for all") << 1;
-    QTest::newRow("three at once") << 3;
+    // replaced after the one that hangs; or each helper reads two files
+    // and a new one goes on; three share the files.
+    QTest::newRow("one helper for all") << 1 << 100;
+    QTest::newRow("a new helper every two files") << 1 << 2;
+    QTest::newRow("three at once") << 3 << 100;
 }
 
 void TestFullTextIndexer::readsEveryFileAndSkipsHostileOnes()
 {
     QFETCH(int, parallelism);
+    QFETCH(int, filesPerHelper);
     QVERIFY(TextPdfs::write(path(QStringLiteral("1.pdf")), {QStringLiteral("Лечение пиелонефрита у детей")}));
     QVERIFY(TextPdfs::write(path(QStringLiteral("2.pdf")), {QStringLiteral("Введение"), QStringLiteral("Профилактика гриппа"), QStringLiteral("Лечением занимается врач")}));
     QVERIFY(TextPdfs::writeScan(path(QStringLiteral("scan.pdf")), 2));
@@ -168,6 +172,7 @@ void TestFullTextIndexer::readsEveryFileAndSkipsHostileOnes()
                                         source(7, QStringLiteral("absent.pdf"))};
     FullTextIndexer indexer(*m_index);
     indexer.setParallelism(parallelism);
+    indexer.setFilesPerHelper(filesPerHelper);
     indexer.setTimeLimit(3s);
     QSignalSpy progress(&indexer, &FullTextIndexer::progress);
     QSignalSpy finished(&indexer, &FullTextIndexer::finished);
