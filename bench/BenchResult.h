@@ -4,8 +4,8 @@
 
 // One figure of a benchmark for bench/run-all.sh, which gathers them into one
 // table: a line "RESULT<tab>measure<tab>value<tab>unit<tab>target", where the
-// target is "<" or ">" and a number in the same unit, or empty when the
-// figure has none. Benchmarks print their own readable lines beside it.
+// target is "<", "<=", ">" or ">=" and a number in the same unit, or empty
+// when the figure has none. Benchmarks print their own readable lines beside it.
 inline void reportResult(const char *measure, double value, const char *unit, const char *comparison = "",
                          double limit = 0)
 {

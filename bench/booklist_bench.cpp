@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <sys/resource.h>
@@ -87,7 +88,7 @@ int main(int argc, char **argv)
     app.processEvents();
     const double baseMb = peakMegabytes();
 
-    std::printf("catalogue          %s\n", qPrintable(catalogueFile));
+    std::printf("catalogue          %s\n", qPrintable(QFileInfo(catalogueFile).fileName()));
     std::printf("authors option     %s\n", showAuthors ? "on" : "off");
     std::printf("open (import/cache) %lld ms\n", qint64(openMs));
     // Three loads, each into a new model; the figure for the table is the fastest.

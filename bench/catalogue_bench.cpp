@@ -1,12 +1,18 @@
-// Times the catalogue engine and prints each of its targets as a ratio:
+// Times the catalogue engine and reports each of its targets as a ratio
+// (bench/BenchResult.h), with readable lines of the figures after them:
 //   - the import (helper process included) against mdb-export of the seven
 //     tables, on the 20,000-document test catalogue and on a larger one,
 //   - how the import grows from the one to the other,
-//   - the peak memory of the import helper on the larger catalogue,
+//   - the peak memory of the import helper (the larger catalogue's),
 //   - an open from the cache,
 //   - the search over titles and annotations with Jet's LIKE (Cyrillic,
 //     any letter case) against SQLite's own (ASCII only).
+// Figures that are compared are taken in turns, round after round (the
+// imports of both catalogues, the two LIKEs), so that a busy spell of the
+// machine falls on both sides of a ratio, not on one.
 // Usage: catalogue-bench BOOKS-20k.mdb [LARGER.mdb]
+
+#include "BenchResult.h"
 
 #include "catalogue/CatalogueConnection.h"
 #include "catalogue/CatalogueTables.h"
@@ -14,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -24,24 +31,26 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <optional>
+#include <ctime>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr int rounds = 5;
+constexpr int rounds = 7;
 
-// The best of several rounds, in milliseconds.
-double best(const std::function<void()> &work)
+double milliseconds(const QElapsedTimer &timer)
 {
-    double fastest = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        fastest = std::min(fastest, timer.nsecsElapsed() / 1e6);
-    }
-    return fastest;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The processor time of this thread, in milliseconds: the searches run on
+// it alone, and other processes disturb it less than the wall clock.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 // The search panel's text, and the same scan without reading the rows, so
@@ -51,26 +60,42 @@ const char scanSql[] = "SELECT count(*) FROM Book b WHERE b.Title like '%гри�
 
 struct Figures
 {
+    QString file;
     QString name;
-    double import = 0;
-    double exportAll = 0;
-    double cachedOpen = 0;
-    double jetSearch = 0, builtinSearch = 0;
-    double jetScan = 0, builtinScan = 0;
+    double import = 1e300; // the best of the rounds, each
+    double exportAll = 1e300;
+    double cachedOpen = 1e300;
+    double jetSearch = 1e300, builtinSearch = 1e300;
+    double jetScan = 1e300, builtinScan = 1e300;
     qsizetype jetRows = 0, builtinRows = 0;
 };
 
-double exportAllTables(const QString &catalogue)
+void exportAllTables(Figures &figures)
 {
-    return best([&] {
-        for (const char *table : catalogueTables) {
-            QProcess mdbExport;
-            mdbExport.setStandardOutputFile(QProcess::nullDevice());
-            mdbExport.start(QStringLiteral("mdb-export"), {catalogue, QString::fromLatin1(table)});
-            if (!mdbExport.waitForFinished(-1) || mdbExport.exitCode() != 0)
-                throw CatalogueError(QStringLiteral("mdb-export failed"));
-        }
-    });
+    QElapsedTimer timer;
+    timer.start();
+    for (const char *table : catalogueTables) {
+        QProcess mdbExport;
+        mdbExport.setStandardOutputFile(QProcess::nullDevice());
+        mdbExport.start(QStringLiteral("mdb-export"), {figures.file, QString::fromLatin1(table)});
+        if (!mdbExport.waitForFinished(-1) || mdbExport.exitCode() != 0)
+            throw CatalogueError(QStringLiteral("mdb-export failed"));
+    }
+    figures.exportAll = std::min(figures.exportAll, milliseconds(timer));
+}
+
+// One import into a new file, as a first import makes one: the file of the
+// round before is removed first, off the clock.
+void importOnce(Figures &figures, const QTemporaryDir &dir)
+{
+    const QString target = dir.filePath(QStringLiteral("import.sqlite"));
+    QFile::remove(target);
+    CatalogueConnection connection;
+    connection.setDatabaseFile(figures.file);
+    QElapsedTimer timer;
+    timer.start();
+    connection.importTo(target);
+    figures.import = std::min(figures.import, milliseconds(timer));
 }
 
 qsizetype rowsOf(sqlite3 *db, const char *sql)
@@ -83,30 +108,36 @@ qsizetype rowsOf(sqlite3 *db, const char *sql)
     return result.rows.size();
 }
 
-// Everything but mdb-export, which runs after every import so that the peak
-// memory of the children is the helpers' alone.
-Figures measure(const QString &catalogue, const QTemporaryDir &dir)
+// The best processor time of `work` into `best`.
+template<typename Work>
+void timeThread(double &best, Work work)
 {
-    Figures figures;
-    figures.name = QFileInfo(catalogue).fileName();
+    const double start = threadMilliseconds();
+    work();
+    best = std::min(best, threadMilliseconds() - start);
+}
+
+// The open from the cache and the searches, each LIKE in turn.
+void measureSearches(Figures &figures)
+{
     CatalogueConnection connection;
-    connection.setDatabaseFile(catalogue);
-    const QString target = dir.filePath(QStringLiteral("import.sqlite"));
-    figures.import = best([&] { connection.importTo(target); });
-
+    connection.setDatabaseFile(figures.file);
     connection.open(); // fills the cache
-    figures.cachedOpen = best([&] { connection.open(); });
-    figures.jetSearch = best([&] { figures.jetRows = connection.query(QString::fromUtf8(searchSql)).rows.size(); });
-    figures.jetScan = best([&] { connection.query(QString::fromUtf8(scanSql)); });
-
     sqlite3 *plain = nullptr;
     if (sqlite3_open_v2(connection.openedFile().toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         throw CatalogueError(QStringLiteral("cannot open the cache file"));
-    figures.builtinSearch = best([&] { figures.builtinRows = rowsOf(plain, searchSql); });
-    figures.builtinScan = best([&] { rowsOf(plain, scanSql); });
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        connection.open();
+        figures.cachedOpen = std::min(figures.cachedOpen, milliseconds(timer));
+        timeThread(figures.jetSearch, [&] { figures.jetRows = connection.query(QString::fromUtf8(searchSql)).rows.size(); });
+        timeThread(figures.builtinSearch, [&] { figures.builtinRows = rowsOf(plain, searchSql); });
+        timeThread(figures.jetScan, [&] { connection.query(QString::fromUtf8(scanSql)); });
+        timeThread(figures.builtinScan, [&] { rowsOf(plain, scanSql); });
+    }
     sqlite3_close(plain);
     connection.close();
-    return figures;
 }
 
 double peakChildMemoryMiB()
@@ -116,24 +147,31 @@ double peakChildMemoryMiB()
     return children.ru_maxrss / 1024.0;
 }
 
-void target(const char *what, double value, const char *unit, double aim)
+// The name of a measure with the catalogue it was taken on.
+std::string measureOf(const char *what, const Figures &f)
 {
-    std::printf("  %-52s %8.2f %-3s (aim <= %g: %s)\n", what, value, unit, aim, value <= aim ? "met" : "NOT MET");
+    return std::string(what) + ", " + f.name.toStdString();
 }
 
-void print(const Figures &f, double importAim)
+void report(const Figures &f, double importAim)
 {
-    std::printf("%s\n", qPrintable(f.name));
+    reportResult(measureOf("import / mdb-export of the seven tables", f).c_str(), f.import / f.exportAll, "x", "<", importAim);
+    reportResult(measureOf("search, Jet LIKE / SQLite LIKE (processor time)", f).c_str(), f.jetSearch / f.builtinSearch, "x", "<", 1.2);
+    reportResult(measureOf("scan alone, Jet LIKE / SQLite LIKE (processor time)", f).c_str(), f.jetScan / f.builtinScan, "x", "<", 1.2);
+}
+
+void printDetails(const Figures &f)
+{
+    std::printf("%s, best of %d rounds\n", qPrintable(f.name), rounds);
     std::printf("  %-52s %8.1f ms\n", "import (helper process included)", f.import);
     std::printf("  %-52s %8.1f ms\n", "mdb-export of the seven tables", f.exportAll);
-    target("import / mdb-export", f.import / f.exportAll, "x", importAim);
     std::printf("  %-52s %8.2f ms\n", "open from the cache", f.cachedOpen);
-    std::printf("  %-52s %8.1f ms (%lld rows, any letter case)\n", "search, Jet LIKE", f.jetSearch, static_cast<long long>(f.jetRows));
-    std::printf("  %-52s %8.1f ms (%lld rows, Cyrillic case kept)\n", "search, SQLite LIKE", f.builtinSearch, static_cast<long long>(f.builtinRows));
-    target("search, Jet LIKE / SQLite LIKE", f.jetSearch / f.builtinSearch, "x", 1.2);
-    std::printf("  %-52s %8.1f ms\n", "scan alone (count), Jet LIKE", f.jetScan);
-    std::printf("  %-52s %8.1f ms\n", "scan alone (count), SQLite LIKE", f.builtinScan);
-    target("scan alone, Jet LIKE / SQLite LIKE", f.jetScan / f.builtinScan, "x", 1.2);
+    std::printf("  %-52s %8.1f ms (%lld rows, any letter case)\n", "search, Jet LIKE (processor time)", f.jetSearch,
+                static_cast<long long>(f.jetRows));
+    std::printf("  %-52s %8.1f ms (%lld rows, Cyrillic case kept)\n", "search, SQLite LIKE (processor time)", f.builtinSearch,
+                static_cast<long long>(f.builtinRows));
+    std::printf("  %-52s %8.1f ms\n", "scan alone (count), Jet LIKE (processor time)", f.jetScan);
+    std::printf("  %-52s %8.1f ms\n", "scan alone (count), SQLite LIKE (processor time)", f.builtinScan);
 }
 
 } // namespace
@@ -146,31 +184,42 @@ int main(int argc, char **argv)
         return 2;
     }
     QStandardPaths::setTestModeEnabled(true); // keep the user's cache out of it
-    const QString small = QString::fromLocal8Bit(argv[1]);
-    const std::optional<QString> large = argc == 3 ? std::optional(QString::fromLocal8Bit(argv[2])) : std::nullopt;
+    std::vector<Figures> catalogues(argc - 1);
+    for (size_t i = 0; i < catalogues.size(); ++i) {
+        catalogues[i].file = QString::fromLocal8Bit(argv[i + 1]);
+        catalogues[i].name = QFileInfo(catalogues[i].file).fileName();
+    }
     QTemporaryDir dir;
     try {
-        // The larger catalogue first: the peak memory of the children is then its helper's.
-        std::optional<Figures> largeFigures;
-        double peak = 0;
-        if (large) {
-            largeFigures = measure(*large, dir);
-            peak = peakChildMemoryMiB();
+        for (int round = 0; round < rounds; ++round) {
+            for (Figures &figures : catalogues)
+                importOnce(figures, dir);
         }
-        Figures smallFigures = measure(small, dir);
-        if (!large)
-            peak = peakChildMemoryMiB();
-        smallFigures.exportAll = exportAllTables(small);
-        print(smallFigures, 0.5);
-        if (largeFigures) {
-            largeFigures->exportAll = exportAllTables(*large);
-            print(*largeFigures, 0.7);
-            std::printf("growth from %s to %s\n", qPrintable(smallFigures.name), qPrintable(largeFigures->name));
-            std::printf("  %-52s %8.2f x\n", "mdb-export", largeFigures->exportAll / smallFigures.exportAll);
-            target("import", largeFigures->import / smallFigures.import, "x", 5.5);
+        // Only the import helpers have run as children so far.
+        const double peak = peakChildMemoryMiB();
+        for (Figures &figures : catalogues)
+            measureSearches(figures);
+        for (int round = 0; round < rounds; ++round) {
+            for (Figures &figures : catalogues)
+                exportAllTables(figures);
         }
-        std::printf("peak memory of the import helper (%s)\n", qPrintable(large ? largeFigures->name : smallFigures.name));
-        target("resident", peak, "MiB", 64);
+
+        report(catalogues.front(), 0.5);
+        if (catalogues.size() == 2) {
+            const Figures &small = catalogues.front();
+            const Figures &large = catalogues.back();
+            report(large, 0.7);
+            reportResult(("import growth from " + small.name.toStdString() + " to " + large.name.toStdString()).c_str(),
+                         large.import / small.import, "x", "<", 5.5);
+        }
+        reportResult(measureOf("peak memory of the import helper", catalogues.back()).c_str(), peak, "MiB", "<", 64);
+        for (const Figures &figures : catalogues)
+            printDetails(figures);
+        if (catalogues.size() == 2) {
+            std::printf("growth from %s to %s: import %.2fx, mdb-export %.2fx\n", qPrintable(catalogues.front().name),
+                        qPrintable(catalogues.back().name), catalogues.back().import / catalogues.front().import,
+                        catalogues.back().exportAll / catalogues.front().exportAll);
+        }
     } catch (const CatalogueError &error) {
         std::fprintf(stderr, "catalogue-bench: %s\n", error.message().toUtf8().constData());
         return 1;

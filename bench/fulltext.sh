@@ -61,7 +61,8 @@ awk -v a="$ours_cpu" -v b="$theirs_cpu" 'BEGIN { printf "processor time:   %6.2f
 
 start=$(date +%s.%N)
 "$bin/folioscope-catalogue" index "$catalogue" "$pdf" -o "$index" -j "$jobs" 2>/dev/null
-echo "index unchanged:  $(seconds "$start" "$(date +%s.%N)") s (nothing to read)"
+unchanged=$(seconds "$start" "$(date +%s.%N)")
+echo "index unchanged:  $unchanged s (nothing to read)"
 
 # Recoll, on the same folder with its own defaults (it runs pdftotext per file too).
 mkdir -p "$work/recoll"
@@ -79,3 +80,13 @@ largest=$(xargs -0 stat -c '%s %n' < "$work/files" | sort -n | tail -1 | cut -d'
 echo "peak memory:      build $((peak / 1024)) MB (the tool or its largest helper), helper on the largest file $(( $(cat "$work/helper") / 1024 )) MB"
 echo "queries over the whole index: ranking every document found, then with the snippets of the first 50 (a screenful) and of all:"
 "$bin/fulltext-bench" queries "$index"
+
+# The main figures as rows of bench/run-all.sh's table (bench/BenchResult.h); none has a target.
+result() { printf 'RESULT\t%s\t%s\t%s\t\n' "$1" "$2" "$3"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+result "index build, $count files (best of $rounds)" "$ours" s
+result "index build / pdftotext over the same files" "$(ratio "$ours" "$theirs")" x
+result "processor time of the build / pdftotext's" "$(ratio "$ours_cpu" "$theirs_cpu")" x
+result "index build, nothing changed" "$unchanged" s
+result "index size / pdftotext text" "$(ratio "$index_bytes" "$text_bytes")" x
+result "peak memory of the build" "$((peak / 1024))" MB

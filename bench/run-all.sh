@@ -7,10 +7,10 @@
 # their own defaults. A benchmark reports
 # a figure as a line "RESULT<tab>measure<tab>value<tab>unit<tab>target"
 # (bench/BenchResult.h); the table gathers them, each with its ratio to its
-# target. A benchmark that prints no such line is listed with what it printed,
-# so that a new one is never left out. The output of each (NAME.log, and
-# NAME.err for its messages) stays in $BENCH_LOG_DIR (default: the build
-# folder's bench-logs/).
+# target. Below the table come the other lines each benchmark printed (its
+# details), so that one without RESULT lines is never left out. The output
+# of each (NAME.log, and NAME.err for its messages) stays in $BENCH_LOG_DIR
+# (default: the build folder's bench-logs/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -18,7 +18,8 @@ catalogue=${1:+$(realpath "$1")}
 logs=${BENCH_LOG_DIR:-$build/bench-logs}
 mkdir -p "$logs"
 rows=$(mktemp)
-trap 'rm -f "$rows"' EXIT
+details=$(mktemp)
+trap 'rm -f "$rows" "$details"' EXIT
 
 for script in "$root"/bench/*.sh; do
   name=$(basename "$script" .sh)
@@ -30,14 +31,18 @@ for script in "$root"/bench/*.sh; do
   fi
   status=0
   bash "$script" "${arguments[@]}" >"$logs/$name.log" 2>"$logs/$name.err" || status=$?
-  if grep -q $'^RESULT\t' "$logs/$name.log"; then
-    grep $'^RESULT\t' "$logs/$name.log" | cut -f2- | sed "s/^/$name\t/" >>"$rows"
-  else
-    grep -v $'^[[:space:]]*$' "$logs/$name.log" | sed "s/^/$name\t/; s/\$/\t\t\t/" >>"$rows"
-  fi
-  if [ "$status" -ne 0 ]; then
-    printf '%s\tended with status %s (its messages: %s.err in the log folder)\t\t\t\n' "$name" "$status" "$name" >>"$rows"
-  fi
+  grep $'^RESULT\t' "$logs/$name.log" | cut -f2- | sed "s/^/$name\t/" >>"$rows" || true
+  {
+    echo "### $name"
+    echo
+    echo '```'
+    grep -v -e $'^RESULT\t' -e $'^[[:space:]]*$' "$logs/$name.log" || true
+    if [ "$status" -ne 0 ]; then
+      echo "ended with status $status (its messages: $name.err in the log folder)"
+    fi
+    echo '```'
+    echo
+  } >>"$details"
 done
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
@@ -55,9 +60,17 @@ awk -F'\t' '{
     split($5, limit, " ")
     if (limit[2] + 0 != 0) {
       ratio = sprintf("%.2f", $3 / limit[2])
-      met = (limit[1] == "<") ? ($3 + 0 < limit[2] + 0) : ($3 + 0 > limit[2] + 0)
+      value = $3 + 0; bound = limit[2] + 0
+      if (limit[1] == "<") met = value < bound
+      else if (limit[1] == "<=") met = value <= bound
+      else if (limit[1] == ">") met = value > bound
+      else met = value >= bound
       ratio = ratio (met ? " (met)" : " (MISSED)")
     }
   }
   printf "| %s | %s | %s | %s | %s |\n", $1, $2, figure, target, ratio
 }' "$rows"
+echo
+echo "Each benchmark's own lines:"
+echo
+cat "$details"

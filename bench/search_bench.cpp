@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,7 +118,7 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     host.connection.open();
-    std::printf("catalogue %s opened in %.0f ms (an import the first time)\n", qPrintable(catalogue), msSince(timer));
+    std::printf("catalogue %s opened in %.0f ms (an import the first time)\n", qPrintable(QFileInfo(catalogue).fileName()), msSince(timer));
 
     QWidget window;
     auto *layout = new QVBoxLayout(&window);

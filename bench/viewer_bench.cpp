@@ -11,6 +11,10 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/viewer_bench
 
+#include "BenchResult.h"
+#include "LoopWatch.h"
+#include "RussianPdf.h"
+
 #include "viewer/DocumentFinder.h"
 #include "viewer/DocumentProbe.h"
 #include "viewer/SidePane.h"
@@ -22,8 +26,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -39,31 +41,6 @@ namespace {
 constexpr int Pages = 500;
 constexpr int Runs = 5;
 
-const QString Line = QStringLiteral(
-    "Методические рекомендации по профилактике заболеваний органов дыхания у детей");
-
-bool writeDocument(const QString &path)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(150);
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(11);
-    painter.setFont(font);
-    const QSize area = writer.pageLayout().paintRectPixels(150).size();
-    for (int page = 1; page <= Pages; ++page) {
-        if (page > 1)
-            writer.newPage();
-        // A black band at the top: only a rendered page shows it.
-        painter.fillRect(QRect(0, 0, area.width(), 40), Qt::black);
-        painter.drawText(QPoint(20, 90), QStringLiteral("Страница %1 из %2").arg(page).arg(Pages));
-        for (int line = 0; line < 40; ++line)
-            painter.drawText(QPoint(20, 130 + line * 38), QStringLiteral("%1. %2").arg(line + 1).arg(Line));
-    }
-    return painter.end();
-}
-
 // Whether the top of the view shows a rendered page: its black band.
 bool showsBand(QWidget *viewport)
 {
@@ -74,33 +51,6 @@ bool showsBand(QWidget *viewport)
             dark += qGray(shot.pixel(x, y)) < 30 ? 1 : 0;
     return dark > shot.width() / 16;
 }
-
-// Notes the longest gap between the ticks of a 5 ms timer while it runs.
-class LoopWatch
-{
-public:
-    LoopWatch()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = qMax(m_longest, m_tick.restart()); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_tick.start();
-        m_timer.start();
-    }
-    qint64 stop()
-    {
-        m_timer.stop();
-        return m_longest;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_tick;
-    qint64 m_longest = 0;
-};
 
 bool waitFor(const std::function<bool()> &done, int timeoutMs = 20000)
 {
@@ -144,7 +94,7 @@ int main(int argc, char **argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir.filePath(QStringLiteral("settings")));
     const QString path = dir.filePath(QStringLiteral("пятьсот страниц.pdf"));
-    if (!writeDocument(path)) {
+    if (!writeRussianPdf(path, Pages)) {
         std::fprintf(stderr, "cannot write the test document\n");
         return 1;
     }
@@ -244,6 +194,16 @@ int main(int argc, char **argv)
     std::printf("  event loop held up longest, finding:        %s (target <= 50)\n", qPrintable(blockedFind.text()));
     std::printf("  thumbnail in sight rendered, a screenful:   %s\n", qPrintable(thumbnailScreen.text()));
     std::printf("  event loop held up longest, thumbnails:     %s (target <= 50)\n", qPrintable(blockedThumbnails.text()));
+    // The medians against their targets, for the table of bench/run-all.sh.
+    reportResult("first page shown, file new to the probe (median)", double(newFile.median()), "ms", "<=", 100);
+    reportResult("first page shown, file known to the probe (median)", double(knownFile.median()), "ms", "<=", 100);
+    reportResult("next page shown (median)", double(nextPage.median()), "ms", "<=", 30);
+    reportResult("find, first hit (median)", double(firstHit.median()), "ms", "<=", 200);
+    reportResult("find, all pages (median)", double(wholeFind.median()), "ms", "<=", 2000);
+    reportResult("probe answer for a known file (median)", double(probeAnswer.median()) / 1e6, "ms", "<=", 5);
+    reportResult("event loop held up longest, opening (median)", double(blockedOpen.median()), "ms", "<=", 50);
+    reportResult("event loop held up longest, finding (median)", double(blockedFind.median()), "ms", "<=", 50);
+    reportResult("event loop held up longest, thumbnails (median)", double(blockedThumbnails.median()), "ms", "<=", 50);
     const bool met = knownFile.median() <= 100 && nextPage.median() <= 30 && firstHit.median() <= 200
                      && wholeFind.median() <= 2000 && blockedOpen.median() <= 50 && blockedFind.median() <= 50 && blockedThumbnails.median() <= 50;
     return met ? 0 : 2;

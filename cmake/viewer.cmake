@@ -93,3 +93,7 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL viewer_install_program_f
 
 add_executable(viewer_bench ${CMAKE_SOURCE_DIR}/bench/viewer_bench.cpp)
 target_link_libraries(viewer_bench PRIVATE folio_viewer)
+
+add_executable(print_bench ${CMAKE_SOURCE_DIR}/bench/print_bench.cpp)
+target_include_directories(print_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/viewer)
+target_link_libraries(print_bench PRIVATE folio_viewer Qt6::Network)

@@ -141,8 +141,13 @@ bool JetLikePattern::matches(std::string_view text) const
     size_t runText = 0;  // where the text matched after that "%" starts
     while (t < text.size()) {
         if (p < count && m_tokens[p].kind == Kind::AnyRun) {
+            // A final "%" takes the rest, whatever it is: a search for a
+            // word anywhere reads no further than the word found, and "%"
+            // alone reads nothing.
+            if (++p == count)
+                return true;
             haveRun = true;
-            runToken = ++p;
+            runToken = p;
             runText = t;
             continue;
         }

@@ -1,70 +1,76 @@
 #include "viewer/DocumentPrinter.h"
 
-#include "viewer/ViewerBackend.h"
+#include "base/MessageBoxes.h"
+#include "viewer/CupsPrintJob.h"
+#include "viewer/DocumentCopy.h"
+#include "viewer/PrintChoices.h"
+#include "viewer/RasterPrintJob.h"
 
-#include <QCoreApplication>
-#include <QPainter>
+#include <QDir>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QWidget>
 
-namespace DocumentPrinter {
-namespace {
+const QString DocumentPrinter::FileFailedText = QStringLiteral("Не удалось напечатать документ в файл %1.");
 
-// The page on white: the engine leaves blank parts transparent.
-QImage renderOnWhite(ViewerBackend &backend, int page, QSize size)
+DocumentPrinter::DocumentPrinter(QWidget *owner, QObject *parent) : QObject(parent), m_owner(owner) {}
+
+void DocumentPrinter::print(const QString &path, int pageCount, const QPrinter &printer, const QPageRanges &chosen)
 {
-    QImage sheet(size, QImage::Format_RGB32);
-    sheet.fill(Qt::white);
-    QPainter painter(&sheet);
-    painter.drawImage(0, 0, backend.renderPage(page, size));
-    return sheet;
-}
-
-// Where a page goes: its real size, shrunk to the printable area when it is
-// larger, centred.
-QRect placeOnPaper(QSizeF pagePoints, int printerDpi, QRect printable)
-{
-    QSize size = (pagePoints * printerDpi / 72.0).toSize();
-    if (size.width() > printable.width() || size.height() > printable.height())
-        size.scale(printable.size(), Qt::KeepAspectRatio);
-    const QPoint corner(printable.x() + (printable.width() - size.width()) / 2,
-                        printable.y() + (printable.height() - size.height()) / 2);
-    return QRect(corner, size);
-}
-
-} // namespace
-
-int renderDpi(const QPrinter &printer)
-{
-    return qMin(printer.resolution(), MaximumDpi);
-}
-
-bool print(ViewerBackend &backend, QPrinter &printer, int first, int last, QWidget *owner)
-{
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    const int count = last - first + 1;
-    QProgressDialog progress(QStringLiteral("Печать документа…"), QStringLiteral("Отмена"), 0, count, owner);
-    progress.setWindowTitle(QStringLiteral("Печать"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    const int dpi = renderDpi(printer);
-    for (int page = first; page <= last; ++page) {
-        progress.setValue(page - first);
-        QCoreApplication::processEvents();
-        if (progress.wasCanceled()) {
-            printer.abort();
-            return false;
-        }
-        if (page > first)
-            printer.newPage();
-        const QSizeF points = backend.pagePointSize(page);
-        const QImage sheet = renderOnWhite(backend, page, (points * dpi / 72.0).toSize());
-        painter.drawImage(placeOnPaper(points, printer.resolution(), painter.viewport()), sheet);
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        printToFile(path, pageCount, printer, chosen);
+        return;
     }
-    progress.setValue(count);
-    return painter.end();
+    // Qt's print dialog lists the CUPS queues of this machine; CUPS takes
+    // PDF for each of them and converts it for the printer as needed.
+    auto *job = new CupsPrintJob(printer.printerName(), path, printer.docName(),
+                                 PrintChoices::cupsOptions(printer, chosen, pageCount), this);
+    connect(job, &CupsPrintJob::finished, this, [this, job](bool printed, const QString &problem) {
+        job->deleteLater();
+        if (!printed)
+            MessageBoxes::error(m_owner, problem);
+        emit jobFinished(printed);
+    });
+    job->start();
 }
 
-} // namespace DocumentPrinter
+void DocumentPrinter::printToFile(const QString &path, int pageCount, const QPrinter &printer,
+                                  const QPageRanges &chosen)
+{
+    const QString target = printer.outputFileName();
+    if (PrintChoices::isWholeDocument(chosen, pageCount)) {
+        const bool copied = DocumentCopy::replace(path, target);
+        if (!copied)
+            MessageBoxes::error(m_owner, FileFailedText.arg(QDir::toNativeSeparators(target)));
+        emit jobFinished(copied);
+        return;
+    }
+    auto file = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    file->setOutputFormat(QPrinter::PdfFormat);
+    file->setOutputFileName(target);
+    file->setDocName(printer.docName());
+    file->setPageLayout(printer.pageLayout());
+    file->setFullPage(printer.fullPage());
+    file->setColorMode(printer.colorMode());
+    file->setPageOrder(printer.pageOrder());
+    auto *job = new RasterPrintJob(path, std::move(file), chosen, this);
+    QPointer<QProgressDialog> progress =
+        new QProgressDialog(QStringLiteral("Печать документа…"), QStringLiteral("Отмена"), 0, job->pageCount(), m_owner);
+    progress->setWindowTitle(QStringLiteral("Печать"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(0);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    connect(job, &RasterPrintJob::progressed, progress, &QProgressDialog::setValue);
+    connect(progress, &QProgressDialog::canceled, job, &RasterPrintJob::cancel);
+    connect(job, &RasterPrintJob::finished, this, [this, job, progress, target](RasterPrintJob::Outcome outcome) {
+        job->deleteLater();
+        if (progress)
+            progress->deleteLater();
+        if (outcome == RasterPrintJob::Outcome::Failed)
+            MessageBoxes::error(m_owner, FileFailedText.arg(QDir::toNativeSeparators(target)));
+        emit jobFinished(outcome == RasterPrintJob::Outcome::Printed);
+    });
+    progress->setValue(0);
+    job->start();
+}

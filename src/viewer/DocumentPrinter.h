@@ -1,21 +1,43 @@
 #pragma once
 
+#include <QPageRanges>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
 class QPrinter;
 class QWidget;
-class ViewerBackend;
 
-// Prints the pages of the document open in a backend: each page rendered at
-// the printer's resolution, at most 300 dpi, onto white paper, at its real
-// size or shrunk to the printable area, with a progress dialog.
-namespace DocumentPrinter {
+// Prints the document on show where the print dialog chose. A CUPS queue
+// gets the document's own PDF file (CUPS applies the range and the copies),
+// so that text stays sharp and the job small; a PDF file chosen for the
+// whole document gets a copy of it. Only a part of the document printed to
+// a file goes page by page as images (RasterPrintJob): writing a PDF of some
+// of its pages would need a PDF writer that reads PDF, which the program
+// does not have.
+class DocumentPrinter : public QObject
+{
+    Q_OBJECT
 
-constexpr int MaximumDpi = 300;
+public:
+    // `owner` owns the messages and the progress of printing to a file.
+    explicit DocumentPrinter(QWidget *owner, QObject *parent = nullptr);
 
-// The resolution the pages are rendered at for a printer.
-int renderDpi(const QPrinter &printer);
+    // Prints the `chosen` pages (from 1) of the file `path`, a document of
+    // `pageCount` pages, where `printer` says, as the dialog left it. Only a
+    // copy of the whole document is done on return; the rest goes on in the
+    // background.
+    void print(const QString &path, int pageCount, const QPrinter &printer, const QPageRanges &chosen);
 
-// Prints pages `first` to `last` (counted from 0). Returns false when the
-// user cancelled or the printer failed.
-bool print(ViewerBackend &backend, QPrinter &printer, int first, int last, QWidget *owner);
+    static const QString FileFailedText;
 
-} // namespace DocumentPrinter
+signals:
+    // A print ended, printed or not; when it failed the user has been told why.
+    void jobFinished(bool printed);
+
+private:
+    void printToFile(const QString &path, int pageCount, const QPrinter &printer, const QPageRanges &chosen);
+
+    QPointer<QWidget> m_owner;
+};

@@ -1,16 +1,17 @@
 #include "viewer/SuperPDF.h"
 
 #include "base/MessageBoxes.h"
+#include "viewer/DocumentCopy.h"
 #include "viewer/DocumentPrinter.h"
 #include "viewer/FileDialogs.h"
 #include "viewer/PdfFileBuilder.h"
+#include "viewer/PrintChoices.h"
 #include "viewer/ProbeAnswer.h"
 #include "viewer/QtPdfBackend.h"
 #include "viewer/ViewerControl.h"
 #include "viewer/ZoomLevels.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -48,7 +49,7 @@ QList<TSuperPDF::BackendFactory> TSuperPDF::standardBackends()
 TSuperPDF::TSuperPDF(QWidget *owner) : TSuperPDF(owner, standardBackends()) {}
 
 TSuperPDF::TSuperPDF(QWidget *owner, const QList<BackendFactory> &candidates)
-    : m_owner(owner), m_probe(new DocumentProbe(this))
+    : m_owner(owner), m_probe(new DocumentProbe(this)), m_printer(new DocumentPrinter(owner, this))
 {
     for (const BackendFactory &create : candidates) {
         try {
@@ -215,18 +216,15 @@ void TSuperPDF::PrintWithDialog()
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QFileInfo(m_loadedPath).completeBaseName());
+    // The range offered is the whole document until the user narrows it.
+    printer.setFromTo(1, count);
     QPrintDialog dialog(&printer, m_owner);
     dialog.setWindowTitle(QStringLiteral("Печать"));
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
     dialog.setMinMax(1, count);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    int first = 0;
-    int last = count - 1;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = printer.fromPage() - 1;
-        last = qMin(printer.toPage(), count) - 1;
-    }
-    DocumentPrinter::print(*FBackend, printer, first, last, m_owner);
+    m_printer->print(m_loadedPath, count, printer, PrintChoices::pages(printer, count, FBackend->currentPage()));
 }
 
 void TSuperPDF::saveCopy()
@@ -240,12 +238,7 @@ void TSuperPDF::saveCopy()
 
 bool TSuperPDF::saveCopyTo(const QString &target)
 {
-    if (QFileInfo(target) == QFileInfo(m_loadedPath))
-        return true;
-    // The dialog has asked before replacing a file.
-    if (QFile::exists(target))
-        QFile::remove(target);
-    if (QFile::copy(m_loadedPath, target))
+    if (DocumentCopy::replace(m_loadedPath, target))
         return true;
     MessageBoxes::error(m_owner, SaveCopyFailedText.arg(QDir::toNativeSeparators(target)));
     return false;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
+class DocumentPrinter;
 class QWidget;
 class ViewerBackend;
 
@@ -70,6 +71,7 @@ public:
 
     ViewerBackend &backend() const { return *FBackend; }
     DocumentProbe &probe() const { return *m_probe; }
+    DocumentPrinter &printer() const { return *m_printer; }
 
 signals:
     // The file asked for last is shown, or its failure is.
@@ -97,4 +99,5 @@ private:
     // The document on show, whose place is remembered when another comes.
     QString m_shownPath;
     DocumentPlaces m_places;
+    DocumentPrinter *m_printer;
 };

@@ -86,6 +86,8 @@ void TestJetText::likePattern_data()
     QTest::newRow("backtracking over a partial match") << "%ab%abc" << "xxabyabababc" << true;
     QTest::newRow("several runs") << "%гр%п%а" << "вакцина от гриппа" << true;
     QTest::newRow("several runs, last part missing") << "%гр%п%я" << "вакцина от гриппа" << false;
+    QTest::newRow("final run after a backtrack") << "%aab%" << "aaabxyz" << true;
+    QTest::newRow("final run after a missing part") << "%ab%c%" << "xxabyab" << false;
     QTest::newRow("literal at the very end") << "%abc" << "abcab" << false;
     QTest::newRow("literal at the very end, found") << "%abc" << "ababc" << true;
     QTest::newRow("run before a set") << "%[0-9]" << "ГОСТ 7" << true;

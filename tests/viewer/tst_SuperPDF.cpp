@@ -12,6 +12,7 @@
 #include "viewer/PageView.h"
 #include "viewer/PdfFileBuilder.h"
 #include "viewer/QtPdfBackend.h"
+#include "viewer/RasterPrintJob.h"
 #include "viewer/SuperPDF.h"
 #include "viewer/ViewerControl.h"
 #include "viewer/ViewerIcons.h"
@@ -26,6 +27,9 @@
 #include <QLineEdit>
 #include <QWidgetAction>
 #include <QPdfDocument>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QWheelEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -111,8 +115,9 @@ QList<TSuperPDF::BackendFactory> candidates(const QList<Candidate> &kinds, QList
 }
 
 // Answers the next print dialog: everything set up for printing to the
-// file `output`, then `close` (accept or reject).
-void answerPrintDialog(const QString &output, void (QDialog::*close)(), QString *title)
+// file `output`, pages `from` to `to` when they are given (else all), then
+// `close` (accept or reject).
+void answerPrintDialog(const QString &output, void (QDialog::*close)(), QString *title, int from = 0, int to = 0)
 {
     answerNextModal([=](QWidget *modal) {
         auto *dialog = qobject_cast<QPrintDialog *>(modal);
@@ -121,11 +126,19 @@ void answerPrintDialog(const QString &output, void (QDialog::*close)(), QString 
             return;
         }
         *title = dialog->windowTitle();
-        // Printing to a file: the dialog's own printer list offers it on every machine.
+        // Printing to a file, the last entry of the printer list, which the
+        // dialog offers on every machine, printers or none.
+        if (auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers")))
+            printers->setCurrentIndex(printers->count() - 1);
         dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
         dialog->printer()->setOutputFileName(output);
         if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
             name->setText(output);
+        if (from > 0) {
+            dialog->findChild<QRadioButton *>(QStringLiteral("printRange"))->setChecked(true);
+            dialog->findChild<QSpinBox *>(QStringLiteral("from"))->setValue(from);
+            dialog->findChild<QSpinBox *>(QStringLiteral("to"))->setValue(to);
+        }
         (dialog->*close)();
     });
 }
@@ -160,7 +173,7 @@ private slots:
     void encryptedTestDocumentOpensWithItsPassword();
 
     void printsPagesOntoWhite();
-    void printsThroughThePrintDialog();
+    void printsToAFileThroughThePrintDialog();
     void cancellingThePrintDialogPrintsNothing();
 
 private:
@@ -626,21 +639,23 @@ void TestSuperPDF::encryptedTestDocumentOpensWithItsPassword()
 void TestSuperPDF::printsPagesOntoWhite()
 {
     QVERIFY(TestPdfs::writeDocument(file("source.pdf"), 3));
-    QtPdfBackend backend;
-    QSignalSpy loaded(&backend, &ViewerBackend::loaded);
-    backend.load(file("source.pdf"));
-    QVERIFY(loaded.wait());
-    QCOMPARE(loaded.first().first().toString(), QString());
-
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file("printed.pdf"));
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(file("printed.pdf"));
     // Paper of the pages' own size, so that each sheet is one page, edge to edge.
-    printer.setPageSize(QPageSize(QPageSize::A5));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QCOMPARE(printer.resolution(), 1200);
-    QCOMPARE(DocumentPrinter::renderDpi(printer), 300);
-    QVERIFY(DocumentPrinter::print(backend, printer, 1, 2, nullptr));
+    printer->setPageSize(QPageSize(QPageSize::A5));
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0));
+    QCOMPARE(printer->resolution(), 1200);
+    QCOMPARE(RasterPrintJob::renderDpi(*printer), 300);
+    QPageRanges pages;
+    pages.addRange(2, 3);
+    RasterPrintJob job(file("source.pdf"), std::move(printer), pages);
+    QSignalSpy progressed(&job, &RasterPrintJob::progressed);
+    QSignalSpy finished(&job, &RasterPrintJob::finished);
+    job.start();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.first().first().value<RasterPrintJob::Outcome>(), RasterPrintJob::Outcome::Printed);
+    QCOMPARE(progressed.size(), 2);
 
     QPdfDocument printed;
     QCOMPARE(printed.load(file("printed.pdf")), QPdfDocument::Error::None);
@@ -657,22 +672,34 @@ void TestSuperPDF::printsPagesOntoWhite()
     }
 
     QPrinter screen(QPrinter::ScreenResolution);
-    QCOMPARE(DocumentPrinter::renderDpi(screen), qMin(screen.resolution(), 300));
+    QCOMPARE(RasterPrintJob::renderDpi(screen), qMin(screen.resolution(), 300));
 }
 
-void TestSuperPDF::printsThroughThePrintDialog()
+void TestSuperPDF::printsToAFileThroughThePrintDialog()
 {
     QVERIFY(TestPdfs::writeDocument(file("source.pdf"), 4));
     TSuperPDF &viewer = shownViewer();
     QVERIFY(openAndWait(viewer, file("source.pdf")));
-    const QString output = file("dialog.pdf");
+    QSignalSpy finished(&viewer.printer(), &DocumentPrinter::jobFinished);
     QString title;
-    answerPrintDialog(output, &QDialog::accept, &title);
+
+    // The whole document printed to a file is the document's own file.
+    answerPrintDialog(file("whole.pdf"), &QDialog::accept, &title);
     viewer.PrintWithDialog();
     QCOMPARE(title, QStringLiteral("Печать"));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(TestPdfs::readBytes(file("whole.pdf")), TestPdfs::readBytes(file("source.pdf")));
+
+    // A part of it goes as images of its pages, in the background.
+    answerPrintDialog(file("part.pdf"), &QDialog::accept, &title, 2, 3);
+    viewer.PrintWithDialog();
+    QVERIFY(finished.size() == 2 || finished.wait(20000));
+    QCOMPARE(finished.last().first().toBool(), true);
     QPdfDocument printed;
-    QCOMPARE(printed.load(output), QPdfDocument::Error::None);
-    QCOMPARE(printed.pageCount(), 4);
+    QCOMPARE(printed.load(file("part.pdf")), QPdfDocument::Error::None);
+    QCOMPARE(printed.pageCount(), 2);
+    QVERIFY(printed.getAllText(0).text().isEmpty());
+    QVERIFY(TestPdfs::darkPixels(printed.render(0, QSize(148, 210))) > 148 * 210 / 40);
 }
 
 void TestSuperPDF::cancellingThePrintDialogPrintsNothing()

@@ -1,0 +1,151 @@
+#include "viewer/CupsPrintJob.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <cups/cups.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int ConnectTimeoutMs = 10000;
+constexpr unsigned long PollIntervalMs = 250;
+
+QString cupsProblem()
+{
+    return QString::fromUtf8(cupsLastErrorString());
+}
+
+// The text of a job's attribute, empty when CUPS left it out.
+QString textOf(ipp_t *response, const char *name)
+{
+    ipp_attribute_t *attribute = ippFindAttribute(response, name, IPP_TAG_ZERO);
+    return attribute ? QString::fromUtf8(ippGetString(attribute, 0, nullptr)) : QString();
+}
+
+QString endedWithoutPrinting(ipp_jstate_t state)
+{
+    switch (state) {
+    case IPP_JSTATE_STOPPED:
+        return QStringLiteral("задание остановлено");
+    case IPP_JSTATE_CANCELED:
+        return QStringLiteral("задание отменено");
+    default:
+        return QStringLiteral("задание прервано");
+    }
+}
+
+// The connection to the print server that CUPS is set up to use here.
+struct Connection
+{
+    Connection()
+        : http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ConnectTimeoutMs,
+                            nullptr))
+    {
+    }
+    ~Connection() { httpClose(http); }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+    http_t *http;
+};
+
+} // namespace
+
+const QString CupsPrintJob::SendFailedText = QStringLiteral("Не удалось отправить документ на принтер «%1»: %2");
+const QString CupsPrintJob::NotPrintedText = QStringLiteral("Принтер «%1» не напечатал документ: %2");
+const QString CupsPrintJob::OutcomeUnknownText =
+    QStringLiteral("Документ отправлен на принтер «%1», но узнать, напечатан ли он, не удалось: %2");
+
+CupsPrintJob::CupsPrintJob(const QString &destination, const QString &file, const QString &title,
+                           const Options &options, QObject *parent)
+    : QObject(parent), m_destination(destination), m_file(file), m_title(title), m_options(options)
+{
+}
+
+CupsPrintJob::~CupsPrintJob()
+{
+    m_stopping = true;
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+void CupsPrintJob::start()
+{
+    if (m_thread)
+        return;
+    m_thread = QThread::create([this] { run(); });
+    m_thread->start();
+}
+
+void CupsPrintJob::report(bool printed, const QString &problem)
+{
+    QMetaObject::invokeMethod(this, [this, printed, problem] { emit finished(printed, problem); },
+                              Qt::QueuedConnection);
+}
+
+void CupsPrintJob::run()
+{
+    // CUPS would ask for a password on the terminal, which a window's user
+    // never sees: a server that wants one refuses the job instead, and says so.
+    cupsSetPasswordCB2([](const char *, http_t *, const char *, const char *, void *) -> const char * { return nullptr; },
+                       nullptr);
+    Connection server;
+    if (!server.http) {
+        report(false, SendFailedText.arg(m_destination, QStringLiteral("нет связи с сервером печати")));
+        return;
+    }
+    // CUPS names the queue without the instance; an instance only keeps
+    // saved options, and the dialog has given its choices already.
+    const QByteArray queue = m_destination.section(QLatin1Char('/'), 0, 0).toUtf8();
+    std::vector<cups_option_t> options;
+    options.reserve(size_t(m_options.size()));
+    for (auto &[name, value] : m_options)
+        options.push_back(cups_option_t{name.data(), value.data()});
+    const int job = cupsPrintFile2(server.http, queue.constData(), QFile::encodeName(m_file).constData(),
+                                   m_title.toUtf8().constData(), int(options.size()), options.data());
+    if (job == 0) {
+        report(false, SendFailedText.arg(m_destination, cupsProblem()));
+        return;
+    }
+
+    const QByteArray jobUri = "ipp://localhost/jobs/" + QByteArray::number(job);
+    static const char *const wanted[] = {"job-state", "job-state-message", "job-printer-state-message"};
+    while (!m_stopping) {
+        ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri.constData());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)),
+                      nullptr, wanted);
+        ipp_t *response = cupsDoRequest(server.http, request, "/");
+        if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+            ippDelete(response);
+            report(false, OutcomeUnknownText.arg(m_destination, cupsProblem()));
+            return;
+        }
+        ipp_attribute_t *stateAttribute = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+        if (!stateAttribute) {
+            ippDelete(response);
+            report(false, OutcomeUnknownText.arg(m_destination, QStringLiteral("сервер печати не сообщил о задании")));
+            return;
+        }
+        const auto state = ipp_jstate_t(ippGetInteger(stateAttribute, 0));
+        QString message = textOf(response, "job-state-message");
+        if (message.isEmpty())
+            message = textOf(response, "job-printer-state-message");
+        ippDelete(response);
+        if (state == IPP_JSTATE_COMPLETED) {
+            report(true, QString());
+            return;
+        }
+        if (state >= IPP_JSTATE_STOPPED) {
+            const QString why = endedWithoutPrinting(state);
+            report(false, NotPrintedText.arg(m_destination,
+                                             message.isEmpty() ? why : why + QStringLiteral(" (") + message + u')'));
+            return;
+        }
+        QThread::msleep(PollIntervalMs);
+    }
+}
