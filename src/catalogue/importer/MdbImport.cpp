@@ -235,7 +235,14 @@ void MdbImport::writeTo(SqliteCatalogueWriter &writer)
     // storing a large catalogue's link tables costs about as much as reading
     // the Book table does.
     MdbImport shortRows(m_file);
-    shortRows.m_progress = m_progress;
+    // Its tables are told at their start and end only, so that the progress
+    // shown follows one table, not two in turns.
+    if (m_progress) {
+        shortRows.m_progress = [progress = m_progress](const std::string &table, unsigned rows, unsigned total) {
+            if (rows == 0 || rows == total)
+                progress(table, rows, total);
+        };
+    }
     SqliteCatalogueWriter &shortRowWriter = writer.shortRows();
     std::exception_ptr shortRowsFailure;
     std::thread shortRowsReader([&] {

@@ -30,8 +30,8 @@ public:
     MdbImport &operator=(const MdbImport &) = delete;
 
     // Told the table being read, its rows read so far and its row count: at
-    // its start, every few thousand rows and at its end; from two threads,
-    // two tables at a time.
+    // its start, every few thousand rows and at its end; the tables read on
+    // the second thread at their start and end only (from that thread).
     using Progress = std::function<void(const std::string &table, unsigned rows, unsigned total)>;
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
