@@ -9,6 +9,7 @@
 #include "fulltext/FullTextSources.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +17,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include "TestMain.h"
+
+#include <chrono>
+
+using namespace std::chrono_literals;
 
 // folioscope-catalogue's full-text commands, run as a publisher runs them:
 // building the index of a catalogue, searching it, a build killed in the
@@ -164,7 +169,8 @@ void TestFullTextTool::killedBuildOpensAndResumes()
     process.setProcessEnvironment(CatalogueTool::environment(cacheFolder()));
     process.start(CatalogueTool::program(),
                   {QStringLiteral("index"), catalogueFile, folder, QStringLiteral("-o"), output, QStringLiteral("-j"), QStringLiteral("2")});
-    // The first batch (64 documents) is committed before the 65th is counted.
+    // Batches are committed by count or by time, on a thread of their own:
+    // killed once some are read and a batch is in the index.
     QByteArray seen;
     const QRegularExpression progress(QStringLiteral("Индексирование: (\\d+) из %1").arg(withFiles));
     int done = 0;
@@ -175,6 +181,17 @@ void TestFullTextTool::killedBuildOpensAndResumes()
         while (it.hasNext())
             done = it.next().captured(1).toInt();
     }
+    const auto stored = [&output]() -> qsizetype {
+        try {
+            FullTextIndex index;
+            index.open(output, FullTextIndex::Access::ReadOnly);
+            return index.documents().size();
+        } catch (const CatalogueError &) {
+            return 0; // not made yet
+        }
+    };
+    for (QDeadlineTimer patience(30s); stored() == 0 && !patience.hasExpired();)
+        QTest::qWait(50);
     process.kill();
     QVERIFY(process.waitForFinished());
     QVERIFY2(done >= 70 && done < withFiles, qPrintable(QString::fromUtf8(seen.right(500))));
@@ -184,7 +201,7 @@ void TestFullTextTool::killedBuildOpensAndResumes()
         FullTextIndex index;
         index.open(output, FullTextIndex::Access::ReadOnly);
         kept = index.documents().size();
-        QVERIFY2(kept >= 64 && kept < withFiles, qPrintable(QString::number(kept)));
+        QVERIFY2(kept > 0 && kept < withFiles, qPrintable(QString::number(kept)));
         QCOMPARE(index.search(FullTextQuery::parse(QStringLiteral("лечение"))).size(), kept);
     }
 
