@@ -83,8 +83,12 @@ QByteArray documentText(const std::string &name)
         const std::unique_ptr<poppler::page> page(document->create_page(index));
         if (!page)
             return PageTextFrames::refused(loadError(QPdfDocument::Error::InvalidFileFormat));
-        const poppler::byte_array text = page->text(poppler::rectf(), poppler::page::raw_order_layout).to_utf8();
-        answer += PageTextFrames::page(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        const poppler::byte_array utf8 = page->text(poppler::rectf(), poppler::page::raw_order_layout).to_utf8();
+        // Qt PDF gives a hyphen that ends a line as "- ", so the viewer's
+        // find reads «врачей-стоматологов» broken there as two words; the
+        // index reads them so too, not glued across the line.
+        const QByteArray text = QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())).replace("-\n", "- ");
+        answer += PageTextFrames::page(QString::fromUtf8(text));
     }
     return answer + PageTextFrames::end(pages);
 }

@@ -150,7 +150,7 @@ void TestFullTextIndexer::indexReadsTheWordsTheViewerFindsOnEachPage()
     for (int i = 0; i < 40; ++i)
         paragraph += QStringLiteral("Лечение хронического пиелонефрита у детей %1 раз в сутки, ").arg(i);
     const QStringList pages{
-        QStringLiteral("Ёмкость и счёт\nЁЛКА, ёж, Еж;\nсердечно-сосудистых «заболеваний»\n(ОРВИ)"),
+        QStringLiteral("Ёмкость и счёт\nЁЛКА, ёж, Еж;\nсердечно-сосудистых «заболеваний»\n(ОРВИ) для врачей-\nстоматологов"),
         paragraph,
         QString(),
         QStringLiteral("Infections and therapy\n№ 12-34/5, 2,5 мг\nт.е. и т.д."),
@@ -161,7 +161,7 @@ void TestFullTextIndexer::indexReadsTheWordsTheViewerFindsOnEachPage()
     const std::optional<PageTermsOfEngines::PageTerms> index = PageTermsOfEngines::ofIndex(helper, file);
     QVERIFY(index);
     QCOMPARE(index->size(), pages.size());
-    for (const auto &[page, term] : {std::pair(0, "емкост"), std::pair(0, "сосудист"), std::pair(1, "пиелонефрит"), std::pair(3, "infect"), std::pair(3, "12"), std::pair(4, "страниц")})
+    for (const auto &[page, term] : {std::pair(0, "емкост"), std::pair(0, "сосудист"), std::pair(0, "стоматолог"), std::pair(1, "пиелонефрит"), std::pair(3, "infect"), std::pair(3, "12"), std::pair(4, "страниц")})
         QVERIFY2(index->at(page).contains(QString::fromUtf8(term)), term);
     QVERIFY(index->at(2).isEmpty());
     const QString lacking = PageTermsOfEngines::termsTheViewerLacks(helper, file);
