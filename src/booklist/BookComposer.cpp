@@ -133,7 +133,6 @@ void BookComposer::compose(std::span<BookRecord> records, bool showAuthors)
         names = &lookUpNames(bookIds, looked);
     }
     for (BookRecord &record : records) {
-        record.annotationText = StripHtml(record.annotation.toString());
         QString namesLines; // the author line and the institution line, each ended by a carriage return
         if (showAuthors) {
             QStringList authorNames;
