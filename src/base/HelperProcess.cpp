@@ -6,6 +6,10 @@
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
 
 namespace {
 
@@ -98,6 +102,11 @@ void HelperProcess::configure(const QString &program, const QStringList &argumen
         }
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
+#ifdef Q_OS_LINUX
+        // A helper spinning on a hostile file must not outlive a program
+        // that was killed: it would never read the end of its input.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
     });
 #endif
 }
@@ -115,6 +124,22 @@ void HelperProcess::cancel()
         return;
     m_stopReason = Outcome::Cancelled;
     m_process.kill();
+}
+
+void HelperProcess::restartTimeLimit()
+{
+    if (m_deadline.isActive())
+        m_deadline.start(m_timeLimit);
+}
+
+void HelperProcess::write(const QByteArray &input)
+{
+    m_process.write(input);
+}
+
+void HelperProcess::closeInput()
+{
+    m_process.closeWriteChannel();
 }
 
 HelperProcess::Result HelperProcess::run(const QString &program, const QStringList &arguments)

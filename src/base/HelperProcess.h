@@ -54,7 +54,7 @@ public:
 
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
     void setMemoryLimit(qint64 bytes) { m_memoryLimit = bytes; }    // 0: none
-    void setOutputLimit(qsizetype bytes) { m_outputLimit = bytes; } // default 64 MiB
+    void setOutputLimit(qsizetype bytes) { m_outputLimit = bytes; } // default 64 MiB; 0: the listener alone
     // Called with each block the child writes to stdout (before the limit
     // cuts `output`); for progress lines.
     void setOutputListener(std::function<void(const QByteArray &)> listener) { m_listener = std::move(listener); }
@@ -62,6 +62,11 @@ public:
     // Starts the child; `finished` follows, once, from the event loop.
     void start(const QString &program, const QStringList &arguments);
     void cancel();
+    // For a child that does one task after another, asked on its stdin:
+    // the time limit counts again from now, for the next task.
+    void restartTimeLimit();
+    void write(const QByteArray &input);
+    void closeInput();
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
 
     // Starts the child and waits for it without an event loop.

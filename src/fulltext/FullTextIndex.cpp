@@ -115,6 +115,9 @@ void execute(sqlite3 *db, const char *sql)
     }
 }
 
+// PRAGMA auto_vacuum's value for INCREMENTAL.
+constexpr int incrementalVacuum = 2;
+
 int pragmaValue(sqlite3 *db, const char *pragma)
 {
     Statement statement(db, pragma);
@@ -151,7 +154,8 @@ struct FullTextIndex::Private
 {
     sqlite3 *db = nullptr;
     QString file;
-    bool written = false; // since it was opened
+    bool written = false; // through this connection, since it was opened
+    int dataVersion = 0;  // what SQLite said when it was opened: others' commits change it
 
     // Creates the tables in an empty file; makes an index of another format
     // anew. Any other file is left alone.
@@ -178,6 +182,9 @@ struct FullTextIndex::Private
             QFile::remove(file + QStringLiteral("-shm"));
             connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QString());
         }
+        // Set before the first table: the pages that merging frees can then
+        // be given back without rewriting the whole file.
+        execute(db, "PRAGMA auto_vacuum=INCREMENTAL");
         execute(db, "BEGIN");
         execute(db, schema);
         execute(db, (QStringLiteral("PRAGMA application_id=%1; PRAGMA user_version=%2").arg(applicationId).arg(indexFormat)).toUtf8().constData());
@@ -239,6 +246,7 @@ void FullTextIndex::open(const QString &file, Access access)
             d->prepareForWriting();
             // Readers see each committed batch while the writer goes on.
             execute(d->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+            d->dataVersion = pragmaValue(d->db, "PRAGMA data_version");
         } else {
             if (!QFileInfo(file).isFile())
                 throw CatalogueError(QStringLiteral("Полнотекстового индекса %1 нет").arg(d->file));
@@ -261,6 +269,11 @@ void FullTextIndex::close()
 bool FullTextIndex::isOpen() const
 {
     return d->db != nullptr;
+}
+
+QString FullTextIndex::file() const
+{
+    return d->file;
 }
 
 QHash<qint64, FullTextDocument> FullTextIndex::documents() const
@@ -417,11 +430,13 @@ void FullTextIndex::remove(qint64 bookId)
 void FullTextIndex::optimize()
 {
     // Merging and compacting rewrite the whole file: not for an index that
-    // this connection did not change.
-    if (d->written)
+    // nobody changed.
+    const bool changed = d->written || pragmaValue(d->db, "PRAGMA data_version") != d->dataVersion;
+    if (changed)
         execute(d->db, "INSERT INTO pages(pages) VALUES ('optimize')");
     execute(d->db, "PRAGMA journal_mode=DELETE");
-    if (d->written)
-        execute(d->db, "VACUUM");
+    // An index made before it kept its free pages apart is rewritten whole.
+    if (changed)
+        execute(d->db, pragmaValue(d->db, "PRAGMA auto_vacuum") == incrementalVacuum ? "PRAGMA incremental_vacuum" : "VACUUM");
     d->written = false;
 }

@@ -62,6 +62,8 @@ public:
     void open(const QString &file, Access access);
     void close();
     bool isOpen() const;
+    // The file opened (absolute); another connection may open it too.
+    QString file() const;
 
     QHash<qint64, FullTextDocument> documents() const;
     // The documents found, best first, without snippets; all of them when limit < 0.
@@ -91,7 +93,8 @@ public:
     void store(const FullTextDocument &document, const QStringList &pages);
     void remove(qint64 bookId);
     // Leaves the index one self-contained file, ready to be shipped, merged
-    // into its most compact form when this connection wrote to it.
+    // into its most compact form when it was written since it was opened
+    // (through this connection or another).
     void optimize();
 
 private:

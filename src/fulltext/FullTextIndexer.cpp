@@ -4,6 +4,7 @@
 #include "fulltext/FullTextIndex.h"
 #include "fulltext/PageTextFrames.h"
 
+#include <QFile>
 #include <QThread>
 #include <QTimer>
 
@@ -14,6 +15,8 @@ namespace {
 // loses little and a reader sees progress.
 constexpr int batchDocuments = 64;
 constexpr qint64 batchMilliseconds = 2000;
+// Files a helper holds at once: the one it reads and the next ones.
+constexpr qsizetype filesGivenAhead = 3;
 
 QString failure(const HelperProcess::Result &result, std::chrono::milliseconds limit)
 {
@@ -22,6 +25,8 @@ QString failure(const HelperProcess::Result &result, std::chrono::milliseconds l
         return QStringLiteral("чтение не закончилось за %1 с и прервано").arg(limit.count() / 1000.0, 0, 'g', 3);
     case HelperProcess::Outcome::Crashed:
         return QStringLiteral("программа чтения PDF аварийно завершилась");
+    case HelperProcess::Outcome::Cancelled: // by readAnswers: the output was not in the format
+        return QStringLiteral("программа чтения PDF ответила не по формату");
     default:
         break;
     }
@@ -44,10 +49,19 @@ FullTextIndexer::FullTextIndexer(FullTextIndex &index, QObject *parent)
     , m_index(index)
     , m_parallelism(std::max(1, QThread::idealThreadCount()))
     , m_helper(HelperProcess::helperPath(QStringLiteral("folioscope-pdfhelper")))
+    , m_writerContext(new QObject)
 {
+    m_writerContext->moveToThread(&m_writer);
+    connect(&m_writer, &QThread::finished, m_writerContext, &QObject::deleteLater);
+    m_writer.start();
 }
 
-FullTextIndexer::~FullTextIndexer() = default;
+FullTextIndexer::~FullTextIndexer()
+{
+    // A batch being stored is finished; the helpers end with their objects.
+    m_writer.quit();
+    m_writer.wait();
+}
 
 void FullTextIndexer::setParallelism(int processes)
 {
@@ -59,8 +73,8 @@ void FullTextIndexer::start(const FullTextPlan &plan)
     m_summary = Summary();
     m_summary.unchanged = plan.unchanged;
     m_summary.missing = plan.missing;
-    m_work = plan.toRead;
-    m_next = 0;
+    m_pending = plan.toRead;
+    m_total = plan.toRead.size();
     m_done = 0;
     m_busy = 0;
     m_read.clear();
@@ -80,30 +94,78 @@ void FullTextIndexer::start(const FullTextPlan &plan)
         QTimer::singleShot(0, this, [this, message = error.message()] { stop(message); finishIfDone(); });
         return;
     }
-    emit progress(0, static_cast<int>(m_work.size()));
+    emit progress(0, static_cast<int>(m_total));
     m_readers.clear();
-    const int count = static_cast<int>(std::min<qsizetype>(m_parallelism, m_work.size()));
+    const int count = static_cast<int>(std::min<qsizetype>(m_parallelism, m_total));
     for (int i = 0; i < count; ++i) {
         auto reader = std::make_unique<Reader>();
         reader->process.setTimeLimit(m_timeLimit);
         reader->process.setMemoryLimit(m_memoryLimit);
         Reader *raw = reader.get();
+        // The answers are read as they come, not kept whole.
+        reader->process.setOutputLimit(0);
+        reader->process.setOutputListener([this, raw](const QByteArray &output) { readAnswers(raw, output); });
         connect(&raw->process, &HelperProcess::finished, this,
                 [this, raw](const HelperProcess::Result &result) { readerFinished(raw, result); });
         m_readers.push_back(std::move(reader));
-        startNext(raw);
+        startReader(raw);
     }
     if (count == 0)
         QTimer::singleShot(0, this, &FullTextIndexer::finishIfDone);
 }
 
-void FullTextIndexer::startNext(Reader *reader)
+void FullTextIndexer::startReader(Reader *reader)
 {
-    if (m_stopping || m_next >= m_work.size())
+    if (m_stopping || m_pending.isEmpty())
         return;
-    reader->work = m_work.at(m_next++);
+    reader->frames = PageTextFrames::Reader();
+    reader->pages.clear();
+    reader->givenInAll = 0;
     ++m_busy;
-    reader->process.start(m_helper, {QString::fromLatin1(PageTextFrames::command), reader->work.path});
+    reader->process.start(m_helper, {QString::fromLatin1(PageTextFrames::batchCommand)});
+    giveFiles(reader);
+}
+
+void FullTextIndexer::giveFiles(Reader *reader)
+{
+    // The next file waits in the helper's input while this thread stores
+    // a batch, so the helper need not wait for it.
+    while (!m_stopping && reader->given.size() < filesGivenAhead && reader->givenInAll < m_filesPerHelper
+           && !m_pending.isEmpty()) {
+        reader->given.append(m_pending.takeFirst());
+        ++reader->givenInAll;
+        reader->process.write(QFile::encodeName(reader->given.last().path) + '\0');
+    }
+    // The helper ends once it has answered; a new one takes the files left.
+    if (reader->given.isEmpty())
+        reader->process.closeInput();
+}
+
+void FullTextIndexer::readAnswers(Reader *reader, const QByteArray &output)
+{
+    if (m_stopping)
+        return;
+    reader->frames.append(output);
+    for (;;) {
+        const PageTextFrames::Reader::Event event = reader->frames.next();
+        if (event == PageTextFrames::Reader::Event::NeedMore)
+            return;
+        if (event == PageTextFrames::Reader::Event::Page) {
+            reader->pages.append(reader->frames.page());
+        } else if (event == PageTextFrames::Reader::Event::Malformed || reader->given.isEmpty()) {
+            // Output in no order asked for: the file in hand is skipped once
+            // the helper has ended, and a new helper goes on.
+            reader->process.cancel();
+            return;
+        } else {
+            if (event == PageTextFrames::Reader::Event::Document)
+                take(reader, reader->pages, QString());
+            else
+                take(reader, std::nullopt, reader->frames.refusal());
+            reader->process.restartTimeLimit(); // for the next file
+            giveFiles(reader);
+        }
+    }
 }
 
 void FullTextIndexer::readerFinished(Reader *reader, const HelperProcess::Result &result)
@@ -112,24 +174,26 @@ void FullTextIndexer::readerFinished(Reader *reader, const HelperProcess::Result
     if (!m_stopping) {
         if (result.outcome == HelperProcess::Outcome::NotStarted) {
             stop(QStringLiteral("Не удалось запустить %1: %2").arg(m_helper, result.startError));
-        } else if (result.outcome != HelperProcess::Outcome::Cancelled) {
-            take(reader->work, result);
-            ++m_done;
-            emit progress(m_done, static_cast<int>(m_work.size()));
-            if (m_read.size() >= batchDocuments || m_sinceCommit.elapsed() >= batchMilliseconds)
-                commitRead();
+        } else {
+            if (!reader->given.isEmpty()) {
+                // The file being read is the culprit; the others go to the next helper.
+                take(reader, std::nullopt, failure(result, m_timeLimit));
+                m_pending = reader->given + m_pending;
+                reader->given.clear();
+            }
             // Started from the event loop, not inside the process's own signal.
-            QMetaObject::invokeMethod(this, [this, reader] { startNext(reader); finishIfDone(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, reader] { startReader(reader); finishIfDone(); }, Qt::QueuedConnection);
             return;
         }
     }
     finishIfDone();
 }
 
-void FullTextIndexer::take(const FullTextPlan::Work &work, const HelperProcess::Result &result)
+void FullTextIndexer::take(Reader *reader, const std::optional<QStringList> &pages, const QString &failure)
 {
+    const FullTextPlan::Work work = reader->given.takeFirst();
+    reader->pages.clear();
     Read read{work.document, {}};
-    const std::optional<QStringList> pages = result.succeeded() ? PageTextFrames::read(result.output) : std::nullopt;
     if (pages) {
         read.pages = *pages;
         read.document.pages = static_cast<int>(pages->size());
@@ -140,27 +204,48 @@ void FullTextIndexer::take(const FullTextPlan::Work &work, const HelperProcess::
         // Kept as failed in this version, so that the next run does not
         // wait for the same file again.
         read.document.state = FullTextDocument::State::Failed;
-        read.document.message = failure(result, m_timeLimit);
-        m_summary.failed.append(QStringLiteral("%1: %2").arg(work.path, read.document.message));
+        read.document.message = failure;
+        m_summary.failed.append(QStringLiteral("%1: %2").arg(work.path, failure));
     }
     m_read.append(read);
+    ++m_done;
+    emit progress(m_done, static_cast<int>(m_total));
+    if (m_read.size() >= batchDocuments || m_sinceCommit.elapsed() >= batchMilliseconds)
+        commitRead();
 }
 
 void FullTextIndexer::commitRead()
 {
     if (m_read.isEmpty())
         return;
-    try {
-        FullTextIndex::Batch batch(m_index);
-        for (const Read &read : std::as_const(m_read))
-            m_index.store(read.document, read.pages);
-        batch.commit();
-        m_summary.read += static_cast<int>(m_read.size());
-    } catch (const CatalogueError &error) {
-        stop(error.message());
-    }
-    m_read.clear();
+    ++m_storing;
     m_sinceCommit.restart();
+    QMetaObject::invokeMethod(m_writerContext, [this, batch = std::exchange(m_read, {}), file = m_index.file()] {
+        QString error;
+        try {
+            if (!m_writerIndex) {
+                m_writerIndex = std::make_unique<FullTextIndex>();
+                m_writerIndex->open(file, FullTextIndex::Access::ReadWrite);
+            }
+            FullTextIndex::Batch transaction(*m_writerIndex);
+            for (const Read &read : batch)
+                m_writerIndex->store(read.document, read.pages);
+            transaction.commit();
+        } catch (const CatalogueError &failure) {
+            error = failure.message();
+        }
+        QMetaObject::invokeMethod(this, [this, documents = int(batch.size()), error] { batchStored(documents, error); });
+    });
+}
+
+void FullTextIndexer::batchStored(int documents, const QString &error)
+{
+    --m_storing;
+    if (error.isEmpty())
+        m_summary.read += documents;
+    else
+        stop(error);
+    finishIfDone();
 }
 
 void FullTextIndexer::cancel()
@@ -182,12 +267,17 @@ void FullTextIndexer::stop(const QString &error)
 
 void FullTextIndexer::finishIfDone()
 {
-    if (!m_running || m_busy > 0 || (!m_stopping && m_next < m_work.size()))
+    if (!m_running || m_busy > 0 || (!m_stopping && m_done < m_total))
         return;
     // What was read before a cancel is kept; after a failure of the index
     // nothing more is written.
     if (m_summary.error.isEmpty())
         commitRead();
+    if (m_storing > 0)
+        return; // once the last batch is stored
+    // The writing connection closes first: whoever gets `finished` may
+    // change the file's journal.
+    QMetaObject::invokeMethod(m_writerContext, [this] { m_writerIndex.reset(); }, Qt::BlockingQueuedConnection);
     m_running = false;
     emit finished(m_summary);
 }

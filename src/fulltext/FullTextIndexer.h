@@ -2,23 +2,30 @@
 
 #include "base/HelperProcess.h"
 #include "fulltext/FullTextPlan.h"
+#include "fulltext/PageTextFrames.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <QThread>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FullTextIndex;
 
-// Reads the text of the plan's files into the index: one helper process
-// per file (folioscope-pdfhelper text FILE), several at once, each under a
-// time and memory limit, so a file that hangs or crashes is skipped and
-// listed and never stops the rest. What is read is committed a batch at a
+// Reads the text of the plan's files into the index through several helper
+// processes at once (folioscope-pdfhelper texts), each reading one file
+// after another under a time limit per file and a memory limit. A file that
+// hangs or crashes its helper is skipped and listed, and a new helper goes
+// on with the rest, so it never stops them. What is read is committed a batch at a
 // time, so a kill leaves an index that opens, holds every finished batch,
-// and resumes with a new plan. Runs in the thread's event loop.
+// and resumes with a new plan. Runs in the thread's event loop; the batches
+// are stored on a thread of their own, through a connection of its own, so
+// that neither the helpers nor a window wait while a batch is stemmed and
+// written.
 class FullTextIndexer : public QObject
 {
     Q_OBJECT
@@ -45,6 +52,10 @@ public:
     void setMemoryLimit(qint64 bytes) { m_memoryLimit = bytes; }
     // The helper program; by default the one beside the running program.
     void setHelper(const QString &path) { m_helper = path; }
+    // A helper ends after this many files and a new one goes on (default
+    // 256): Qt PDF keeps a little memory of every page without text, which
+    // a helper reading a folder of scans would pile up.
+    void setFilesPerHelper(int files) { m_filesPerHelper = std::max(1, files); }
 
     // Starts the work; `finished` follows from the event loop, once.
     void start(const FullTextPlan &plan);
@@ -63,17 +74,26 @@ private:
         QStringList pages;
     };
 
-    // One helper process and the file it reads.
+    // One helper process, the files given to it (the first is being read)
+    // and the pages of the first so far.
     struct Reader
     {
         HelperProcess process;
-        FullTextPlan::Work work;
+        PageTextFrames::Reader frames;
+        QList<FullTextPlan::Work> given;
+        int givenInAll = 0; // to this process
+        QStringList pages;
     };
 
-    void startNext(Reader *reader);
+    void startReader(Reader *reader);
+    void giveFiles(Reader *reader);
+    void readAnswers(Reader *reader, const QByteArray &output);
     void readerFinished(Reader *reader, const HelperProcess::Result &result);
-    void take(const FullTextPlan::Work &work, const HelperProcess::Result &result);
+    // Keeps the answer for the reader's first file: its pages, or why it was skipped.
+    void take(Reader *reader, const std::optional<QStringList> &pages, const QString &failure);
+    // Hands what was read to the writing thread, as one batch.
     void commitRead();
+    void batchStored(int documents, const QString &error);
     void stop(const QString &error);
     void finishIfDone();
 
@@ -82,13 +102,19 @@ private:
     std::chrono::milliseconds m_timeLimit{60000};
     qint64 m_memoryLimit = qint64(1) << 30;
     QString m_helper;
+    int m_filesPerHelper = 256;
 
     std::vector<std::unique_ptr<Reader>> m_readers;
-    QList<FullTextPlan::Work> m_work;
-    qsizetype m_next = 0;
+    QList<FullTextPlan::Work> m_pending; // not given to a helper yet
+    qsizetype m_total = 0;
     int m_busy = 0;
     int m_done = 0;
     QList<Read> m_read;
+    // The writing thread, and the connection it alone uses.
+    QThread m_writer;
+    QObject *m_writerContext;
+    std::unique_ptr<FullTextIndex> m_writerIndex;
+    int m_storing = 0; // batches handed over, not yet stored
     QElapsedTimer m_sinceCommit;
     Summary m_summary;
     bool m_running = false;

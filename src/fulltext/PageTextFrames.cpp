@@ -5,21 +5,22 @@ namespace {
 const QByteArray headerLine = QByteArrayLiteral("folioscope-text 1\n");
 const QByteArray pageTag = QByteArrayLiteral("page ");
 const QByteArray endTag = QByteArrayLiteral("end ");
+const QByteArray refusedTag = QByteArrayLiteral("refused ");
 
-// A non-negative decimal number that ends a line starting at `at`, after `tag`.
-std::optional<qsizetype> numberLine(const QByteArray &output, qsizetype &at, const QByteArray &tag)
+// The longest line without its text: a tag and a number.
+constexpr qsizetype longestLine = 32;
+// No page of a real document comes near it; a larger frame is noise.
+constexpr qlonglong largestText = qlonglong(1) << 30;
+
+QByteArray framed(const QByteArray &tag, const QString &text)
 {
-    if (output.mid(at, tag.size()) != tag)
-        return std::nullopt;
-    const qsizetype lineEnd = output.indexOf('\n', at);
-    if (lineEnd < 0)
-        return std::nullopt;
-    bool ok = false;
-    const qlonglong value = output.mid(at + tag.size(), lineEnd - at - tag.size()).toLongLong(&ok);
-    if (!ok || value < 0)
-        return std::nullopt;
-    at = lineEnd + 1;
-    return static_cast<qsizetype>(value);
+    const QByteArray utf8 = text.toUtf8();
+    return tag + QByteArray::number(utf8.size()) + '\n' + utf8 + '\n';
+}
+
+bool startsWith(const QByteArray &buffer, qsizetype at, const QByteArray &tag)
+{
+    return QByteArrayView(buffer).sliced(at).startsWith(tag);
 }
 
 } // namespace
@@ -33,8 +34,7 @@ QByteArray header()
 
 QByteArray page(const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    return pageTag + QByteArray::number(utf8.size()) + '\n' + utf8 + '\n';
+    return framed(pageTag, text);
 }
 
 QByteArray end(int pages)
@@ -42,23 +42,101 @@ QByteArray end(int pages)
     return endTag + QByteArray::number(pages) + '\n';
 }
 
+QByteArray refused(const QString &reason)
+{
+    return framed(refusedTag, reason);
+}
+
 std::optional<QStringList> read(const QByteArray &output)
 {
-    if (!output.startsWith(headerLine))
-        return std::nullopt;
-    qsizetype at = headerLine.size();
+    Reader reader;
+    reader.append(output);
     QStringList pages;
-    while (output.mid(at, pageTag.size()) == pageTag) {
-        const std::optional<qsizetype> size = numberLine(output, at, pageTag);
-        if (!size || at + *size + 1 > output.size() || output.at(at + *size) != '\n')
+    for (;;) {
+        switch (reader.next()) {
+        case Reader::Event::Page:
+            pages.append(reader.page());
+            break;
+        case Reader::Event::Document:
+            if (!reader.atDocumentBoundary())
+                return std::nullopt;
+            return pages;
+        default:
             return std::nullopt;
-        pages.append(QString::fromUtf8(output.constData() + at, *size));
-        at += *size + 1;
+        }
     }
-    const std::optional<qsizetype> count = numberLine(output, at, endTag);
-    if (!count || *count != pages.size() || at != output.size())
-        return std::nullopt;
-    return pages;
+}
+
+void Reader::append(const QByteArray &bytes)
+{
+    if (m_malformed)
+        return;
+    // What was read is dropped once it is most of the buffer.
+    if (m_at > 0 && m_at * 2 >= m_buffer.size()) {
+        m_buffer.remove(0, m_at);
+        m_at = 0;
+    }
+    m_buffer += bytes;
+}
+
+Reader::Event Reader::fail()
+{
+    m_malformed = true;
+    m_buffer.clear();
+    m_at = 0;
+    return Event::Malformed;
+}
+
+Reader::Event Reader::next()
+{
+    if (m_malformed)
+        return Event::Malformed;
+    if (!m_inDocument) {
+        const qsizetype available = m_buffer.size() - m_at;
+        if (available < headerLine.size())
+            return headerLine.startsWith(QByteArrayView(m_buffer).sliced(m_at)) ? Event::NeedMore : fail();
+        if (!startsWith(m_buffer, m_at, headerLine))
+            return fail();
+        m_at += headerLine.size();
+        m_inDocument = true;
+        m_pages = 0;
+    }
+    const qsizetype lineEnd = m_buffer.indexOf('\n', m_at);
+    if (lineEnd < 0)
+        return m_buffer.size() - m_at > longestLine ? fail() : Event::NeedMore;
+    const QByteArrayView line = QByteArrayView(m_buffer).sliced(m_at, lineEnd - m_at);
+    const QByteArray *tag = line.startsWith(pageTag)      ? &pageTag
+                            : line.startsWith(refusedTag) ? &refusedTag
+                            : line.startsWith(endTag)     ? &endTag
+                                                          : nullptr;
+    if (!tag || line.size() > longestLine)
+        return fail();
+    bool ok = false;
+    const qlonglong number = line.sliced(tag->size()).toLongLong(&ok);
+    if (!ok || number < 0 || number > largestText)
+        return fail();
+    if (tag == &endTag) {
+        if (number != m_pages)
+            return fail();
+        m_at = lineEnd + 1;
+        m_inDocument = false;
+        return Event::Document;
+    }
+    const qsizetype textStart = lineEnd + 1;
+    if (m_buffer.size() < textStart + number + 1)
+        return Event::NeedMore;
+    if (m_buffer.at(textStart + number) != '\n')
+        return fail();
+    const QString text = QString::fromUtf8(m_buffer.constData() + textStart, number);
+    m_at = textStart + number + 1;
+    if (tag == &refusedTag) {
+        m_refusal = text;
+        m_inDocument = false;
+        return Event::Refused;
+    }
+    m_page = text;
+    ++m_pages;
+    return Event::Page;
 }
 
 } // namespace PageTextFrames

@@ -14,11 +14,16 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const PdfHelperCommand Commands[] = {
     {"probe", "FILE", runProbeCommand},
-    {PageTextFrames::command, "FILE", runTextCommand},
+    {PageTextFrames::command, "FILE [FROM TO]", runTextCommand},
+    {PageTextFrames::batchCommand, "< NUL-ENDED FILE NAMES", runBatchTextCommand},
 };
 
 int usage()
@@ -33,6 +38,13 @@ int usage()
 
 int main(int argc, char **argv)
 {
+#ifdef __GLIBC__
+    // Qt PDF allocates and frees megabytes for every page: glibc would hand
+    // the memory back to the system after each and fault it in again.
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); // glibc's largest
+#endif
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty())

@@ -2,13 +2,26 @@
 
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QThread>
 
 #include <algorithm>
 
 namespace {
 
-// How long one slice may search before the event loop gets its turn again.
+// How long one slice may search in-process before the event loop gets its
+// turn again.
 constexpr qint64 SliceMs = 8;
+// A helper costs a process start and a load of the document: a part of
+// fewer pages is not worth one.
+constexpr int PagesPerPartAtLeast = 32;
+// More helpers than this find little sooner and leave the GUI thread, which
+// paints the hits as they come, less of the machine.
+constexpr int MostParts = 4;
+// For loading the document, then for each page: a helper slower than that
+// is stuck, and its pages are read here.
+constexpr std::chrono::milliseconds PageTimeLimit{10000};
+constexpr qint64 HelperMemoryLimit = 2LL * 1024 * 1024 * 1024;
+constexpr int HitsNewsMs = 100;
 
 // Two boxes stand on one line when each holds the other's middle height.
 bool sameLine(const QRectF &a, const QRectF &b)
@@ -19,10 +32,14 @@ bool sameLine(const QRectF &a, const QRectF &b)
 
 } // namespace
 
-DocumentFinder::DocumentFinder(QObject *parent) : QObject(parent)
+DocumentFinder::DocumentFinder(QObject *parent)
+    : QObject(parent), m_helper(HelperProcess::helperPath(QStringLiteral("folioscope-pdfhelper")))
 {
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &DocumentFinder::searchSlice);
+    m_hitsNews.setSingleShot(true);
+    m_hitsNews.setInterval(HitsNewsMs);
+    connect(&m_hitsNews, &QTimer::timeout, this, &DocumentFinder::hitsChanged);
 }
 
 void DocumentFinder::setDocument(QPdfDocument *document)
@@ -45,11 +62,21 @@ QString DocumentFinder::folded(const QString &text)
 void DocumentFinder::clear()
 {
     m_timer.stop();
+    m_hitsNews.stop();
+    ++m_search;
+    // Deleted later: this may run inside one of their signals.
+    for (const Part &part : m_parts) {
+        part.process->cancel();
+        part.process->deleteLater();
+    }
+    m_parts.clear();
+    m_inProcess.clear();
+    m_pageHits.clear();
+    m_flushed = 0;
     m_text.clear();
     m_foldedText.clear();
     m_hits.clear();
     m_bounds.clear();
-    m_nextPage = 0;
     emit hitsChanged();
 }
 
@@ -58,10 +85,94 @@ void DocumentFinder::find(const QString &text)
     clear();
     m_text = text;
     m_foldedText = folded(text.simplified());
-    if (m_foldedText.isEmpty() || !m_document || m_document->status() != QPdfDocument::Status::Ready) {
+    if (m_foldedText.isEmpty() || !m_document || m_document->status() != QPdfDocument::Status::Ready
+        || m_document->pageCount() < 1) {
         emit finished();
         return;
     }
+    const int pages = m_document->pageCount();
+    m_pageHits.resize(pages);
+    if (m_file.isEmpty()) {
+        for (int page = 0; page < pages; ++page)
+            m_inProcess.append(page);
+        m_timer.start();
+    } else {
+        startParts(pages);
+    }
+}
+
+void DocumentFinder::startParts(int pages)
+{
+    const int cores = std::clamp(QThread::idealThreadCount(), 1, MostParts);
+    const int count = std::clamp(pages / PagesPerPartAtLeast, 1, cores);
+    m_parts.resize(count);
+    for (int i = 0; i < count; ++i) {
+        Part &part = m_parts[i];
+        part.next = int(qint64(pages) * i / count);
+        part.end = int(qint64(pages) * (i + 1) / count);
+        part.process = new HelperProcess(this);
+        part.process->setTimeLimit(PageTimeLimit);
+        part.process->setMemoryLimit(HelperMemoryLimit);
+        part.process->setOutputLimit(0); // read as it comes
+        part.process->setOutputListener([this, search = m_search, i](const QByteArray &output) {
+            if (search == m_search)
+                readPart(i, output);
+        });
+        connect(part.process, &HelperProcess::finished, this, [this, search = m_search, i] {
+            if (search == m_search)
+                partFinished(i);
+        });
+    }
+    startPart(0);
+}
+
+// A process start takes the GUI thread some milliseconds (the program's
+// memory is forked): the helpers are started one an event-loop turn.
+void DocumentFinder::startPart(qsizetype index)
+{
+
+    const Part &part = m_parts[index];
+    part.process->start(m_helper, {QString::fromLatin1(PageTextFrames::command), m_file, QString::number(part.next),
+                                   QString::number(part.end)});
+    if (index + 1 < qsizetype(m_parts.size()))
+        QTimer::singleShot(0, this, [this, search = m_search, index] {
+            if (search == m_search)
+                startPart(index + 1);
+        });
+}
+
+void DocumentFinder::readPart(qsizetype index, const QByteArray &output)
+{
+
+    Part &part = m_parts[index];
+    part.frames.append(output);
+    for (;;) {
+        const PageTextFrames::Reader::Event event = part.frames.next();
+        if (event == PageTextFrames::Reader::Event::NeedMore)
+            break;
+        if (event == PageTextFrames::Reader::Event::Page && part.next < part.end) {
+            searchText(part.next++, part.frames.page());
+            part.process->restartTimeLimit();
+            continue;
+        }
+        // Anything but all the pages asked for, and nothing after them:
+        // the rest is read here once the helper has ended.
+        if (event != PageTextFrames::Reader::Event::Document || part.next != part.end)
+            part.process->cancel();
+        break;
+    }
+    addSearchedPages();
+}
+
+void DocumentFinder::partFinished(qsizetype index)
+{
+    Part &part = m_parts[index];
+    if (part.next == part.end)
+        return;
+    for (int page = part.next; page < part.end; ++page)
+        m_inProcess.append(page);
+    part.next = part.end;
+    std::sort(m_inProcess.begin(), m_inProcess.end());
     m_timer.start();
 }
 
@@ -103,28 +214,57 @@ QList<QRectF> DocumentFinder::lineBoxes(const QList<QPolygonF> &letters)
 void DocumentFinder::searchSlice()
 {
     if (!m_document || m_document->status() != QPdfDocument::Status::Ready) {
-        m_timer.stop();
+        clear();
         emit finished();
         return;
     }
-    const qsizetype before = m_hits.size();
     QElapsedTimer slice;
     slice.start();
-    const int pages = m_document->pageCount();
-    while (m_nextPage < pages && slice.elapsed() < SliceMs)
-        searchPage(m_nextPage++);
-    if (m_hits.size() != before)
-        emit hitsChanged();
-    if (m_nextPage >= pages) {
-        m_timer.stop();
-        emit finished();
+    while (!m_inProcess.isEmpty() && slice.elapsed() < SliceMs) {
+        const int page = m_inProcess.takeFirst();
+        searchText(page, m_document->getAllText(page).text());
     }
+    if (m_inProcess.isEmpty())
+        m_timer.stop();
+    addSearchedPages();
 }
 
-void DocumentFinder::searchPage(int page)
+void DocumentFinder::searchText(int page, const QString &text)
 {
-    const QString pageText = folded(m_document->getAllText(page).text());
+    if (page < 0 || page >= m_pageHits.size() || m_pageHits.at(page))
+        return;
+    const QString pageText = folded(text);
+    QList<TextHit> hits;
     for (qsizetype at = pageText.indexOf(m_foldedText); at >= 0;
          at = pageText.indexOf(m_foldedText, at + m_foldedText.size()))
-        m_hits.append(TextHit{page, int(at), int(m_foldedText.size())});
+        hits.append(TextHit{page, int(at), int(m_foldedText.size())});
+    m_pageHits[page] = std::move(hits);
+}
+
+void DocumentFinder::addSearchedPages()
+{
+    if (!isSearching())
+        return;
+    const qsizetype before = m_hits.size();
+    while (m_flushed < m_pageHits.size() && m_pageHits.at(m_flushed)) {
+        m_hits += *m_pageHits.at(m_flushed);
+        m_pageHits[m_flushed] = QList<TextHit>(); // searched, its hits moved
+        ++m_flushed;
+    }
+    if (!isSearching()) {
+        m_timer.stop();
+        const bool news = m_hits.size() != before || m_hitsNews.isActive();
+        m_hitsNews.stop();
+        if (news)
+            emit hitsChanged();
+        emit finished();
+    } else if (m_hits.size() != before) {
+        // The first hits at once, to be shown; later ones a few times a
+        // second: each repaint of the page asks the engine for boxes.
+        if (before == 0) {
+            emit hitsChanged();
+        } else if (!m_hitsNews.isActive()) {
+            m_hitsNews.start();
+        }
+    }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/HelperProcess.h"
+#include "fulltext/PageTextFrames.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -9,6 +12,9 @@
 #include <QRectF>
 #include <QString>
 #include <QTimer>
+
+#include <optional>
+#include <vector>
 
 class QPdfDocument;
 
@@ -21,10 +27,14 @@ struct TextHit
     int length = 0;
 };
 
-// Finds a text in every page of a document, page after page from the event
-// loop in slices of a few milliseconds, so that the window keeps answering
-// while a long document is searched. Letter case does not count, Cyrillic
-// included, and ё is found by е (and е by ё).
+// Finds a text in every page of a document while the window keeps
+// answering. The pages' texts are read by helper processes, a part of the
+// page range each, in parallel (folioscope-pdfhelper text FILE FROM TO,
+// the same Qt PDF, so places in a page's text are the engine's own), and
+// matched here as they arrive; pages that no helper gave (none could be
+// started, one failed) are read in-process in slices of a few
+// milliseconds. Hits are added in page order. Letter case does not count,
+// Cyrillic included, and ё is found by е (and е by ё).
 class DocumentFinder : public QObject
 {
     Q_OBJECT
@@ -33,13 +43,18 @@ public:
     explicit DocumentFinder(QObject *parent = nullptr);
 
     void setDocument(QPdfDocument *document);
+    // The file the document was loaded from, for the helpers; without one
+    // every page is read in-process.
+    void setFile(const QString &path) { m_file = path; }
+    // The helper program; by default the one beside the running program.
+    void setHelper(const QString &path) { m_helper = path; }
 
     // Starts a new search (an empty text clears the hits).
     void find(const QString &text);
     void clear();
 
     QString text() const { return m_text; }
-    bool isSearching() const { return m_timer.isActive(); }
+    bool isSearching() const { return m_flushed < m_pageHits.size(); }
     // In page order, as found so far.
     const QList<TextHit> &hits() const { return m_hits; }
     // Where a hit stands on its page, a box a line, in page points. Asked
@@ -58,20 +73,47 @@ public:
     static QList<QRectF> lineBoxes(const QList<QPolygonF> &letters);
 
 signals:
-    // New hits were added (or all were cleared).
+    // New hits were added (or all were cleared): the first at once, more
+    // at most a few times a second, the last with `finished`.
     void hitsChanged();
     // The whole document has been searched.
     void finished();
 
 private:
+    // A helper reading the pages [next, end).
+    struct Part
+    {
+        HelperProcess *process = nullptr;
+        PageTextFrames::Reader frames;
+        int next = 0;
+        int end = 0;
+    };
+
+    void startParts(int pages);
+    void startPart(qsizetype index);
+    void readPart(qsizetype index, const QByteArray &output);
+    void partFinished(qsizetype index);
     void searchSlice();
-    void searchPage(int page);
+    void searchText(int page, const QString &pageText);
+    // Moves the hits of the pages searched, in page order, into hits().
+    void addSearchedPages();
 
     QPointer<QPdfDocument> m_document;
+    QString m_file;
+    QString m_helper;
     QString m_text;
     QString m_foldedText;
     QList<TextHit> m_hits;
     QHash<qsizetype, QList<QRectF>> m_bounds;
-    int m_nextPage = 0;
+    // Each page's hits once it has been searched; m_flushed pages of them
+    // are in m_hits.
+    QList<std::optional<QList<TextHit>>> m_pageHits;
+    qsizetype m_flushed = 0;
+    std::vector<Part> m_parts;
+    // Which search the helpers' signals belong to: those of an earlier
+    // one are dropped.
+    quint64 m_search = 0;
+    QList<int> m_inProcess; // pages left to read here
     QTimer m_timer;
+    QTimer m_hitsNews; // hitsChanged for the hits added meanwhile
 };

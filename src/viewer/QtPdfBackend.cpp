@@ -64,6 +64,7 @@ PageView *QtPdfBackend::pageView()
 
 void QtPdfBackend::load(const QString &path)
 {
+    m_openingFile = path;
     m_loader->open(path);
 }
 
@@ -73,6 +74,8 @@ void QtPdfBackend::opened(const DocumentLoader::Opened &result)
         emit loaded(ProbeAnswer::reasonText(ProbeAnswer::reasonOf(result.error)));
         return;
     }
+    // Find reads the pages' texts from the file, in helper processes.
+    m_finder->setFile(m_openingFile);
     showDocument(result.document, result.pagePoints);
     emit loaded(QString());
 }

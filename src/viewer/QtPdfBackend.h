@@ -53,6 +53,7 @@ private:
     PageView *pageView();
 
     DocumentLoader *m_loader;
+    QString m_openingFile; // the file m_loader opens
     // The document shown, or none.
     std::unique_ptr<QPdfDocument> m_document;
     DocumentFinder *m_finder;

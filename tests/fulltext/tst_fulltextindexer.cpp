@@ -28,6 +28,8 @@ private slots:
     void init();
     void framesTellCompleteOutputFromCutOne_data();
     void framesTellCompleteOutputFromCutOne();
+    void framesOfSeveralDocumentsAreReadAsTheyArrive();
+    void readsEveryFileAndSkipsHostileOnes_data();
     void readsEveryFileAndSkipsHostileOnes();
     void crashingHelperIsSkipped();
     void onlyNewAndChangedFilesAreReadAgain();
@@ -35,7 +37,7 @@ private slots:
     void helperThatDoesNotStartStopsTheRun();
 
 private:
-    FullTextIndexer::Summary build(const QList<FullTextSource> &sources, FullTextPlan::Compare compare = FullTextPlan::Compare::SizeAndTime);
+    FullTextIndexer::Summary build(const QList<FullTextSource> &sources, int parallelism = 4);
     FullTextSource source(qint64 bookId, const QString &name) const;
     QList<qint64> found(const QString &query);
     QString path(const QString &name) const { return m_dir->filePath(QStringLiteral("PDF/") + name); }
@@ -60,15 +62,15 @@ FullTextSource TestFullTextIndexer::source(qint64 bookId, const QString &name) c
     return {bookId, QStringLiteral("Р-%1").arg(bookId), path(name)};
 }
 
-FullTextIndexer::Summary TestFullTextIndexer::build(const QList<FullTextSource> &sources, FullTextPlan::Compare compare)
+FullTextIndexer::Summary TestFullTextIndexer::build(const QList<FullTextSource> &sources, int parallelism)
 {
     FullTextIndexer indexer(*m_index);
-    indexer.setParallelism(4);
+    indexer.setParallelism(parallelism);
     indexer.setTimeLimit(3s);
     if (!m_helper.isEmpty())
         indexer.setHelper(m_helper);
     QSignalSpy finished(&indexer, &FullTextIndexer::finished);
-    indexer.start(FullTextPlan::make(sources, m_dir->filePath(QStringLiteral("PDF")), m_index->documents(), compare));
+    indexer.start(FullTextPlan::make(sources, m_dir->filePath(QStringLiteral("PDF")), m_index->documents(), FullTextPlan::Compare::SizeAndTime));
     if (!finished.wait(60000))
         return {};
     return finished.first().first().value<FullTextIndexer::Summary>();
@@ -98,6 +100,8 @@ void TestFullTextIndexer::framesTellCompleteOutputFromCutOne_data()
     QTest::newRow("wrong count") << PageTextFrames::header() + PageTextFrames::page(QStringLiteral("a")) + PageTextFrames::end(2) << false;
     QTest::newRow("trailing bytes") << whole + "x" << false;
     QTest::newRow("other output") << QByteArray("Segmentation fault\n") << false;
+    QTest::newRow("refused") << PageTextFrames::header() + PageTextFrames::refused(QStringLiteral("повреждён")) << false;
+    QTest::newRow("a huge frame") << PageTextFrames::header() + "page 9223372036854775807\nx\n" + PageTextFrames::end(1) << false;
 }
 
 void TestFullTextIndexer::framesTellCompleteOutputFromCutOne()
@@ -110,8 +114,48 @@ void TestFullTextIndexer::framesTellCompleteOutputFromCutOne()
         QCOMPARE(*pages, (QStringList{QStringLiteral("первая\nстраница"), QString(), QStringLiteral("page 9\nend 1\n")}));
 }
 
+void TestFullTextIndexer::framesOfSeveralDocumentsAreReadAsTheyArrive()
+{
+    const QByteArray stream = PageTextFrames::header() + PageTextFrames::page(QStringLiteral("один")) + PageTextFrames::page(QString())
+                              + PageTextFrames::end(2) + PageTextFrames::header() + PageTextFrames::refused(QStringLiteral("защищён паролем"))
+                              + PageTextFrames::header() + PageTextFrames::page(QStringLiteral("два\nend 1")) + PageTextFrames::end(1);
+    // Byte by byte, as a pipe may hand it over, and at once.
+    for (const qsizetype step : {qsizetype(1), stream.size()}) {
+        PageTextFrames::Reader reader;
+        QStringList events;
+        for (qsizetype at = 0; at < stream.size(); at += step) {
+            reader.append(stream.mid(at, step));
+            for (auto event = reader.next(); event != PageTextFrames::Reader::Event::NeedMore; event = reader.next()) {
+                QVERIFY(event != PageTextFrames::Reader::Event::Malformed);
+                if (event == PageTextFrames::Reader::Event::Page)
+                    events.append(QStringLiteral("page:") + reader.page());
+                else if (event == PageTextFrames::Reader::Event::Document)
+                    events.append(QStringLiteral("document:%1").arg(reader.pageCount()));
+                else
+                    events.append(QStringLiteral("refused:") + reader.refusal());
+            }
+        }
+        QCOMPARE(events, (QStringList{"page:один", "page:", "document:2", "refused:защищён паролем", "page:два\nend 1", "document:1"}));
+        QVERIFY(reader.atDocumentBoundary());
+    }
+}
+
+void TestFullTextIndexer::readsEveryFileAndSkipsHostileOnes_data()
+{
+    QTest::addColumn<int>("parallelism");
+    QTest::addColumn<int>("filesPerHelper");
+    // One helper meets every hostile file among the good ones and is
+    // replaced after the one that hangs; or each helper reads two files
+    // and a new one goes on; three share the files.
+    QTest::newRow("one helper for all") << 1 << 100;
+    QTest::newRow("a new helper every two files") << 1 << 2;
+    QTest::newRow("three at once") << 3 << 100;
+}
+
 void TestFullTextIndexer::readsEveryFileAndSkipsHostileOnes()
 {
+    QFETCH(int, parallelism);
+    QFETCH(int, filesPerHelper);
     QVERIFY(TextPdfs::write(path(QStringLiteral("1.pdf")), {QStringLiteral("Лечение пиелонефрита у детей")}));
     QVERIFY(TextPdfs::write(path(QStringLiteral("2.pdf")), {QStringLiteral("Введение"), QStringLiteral("Профилактика гриппа"), QStringLiteral("Лечением занимается врач")}));
     QVERIFY(TextPdfs::writeScan(path(QStringLiteral("scan.pdf")), 2));
@@ -127,7 +171,8 @@ void TestFullTextIndexer::readsEveryFileAndSkipsHostileOnes()
                                         source(5, QStringLiteral("garbage.pdf")), source(6, QStringLiteral("3.pdf")),
                                         source(7, QStringLiteral("absent.pdf"))};
     FullTextIndexer indexer(*m_index);
-    indexer.setParallelism(3);
+    indexer.setParallelism(parallelism);
+    indexer.setFilesPerHelper(filesPerHelper);
     indexer.setTimeLimit(3s);
     QSignalSpy progress(&indexer, &FullTextIndexer::progress);
     QSignalSpy finished(&indexer, &FullTextIndexer::finished);
@@ -166,16 +211,19 @@ void TestFullTextIndexer::crashingHelperIsSkipped()
     QVERIFY(TextPdfs::write(path(QStringLiteral("1.pdf")), {QStringLiteral("Лечение")}));
     QVERIFY(TextPdfs::write(path(QStringLiteral("crash.pdf")), {QStringLiteral("Лечение")}));
     QVERIFY(TextPdfs::write(path(QStringLiteral("2.pdf")), {QStringLiteral("Лечение")}));
-    // A helper that dies of a signal on one file and reads the others.
+    // A helper that reads the names it is given as the real one does (each
+    // through the real one) and dies of a signal on one of them.
     m_helper = m_dir->filePath(QStringLiteral("helper.sh"));
     QFile script(m_helper);
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\ncase \"$2\" in *crash.pdf) kill -SEGV $$ ;; esac\nexec \""
-                 + QCoreApplication::applicationDirPath().toUtf8() + "/folioscope-pdfhelper\" \"$@\"\n");
+    script.write("#!/bin/bash\nwhile IFS= read -r -d '' file; do\n  case \"$file\" in *crash.pdf) kill -SEGV $$ ;; esac\n"
+                 "  printf '%s\\0' \"$file\" | \"" + QCoreApplication::applicationDirPath().toUtf8() + "/folioscope-pdfhelper\" \"$@\"\n"
+                 "done\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    const auto summary = build({source(1, QStringLiteral("1.pdf")), source(2, QStringLiteral("crash.pdf")), source(3, QStringLiteral("2.pdf"))});
+    // One helper for all three: the file after the crash is read by the next one.
+    const auto summary = build({source(1, QStringLiteral("1.pdf")), source(2, QStringLiteral("crash.pdf")), source(3, QStringLiteral("2.pdf"))}, 1);
     QCOMPARE(summary.read, 3);
     QCOMPARE(summary.failed.size(), 1);
     QVERIFY2(summary.failed.first().contains(QStringLiteral("crash.pdf: программа чтения PDF аварийно завершилась")), qPrintable(summary.failed.first()));

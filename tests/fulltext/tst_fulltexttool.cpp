@@ -9,6 +9,7 @@
 #include "fulltext/FullTextSources.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +17,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include "TestMain.h"
+
+#include <chrono>
+
+using namespace std::chrono_literals;
 
 // folioscope-catalogue's full-text commands, run as a publisher runs them:
 // building the index of a catalogue, searching it, a build killed in the
@@ -146,10 +151,15 @@ void TestFullTextTool::killedBuildOpensAndResumes()
     QVERIFY(QDir().mkpath(folder));
     const QList<FullTextSource> all = sourcesOf(catalogueFile, folder);
     QVERIFY(all.size() > 200);
+    const auto writeGood = [&all](int i) {
+        return TextPdfs::write(all.at(i).path, {QStringLiteral("Документ %1 о лечении гриппа").arg(all.at(i).regNo)});
+    };
+    // A file that hangs the helper holds the build up long enough to kill it.
+    constexpr int hanging = 100;
     for (int i = 0; i < 200; ++i) {
         // A RegNo such as 90/6 names a file in a subfolder.
         QVERIFY(QDir().mkpath(QFileInfo(all.at(i).path).absolutePath()));
-        QVERIFY(TextPdfs::write(all.at(i).path, {QStringLiteral("Документ %1 о лечении гриппа").arg(all.at(i).regNo)}));
+        QVERIFY(i == hanging ? TextPdfs::writeLoopingPageTree(all.at(i).path) : writeGood(i));
     }
     // Documents that share a file each count.
     const qsizetype withFiles = std::count_if(all.cbegin(), all.cend(), [](const FullTextSource &source) { return QFileInfo(source.path).isFile(); });
@@ -159,7 +169,8 @@ void TestFullTextTool::killedBuildOpensAndResumes()
     process.setProcessEnvironment(CatalogueTool::environment(cacheFolder()));
     process.start(CatalogueTool::program(),
                   {QStringLiteral("index"), catalogueFile, folder, QStringLiteral("-o"), output, QStringLiteral("-j"), QStringLiteral("2")});
-    // The first batch (64 documents) is committed before the 65th is counted.
+    // Batches are committed by count or by time, on a thread of their own:
+    // killed once some are read and a batch is in the index.
     QByteArray seen;
     const QRegularExpression progress(QStringLiteral("Индексирование: (\\d+) из %1").arg(withFiles));
     int done = 0;
@@ -170,6 +181,17 @@ void TestFullTextTool::killedBuildOpensAndResumes()
         while (it.hasNext())
             done = it.next().captured(1).toInt();
     }
+    const auto stored = [&output]() -> qsizetype {
+        try {
+            FullTextIndex index;
+            index.open(output, FullTextIndex::Access::ReadOnly);
+            return index.documents().size();
+        } catch (const CatalogueError &) {
+            return 0; // not made yet
+        }
+    };
+    for (QDeadlineTimer patience(30s); stored() == 0 && !patience.hasExpired();)
+        QTest::qWait(50);
     process.kill();
     QVERIFY(process.waitForFinished());
     QVERIFY2(done >= 70 && done < withFiles, qPrintable(QString::fromUtf8(seen.right(500))));
@@ -179,10 +201,11 @@ void TestFullTextTool::killedBuildOpensAndResumes()
         FullTextIndex index;
         index.open(output, FullTextIndex::Access::ReadOnly);
         kept = index.documents().size();
-        QVERIFY2(kept >= 64 && kept < withFiles, qPrintable(QString::number(kept)));
+        QVERIFY2(kept > 0 && kept < withFiles, qPrintable(QString::number(kept)));
         QCOMPARE(index.search(FullTextQuery::parse(QStringLiteral("лечение"))).size(), kept);
     }
 
+    QVERIFY(writeGood(hanging));
     const Run resumed = tool({QStringLiteral("index"), catalogueFile, folder, QStringLiteral("-o"), output});
     QCOMPARE(resumed.exitCode, 0);
     const QString report = QString::fromUtf8(resumed.err);

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,6 +135,52 @@ private slots:
             QVERIFY(!finder()->bounds(index).isEmpty());
         }
         QCOMPARE(found, pages);
+    }
+
+    // The pages' texts read by helpers, several at once, give the places
+    // that the engine gives in-process, in page order; where a helper
+    // fails, the pages it did not give are read in-process.
+    void helpersFindWhatTheEngineFinds_data()
+    {
+        QTest::addColumn<QString>("helper");
+        QTest::newRow("the real helper") << QString();
+        QTest::newRow("a helper cut short") << QStringLiteral("cut-short.sh");
+    }
+
+    void helpersFindWhatTheEngineFinds()
+    {
+        QFETCH(QString, helper);
+        const QString path = m_dir.filePath(QStringLiteral("семьдесят страниц.pdf"));
+        if (!QFile::exists(path)) {
+            QList<QStringList> pages;
+            for (int page = 0; page < 70; ++page)
+                pages.append({QStringLiteral("Страница %1: ёлка").arg(page + 1), page % 3 == 0 ? QStringLiteral("и ещё одна Елка") : QString()});
+            QVERIFY(TestPdfs::writeTextDocument(path, pages));
+            // Hands on the first bytes of the real helper's answer, then ends.
+            QFile script(m_dir.filePath(QStringLiteral("cut-short.sh")));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\n\"" + QCoreApplication::applicationDirPath().toUtf8() + "/folioscope-pdfhelper\" \"$@\" | head -c 300\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        QVERIFY(openAndWait(*m_viewer, path));
+        const auto search = [this](const QString &helperPath) {
+            finder()->setHelper(helperPath);
+            finder()->find(QStringLiteral("ЁЛКА"));
+            QList<QList<int>> places;
+            if (!searched())
+                return places;
+            for (const TextHit &hit : finder()->hits())
+                places.append({hit.page, hit.start, hit.length});
+            return places;
+        };
+        // No helper at all: every page read in-process.
+        const QList<QList<int>> inProcess = search(m_dir.filePath(QStringLiteral("no-such-helper")));
+        QCOMPARE(inProcess.size(), 70 + 24);
+        QVERIFY(std::is_sorted(inProcess.cbegin(), inProcess.cend()));
+        const QString helperPath = helper.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/folioscope-pdfhelper")
+                                                    : m_dir.filePath(helper);
+        QCOMPARE(search(helperPath), inProcess);
     }
 
     void theKeysFindAndGoRound()
