@@ -99,7 +99,7 @@ int main(int argc, char **argv)
         view.setBookModel(nullptr);
         model = std::make_unique<BookListModel>();
         timer.start();
-        const CatalogueResult result = catalogue.query(WholeCatalogue);
+        CatalogueResult result = catalogue.query(WholeCatalogue);
         const qint64 queryMs = timer.elapsed();
         const double afterQueryMb = currentMegabytes();
         const double afterQueryPeakMb = peakMegabytes();

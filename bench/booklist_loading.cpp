@@ -5,7 +5,7 @@
 
 #include <QElapsedTimer>
 
-BookListLoading loadIntoBookList(const CatalogueResult &result, BookComposer &composer, BookListModel &model,
+BookListLoading loadIntoBookList(CatalogueResult &result, BookComposer &composer, BookListModel &model,
                                  BookListView &view, bool showAuthors, const std::function<void()> &serve)
 {
     BookListLoading cost;

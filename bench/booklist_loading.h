@@ -23,5 +23,5 @@ struct BookListLoading
 
 // Loads a bound result into the model shown by `view` with the main window's
 // loader; the event queue is served by `serve` whenever the loader serves it.
-BookListLoading loadIntoBookList(const CatalogueResult &result, BookComposer &composer, BookListModel &model,
+BookListLoading loadIntoBookList(CatalogueResult &result, BookComposer &composer, BookListModel &model,
                                  BookListView &view, bool showAuthors, const std::function<void()> &serve);

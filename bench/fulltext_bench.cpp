@@ -5,13 +5,18 @@
 //       of the catalogue that name a file, where the program looks for them
 //   fulltext-bench queries INDEX
 //       times queries over the whole index
+//   fulltext-bench agree HELPER FOLDER
+//       lists, page by page, the terms that the index reads from the PDF
+//       files of the folder and the viewer's find does not
 
 #include "catalogue/CatalogueConnection.h"
 #include "fulltext/FullTextIndex.h"
 #include "fulltext/FullTextQuery.h"
 #include "fulltext/FullTextSources.h"
+#include "PageTermsOfEngines.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -24,6 +29,7 @@
 #include <atomic>
 #include <functional>
 #include <cstdio>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -197,6 +203,34 @@ int queries(const QString &indexFile)
     return 0;
 }
 
+int agree(const QString &helper, const QString &folder)
+{
+    QStringList files;
+    for (QDirIterator it(folder, {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files.append(it.next());
+    std::atomic<int> next{0};
+    std::mutex lock;
+    QStringList differences;
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t) {
+        threads.emplace_back([&] {
+            for (int i = next++; i < files.size(); i = next++) {
+                const QString difference = PageTermsOfEngines::termsTheViewerLacks(helper, files.at(i));
+                const std::lock_guard guard(lock);
+                if (!difference.isEmpty())
+                    differences.append(difference);
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const QString &difference : differences)
+        std::printf("%s\n", difference.toUtf8().constData());
+    std::printf("page terms: in %lld of %lld files the viewer reads every term of the index on its page\n",
+                static_cast<long long>(files.size() - differences.size()), static_cast<long long>(files.size()));
+    return differences.isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -210,10 +244,12 @@ int main(int argc, char **argv)
             return pdfs(arguments.at(1), arguments.at(2), arguments.at(3).toInt());
         if (arguments.size() == 2 && arguments.at(0) == u"queries")
             return queries(arguments.at(1));
+        if (arguments.size() == 3 && arguments.at(0) == u"agree")
+            return agree(arguments.at(1), arguments.at(2));
     } catch (const CatalogueError &error) {
         std::fprintf(stderr, "fulltext-bench: %s\n", error.message().toUtf8().constData());
         return 2;
     }
-    std::fputs("usage: fulltext-bench pdfs BOOKS.mdb FOLDER COUNT | queries INDEX\n", stderr);
+    std::fputs("usage: fulltext-bench pdfs BOOKS.mdb FOLDER COUNT | queries INDEX | agree HELPER FOLDER\n", stderr);
     return 2;
 }

@@ -2,7 +2,11 @@
 # command feeds the index, the maintainers' commands index and text-search,
 # and the benchmark. The floor itself is src/fulltext/.
 
-# Qt PDF reads outside files only in this process. The viewer's fragment,
+# Poppler reads the text of every page for the index at pdftotext's speed;
+# the viewer and its find keep Qt PDF.
+pkg_check_modules(POPPLER_CPP REQUIRED IMPORTED_TARGET poppler-cpp)
+
+# PDF engines read outside files only in this process. The viewer's fragment,
 # read after this one, may make the helper with commands of its own; the
 # text command joins it then, and the helper is made here otherwise.
 function(fulltext_add_text_command)
@@ -18,6 +22,7 @@ function(fulltext_add_text_command)
     install(TARGETS folioscope-pdfhelper RUNTIME DESTINATION ${FOLIOSCOPE_PROGRAM_DIR})
   endif()
   target_sources(folioscope-pdfhelper PRIVATE ${sources})
+  target_link_libraries(folioscope-pdfhelper PRIVATE PkgConfig::POPPLER_CPP)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL fulltext_add_text_command)
 # Whatever indexes runs the helper.
@@ -43,4 +48,5 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL fulltext_link_tests)
 
 # The full-text benchmark's program (bench/fulltext.sh). Not a test.
 add_executable(fulltext-bench ${CMAKE_SOURCE_DIR}/bench/fulltext_bench.cpp)
+target_include_directories(fulltext-bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/fulltext)
 target_link_libraries(fulltext-bench PRIVATE folio_fulltext Qt6::Gui)

@@ -597,7 +597,7 @@ void TfrmMain::qryBooksAfterOpen(const CatalogueResult &result)
     serveMessageQueue();
 }
 
-bool TfrmMain::loadBooks(const CatalogueResult &result, quint64 token)
+bool TfrmMain::loadBooks(CatalogueResult &result, quint64 token)
 {
     BookLoader loader(*m_composer, m_books);
     m_stopRequested = false;

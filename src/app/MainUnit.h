@@ -133,7 +133,7 @@ private:
 
     void qryBooksBeforeOpen();
     void qryBooksAfterOpen(const CatalogueResult &result);
-    bool loadBooks(const CatalogueResult &result, quint64 token);
+    bool loadBooks(CatalogueResult &result, quint64 token);
     void loadingFinished(int count, bool stopped);
     void searchFailed(const QString &text);
     void serveMessageQueue();

@@ -46,6 +46,17 @@ QString trimmedText(const QVariant &value)
     return trimBlanksAndControls(value.toString());
 }
 
+// The links of one book among links sorted by book.
+template <class NameLink>
+std::span<const NameLink> linksOf(const std::vector<NameLink> &links, qint64 book)
+{
+    const auto first = std::lower_bound(links.begin(), links.end(), book,
+                                        [](const NameLink &link, qint64 wanted) { return link.book < wanted; });
+    const auto last = std::upper_bound(first, links.end(), book,
+                                       [](qint64 wanted, const NameLink &link) { return wanted < link.book; });
+    return {first, last};
+}
+
 } // namespace
 
 BookComposer::BookComposer(CatalogueConnection &catalogue) : m_catalogue(catalogue)
@@ -56,8 +67,7 @@ BookComposer::BookComposer(CatalogueConnection &catalogue) : m_catalogue(catalog
         m_bookInstitutions = CatalogueStatement();
         m_nameTablesRead = false;
         m_linkTablesRead = false;
-        m_allAuthors.clear();
-        m_allInstitutions.clear();
+        m_allNames = {};
     });
     m_columns.fill(-1);
 }
@@ -111,8 +121,8 @@ void BookComposer::compose(BookRecord &record, bool showAuthors)
 
 void BookComposer::compose(std::span<BookRecord> records, bool showAuthors)
 {
-    AuthorsOfBooks authors;
-    InstitutionsOfBooks institutions;
+    BookNames looked;
+    const BookNames *names = &looked;
     if (showAuthors) {
         std::vector<qint64> bookIds;
         bookIds.reserve(records.size());
@@ -120,22 +130,24 @@ void BookComposer::compose(std::span<BookRecord> records, bool showAuthors)
             bookIds.push_back(record.bookId);
         if (qsizetype(records.size()) >= WholeLinkTablesFrom)
             readLinkTables();
-        lookUpNames(bookIds, authors, institutions);
+        names = &lookUpNames(bookIds, looked);
     }
     for (BookRecord &record : records) {
-        record.annotationText = StripHtml(record.annotation.toString());
-        QString names; // the author line and the institution line, each ended by a carriage return
+        QString namesLines; // the author line and the institution line, each ended by a carriage return
         if (showAuthors) {
             QStringList authorNames;
-            for (const Author &author : authors.value(record.bookId))
-                authorNames.append(author.name + NoBreakSpace + author.initials);
-            for (const QString &line : {authorNames.join(ListSeparator), institutions.value(record.bookId).join(ListSeparator)}) {
+            for (const auto &link : linksOf(names->authors, record.bookId))
+                authorNames.append(link.name->name + NoBreakSpace + link.name->initials);
+            QStringList institutionNames;
+            for (const auto &link : linksOf(names->institutions, record.bookId))
+                institutionNames.append(*link.name);
+            for (const QString &line : {authorNames.join(ListSeparator), institutionNames.join(ListSeparator)}) {
                 if (!line.isEmpty())
-                    names += line + CarriageReturn;
+                    namesLines += line + CarriageReturn;
             }
-            names.squeeze();
+            namesLines.squeeze();
         }
-        record.names = names;
+        record.names = namesLines;
         record.title2 = StripHtml(record.title.toString()).left(TitleCapacity);
     }
 }
@@ -181,18 +193,17 @@ struct Link
     const Name *name;
 };
 
-// The names of each book in their order; equal orders keep the order in which the links were read.
-template <class Name>
-QHash<qint64, QList<Name>> namesInOrder(std::vector<Link<Name>> &links, qsizetype books)
+// The links sorted by book, each book's names in their order; equal orders keep the order in which the links were read.
+template <class Name, class NameLink>
+void sortByBook(std::vector<Link<Name>> &links, std::vector<NameLink> &sorted)
 {
     std::stable_sort(links.begin(), links.end(), [](const Link<Name> &a, const Link<Name> &b) {
         return std::tie(a.book, a.ordered, a.order) < std::tie(b.book, b.ordered, b.order);
     });
-    QHash<qint64, QList<Name>> names;
-    names.reserve(books);
+    sorted.clear();
+    sorted.reserve(links.size());
     for (const Link<Name> &link : links)
-        names[link.book].append(*link.name);
-    return names;
+        sorted.push_back({link.book, link.name});
 }
 
 } // namespace
@@ -200,8 +211,7 @@ QHash<qint64, QList<Name>> namesInOrder(std::vector<Link<Name>> &links, qsizetyp
 // The link tables' rows, one at a time: a book and an author (Book_Id,
 // Author_Id, OrdNo), or a book and an institution (Book_Id, Inst_Id).
 void BookComposer::joinLinks(const std::function<void(const RowTaker &)> &readAuthorLinks,
-                             const std::function<void(const RowTaker &)> &readInstitutionLinks, qsizetype books,
-                             AuthorsOfBooks &authors, InstitutionsOfBooks &institutions)
+                             const std::function<void(const RowTaker &)> &readInstitutionLinks, BookNames &names)
 {
     readNameTables();
     std::vector<Link<Author>> authorLinks;
@@ -213,7 +223,7 @@ void BookComposer::joinLinks(const std::function<void(const RowTaker &)> &readAu
         for (const Author &author : *found)
             authorLinks.push_back({row.at(0).toLongLong(), !ordNo.isNull(), ordNo.toLongLong(), &author});
     });
-    authors = namesInOrder(authorLinks, books);
+    sortByBook(authorLinks, names.authors);
     std::vector<Link<QString>> institutionLinks;
     readInstitutionLinks([&](const QVariantList &row) {
         const auto found = m_institutionNames.constFind(row.at(1).toLongLong());
@@ -222,7 +232,7 @@ void BookComposer::joinLinks(const std::function<void(const RowTaker &)> &readAu
         for (const RankedName &institution : *found)
             institutionLinks.push_back({row.at(0).toLongLong(), true, institution.rank, &institution.name});
     });
-    institutions = namesInOrder(institutionLinks, books);
+    sortByBook(institutionLinks, names.institutions);
 }
 
 void BookComposer::readLinkTables()
@@ -236,22 +246,14 @@ void BookComposer::readLinkTables()
                 take(row);
         };
     };
-    joinLinks(wholeTable(BookAuthorsSql), wholeTable(BookInstitutionsSql), 0, m_allAuthors, m_allInstitutions);
+    joinLinks(wholeTable(BookAuthorsSql), wholeTable(BookInstitutionsSql), m_allNames);
     m_linkTablesRead = true;
 }
 
-void BookComposer::lookUpNames(const std::vector<qint64> &bookIds, AuthorsOfBooks &authors,
-                               InstitutionsOfBooks &institutions)
+const BookComposer::BookNames &BookComposer::lookUpNames(const std::vector<qint64> &bookIds, BookNames &looked)
 {
-    if (m_linkTablesRead) {
-        for (qint64 book : bookIds) {
-            if (const auto found = m_allAuthors.constFind(book); found != m_allAuthors.cend())
-                authors.insert(book, *found);
-            if (const auto found = m_allInstitutions.constFind(book); found != m_allInstitutions.cend())
-                institutions.insert(book, *found);
-        }
-        return;
-    }
+    if (m_linkTablesRead)
+        return m_allNames;
     // Ascending numbers walk the link tables' indexes in their order.
     std::vector<qint64> sorted = bookIds;
     std::sort(sorted.begin(), sorted.end());
@@ -260,8 +262,8 @@ void BookComposer::lookUpNames(const std::vector<qint64> &bookIds, AuthorsOfBook
         return [this, &sorted, &statement, sql](const RowTaker &take) { forEachLink(statement, sql, sorted, take); };
     };
     joinLinks(someBooks(m_bookAuthors, someBooksSql(BookAuthorsSql, QStringLiteral("ba"))),
-              someBooks(m_bookInstitutions, someBooksSql(BookInstitutionsSql, QStringLiteral("bi"))),
-              qsizetype(sorted.size()), authors, institutions);
+              someBooks(m_bookInstitutions, someBooksSql(BookInstitutionsSql, QStringLiteral("bi"))), looked);
+    return looked;
 }
 
 void BookComposer::forEachLink(CatalogueStatement &statement, const QString &sql, const std::vector<qint64> &sortedIds,
@@ -289,16 +291,18 @@ void BookComposer::forEachLink(CatalogueStatement &statement, const QString &sql
 
 QList<BookComposer::Author> BookComposer::authorListOf(qint64 bookId)
 {
-    AuthorsOfBooks authors;
-    InstitutionsOfBooks institutions;
-    lookUpNames({bookId}, authors, institutions);
-    return authors.value(bookId);
+    BookNames looked;
+    QList<Author> authors;
+    for (const auto &link : linksOf(lookUpNames({bookId}, looked).authors, bookId))
+        authors.append(*link.name);
+    return authors;
 }
 
 QStringList BookComposer::institutionListOf(qint64 bookId)
 {
-    AuthorsOfBooks authors;
-    InstitutionsOfBooks institutions;
-    lookUpNames({bookId}, authors, institutions);
-    return institutions.value(bookId);
+    BookNames looked;
+    QStringList institutions;
+    for (const auto &link : linksOf(lookUpNames({bookId}, looked).institutions, bookId))
+        institutions.append(*link.name);
+    return institutions;
 }

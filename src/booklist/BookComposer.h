@@ -57,8 +57,20 @@ public:
 
 private:
     enum BookColumn { BookId, RegNo, Year, Type, Title, Annotation, PdfName, BookColumnCount };
-    using AuthorsOfBooks = QHash<qint64, QList<Author>>;
-    using InstitutionsOfBooks = QHash<qint64, QStringList>;
+    // A book's link to one of its names in the name tables.
+    template <class Name>
+    struct NameLink
+    {
+        qint64 book;
+        const Name *name;
+    };
+    // The links of many books, sorted by book, each book's names in their
+    // order: a long list keeps those of every book, so they are kept flat.
+    struct BookNames
+    {
+        std::vector<NameLink<Author>> authors;
+        std::vector<NameLink<QString>> institutions;
+    };
     using RowTaker = std::function<void(const QVariantList &)>;
 
     struct RankedName
@@ -69,12 +81,12 @@ private:
 
     BookRecord readRow(const CatalogueResult &result, int row) const;
     void readNameTables();
-    // The author and the institution names of the books, each in its order; books without any are left out.
-    void lookUpNames(const std::vector<qint64> &bookIds, AuthorsOfBooks &authors, InstitutionsOfBooks &institutions);
+    // The author and the institution names of the books (and maybe of others): those of
+    // every book once the link tables are read whole, else the ones looked up into `looked`.
+    const BookNames &lookUpNames(const std::vector<qint64> &bookIds, BookNames &looked);
     // Joins the rows of the two link tables with the name tables, each book's names in their order.
     void joinLinks(const std::function<void(const RowTaker &)> &readAuthorLinks,
-                   const std::function<void(const RowTaker &)> &readInstitutionLinks, qsizetype books,
-                   AuthorsOfBooks &authors, InstitutionsOfBooks &institutions);
+                   const std::function<void(const RowTaker &)> &readInstitutionLinks, BookNames &names);
     void readLinkTables();
     // Runs a link table's statement for the books, BooksPerLookup at a time, handing over every row.
     void forEachLink(CatalogueStatement &statement, const QString &sql, const std::vector<qint64> &sortedIds,
@@ -91,6 +103,5 @@ private:
     CatalogueStatement m_bookInstitutions;
     // The names of every book, once a long list has read the link tables whole.
     bool m_linkTablesRead = false;
-    AuthorsOfBooks m_allAuthors;
-    InstitutionsOfBooks m_allInstitutions;
+    BookNames m_allNames;
 };

@@ -10,7 +10,7 @@ BookListModel::BookListModel(QObject *parent) : QAbstractTableModel(parent) {}
 void BookListModel::clear()
 {
     beginResetModel();
-    m_records.clear();
+    m_records = {}; // clear() would keep the room of a long list for the next, maybe short one
     m_snippet = nullptr;
     endResetModel();
 }
@@ -18,6 +18,11 @@ void BookListModel::clear()
 void BookListModel::setSnippetSource(SnippetSource snippet)
 {
     m_snippet = std::move(snippet);
+}
+
+void BookListModel::reserve(qsizetype rows)
+{
+    m_records.reserve(rows);
 }
 
 void BookListModel::append(QList<BookRecord> records)

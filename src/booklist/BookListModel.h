@@ -29,6 +29,8 @@ public:
     bool hasSnippets() const { return bool(m_snippet); }
 
     void clear();
+    // Room for `rows` records, so that a long list grows without copies and spare room.
+    void reserve(qsizetype rows);
     void append(QList<BookRecord> records); // a batch at the end
     int count() const;
     const BookRecord &record(int row) const;

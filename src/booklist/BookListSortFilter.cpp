@@ -24,19 +24,6 @@ UCollator *openRussianCollator()
     return collator;
 }
 
-QByteArray collationKey(const UCollator *collator, const QString &text)
-{
-    QByteArray key(int(text.size()) * 2 + 8, Qt::Uninitialized);
-    const auto *chars = reinterpret_cast<const UChar *>(text.utf16());
-    int length = ucol_getSortKey(collator, chars, int(text.size()), reinterpret_cast<uint8_t *>(key.data()), int(key.size()));
-    if (length > key.size()) {
-        key.resize(length);
-        length = ucol_getSortKey(collator, chars, int(text.size()), reinterpret_cast<uint8_t *>(key.data()), int(key.size()));
-    }
-    key.truncate(length);
-    return key;
-}
-
 } // namespace
 
 BookListSortFilter::BookListSortFilter(QObject *parent)
@@ -404,10 +391,9 @@ void BookListSortFilter::makeSortKeys()
     const std::size_t first = m_keys.size();
     if (first >= count)
         return;
-    m_keys.resize(count);
-    const auto makeKeys = [this](const UCollator *collator, std::size_t from, std::size_t to) {
+    const auto makeKeys = [this](const UCollator *collator, std::size_t from, std::size_t to, CollationKeys::Batch *batch) {
         for (std::size_t row = from; row < to; ++row)
-            m_keys[row] = collationKey(collator, BookListModel::shownText(m_books->record(int(row)), m_sortColumn));
+            batch->add(collator, BookListModel::shownText(m_books->record(int(row)), m_sortColumn));
     };
     // The keys of a long list are made on every core, each thread with a
     // collator of its own (a collator is not shared between threads).
@@ -423,20 +409,22 @@ void BookListSortFilter::makeSortKeys()
         collators.push_back(std::move(clone));
     }
     const std::size_t share = (count - first + collators.size()) / (collators.size() + 1);
+    std::vector<CollationKeys::Batch> batches(collators.size() + 1); // in the rows' order
     std::vector<std::thread> workers;
     for (std::size_t worker = 0; worker < collators.size(); ++worker) {
         const std::size_t from = first + (worker + 1) * share;
-        workers.emplace_back(makeKeys, collators[worker].get(), from, std::min(count, from + share));
+        workers.emplace_back(makeKeys, collators[worker].get(), from, std::min(count, from + share), &batches[worker + 1]);
     }
-    makeKeys(m_collator.get(), first, std::min(count, first + share));
+    makeKeys(m_collator.get(), first, std::min(count, first + share), &batches[0]);
     for (std::thread &worker : workers)
         worker.join();
+    for (CollationKeys::Batch &batch : batches)
+        m_keys.append(std::move(batch));
 }
 
 void BookListSortFilter::forgetSortKeys()
 {
     m_keys.clear();
-    m_keys.shrink_to_fit();
     m_years.clear();
     m_years.shrink_to_fit();
 }

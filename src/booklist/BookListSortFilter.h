@@ -1,5 +1,7 @@
 #pragma once
 
+#include "booklist/CollationKeys.h"
+
 #include <QAbstractProxyModel>
 #include <QPointer>
 #include <QSet>
@@ -98,6 +100,6 @@ private:
     Rows m_shown;                  // shown row -> source row
     std::vector<int> m_shownRowOf; // source row -> shown row, -1 when filtered out
     // The sort column's keys by source row: collation keys of its texts, or the years.
-    std::vector<QByteArray> m_keys;
+    CollationKeys m_keys;
     std::vector<qint64> m_years;
 };

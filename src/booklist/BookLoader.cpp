@@ -2,6 +2,7 @@
 
 #include "booklist/BookComposer.h"
 #include "booklist/BookListModel.h"
+#include "catalogue/CatalogueConnection.h"
 
 #include <QElapsedTimer>
 
@@ -9,7 +10,7 @@
 
 BookLoader::BookLoader(BookComposer &composer, BookListModel &model) : m_composer(composer), m_model(model) {}
 
-bool BookLoader::load(const CatalogueResult &result, bool showAuthors, const Serve &serve)
+bool BookLoader::load(CatalogueResult &result, bool showAuthors, const Serve &serve)
 {
     m_composeNs = m_appendNs = 0;
     m_appends = m_servings = 0;
@@ -20,11 +21,14 @@ bool BookLoader::load(const CatalogueResult &result, bool showAuthors, const Ser
     part.start();
     m_composer.expectBooks(count, showAuthors);
     m_composeNs += part.nsecsElapsed();
+    m_model.reserve(m_model.count() + count);
     QList<BookRecord> batch;
     for (int row = 0; row < count;) {
         const int rows = std::min(BookComposer::BooksPerLookup, count - row);
         part.start();
         batch.append(m_composer.read(result, row, rows, showAuthors));
+        for (int read = row; read < row + rows; ++read)
+            result.rows[read] = QVariantList();
         m_composeNs += part.nsecsElapsed();
         row += rows;
         const bool done = row == count;

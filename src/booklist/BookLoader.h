@@ -25,8 +25,10 @@ public:
     BookLoader(BookComposer &composer, BookListModel &model);
 
     // Loads every row, serving as it goes and after the last batch; false when `serve` gave it up.
-    // A failing composition throws CatalogueError.
-    bool load(const CatalogueResult &result, bool showAuthors, const Serve &serve);
+    // A failing composition throws CatalogueError. The result's rows are
+    // released as they are composed (the records share their texts), so
+    // that the end of a long load does not hold every row twice.
+    bool load(CatalogueResult &result, bool showAuthors, const Serve &serve);
 
     // What the last load cost.
     qint64 composeNanoseconds() const { return m_composeNs; }

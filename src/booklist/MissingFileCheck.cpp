@@ -12,26 +12,28 @@
 
 namespace {
 
+// A document's file by its base name, which mostly shares the record's
+// text: a long list whose folder has none of its files keeps no paths.
 struct Wanted
 {
     qint64 bookId;
-    QString path; // empty: the document names no file
+    QString baseName; // empty: the document names no file
 };
 
-// The documents of `wanted` whose file is not there, each folder listed once.
-QHash<qint64, QString> findMissing(const QList<Wanted> &wanted, const std::atomic<quint64> &current,
-                                   quint64 generation)
+// The documents of `wanted` whose file is not in `pdfFolder`, by their base names; each folder listed once.
+QHash<qint64, QString> findMissing(const QList<Wanted> &wanted, const QString &pdfFolder,
+                                   const std::atomic<quint64> &current, quint64 generation)
 {
     QHash<QString, QSet<QString>> folders; // folder -> its files' names
     QHash<qint64, QString> missing;
     for (const Wanted &each : wanted) {
         if (current.load() != generation)
             return {};
-        if (each.path.isEmpty()) {
+        if (each.baseName.isEmpty()) {
             missing.insert(each.bookId, QString());
             continue;
         }
-        const QFileInfo file(each.path);
+        const QFileInfo file(DocumentFile::path(pdfFolder, each.baseName));
         const QString folder = file.absolutePath();
         auto listed = folders.find(folder);
         if (listed == folders.end()) {
@@ -39,7 +41,7 @@ QHash<qint64, QString> findMissing(const QList<Wanted> &wanted, const std::atomi
             listed = folders.insert(folder, QSet<QString>(names.begin(), names.end()));
         }
         if (!listed->contains(file.fileName()))
-            missing.insert(each.bookId, each.path);
+            missing.insert(each.bookId, each.baseName);
     }
     return missing;
 }
@@ -78,13 +80,13 @@ void MissingFileCheck::start(const QString &pdfFolder)
     wanted.reserve(m_books.count());
     for (int row = 0; row < m_books.count(); ++row) {
         const BookRecord &record = m_books.record(row);
-        const QString base = DocumentFile::baseName(record.pdfName, record.regNo);
-        wanted.append({record.bookId, base.isEmpty() ? QString() : DocumentFile::path(pdfFolder, base)});
+        wanted.append({record.bookId, DocumentFile::baseName(record.pdfName, record.regNo)});
     }
+    m_pdfFolder = pdfFolder;
     const quint64 generation = m_generation;
     const std::shared_ptr<std::atomic<quint64>> current = m_current;
-    QThread *thread = QThread::create([this, wanted = std::move(wanted), current, generation] {
-        const QHash<qint64, QString> missing = findMissing(wanted, *current, generation);
+    QThread *thread = QThread::create([this, wanted = std::move(wanted), pdfFolder, current, generation] {
+        const QHash<qint64, QString> missing = findMissing(wanted, pdfFolder, *current, generation);
         if (current->load() == generation)
             QMetaObject::invokeMethod(this, [this, generation, missing] { takeResult(generation, missing); },
                                       Qt::QueuedConnection);
@@ -102,6 +104,12 @@ bool MissingFileCheck::isRunning() const
         if (thread && thread->isRunning())
             return true;
     return false;
+}
+
+QString MissingFileCheck::missingFile(qint64 bookId) const
+{
+    const QString baseName = m_missing.value(bookId);
+    return baseName.isEmpty() ? QString() : DocumentFile::path(m_pdfFolder, baseName);
 }
 
 void MissingFileCheck::takeResult(quint64 generation, const QHash<qint64, QString> &missing)
@@ -135,7 +143,7 @@ QVariant MissingFileCheck::mark(const BookRecord &record, int column, int role) 
     case Qt::ToolTipRole:
         if (found->isEmpty())
             return QStringLiteral("У документа не указано имя файла");
-        return QStringLiteral("Нет файла документа: %1").arg(QDir::toNativeSeparators(*found));
+        return QStringLiteral("Нет файла документа: %1").arg(QDir::toNativeSeparators(DocumentFile::path(m_pdfFolder, *found)));
     default:
         break;
     }

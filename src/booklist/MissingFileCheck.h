@@ -31,7 +31,7 @@ public:
     bool isRunning() const;
     int missingCount() const { return int(m_missing.size()); }
     // The expected file of a document found without it; empty otherwise.
-    QString missingFile(qint64 bookId) const { return m_missing.value(bookId); }
+    QString missingFile(qint64 bookId) const;
 
     QVariant mark(const BookRecord &record, int column, int role) const override;
 
@@ -43,7 +43,8 @@ private:
     void takeResult(quint64 generation, const QHash<qint64, QString> &missing);
 
     BookListModel &m_books;
-    QHash<qint64, QString> m_missing; // Book_ID -> the file looked for
+    QString m_pdfFolder; // the folder of the last check
+    QHash<qint64, QString> m_missing; // Book_ID -> the base name of the file looked for
     quint64 m_generation = 0;
     std::shared_ptr<std::atomic<quint64>> m_current; // the generation the thread should still finish
     QList<QPointer<QThread>> m_threads;

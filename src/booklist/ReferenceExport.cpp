@@ -94,7 +94,7 @@ QList<ExportedDocument> ReferenceExport::documents(const QList<int> &rows)
         document.regNo = record.regNo.toString();
         document.year = BookListModel::shownText(record, BookListModel::YearColumn);
         document.typeName = documentTypeName(record.type);
-        document.annotation = record.annotationText;
+        document.annotation = record.annotationText();
         document.authors = m_composer.authorListOf(record.bookId);
         document.institutions = m_composer.institutionListOf(record.bookId);
         documents.append(std::move(document));

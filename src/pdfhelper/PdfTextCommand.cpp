@@ -7,9 +7,14 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-global.h>
+#include <poppler/cpp/poppler-page.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,18 +36,14 @@ QString loadError(QPdfDocument::Error error)
     }
 }
 
-enum class Flush { EachPage, EachDocument };
-
 // Writes the pages [from, to) of a loaded document, the last bounded by its
-// page count. A reader who searches as pages come gets each at once; one
-// who keeps whole documents is woken once a document.
-void writePages(QPdfDocument &document, int from, int to, Flush flush, std::FILE *out)
+// page count, each at once: the viewer's find searches pages as they come.
+void writePages(QPdfDocument &document, int from, int to, std::FILE *out)
 {
     to = std::min(to, document.pageCount());
     for (int page = from; page < to; ++page) {
         write(out, PageTextFrames::page(document.getAllText(page).text()));
-        if (flush == Flush::EachPage)
-            std::fflush(out);
+        std::fflush(out);
     }
     write(out, PageTextFrames::end(std::max(0, to - from)));
     std::fflush(out);
@@ -53,6 +54,43 @@ std::optional<int> pageNumber(const QString &text)
     bool ok = false;
     const int value = text.toInt(&ok);
     return ok && value >= 0 ? std::optional<int>(value) : std::nullopt;
+}
+
+// Poppler's warnings about damaged files would reach the program's log as
+// noise; a file it cannot read is told through the answer instead.
+void ignorePopplerMessage(const std::string &, void *)
+{
+}
+
+// The answer for one file of the index, read with poppler: it gives a
+// page's text without the position of every character that Qt PDF's
+// getAllText computes, at pdftotext's speed. The viewer's find keeps Qt
+// PDF, whose page numbers these match.
+QByteArray documentText(const std::string &name)
+{
+    const std::unique_ptr<poppler::document> document(poppler::document::load_from_file(name));
+    if (!document) {
+        const bool exists = QFile::exists(QFile::decodeName(QByteArray::fromStdString(name)));
+        return PageTextFrames::refused(loadError(exists ? QPdfDocument::Error::InvalidFileFormat : QPdfDocument::Error::FileNotFound));
+    }
+    if (document->is_locked())
+        return PageTextFrames::refused(loadError(QPdfDocument::Error::IncorrectPassword));
+    // A page that cannot be reached (a broken or looping page tree) makes
+    // the document damaged, not a scan.
+    QByteArray answer;
+    const int pages = document->pages();
+    for (int index = 0; index < pages; ++index) {
+        const std::unique_ptr<poppler::page> page(document->create_page(index));
+        if (!page)
+            return PageTextFrames::refused(loadError(QPdfDocument::Error::InvalidFileFormat));
+        const poppler::byte_array utf8 = page->text(poppler::rectf(), poppler::page::raw_order_layout).to_utf8();
+        // Qt PDF gives a hyphen that ends a line as "- ", so the viewer's
+        // find reads «врачей-стоматологов» broken there as two words; the
+        // index reads them so too, not glued across the line.
+        const QByteArray text = QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())).replace("-\n", "- ");
+        answer += PageTextFrames::page(QString::fromUtf8(text));
+    }
+    return answer + PageTextFrames::end(pages);
 }
 
 } // namespace
@@ -76,7 +114,7 @@ int runTextCommand(const QStringList &arguments, std::FILE *out)
         return PdfHelperExit::Refused;
     }
     write(out, PageTextFrames::header());
-    writePages(document, *from, *to, Flush::EachPage, out);
+    writePages(document, *from, *to, out);
     return PdfHelperExit::Done;
 }
 
@@ -84,6 +122,7 @@ int runBatchTextCommand(const QStringList &arguments, std::FILE *out)
 {
     if (!arguments.isEmpty())
         return PdfHelperExit::Usage;
+    poppler::set_debug_error_function(ignorePopplerMessage, nullptr);
     std::string name;
     for (int c = std::getchar(); c != EOF; c = std::getchar()) {
         if (c != '\0') {
@@ -91,14 +130,8 @@ int runBatchTextCommand(const QStringList &arguments, std::FILE *out)
             continue;
         }
         write(out, PageTextFrames::header());
-        QPdfDocument document;
-        const QPdfDocument::Error error = document.load(QFile::decodeName(QByteArray::fromStdString(name)));
-        if (error == QPdfDocument::Error::None) {
-            writePages(document, 0, document.pageCount(), Flush::EachDocument, out);
-        } else {
-            write(out, PageTextFrames::refused(loadError(error)));
-            std::fflush(out);
-        }
+        write(out, documentText(name));
+        std::fflush(out);
         name.clear();
     }
     return PdfHelperExit::Done;

@@ -1,8 +1,9 @@
 // folioscope-pdfhelper COMMAND ARGUMENTS...
 //
 // Runs the program's work on outside PDF files in a process of its own, so
-// that a file that makes Qt PDF spin, crash or eat memory costs only this
-// process (the program runs it through HelperProcess, with limits).
+// that a file that makes a PDF engine (Qt PDF, poppler) spin, crash or eat
+// memory costs only this process (the program runs it through
+// HelperProcess, with limits).
 
 #include "fulltext/PageTextFrames.h"
 #include "pdfhelper/PdfHelperCommand.h"

@@ -79,7 +79,7 @@ void TestBookListModel::showsColumns()
     BookListModel model;
     BookRecord record = bookRecord(7, "\rДиагностика & лечение", 2003, "ИПП", "2003/7");
     record.names = QStringLiteral("Иванов\u00A0И.И.\r");
-    record.annotationText = QStringLiteral("Аннотация");
+    record.annotation = QStringLiteral("Аннотация");
     model.append({record, bookRecord(8, "Без года")});
 
     const QStringList captions = {"Название", "Рег. номер", "Год издания", "Тип документа", "Аннотация", ""};
@@ -133,7 +133,7 @@ void TestBookListModel::recomposesLoadedRows()
     BookListModel model;
     BookRecord record = bookRecord(1, "Название");
     record.annotation = QStringLiteral("<p>Текст &amp; ещё</p>");
-    record.annotationText = QStringLiteral("устаревший текст");
+    record.names = QStringLiteral("Петров\u00A0П.П.\r"); // composed with the option on
     model.append({record});
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     CatalogueConnection catalogue; // not needed with the option off

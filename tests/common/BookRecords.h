@@ -15,6 +15,5 @@ inline BookRecord testBookRecord(qint64 id, const QString &title, const QVariant
     record.type = type;
     record.regNo = regNo;
     record.annotation = annotation;
-    record.annotationText = annotation;
     return record;
 }

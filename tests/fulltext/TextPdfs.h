@@ -37,12 +37,33 @@ inline bool writeScan(const QString &path, int pages)
     return painter.end();
 }
 
-// A page tree whose /Kids lead back to itself: Qt PDF's load() never returns.
+// A page tree whose /Kids lead back to itself: Qt PDF's load() never
+// returns; poppler finds no page.
 inline bool writeLoopingPageTree(const QString &path)
 {
     PdfFileBuilder pdf;
     const int catalog = pdf.addObject("<< /Type /Catalog /Pages 2 0 R >>");
     pdf.addObject("<< /Type /Pages /Kids [2 0 R] /Count 1 >>");
+    QFile file(path);
+    const QByteArray bytes = pdf.build(catalog);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Forms that each draw the next one twice, forty deep: reading the page
+// never ends, in either PDF engine.
+inline bool writeEndlessPage(const QString &path)
+{
+    constexpr int depth = 40;
+    PdfFileBuilder pdf;
+    const int catalog = pdf.addObject("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.addObject("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    // The page, its contents and then the forms, each naming the one after it.
+    pdf.addObject("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 595] /Resources << /XObject << /X 5 0 R >> >> /Contents 4 0 R >>");
+    pdf.addStream(QByteArray(), "/X Do");
+    const QByteArray form = "/Type /XObject /Subtype /Form /BBox [0 0 420 595]";
+    for (int next = 6; next < 5 + depth; ++next)
+        pdf.addStream(form + " /Resources << /XObject << /X " + QByteArray::number(next) + " 0 R >> >>", "/X Do /X Do");
+    pdf.addStream(form, "0 0 m");
     QFile file(path);
     const QByteArray bytes = pdf.build(catalog);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();

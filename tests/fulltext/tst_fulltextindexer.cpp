@@ -1,3 +1,4 @@
+#include "PageTermsOfEngines.h"
 #include "TextPdfs.h"
 
 #include "catalogue/CatalogueConnection.h"
@@ -29,6 +30,7 @@ private slots:
     void framesTellCompleteOutputFromCutOne_data();
     void framesTellCompleteOutputFromCutOne();
     void framesOfSeveralDocumentsAreReadAsTheyArrive();
+    void indexReadsTheWordsTheViewerFindsOnEachPage();
     void readsEveryFileAndSkipsHostileOnes_data();
     void readsEveryFileAndSkipsHostileOnes();
     void crashingHelperIsSkipped();
@@ -140,6 +142,32 @@ void TestFullTextIndexer::framesOfSeveralDocumentsAreReadAsTheyArrive()
     }
 }
 
+void TestFullTextIndexer::indexReadsTheWordsTheViewerFindsOnEachPage()
+{
+    // The index reads pages with poppler, the viewer's find with Qt PDF:
+    // what the index finds on a page, the viewer must find there too.
+    QString paragraph;
+    for (int i = 0; i < 40; ++i)
+        paragraph += QStringLiteral("Лечение хронического пиелонефрита у детей %1 раз в сутки, ").arg(i);
+    const QStringList pages{
+        QStringLiteral("Ёмкость и счёт\nЁЛКА, ёж, Еж;\nсердечно-сосудистых «заболеваний»\n(ОРВИ) для врачей-\nстоматологов"),
+        paragraph,
+        QString(),
+        QStringLiteral("Infections and therapy\n№ 12-34/5, 2,5 мг\nт.е. и т.д."),
+        QStringLiteral("Последняя страница")};
+    const QString file = path(QStringLiteral("words.pdf"));
+    QVERIFY(TextPdfs::write(file, pages));
+    const QString helper = QCoreApplication::applicationDirPath() + QStringLiteral("/folioscope-pdfhelper");
+    const std::optional<PageTermsOfEngines::PageTerms> index = PageTermsOfEngines::ofIndex(helper, file);
+    QVERIFY(index);
+    QCOMPARE(index->size(), pages.size());
+    for (const auto &[page, term] : {std::pair(0, "емкост"), std::pair(0, "сосудист"), std::pair(0, "стоматолог"), std::pair(1, "пиелонефрит"), std::pair(3, "infect"), std::pair(3, "12"), std::pair(4, "страниц")})
+        QVERIFY2(index->at(page).contains(QString::fromUtf8(term)), term);
+    QVERIFY(index->at(2).isEmpty());
+    const QString lacking = PageTermsOfEngines::termsTheViewerLacks(helper, file);
+    QVERIFY2(lacking.isEmpty(), qPrintable(lacking));
+}
+
 void TestFullTextIndexer::readsEveryFileAndSkipsHostileOnes_data()
 {
     QTest::addColumn<int>("parallelism");
@@ -160,6 +188,8 @@ void TestFullTextIndexer::readsEveryFileAndSkipsHostileOnes()
     QVERIFY(TextPdfs::write(path(QStringLiteral("2.pdf")), {QStringLiteral("Введение"), QStringLiteral("Профилактика гриппа"), QStringLiteral("Лечением занимается врач")}));
     QVERIFY(TextPdfs::writeScan(path(QStringLiteral("scan.pdf")), 2));
     QVERIFY(TextPdfs::writeLoopingPageTree(path(QStringLiteral("loop.pdf"))));
+    QVERIFY(TextPdfs::writeEndlessPage(path(QStringLiteral("endless.pdf"))));
+    QVERIFY(TestPdfs::writeBytes(path(QStringLiteral("locked.pdf")), TestPdfs::encryptedDocument("secret")));
     QFile garbage(path(QStringLiteral("garbage.pdf")));
     QVERIFY(garbage.open(QIODevice::WriteOnly));
     garbage.write("not a PDF at all");
@@ -169,7 +199,8 @@ void TestFullTextIndexer::readsEveryFileAndSkipsHostileOnes()
     const QList<FullTextSource> sources{source(1, QStringLiteral("1.pdf")), source(2, QStringLiteral("2.pdf")),
                                         source(3, QStringLiteral("scan.pdf")), source(4, QStringLiteral("loop.pdf")),
                                         source(5, QStringLiteral("garbage.pdf")), source(6, QStringLiteral("3.pdf")),
-                                        source(7, QStringLiteral("absent.pdf"))};
+                                        source(7, QStringLiteral("absent.pdf")), source(8, QStringLiteral("endless.pdf")),
+                                        source(9, QStringLiteral("locked.pdf"))};
     FullTextIndexer indexer(*m_index);
     indexer.setParallelism(parallelism);
     indexer.setFilesPerHelper(filesPerHelper);
@@ -181,16 +212,26 @@ void TestFullTextIndexer::readsEveryFileAndSkipsHostileOnes()
     const auto summary = finished.first().first().value<FullTextIndexer::Summary>();
 
     QCOMPARE(summary.error, QString());
-    QCOMPARE(summary.read, 6);
+    QCOMPARE(summary.read, 8);
     QCOMPARE(summary.missing, QStringList{path(QStringLiteral("absent.pdf"))});
     QCOMPARE(summary.noText, QStringList{path(QStringLiteral("scan.pdf"))});
-    QCOMPARE(summary.failed.size(), 2);
-    const QString loopFailure = summary.failed.filter(QStringLiteral("loop.pdf")).value(0);
-    QVERIFY2(loopFailure.contains(QStringLiteral("прервано")), qPrintable(loopFailure));
-    const QString garbageFailure = summary.failed.filter(QStringLiteral("garbage.pdf")).value(0);
-    QVERIFY2(garbageFailure.contains(QStringLiteral("не является документом PDF")), qPrintable(garbageFailure));
-    QCOMPARE(progress.last(), (QVariantList{6, 6}));
-    QCOMPARE(progress.first(), (QVariantList{0, 6}));
+    QCOMPARE(summary.failed.size(), 4);
+    const struct
+    {
+        const char *file;
+        QString reason;
+    } failures[] = {
+        {"endless.pdf", QStringLiteral("прервано")},
+        {"loop.pdf", QStringLiteral("не является документом PDF или повреждён")},
+        {"garbage.pdf", QStringLiteral("не является документом PDF")},
+        {"locked.pdf", QStringLiteral("защищён паролем")},
+    };
+    for (const auto &failure : failures) {
+        const QString told = summary.failed.filter(QString::fromLatin1(failure.file)).value(0);
+        QVERIFY2(told.contains(failure.reason), qPrintable(failure.file + QStringLiteral(": ") + told));
+    }
+    QCOMPARE(progress.last(), (QVariantList{8, 8}));
+    QCOMPARE(progress.first(), (QVariantList{0, 8}));
 
     QCOMPARE(found(QStringLiteral("лечение")), (QList<qint64>{1, 2, 6}));
     const QList<FullTextHit> hits = m_index->search(FullTextQuery::parse(QStringLiteral("лечение врач")));
@@ -202,6 +243,7 @@ void TestFullTextIndexer::readsEveryFileAndSkipsHostileOnes()
     QCOMPARE(stored.value(3).state, FullTextDocument::State::NoText);
     QCOMPARE(stored.value(3).pages, 2);
     QCOMPARE(stored.value(4).state, FullTextDocument::State::Failed);
+    QCOMPARE(stored.value(8).state, FullTextDocument::State::Failed);
     QCOMPARE(stored.value(2).file, QStringLiteral("2.pdf"));
     QVERIFY(!stored.contains(7));
 }
@@ -234,9 +276,9 @@ void TestFullTextIndexer::onlyNewAndChangedFilesAreReadAgain()
 {
     for (int i = 1; i <= 3; ++i)
         QVERIFY(TextPdfs::write(path(QStringLiteral("%1.pdf").arg(i)), {QStringLiteral("Документ номер %1 о гриппе").arg(i)}));
-    QVERIFY(TextPdfs::writeLoopingPageTree(path(QStringLiteral("loop.pdf"))));
+    QVERIFY(TextPdfs::writeEndlessPage(path(QStringLiteral("endless.pdf"))));
     QList<FullTextSource> sources{source(1, QStringLiteral("1.pdf")), source(2, QStringLiteral("2.pdf")),
-                                  source(3, QStringLiteral("3.pdf")), source(4, QStringLiteral("loop.pdf"))};
+                                  source(3, QStringLiteral("3.pdf")), source(4, QStringLiteral("endless.pdf"))};
     QCOMPARE(build(sources).read, 4);
 
     // Nothing changed: nothing is read, not even the file that hung.

@@ -159,7 +159,7 @@ void TestFullTextTool::killedBuildOpensAndResumes()
     for (int i = 0; i < 200; ++i) {
         // A RegNo such as 90/6 names a file in a subfolder.
         QVERIFY(QDir().mkpath(QFileInfo(all.at(i).path).absolutePath()));
-        QVERIFY(i == hanging ? TextPdfs::writeLoopingPageTree(all.at(i).path) : writeGood(i));
+        QVERIFY(i == hanging ? TextPdfs::writeEndlessPage(all.at(i).path) : writeGood(i));
     }
     // Documents that share a file each count.
     const qsizetype withFiles = std::count_if(all.cbegin(), all.cend(), [](const FullTextSource &source) { return QFileInfo(source.path).isFile(); });
