@@ -14,6 +14,7 @@
 #include "fulltext/FullTextQuery.h"
 #include "fulltext/FullTextSources.h"
 #include "PageTermsOfEngines.h"
+#include "RussianPdf.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -104,17 +104,12 @@ void writePdf(const QString &path, const QString &regNo, int seed)
 {
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
     const int pages = std::uniform_int_distribution<int>(4, 16)(random);
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(150);
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(10);
-    painter.setFont(font);
-    const QRect area(QPoint(0, 0), writer.pageLayout().paintRectPixels(150).size());
+    A4PdfPainter pdf(path, 10);
+    QPainter &painter = pdf.painter;
+    const QRect area(QPoint(0, 0), pdf.area());
     for (int page = 1; page <= pages; ++page) {
         if (page > 1)
-            writer.newPage();
+            pdf.writer.newPage();
         QString text = QStringLiteral("Рег. № %1. Страница %2.\n").arg(regNo).arg(page);
         while (text.size() < 2400)
             text += sentence(random) + QLatin1Char(' ');
