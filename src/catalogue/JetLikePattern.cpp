@@ -1,6 +1,10 @@
 #include "catalogue/JetLikePattern.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uset.h>
+#include <unicode/utf8.h>
+
+#include <cstring>
 
 namespace {
 
@@ -43,6 +47,8 @@ inline char32_t nextCodePoint(std::string_view text, size_t &pos)
     pos += length;
     return c;
 }
+
+constexpr size_t unknown = std::string_view::npos - 1;
 
 } // namespace
 
@@ -106,8 +112,80 @@ JetLikePattern::JetLikePattern(std::string_view pattern)
         }
         Token token{Kind::Literal};
         token.ch = fold(c);
+        Spellings spellings;
+        if (!m_tokens.empty() && m_tokens.back().kind == Kind::AnyRun && spellingsOf(token.ch, spellings)) {
+            m_spellings.push_back(spellings);
+            token.spellings = static_cast<unsigned>(m_spellings.size());
+        }
         m_tokens.push_back(token);
     }
+}
+
+bool JetLikePattern::spellingsOf(char32_t folded, Spellings &spellings)
+{
+    // A malformed byte is read as the code point of its value, which no
+    // spelling finds: the letters such code points fold to (Latin-1's, and
+    // the μ of µ) keep the decoding search.
+    if (folded >= 0x80 && folded < 0x400)
+        return false;
+    USet *closure = uset_open(static_cast<UChar32>(folded), static_cast<UChar32>(folded));
+    uset_closeOver(closure, USET_CASE_INSENSITIVE);
+    bool usable = true;
+    const int32_t items = uset_getItemCount(closure);
+    for (int32_t i = 0; i < items && usable; ++i) {
+        UChar32 first = 0;
+        UChar32 last = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        // Strings (full foldings into several letters) are no one character.
+        if (uset_getItem(closure, i, &first, &last, nullptr, 0, &status) != 0)
+            continue;
+        for (UChar32 c = first; c <= last && usable; ++c) {
+            if (fold(static_cast<char32_t>(c)) != folded)
+                continue;
+            if (spellings.count == spellings.spelling.size()) {
+                usable = false;
+                break;
+            }
+            Spellings::Spelling &spelling = spellings.spelling[spellings.count++];
+            int32_t size = 0;
+            U8_APPEND_UNSAFE(reinterpret_cast<uint8_t *>(spelling.bytes.data()), size, c);
+            spelling.size = static_cast<unsigned char>(size);
+        }
+    }
+    uset_close(closure);
+    return usable && spellings.count > 0;
+}
+
+size_t JetLikePattern::findSpelling(const Spellings &spellings, std::string_view text, size_t from,
+                                    NextSpellings &next, size_t &size)
+{
+    size_t found = std::string_view::npos;
+    for (unsigned i = 0; i < spellings.count; ++i) {
+        const Spellings::Spelling &spelling = spellings.spelling[i];
+        if (next[i] == unknown || next[i] < from) {
+            // By the spelling's last byte, the bytes before it compared after.
+            // Its first byte is never a continuation byte, so a spelling found
+            // starts a character.
+            next[i] = std::string_view::npos;
+            const char lastByte = spelling.bytes[spelling.size - 1];
+            for (size_t at = from + spelling.size - 1; at < text.size(); ++at) {
+                const void *hit = std::memchr(text.data() + at, lastByte, text.size() - at);
+                if (!hit)
+                    break;
+                at = static_cast<size_t>(static_cast<const char *>(hit) - text.data());
+                const size_t start = at + 1 - spelling.size;
+                if (std::memcmp(text.data() + start, spelling.bytes.data(), spelling.size - 1U) == 0) {
+                    next[i] = start;
+                    break;
+                }
+            }
+        }
+        if (next[i] < found) {
+            found = next[i];
+            size = spelling.size;
+        }
+    }
+    return found;
 }
 
 bool JetLikePattern::matchesOne(const Token &token, char32_t folded) const
@@ -139,6 +217,8 @@ bool JetLikePattern::matches(std::string_view text) const
     bool haveRun = false;
     size_t runToken = 0; // the token after the last "%" seen
     size_t runText = 0;  // where the text matched after that "%" starts
+    size_t searchedToken = count; // the literal whose spellings `next` holds
+    NextSpellings next{};
     while (t < text.size()) {
         if (p < count && m_tokens[p].kind == Kind::AnyRun) {
             // A final "%" takes the rest, whatever it is: a search for a
@@ -154,6 +234,20 @@ bool JetLikePattern::matches(std::string_view text) const
         if (haveRun && p == runToken && p < count && m_tokens[p].kind == Kind::Literal) {
             // Right after a "%", skip to the next place the literal can start:
             // the common search for a word anywhere spends its time here.
+            if (const unsigned spellings = m_tokens[p].spellings) {
+                if (searchedToken != p) {
+                    searchedToken = p;
+                    next.fill(unknown);
+                }
+                size_t size = 0;
+                t = findSpelling(m_spellings[spellings - 1], text, t, next, size);
+                if (t == std::string_view::npos)
+                    return false;
+                runText = t;
+                ++p;
+                t += size;
+                continue;
+            }
             const char32_t wanted = m_tokens[p].ch;
             size_t next = t;
             while (fold(nextCodePoint(text, next)) != wanted) {

@@ -93,6 +93,13 @@ void TestJetText::likePattern_data()
     QTest::newRow("run before a set") << "%[0-9]" << "ГОСТ 7" << true;
     QTest::newRow("trailing blank counts") << "МР " << "МР" << false;
     QTest::newRow("non-ASCII outside Latin and Cyrillic folds") << "%ΑΒΓ%" << "αβγ" << true;
+    // After a "%" a literal is looked for by every spelling that folds to it.
+    QTest::newRow("found again past a partial match") << "%гриб%" << "ГРИПП, гриБ" << true;
+    QTest::newRow("upper and lower spellings in turn") << "%ба" << "бб БА" << true;
+    QTest::newRow("Kelvin sign is k") << "%k%" << "5 \u212A" << true;
+    QTest::newRow("long s is s") << "%s" << "\u017F" << true;
+    QTest::newRow("rounded ve is в") << "%в%" << "\u1C80" << true;
+    QTest::newRow("another letter's last byte is no match") << "%г%" << "ó" << false;
 }
 
 void TestJetText::likePattern()
