@@ -150,7 +150,7 @@ int main(int argc, char **argv)
         watch.start();
         QElapsedTimer timer;
         timer.start();
-        finder->find(QStringLiteral("заболеваний"));
+        finder->find({QStringLiteral("заболеваний")});
         waitFor([&] { return !finder->hits().isEmpty(); });
         firstHit.add(timer.elapsed());
         waitFor([&] { return !finder->isSearching(); });

@@ -783,11 +783,11 @@ void TfrmMain::ShowDocument()
 void TfrmMain::loadDocument(const QString &path, qint64 bookId)
 {
     // A document found in its text opens at its first page with a hit, the
-    // first word found there marked (F3 goes on to the next).
+    // words found there marked (F3 goes on to the next).
     const FullTextHit *hit = m_books.hasSnippets() && m_foundText ? m_foundText->hit(bookId) : nullptr;
-    const QString word = hit ? m_foundText->firstWord(bookId) : QString();
-    if (hit && !word.isEmpty())
-        FViewer->LoadFileAt(path, hit->page - 1, word);
+    const QStringList words = hit ? m_foundText->foundWords(bookId) : QStringList();
+    if (hit && !words.isEmpty())
+        FViewer->LoadFileAt(path, hit->page - 1, words);
     else
         FViewer->LoadFile(path);
 }

@@ -35,12 +35,18 @@ QString FullTextResult::snippet(qint64 bookId)
     return m_hits.at(*at).snippet;
 }
 
-QString FullTextResult::firstWord(qint64 bookId)
+QStringList FullTextResult::foundWords(qint64 bookId)
 {
     const QString text = snippet(bookId);
-    const qsizetype start = text.indexOf(FullTextHit::hitStart);
-    const qsizetype end = text.indexOf(FullTextHit::hitEnd, start + 1);
-    if (start < 0 || end < 0)
-        return QString();
-    return text.mid(start + 1, end - start - 1);
+    QStringList words;
+    for (qsizetype start = text.indexOf(FullTextHit::hitStart); start >= 0;
+         start = text.indexOf(FullTextHit::hitStart, start + 1)) {
+        const qsizetype end = text.indexOf(FullTextHit::hitEnd, start + 1);
+        if (end < 0)
+            break;
+        const QString word = text.mid(start + 1, end - start - 1);
+        if (!words.contains(word, Qt::CaseInsensitive))
+            words.append(word);
+    }
+    return words;
 }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
 
 class FullTextCatalogue;
 
@@ -23,8 +24,9 @@ public:
     // FullTextHit::hitStart and hitEnd; empty when there is none, or when
     // the index now open is not the one searched.
     QString snippet(qint64 bookId);
-    // The first word found on the record's first hit page, as it is written there.
-    QString firstWord(qint64 bookId);
+    // The words found on the record's first hit page, as they are written
+    // there (a phrase as one), each once, in the order of the snippet.
+    QStringList foundWords(qint64 bookId);
 
 private:
     static constexpr qsizetype SnippetBlock = 40;

@@ -73,19 +73,21 @@ void DocumentFinder::clear()
     m_inProcess.clear();
     m_pageHits.clear();
     m_flushed = 0;
-    m_text.clear();
-    m_foldedText.clear();
+    m_foldedTexts.clear();
     m_hits.clear();
     m_bounds.clear();
     emit hitsChanged();
 }
 
-void DocumentFinder::find(const QString &text)
+void DocumentFinder::find(const QStringList &texts)
 {
     clear();
-    m_text = text;
-    m_foldedText = folded(text.simplified());
-    if (m_foldedText.isEmpty() || !m_document || m_document->status() != QPdfDocument::Status::Ready
+    for (const QString &text : texts) {
+        const QString sought = folded(text.simplified());
+        if (!sought.isEmpty() && !m_foldedTexts.contains(sought))
+            m_foldedTexts.append(sought);
+    }
+    if (m_foldedTexts.isEmpty() || !m_document || m_document->status() != QPdfDocument::Status::Ready
         || m_document->pageCount() < 1) {
         emit finished();
         return;
@@ -235,9 +237,24 @@ void DocumentFinder::searchText(int page, const QString &text)
         return;
     const QString pageText = folded(text);
     QList<TextHit> hits;
-    for (qsizetype at = pageText.indexOf(m_foldedText); at >= 0;
-         at = pageText.indexOf(m_foldedText, at + m_foldedText.size()))
-        hits.append(TextHit{page, int(at), int(m_foldedText.size())});
+    for (const QString &sought : std::as_const(m_foldedTexts)) {
+        for (qsizetype at = pageText.indexOf(sought); at >= 0; at = pageText.indexOf(sought, at + sought.size()))
+            hits.append(TextHit{page, int(at), int(sought.size())});
+    }
+    if (m_foldedTexts.size() > 1) {
+        std::sort(hits.begin(), hits.end(), [](const TextHit &a, const TextHit &b) {
+            return a.start != b.start ? a.start < b.start : a.length > b.length;
+        });
+        QList<TextHit> apart;
+        int end = -1;
+        for (const TextHit &hit : std::as_const(hits)) {
+            if (hit.start >= end) {
+                apart.append(hit);
+                end = hit.start + hit.length;
+            }
+        }
+        hits = std::move(apart);
+    }
     m_pageHits[page] = std::move(hits);
 }
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <optional>
@@ -34,7 +35,9 @@ struct TextHit
 // matched here as they arrive; pages that no helper gave (none could be
 // started, one failed) are read in-process in slices of a few
 // milliseconds. Hits are added in page order. Letter case does not count,
-// Cyrillic included, and ё is found by е (and е by ё).
+// Cyrillic included, and ё is found by е (and е by ё). Several texts can be
+// sought at once (the words a full-text search found on a page): a hit is
+// any of them.
 class DocumentFinder : public QObject
 {
     Q_OBJECT
@@ -49,11 +52,12 @@ public:
     // The helper program; by default the one beside the running program.
     void setHelper(const QString &path) { m_helper = path; }
 
-    // Starts a new search (an empty text clears the hits).
-    void find(const QString &text);
+    // Starts a new search for any of the texts (none but empty ones clears
+    // the hits). Of two hits that overlap the one that starts first is
+    // kept, of two that start together the longer.
+    void find(const QStringList &texts);
     void clear();
 
-    QString text() const { return m_text; }
     bool isSearching() const { return m_flushed < m_pageHits.size(); }
     // In page order, as found so far.
     const QList<TextHit> &hits() const { return m_hits; }
@@ -101,8 +105,7 @@ private:
     QPointer<QPdfDocument> m_document;
     QString m_file;
     QString m_helper;
-    QString m_text;
-    QString m_foldedText;
+    QStringList m_foldedTexts;
     QList<TextHit> m_hits;
     QHash<qsizetype, QList<QRectF>> m_bounds;
     // Each page's hits once it has been searched; m_flushed pages of them

@@ -104,16 +104,16 @@ ViewerControl *TSuperPDF::Control() const
 
 void TSuperPDF::LoadFile(const QString &path)
 {
-    LoadFileAt(path, 0, QString());
+    LoadFileAt(path, 0, {});
 }
 
-void TSuperPDF::LoadFileAt(const QString &path, int page, const QString &text)
+void TSuperPDF::LoadFileAt(const QString &path, int page, const QStringList &texts)
 {
     rememberShownPlace();
     m_loadedPath = path;
     m_loading = false;
     m_startPage = page;
-    m_startText = text;
+    m_startTexts = texts;
     if (const auto verdict = m_probe->cached(path)) {
         openProbed(path, *verdict);
         return;
@@ -150,12 +150,12 @@ void TSuperPDF::showLoaded(const QString &loadFailure)
     if (reason.isEmpty()) {
         FControl->showDocument();
         m_shownPath = path;
-        if (m_startPage == 0 && m_startText.isEmpty())
+        if (m_startPage == 0 && m_startTexts.isEmpty())
             restorePlace(path);
         else if (m_startPage > 0)
             FControl->goToPage(m_startPage);
-        if (!m_startText.isEmpty())
-            FControl->findText(m_startText, m_startPage);
+        if (!m_startTexts.isEmpty())
+            FControl->findTexts(m_startTexts, m_startPage);
     } else {
         FControl->showFailure(path, reason);
     }

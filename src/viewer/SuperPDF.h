@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -54,9 +55,9 @@ public:
     // in the viewer itself. `openFinished` follows, at once for a file
     // probed before.
     void LoadFile(const QString &path);
-    // Opens a file as LoadFile does and shows it at a page (from 0) with a
-    // text found and marked there: for a caller that found the text itself.
-    void LoadFileAt(const QString &path, int page, const QString &text);
+    // Opens a file as LoadFile does and shows it at a page (from 0) with
+    // texts found and marked there: for a caller that found them itself.
+    void LoadFileAt(const QString &path, int page, const QStringList &texts);
     bool isOpening() const;
     void GotoFirstPage();
     void GotoLastPage();
@@ -94,7 +95,7 @@ private:
     bool m_loading = false;
     // Where LoadFileAt wants the document shown once it is open.
     int m_startPage = 0;
-    QString m_startText;
+    QStringList m_startTexts;
     DocumentProbe *m_probe;
     // The document on show, whose place is remembered when another comes.
     QString m_shownPath;

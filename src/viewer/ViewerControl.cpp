@@ -179,7 +179,7 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     m_findBar = new FindBar(m_findPrevious, m_findNext, this);
     m_findBar->hide();
     connect(m_findBar, &FindBar::textEdited, this,
-            [this](const QString &text) { searchFor(text, m_backend.currentPage()); });
+            [this](const QString &text) { searchFor({text}, m_backend.currentPage()); });
     connect(m_findBar, &FindBar::closeRequested, this, &ViewerControl::closeFind);
     if (DocumentFinder *finder = m_backend.finder()) {
         connect(finder, &DocumentFinder::hitsChanged, this, &ViewerControl::hitsArrived);
@@ -450,13 +450,13 @@ void ViewerControl::openFind()
     m_findBar->field()->selectAll();
 }
 
-void ViewerControl::findText(const QString &text, int fromPage)
+void ViewerControl::findTexts(const QStringList &texts, int fromPage)
 {
     if (!m_find->isEnabled())
         return;
     m_findBar->show();
-    m_findBar->field()->setText(text);
-    searchFor(text, fromPage);
+    m_findBar->field()->setText(texts.join(u' '));
+    searchFor(texts, fromPage);
 }
 
 void ViewerControl::closeFind()
@@ -473,7 +473,7 @@ void ViewerControl::closeFind()
         m_pages->currentWidget()->setFocus();
 }
 
-void ViewerControl::searchFor(const QString &text, int fromPage)
+void ViewerControl::searchFor(const QStringList &texts, int fromPage)
 {
     DocumentFinder *finder = m_backend.finder();
     if (!finder)
@@ -482,7 +482,7 @@ void ViewerControl::searchFor(const QString &text, int fromPage)
     m_firstHitFrom = qMax(fromPage, 0);
     m_findBar->showNote(QString());
     m_backend.showHit(-1);
-    finder->find(text);
+    finder->find(texts);
     updateFindCount();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -54,9 +55,10 @@ public:
     // Shows a page (from 0) from its top; nothing outside the document.
     void goToPage(int page);
 
-    // Opens the find bar and finds `text`: every hit is marked, and the
-    // first one from `fromPage` on becomes the current one.
-    void findText(const QString &text, int fromPage);
+    // Opens the find bar and finds any of `texts` (the field shows them one
+    // after another): every hit is marked, and the first one from
+    // `fromPage` on becomes the current one.
+    void findTexts(const QStringList &texts, int fromPage);
     void closeFind();
     bool isFinding() const;
     FindBar *findBar() const { return m_findBar; }
@@ -114,7 +116,7 @@ private:
     void rotate(int quarterTurns);
     void keepingPage(const std::function<void()> &changeZoom);
     void openFind();
-    void searchFor(const QString &text, int fromPage);
+    void searchFor(const QStringList &texts, int fromPage);
     void hitsArrived();
     void stepHit(int step);
     void showHit(qsizetype index, const QString &note);

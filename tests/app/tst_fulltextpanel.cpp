@@ -372,6 +372,16 @@ void TestFullTextPanel::resultOpensAtItsFirstHitPage()
     QVERIFY(opened.count() > 0 || opened.wait(30000));
     QVERIFY(!viewer->Control()->isFinding());
     QCOMPARE(viewer->backend().currentPage(), 0);
+
+    // Each word found is marked, and F3 goes through them all.
+    search(panel, QStringLiteral("лечение партнёров"));
+    QCOMPARE(m_fixture->shownBookIds(), QList<qint64>{24});
+    QVERIFY(m_fixture->selectBook(24));
+    opened.clear();
+    m_fixture->window().ShowDocument();
+    QVERIFY(opened.count() > 0 || opened.wait(30000));
+    QCOMPARE(viewer->Control()->findBar()->field()->text(), QStringLiteral("лечении партнёров"));
+    QTRY_COMPARE(viewer->Control()->findBar()->countLabel()->text(), QStringLiteral("1 из 2"));
 }
 
 FOLIO_TEST_MAIN(TestFullTextPanel)

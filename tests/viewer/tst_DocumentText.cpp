@@ -114,18 +114,23 @@ private slots:
 
     void foldsLetterCaseAndYo_data()
     {
-        QTest::addColumn<QString>("sought");
+        QTest::addColumn<QStringList>("sought");
         QTest::addColumn<QList<int>>("pages");
-        QTest::newRow("е finds Ё, Е and ё") << QStringLiteral("елка") << QList<int>{0, 1, 1, 3};
-        QTest::newRow("ё finds е") << QStringLiteral("ЁЛКА") << QList<int>{0, 1, 1, 3};
-        QTest::newRow("within a word") << QStringLiteral("лён") << QList<int>{1};
-        QTest::newRow("two words") << QStringLiteral("растут в") << QList<int>{0};
-        QTest::newRow("nowhere") << QStringLiteral("жираф") << QList<int>{};
+        QTest::newRow("е finds Ё, Е and ё") << QStringList{"елка"} << QList<int>{0, 1, 1, 3};
+        QTest::newRow("ё finds е") << QStringList{"ЁЛКА"} << QList<int>{0, 1, 1, 3};
+        QTest::newRow("within a word") << QStringList{"лён"} << QList<int>{1};
+        QTest::newRow("two words") << QStringList{"растут в"} << QList<int>{0};
+        QTest::newRow("nowhere") << QStringList{"жираф"} << QList<int>{};
+        // Several texts at once: a hit is any of them, each place once.
+        QTest::newRow("any of two") << QStringList{"лесу", "ель"} << QList<int>{0, 0};
+        QTest::newRow("one inside another") << QStringList{"лка", "ёлка"} << QList<int>{0, 1, 1, 3};
+        QTest::newRow("the longer of two at one place") << QStringList{"ел", "ель"} << QList<int>{0, 0, 1, 1, 1, 3};
+        QTest::newRow("the same in two spellings") << QStringList{"ёлка", "ЕЛКА"} << QList<int>{0, 1, 1, 3};
     }
 
     void foldsLetterCaseAndYo()
     {
-        QFETCH(QString, sought);
+        QFETCH(QStringList, sought);
         QFETCH(QList<int>, pages);
         finder()->find(sought);
         QVERIFY(searched());
@@ -166,7 +171,7 @@ private slots:
         QVERIFY(openAndWait(*m_viewer, path));
         const auto search = [this](const QString &helperPath) {
             finder()->setHelper(helperPath);
-            finder()->find(QStringLiteral("ЁЛКА"));
+            finder()->find({QStringLiteral("ЁЛКА")});
             QList<QList<int>> places;
             if (!searched())
                 return places;
@@ -239,7 +244,7 @@ private slots:
 
     void hitsArePaintedTheCurrentOneApart()
     {
-        control()->findText(QStringLiteral("елка"), 1);
+        control()->findTexts({QStringLiteral("елка")}, 1);
         QVERIFY(searched());
         // Page 2 holds two hits; the first of them is the current one.
         QCOMPARE(count(), QStringLiteral("2 из 4"));
@@ -266,7 +271,7 @@ private slots:
     void dragSelectsAndCtrlCCopies()
     {
         // Where the first line of page 1 stands, by the finder's boxes.
-        finder()->find(QStringLiteral("ёлка и ель"));
+        finder()->find({QStringLiteral("ёлка и ель")});
         QVERIFY(searched());
         QCOMPARE(finder()->hits().size(), 1);
         const QRect line = page()->toViewport(0, finder()->bounds(0).first()).toAlignedRect();
@@ -334,7 +339,7 @@ private slots:
         QVERIFY(qAbs(turnedAspect - (rotation % 2 ? 1 / aspect : aspect)) < 0.01);
 
         // The hit of the first line, where the turn has taken the page's top.
-        control()->findText(QStringLiteral("ёлка и ель"), 0);
+        control()->findTexts({QStringLiteral("ёлка и ель")}, 0);
         QVERIFY(searched());
         QCOMPARE(count(), QStringLiteral("1 из 1"));
         const QRect hit = page()->toViewport(0, finder()->bounds(0).first()).toAlignedRect();
@@ -459,7 +464,7 @@ private slots:
     // with that text marked.
     void opensAtAPageWithTheTextFound()
     {
-        m_viewer->LoadFileAt(m_dir.filePath(QStringLiteral("ёлки.pdf")), 2, QStringLiteral("ёлка"));
+        m_viewer->LoadFileAt(m_dir.filePath(QStringLiteral("ёлки.pdf")), 2, {QStringLiteral("ёлка")});
         QTRY_VERIFY(!m_viewer->isOpening());
         QVERIFY(control()->isFinding());
         QCOMPARE(control()->findBar()->field()->text(), QStringLiteral("ёлка"));
@@ -467,6 +472,13 @@ private slots:
         QCOMPARE(count(), QStringLiteral("4 из 4"));
         QCOMPARE(currentHitPage(), 3);
         QTRY_COMPARE(m_viewer->backend().currentPage(), 3);
+
+        // Several texts are all marked, from the page given on.
+        m_viewer->LoadFileAt(m_dir.filePath(QStringLiteral("ёлки.pdf")), 0, {QStringLiteral("ёлка"), QStringLiteral("ель")});
+        QTRY_VERIFY(!m_viewer->isOpening());
+        QCOMPARE(control()->findBar()->field()->text(), QStringLiteral("ёлка ель"));
+        QVERIFY(searched());
+        QCOMPARE(count(), QStringLiteral("1 из 5"));
 
         // Another document closes the search.
         const QString other = m_dir.filePath(QStringLiteral("other.pdf"));
