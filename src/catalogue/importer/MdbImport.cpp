@@ -249,6 +249,7 @@ void MdbImport::writeTo(SqliteCatalogueWriter &writer)
         try {
             for (MdbCatalogEntry *entry : shortRows.userTables())
                 shortRows.importTable(entry, shortRowWriter, false);
+            shortRowWriter.endTables();
         } catch (...) {
             shortRowsFailure = std::current_exception();
         }

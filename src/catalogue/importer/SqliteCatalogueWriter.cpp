@@ -23,6 +23,11 @@ constexpr size_t queuedBatches = 4;
 // SQLite build allows).
 constexpr size_t rowsAtOnce = 64;
 constexpr size_t parametersAtOnce = 999;
+// A held table's rows are numbered in 31 bits, its keys (Jet's integers,
+// 32 bits at most, and NULL below them all) biased to 1 and up.
+constexpr unsigned heldRowBits = 31;
+constexpr uint64_t heldRowMask = (uint64_t(1) << heldRowBits) - 1;
+constexpr int64_t heldKeyBias = int64_t(1) << 31 | 1;
 
 } // namespace
 
@@ -100,7 +105,7 @@ void SqliteCatalogueWriter::execute(const std::string &sql)
 
 void SqliteCatalogueWriter::beginTable(const std::string &name, const std::vector<Column> &columns)
 {
-    postRows();
+    endTables();
     postCreate(name, columns);
     m_tables.push_back(name);
     std::string row = "(";
@@ -117,6 +122,49 @@ void SqliteCatalogueWriter::beginTable(const std::string &name, const std::vecto
     }
     post(std::move(prepare));
     m_row.assign(columns.size(), Value{});
+    if (m_role == Role::ShortRows) {
+        const auto key = std::find_if(columns.begin(), columns.end(), [](const Column &column) { return column.indexed; });
+        if (key != columns.end())
+            m_heldKey = static_cast<int>(key - columns.begin());
+    }
+}
+
+void SqliteCatalogueWriter::endTables()
+{
+    releaseHeld(true);
+    postRows();
+}
+
+void SqliteCatalogueWriter::releaseHeld(bool inKeyOrder)
+{
+    if (m_heldKey < 0)
+        return;
+    const size_t columns = m_row.size();
+    const size_t rows = columns == 0 ? 0 : m_held.size() / columns;
+    // Each row's place as one number, the key above the row's number: in
+    // the index's order (NULL first, then by value), rows of one key as
+    // read. The key takes the upper 33 bits, the row the lower 31.
+    std::vector<uint64_t> order(rows);
+    const size_t key = static_cast<size_t>(m_heldKey);
+    for (size_t row = 0; row < rows; ++row) {
+        const size_t at = row * columns + key;
+        const uint64_t place = m_heldNull[at] ? 0 : static_cast<uint64_t>(static_cast<int64_t>(m_held[at]) + heldKeyBias);
+        order[row] = place << heldRowBits | row;
+    }
+    if (inKeyOrder)
+        std::sort(order.begin(), order.end());
+    m_heldKey = -1;
+    for (const uint64_t place : order) {
+        const size_t row = place & heldRowMask;
+        for (size_t column = 0; column < columns; ++column) {
+            const size_t at = row * columns + column;
+            m_rows.values.push_back(m_heldNull[at] ? Value{} : Value{Value::Kind::Integer, m_held[at]});
+        }
+        if (++m_rows.rows >= batchRows)
+            postRows();
+    }
+    std::vector<int32_t>().swap(m_held);
+    std::vector<bool>().swap(m_heldNull);
 }
 
 SqliteCatalogueWriter &SqliteCatalogueWriter::shortRows()
@@ -153,6 +201,14 @@ void SqliteCatalogueWriter::postCreate(const std::string &name, const std::vecto
 
 void SqliteCatalogueWriter::setValue(int column, Value value, const void *bytes)
 {
+    // A table held for its order takes Jet's integers only: with any other
+    // value, or more rows than are numbered, its rows go on as read.
+    if (m_heldKey >= 0
+        && ((value.kind != Value::Kind::Integer && value.kind != Value::Kind::Null)
+            || value.integer != static_cast<int32_t>(value.integer) || m_held.size() / m_row.size() >= heldRowMask)) {
+        releaseHeld(false);
+        postRows();
+    }
     if (bytes) {
         value.offset = m_rows.bytes.size();
         m_rows.bytes.append(static_cast<const char *>(bytes), value.size);
@@ -191,6 +247,14 @@ void SqliteCatalogueWriter::bindBlob(int column, const void *data, size_t size)
 
 void SqliteCatalogueWriter::insertRow()
 {
+    if (m_heldKey >= 0) {
+        for (const Value &value : m_row) {
+            m_held.push_back(static_cast<int32_t>(value.integer));
+            m_heldNull.push_back(value.kind == Value::Kind::Null);
+        }
+        m_row.assign(m_row.size(), Value{});
+        return;
+    }
     m_rows.values.insert(m_rows.values.end(), m_row.begin(), m_row.end());
     m_row.assign(m_row.size(), Value{});
     if (++m_rows.rows >= batchRows || m_rows.bytes.size() >= batchBytes)
@@ -317,7 +381,7 @@ void SqliteCatalogueWriter::bindRows(sqlite3_stmt *statement, const Batch &batch
 
 void SqliteCatalogueWriter::finish()
 {
-    postRows();
+    endTables();
     stopWriting();
     if (m_failure)
         std::rethrow_exception(m_failure);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -24,10 +25,12 @@
 //
 // A second writer, shortRows(), writes a second file on a thread of its
 // own, and finish() copies its tables into this one: tables read on another
-// thread at the same time (the link tables, whose rows a large catalogue
-// does not keep in the order of their index, so that placing each in the
-// index costs more than reading it) are stored beside the others instead
-// of after them.
+// thread at the same time (the link tables) are stored beside the others
+// instead of after them. A large catalogue does not keep the link tables'
+// rows in the order of their index, so that placing each in the index
+// costs more than reading it: the second writer holds a table of integers
+// with an index whole and hands its rows over in the order of the index
+// (rows of one key in the order read), which appends each entry.
 class SqliteCatalogueWriter
 {
 public:
@@ -58,6 +61,8 @@ public:
     void bindText(int column, std::string_view text);
     void bindBlob(int column, const void *data, size_t size);
     void insertRow();
+    // No more tables follow: hands over the rows held. finish() does too.
+    void endTables();
 
     // Writes what is still handed over, commits and closes the file; until
     // then nothing of it counts.
@@ -109,6 +114,8 @@ private:
     void writeLoop();
     void write(const Batch &batch);
     void bindRows(sqlite3_stmt *statement, const Batch &batch, size_t first, size_t count);
+    // Hands the rows held over, in the order of the held key or as read.
+    void releaseHeld(bool inKeyOrder);
 
     std::string m_file;
     Role m_role;
@@ -123,6 +130,11 @@ private:
     int m_indexes = 0;
 
     std::vector<Value> m_row; // the row being made
+    // The table being held: its indexed column (-1: none is held), and its
+    // rows so far, column by column, row after row (a NULL flagged).
+    int m_heldKey = -1;
+    std::vector<int32_t> m_held;
+    std::vector<bool> m_heldNull;
     Batch m_rows;             // the rows made since the last hand-over
 
     std::mutex m_mutex;
