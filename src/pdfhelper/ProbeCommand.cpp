@@ -3,8 +3,11 @@
 #include "pdfhelper/PdfHelperCommand.h"
 #include "viewer/ProbeAnswer.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPdfDocument>
+
+#include <string>
 
 namespace {
 
@@ -23,8 +26,19 @@ int runProbeCommand(const QStringList &arguments, std::FILE *out)
 {
     if (arguments.size() != 1)
         return PdfHelperExit::Usage;
+    // Made before the name is read: the engine is set up while the helper
+    // waits for its file.
     QPdfDocument document;
-    const QPdfDocument::Error error = document.load(arguments.first());
+    QString name = arguments.first();
+    if (name == QLatin1String(ProbeAnswer::nameFromInput)) {
+        std::string read;
+        for (int c = std::getchar(); c != EOF && c != '\0'; c = std::getchar())
+            read.push_back(static_cast<char>(c));
+        if (read.empty())
+            return PdfHelperExit::Usage;
+        name = QFile::decodeName(QByteArray::fromStdString(read));
+    }
+    const QPdfDocument::Error error = document.load(name);
     if (error != QPdfDocument::Error::None)
         return refuse(out, ProbeAnswer::reasonOf(error));
     const int pages = document.pageCount();

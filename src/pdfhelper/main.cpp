@@ -9,6 +9,7 @@
 #include "pdfhelper/PdfHelperCommand.h"
 #include "pdfhelper/PdfTextCommand.h"
 #include "pdfhelper/ProbeCommand.h"
+#include "viewer/ProbeAnswer.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -22,7 +23,7 @@
 namespace {
 
 const PdfHelperCommand Commands[] = {
-    {"probe", "FILE", runProbeCommand},
+    {ProbeAnswer::command, "FILE | - < NUL-ENDED FILE NAME", runProbeCommand},
     {PageTextFrames::command, "FILE [FROM TO]", runTextCommand},
     {PageTextFrames::batchCommand, "< NUL-ENDED FILE NAMES", runBatchTextCommand},
 };

@@ -2,6 +2,7 @@
 
 #include "viewer/ProbeAnswer.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -11,6 +12,8 @@ constexpr std::chrono::milliseconds ProbeTimeLimit{5000};
 // The engine needs far less for any sane document; a damaged one that makes
 // it allocate without end fails instead of taking the machine's memory.
 constexpr qint64 ProbeMemoryLimit = 2LL * 1024 * 1024 * 1024;
+// A helper started ahead that no file comes to ends after this.
+constexpr std::chrono::milliseconds SpareTimeLimit{10 * 60 * 1000};
 
 } // namespace
 
@@ -26,7 +29,7 @@ const QString DocumentProbe::CancelledText = QStringLiteral("Открытие д
 DocumentProbe::DocumentProbe(QObject *parent)
     : QObject(parent)
     , m_program(HelperProcess::helperPath(HelperName))
-    , m_arguments{QStringLiteral("probe")}
+    , m_arguments{QLatin1String(ProbeAnswer::command)}
     , m_timeLimit(ProbeTimeLimit)
 {
 }
@@ -35,6 +38,7 @@ void DocumentProbe::setHelper(const QString &program, const QStringList &argumen
 {
     m_program = program;
     m_arguments = argumentsBeforeFile;
+    m_spare.reset();
 }
 
 void DocumentProbe::setTimeLimit(std::chrono::milliseconds limit)
@@ -67,12 +71,39 @@ void DocumentProbe::start(const QString &path)
     m_path = path;
     m_key = keyOf(path);
     ++m_runs;
-    m_helper = std::make_unique<HelperProcess>();
-    m_helper->setTimeLimit(m_timeLimit);
-    m_helper->setMemoryLimit(ProbeMemoryLimit);
-    m_helper->setOutputLimit(4096);
-    connect(m_helper.get(), &HelperProcess::finished, this, &DocumentProbe::helperFinished);
-    m_helper->start(m_program, m_arguments + QStringList{path});
+    if (m_spare && m_spare->isRunning()) {
+        // Started ahead and waiting: the file's name goes to it, and its
+        // time limit counts from now.
+        m_helper = std::move(m_spare);
+        m_helper->setTimeLimit(m_timeLimit);
+        m_helper->restartTimeLimit();
+        connect(m_helper.get(), &HelperProcess::finished, this, &DocumentProbe::helperFinished);
+        m_helper->write(QFile::encodeName(path) + '\0');
+        m_helper->closeInput();
+    } else {
+        m_helper = newHelper(m_timeLimit);
+        connect(m_helper.get(), &HelperProcess::finished, this, &DocumentProbe::helperFinished);
+        m_helper->start(m_program, m_arguments + QStringList{path});
+    }
+    startSpare();
+}
+
+std::unique_ptr<HelperProcess> DocumentProbe::newHelper(std::chrono::milliseconds limit) const
+{
+    auto helper = std::make_unique<HelperProcess>();
+    helper->setTimeLimit(limit);
+    helper->setMemoryLimit(ProbeMemoryLimit);
+    helper->setOutputLimit(4096);
+    return helper;
+}
+
+void DocumentProbe::startSpare()
+{
+    m_spare.reset();
+    if (m_arguments != QStringList{QLatin1String(ProbeAnswer::command)})
+        return;
+    m_spare = newHelper(SpareTimeLimit);
+    m_spare->start(m_program, m_arguments + QStringList{QLatin1String(ProbeAnswer::nameFromInput)});
 }
 
 void DocumentProbe::cancel()

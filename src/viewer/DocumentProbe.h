@@ -65,12 +65,17 @@ private:
     friend size_t qHash(const Key &key, size_t seed) { return qHashMulti(seed, key.path, key.size, key.modified); }
 
     static Key keyOf(const QString &path);
+    std::unique_ptr<HelperProcess> newHelper(std::chrono::milliseconds limit) const;
+    // Starts the helper for the next file ahead of it, with the standard
+    // helper (a test's stand-in takes its file as an argument only).
+    void startSpare();
     void helperFinished(const HelperProcess::Result &result);
 
     QString m_program;
     QStringList m_arguments;
     std::chrono::milliseconds m_timeLimit;
     std::unique_ptr<HelperProcess> m_helper;
+    std::unique_ptr<HelperProcess> m_spare; // waiting for its file's name
     QString m_path;
     Key m_key;
     int m_runs = 0;

@@ -10,6 +10,12 @@
 // pdfhelper/ProbeCommand.h), and why a document cannot be shown.
 namespace ProbeAnswer {
 
+// The helper's command, and the file argument that makes it read the file's
+// name from its input instead (NUL-ended): a helper started ahead of the
+// file, its libraries loaded, answers sooner.
+inline constexpr char command[] = "probe";
+inline constexpr char nameFromInput[] = "-";
+
 enum class Reason { Damaged, Unreadable, Password, UnknownSecurity, NoPages, Unknown };
 
 struct Answer
