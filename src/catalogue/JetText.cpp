@@ -5,12 +5,17 @@
 #include <sqlite3.h>
 #include <unicode/ucol.h>
 
+#include <cstring>
 #include <string_view>
 
 namespace {
 
 int compareText(void *collator, int leftSize, const void *left, int rightSize, const void *right)
 {
+    // The same bytes are the same text: DISTINCT and GROUP BY over a column
+    // of a few values compare equal texts most of the time.
+    if (leftSize == rightSize && std::memcmp(left, right, static_cast<size_t>(leftSize)) == 0)
+        return 0;
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult result = ucol_strcollUTF8(static_cast<UCollator *>(collator),
         static_cast<const char *>(left), leftSize, static_cast<const char *>(right), rightSize, &status);
