@@ -427,13 +427,10 @@ void FullTextIndex::remove(qint64 bookId)
     document.run();
 }
 
-void FullTextIndex::optimize()
+void FullTextIndex::compact()
 {
-    // Merging and compacting rewrite the whole file: not for an index that
-    // nobody changed.
+    // Compacting moves pages: not for an index that nobody changed.
     const bool changed = d->written || pragmaValue(d->db, "PRAGMA data_version") != d->dataVersion;
-    if (changed)
-        execute(d->db, "INSERT INTO pages(pages) VALUES ('optimize')");
     execute(d->db, "PRAGMA journal_mode=DELETE");
     // An index made before it kept its free pages apart is rewritten whole.
     if (changed)

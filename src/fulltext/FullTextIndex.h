@@ -92,10 +92,13 @@ public:
     // index had of the same record.
     void store(const FullTextDocument &document, const QStringList &pages);
     void remove(qint64 bookId);
-    // Leaves the index one self-contained file, ready to be shipped, merged
-    // into its most compact form when it was written since it was opened
-    // (through this connection or another).
-    void optimize();
+    // Leaves the index one self-contained file, ready to be shipped (no
+    // write-ahead log), its free pages given back when it was written since
+    // it was opened (through this connection or another). FTS5's segments
+    // are left as its automatic merging keeps them: merging them into one
+    // rewrote the whole index (a tenth of the build) and made no query
+    // measurably faster.
+    void compact();
 
 private:
     struct Private;

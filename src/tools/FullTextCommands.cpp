@@ -98,7 +98,7 @@ int index(const QStringList &arguments)
     list(QStringLiteral("Без текстового слоя"), summary.noText);
     list(QStringLiteral("Пропущены"), summary.failed);
     list(QStringLiteral("Нет файла"), summary.missing);
-    index.optimize();
+    index.compact();
     return 0;
 }
 

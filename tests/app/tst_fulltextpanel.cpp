@@ -310,7 +310,7 @@ void TestFullTextPanel::prebuiltIndexBesideTheCatalogueIsUsed()
         indexer.start(FullTextPlan::make(FullTextSources::read(m_fixture->window().catalogue(), folder), folder,
                                          index.documents(), FullTextPlan::Compare::SizeAndTime));
         QVERIFY(finished.wait(60000));
-        index.optimize();
+        index.compact();
     }
     TfrmFullText *panel = choosePanel();
     QVERIFY(panel);
