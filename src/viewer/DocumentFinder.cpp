@@ -235,11 +235,27 @@ void DocumentFinder::searchText(int page, const QString &text)
 {
     if (page < 0 || page >= m_pageHits.size() || m_pageHits.at(page))
         return;
+    // Each run of white space, a line's end among them, is compared as one
+    // space (as the texts sought are), so that a phrase is found across the
+    // lines it is broken into; `place` keeps where each character stood.
     const QString pageText = folded(text);
+    QString spaced;
+    spaced.reserve(pageText.size());
+    QList<int> place;
+    place.reserve(pageText.size());
+    for (qsizetype at = 0; at < pageText.size(); ++at) {
+        const bool space = pageText.at(at).isSpace();
+        if (space && spaced.endsWith(QLatin1Char(' ')))
+            continue;
+        spaced.append(space ? QChar(QLatin1Char(' ')) : pageText.at(at));
+        place.append(int(at));
+    }
     QList<TextHit> hits;
     for (const QString &sought : std::as_const(m_foldedTexts)) {
-        for (qsizetype at = pageText.indexOf(sought); at >= 0; at = pageText.indexOf(sought, at + sought.size()))
-            hits.append(TextHit{page, int(at), int(sought.size())});
+        for (qsizetype at = spaced.indexOf(sought); at >= 0; at = spaced.indexOf(sought, at + sought.size())) {
+            const int start = place.at(at);
+            hits.append(TextHit{page, start, place.at(at + sought.size() - 1) + 1 - start});
+        }
     }
     if (m_foldedTexts.size() > 1) {
         std::sort(hits.begin(), hits.end(), [](const TextHit &a, const TextHit &b) {

@@ -1,8 +1,9 @@
 // The text of a document: finding it (the find bar by its keys with the
-// focus in the page, Russian text found whatever its letter case and ё, hits
-// painted with the current one apart, «3 из 17», going round the ends with a
-// note, opening a document at a page with a text already found), selecting
-// and copying it, and the page's context menu.
+// focus in the page, Russian text found whatever its letter case and ё and
+// across the ends of lines, hits painted with the current one apart,
+// «3 из 17», going round the ends with a note, opening a document at a page
+// with a text already found), selecting and copying it, and the page's
+// context menu.
 
 #include "OpenedDocument.h"
 #include "TestEnvironment.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPdfDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -120,6 +122,8 @@ private slots:
         QTest::newRow("ё finds е") << QStringList{"ЁЛКА"} << QList<int>{0, 1, 1, 3};
         QTest::newRow("within a word") << QStringList{"лён"} << QList<int>{1};
         QTest::newRow("two words") << QStringList{"растут в"} << QList<int>{0};
+        QTest::newRow("across a line's end") << QStringList{"ель растут"} << QList<int>{0};
+        QTest::newRow("spaces typed twice") << QStringList{"растут  в лесу"} << QList<int>{0};
         QTest::newRow("nowhere") << QStringList{"жираф"} << QList<int>{};
         // Several texts at once: a hit is any of them, each place once.
         QTest::newRow("any of two") << QStringList{"лесу", "ель"} << QList<int>{0, 0};
@@ -134,9 +138,18 @@ private slots:
         QFETCH(QList<int>, pages);
         finder()->find(sought);
         QVERIFY(searched());
+        // Each hit spans one of the texts sought, the line's ends in it read as spaces.
+        QStringList texts;
+        for (const QString &text : sought)
+            texts.append(DocumentFinder::folded(text.simplified()));
+        QPdfDocument document;
+        QCOMPARE(document.load(m_dir.filePath(QStringLiteral("ёлки.pdf"))), QPdfDocument::Error::None);
         QList<int> found;
         for (qsizetype index = 0; index < finder()->hits().size(); ++index) {
-            found.append(finder()->hits().at(index).page);
+            const TextHit &hit = finder()->hits().at(index);
+            found.append(hit.page);
+            const QString spanned = document.getAllText(hit.page).text().mid(hit.start, hit.length);
+            QVERIFY2(texts.contains(DocumentFinder::folded(spanned.simplified())), qPrintable(spanned));
             QVERIFY(!finder()->bounds(index).isEmpty());
         }
         QCOMPARE(found, pages);
