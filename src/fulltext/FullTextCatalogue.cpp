@@ -77,6 +77,11 @@ QList<FullTextHit> FullTextCatalogue::search(const FullTextQuery &query) const
     return m_index.search(query);
 }
 
+QStringList FullTextCatalogue::foundWords(const FullTextQuery &query, const FullTextHit &hit) const
+{
+    return m_index.isOpen() ? m_index.foundWords(query, hit) : QStringList();
+}
+
 void FullTextCatalogue::addSnippets(const FullTextQuery &query, QList<FullTextHit> &hits, qsizetype first,
                                     qsizetype count) const
 {

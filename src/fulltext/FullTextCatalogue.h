@@ -40,6 +40,8 @@ public:
     QList<FullTextHit> search(const FullTextQuery &query) const;
     // See FullTextIndex::addSnippets. Throws CatalogueError.
     void addSnippets(const FullTextQuery &query, QList<FullTextHit> &hits, qsizetype first, qsizetype count) const;
+    // See FullTextIndex::foundWords. Throws CatalogueError.
+    QStringList foundWords(const FullTextQuery &query, const FullTextHit &hit) const;
 
     // The helper program that reads the files; by default the one beside the program.
     void setHelper(const QString &path) { m_helper = path; }

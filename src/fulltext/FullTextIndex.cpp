@@ -373,6 +373,26 @@ void FullTextIndex::addSnippets(const FullTextQuery &query, QList<FullTextHit> &
     }
 }
 
+QStringList FullTextIndex::foundWords(const FullTextQuery &query, const FullTextHit &hit) const
+{
+    Statement marked(d->db, "SELECT highlight(pages, 0, char(2), char(3)) FROM pages WHERE pages MATCH ?1 AND rowid = ?2");
+    marked.bind(1, query.expression()).bind(2, (hit.documentId << pageBits) | hit.page);
+    QStringList words;
+    if (!marked.step())
+        return words;
+    const QString text = marked.text(0);
+    for (qsizetype start = text.indexOf(FullTextHit::hitStart); start >= 0;
+         start = text.indexOf(FullTextHit::hitStart, start + 1)) {
+        const qsizetype end = text.indexOf(FullTextHit::hitEnd, start + 1);
+        if (end < 0)
+            break;
+        const QString word = text.mid(start + 1, end - start - 1);
+        if (!words.contains(word, Qt::CaseInsensitive))
+            words.append(word);
+    }
+    return words;
+}
+
 FullTextIndex::Batch::Batch(FullTextIndex &index)
     : m_index(index)
 {

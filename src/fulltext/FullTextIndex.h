@@ -71,6 +71,11 @@ public:
     // Adds the snippets to `count` hits from `first` (all the rest when
     // count < 0): a list shows the ones in view, not a thousand at once.
     void addSnippets(const FullTextQuery &query, QList<FullTextHit> &hits, qsizetype first = 0, qsizetype count = -1) const;
+    // The words that `query` found on the hit's page, as the page writes
+    // them (a phrase as one, a line's end in it kept), each once whatever
+    // its letter case, in the page's order: the whole page, not the snippet,
+    // which may end inside a phrase or leave out words further on.
+    QStringList foundWords(const FullTextQuery &query, const FullTextHit &hit) const;
 
     // Writing, a batch at a time (one transaction): a kill in the middle of
     // a batch leaves the index as the last committed batch left it. A batch

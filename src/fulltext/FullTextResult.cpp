@@ -35,18 +35,15 @@ QString FullTextResult::snippet(qint64 bookId)
     return m_hits.at(*at).snippet;
 }
 
-QStringList FullTextResult::foundWords(qint64 bookId)
+QStringList FullTextResult::foundWords(qint64 bookId) const
 {
-    const QString text = snippet(bookId);
-    QStringList words;
-    for (qsizetype start = text.indexOf(FullTextHit::hitStart); start >= 0;
-         start = text.indexOf(FullTextHit::hitStart, start + 1)) {
-        const qsizetype end = text.indexOf(FullTextHit::hitEnd, start + 1);
-        if (end < 0)
-            break;
-        const QString word = text.mid(start + 1, end - start - 1);
-        if (!words.contains(word, Qt::CaseInsensitive))
-            words.append(word);
+    const FullTextHit *found = hit(bookId);
+    if (!found || m_index.file() != m_indexFile)
+        return {};
+    try {
+        return m_index.foundWords(m_query, *found);
+    } catch (const CatalogueError &) {
+        // The index cannot be read now: the document opens without marks.
+        return {};
     }
-    return words;
 }

@@ -24,9 +24,10 @@ public:
     // FullTextHit::hitStart and hitEnd; empty when there is none, or when
     // the index now open is not the one searched.
     QString snippet(qint64 bookId);
-    // The words found on the record's first hit page, as they are written
-    // there (a phrase as one), each once, in the order of the snippet.
-    QStringList foundWords(qint64 bookId);
+    // The words found on the record's first hit page (see
+    // FullTextIndex::foundWords); none when the index now open is not the
+    // one searched.
+    QStringList foundWords(qint64 bookId) const;
 
 private:
     static constexpr qsizetype SnippetBlock = 40;

@@ -24,6 +24,7 @@ private slots:
     void finds_data();
     void finds();
     void firstHitPageAndSnippet();
+    void foundWordsAreThoseOfTheWholePage();
     void moreHitsRankFirst();
     void malformedQueryIsToldInRussian_data();
     void malformedQueryIsToldInRussian();
@@ -186,6 +187,32 @@ void TestFullTextSearch::firstHitPageAndSnippet()
     QCOMPARE(both.at(1 - second).snippet, QString());
     m_index.addSnippets(treatment, both);
     QVERIFY2(both.at(1 - second).snippetHtml().contains(QStringLiteral("<b>ЛЕЧЕНИЕМ</b>")), qPrintable(both.at(1 - second).snippetHtml()));
+}
+
+// The words a document opens with marked: all those of its first hit page,
+// far beyond the snippet, and a phrase whole, across the line it ends.
+void TestFullTextSearch::foundWordsAreThoseOfTheWholePage()
+{
+    QTemporaryDir dir;
+    FullTextIndex index;
+    index.open(dir.filePath(QStringLiteral("words.sqlite")), FullTextIndex::Access::ReadWrite);
+    FullTextIndex::Batch batch(index);
+    FullTextDocument record;
+    record.bookId = 1;
+    record.file = QStringLiteral("1.pdf");
+    record.pages = 1;
+    const QString filler = QStringLiteral(" Прочие сведения о методе и его применении.").repeated(4);
+    index.store(record, {QStringLiteral("Лечение больных.") + filler + QStringLiteral(" Сведения о ЛЕЧЕНИИ острого\nпиелонефрита")
+                         + filler + QStringLiteral(" Повторное лечение.")});
+    batch.commit();
+    const FullTextQuery query = FullTextQuery::parse(QStringLiteral("лечение \"острого пиелонефрита\""));
+    QList<FullTextHit> hits = index.search(query);
+    QCOMPARE(hits.size(), 1);
+    index.addSnippets(query, hits);
+    // The snippet shows the middle of the page; the first word found is not in it.
+    QVERIFY2(!hits.first().snippet.contains(QStringLiteral("Лечение")), qPrintable(hits.first().snippet));
+    QCOMPARE(index.foundWords(query, hits.first()),
+             (QStringList{QStringLiteral("Лечение"), QStringLiteral("ЛЕЧЕНИИ"), QStringLiteral("острого\nпиелонефрита")}));
 }
 
 void TestFullTextSearch::moreHitsRankFirst()
