@@ -21,7 +21,11 @@ constexpr int applicationId = 0x466f4654;
 // A page's rowid: its document's id above, the page number below.
 constexpr int pageBits = 20;
 constexpr qint64 pageMask = (qint64(1) << pageBits) - 1;
-constexpr int snippetWords = 16;
+// FTS5 starts a snippet's window at a sentence's beginning where it can,
+// which may leave the words found at its far end: the window is wide, and
+// what comes before a few words ahead of the first word found is cut off.
+constexpr int snippetWords = 32;
+constexpr int wordsBeforeHit = 4;
 
 const char schema[] =
     "CREATE TABLE documents("
@@ -141,6 +145,18 @@ QString oneLine(const QString &text)
         result += c;
     }
     return result;
+}
+
+// The snippet from `wordsBeforeHit` words before its first word found.
+QString fromFirstHit(const QString &snippet)
+{
+    const qsizetype hit = snippet.indexOf(FullTextHit::hitStart);
+    qsizetype start = hit;
+    for (int words = 0; start > 0; --start) {
+        if (snippet.at(start - 1) == QLatin1Char(' ') && ++words > wordsBeforeHit)
+            break;
+    }
+    return start > 0 ? QStringLiteral("…") + snippet.mid(start) : snippet;
 }
 
 } // namespace
@@ -369,7 +385,7 @@ void FullTextIndex::addSnippets(const FullTextQuery &query, QList<FullTextHit> &
     while (snippets.step()) {
         const auto at = hitOfPage.constFind(snippets.integer(0));
         if (at != hitOfPage.cend())
-            hits[*at].snippet = oneLine(snippets.text(1));
+            hits[*at].snippet = fromFirstHit(oneLine(snippets.text(1)));
     }
 }
 

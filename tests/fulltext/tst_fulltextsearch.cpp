@@ -25,6 +25,7 @@ private slots:
     void finds();
     void firstHitPageAndSnippet();
     void foundWordsAreThoseOfTheWholePage();
+    void snippetBeginsNearTheWordsFound();
     void moreHitsRankFirst();
     void malformedQueryIsToldInRussian_data();
     void malformedQueryIsToldInRussian();
@@ -189,22 +190,33 @@ void TestFullTextSearch::firstHitPageAndSnippet()
     QVERIFY2(both.at(1 - second).snippetHtml().contains(QStringLiteral("<b>ЛЕЧЕНИЕМ</b>")), qPrintable(both.at(1 - second).snippetHtml()));
 }
 
+namespace {
+
+// An index in `dir` of one document with one page.
+void storeOnePage(FullTextIndex &index, const QTemporaryDir &dir, const QString &page)
+{
+    index.open(dir.filePath(QStringLiteral("one.sqlite")), FullTextIndex::Access::ReadWrite);
+    FullTextIndex::Batch batch(index);
+    FullTextDocument record;
+    record.bookId = 1;
+    record.file = QStringLiteral("1.pdf");
+    record.pages = 1;
+    index.store(record, {page});
+    batch.commit();
+}
+
+} // namespace
+
 // The words a document opens with marked: all those of its first hit page,
 // far beyond the snippet, and a phrase whole, across the line it ends.
 void TestFullTextSearch::foundWordsAreThoseOfTheWholePage()
 {
     QTemporaryDir dir;
     FullTextIndex index;
-    index.open(dir.filePath(QStringLiteral("words.sqlite")), FullTextIndex::Access::ReadWrite);
-    FullTextIndex::Batch batch(index);
-    FullTextDocument record;
-    record.bookId = 1;
-    record.file = QStringLiteral("1.pdf");
-    record.pages = 1;
     const QString filler = QStringLiteral(" Прочие сведения о методе и его применении.").repeated(4);
-    index.store(record, {QStringLiteral("Лечение больных.") + filler + QStringLiteral(" Сведения о ЛЕЧЕНИИ острого\nпиелонефрита")
-                         + filler + QStringLiteral(" Повторное лечение.")});
-    batch.commit();
+    storeOnePage(index, dir,
+                 QStringLiteral("Лечение больных.") + filler + QStringLiteral(" Сведения о ЛЕЧЕНИИ острого\nпиелонефрита")
+                     + filler + QStringLiteral(" Повторное лечение."));
     const FullTextQuery query = FullTextQuery::parse(QStringLiteral("лечение \"острого пиелонефрита\""));
     QList<FullTextHit> hits = index.search(query);
     QCOMPARE(hits.size(), 1);
@@ -213,6 +225,25 @@ void TestFullTextSearch::foundWordsAreThoseOfTheWholePage()
     QVERIFY2(!hits.first().snippet.contains(QStringLiteral("Лечение")), qPrintable(hits.first().snippet));
     QCOMPARE(index.foundWords(query, hits.first()),
              (QStringList{QStringLiteral("Лечение"), QStringLiteral("ЛЕЧЕНИИ"), QStringLiteral("острого\nпиелонефрита")}));
+}
+
+// A snippet begins a few words before the words found, even where they end
+// a long sentence, and holds a phrase whole.
+void TestFullTextSearch::snippetBeginsNearTheWordsFound()
+{
+    QTemporaryDir dir;
+    FullTextIndex index;
+    storeOnePage(index, dir,
+                 QStringLiteral("Изложен метод выявления дифтерийного токсина и описаны правила забора материала, "
+                                "техника постановки реакции у больных острого пиелонефрита и учет результатов "
+                                "реакции у взрослых и детей."));
+    const FullTextQuery query = FullTextQuery::parse(QStringLiteral("\"острого пиелонефрита\""));
+    QList<FullTextHit> hits = index.search(query);
+    QCOMPARE(hits.size(), 1);
+    index.addSnippets(query, hits);
+    QCOMPARE(hits.first().snippet.section(FullTextHit::hitStart, 0, 0), QStringLiteral("…постановки реакции у больных "));
+    QVERIFY2(hits.first().snippetHtml().contains(QStringLiteral("<b>острого пиелонефрита</b> и учет результатов")),
+             qPrintable(hits.first().snippetHtml()));
 }
 
 void TestFullTextSearch::moreHitsRankFirst()
