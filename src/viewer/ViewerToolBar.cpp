@@ -1,5 +1,6 @@
 #include "viewer/ViewerToolBar.h"
 
+#include "viewer/ZoomBox.h"
 #include "viewer/ZoomLevels.h"
 
 #include <QAction>
@@ -52,11 +53,13 @@ ViewerToolBar::ViewerToolBar(const Commands &commands, QWidget *parent) : QToolB
     addSeparator();
     addAction(commands.zoomOut);
 
-    m_zoomBox = new QComboBox(this);
+    m_zoomBox = new ZoomBox(this);
     m_zoomBox->setObjectName(QStringLiteral("cbZoom"));
     m_zoomBox->setAccessibleName(QStringLiteral("Масштаб"));
     m_zoomBox->setToolTip(QStringLiteral("Масштаб"));
     m_zoomBox->setEditable(true);
+    // A reader may speak of the text field inside, where the typing goes.
+    m_zoomBox->lineEdit()->setAccessibleName(QStringLiteral("Масштаб"));
     m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
     m_zoomBox->addItem(FitWidthText, FitWidthItem);
     m_zoomBox->addItem(FitPageText, FitPageItem);

@@ -21,6 +21,8 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -369,6 +371,16 @@ void TestSuperPDF::toolbarFieldsActAndAreNamed()
     QCOMPARE(viewer.backend().zoomMode(), ViewerBackend::ZoomMode::Custom);
     QCOMPARE(viewer.backend().zoomFactor(), 2.0);
     QCOMPARE(zoom->currentText(), QStringLiteral("200 %"));
+    // What a screen reader is told: the box's name, its percentage as its
+    // value; its list opens through it.
+    QAccessibleInterface *told = QAccessible::queryAccessibleInterface(zoom);
+    QCOMPARE(told->role(), QAccessible::ComboBox);
+    QCOMPARE(told->text(QAccessible::Name), QStringLiteral("Масштаб"));
+    QCOMPARE(told->text(QAccessible::Value), QStringLiteral("200 %"));
+    QVERIFY(told->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    told->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(zoom->view()->isVisible());
+    zoom->hidePopup();
     zoom->lineEdit()->setText(QStringLiteral("много"));
     QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
     QCOMPARE(viewer.backend().zoomFactor(), 2.0);
