@@ -25,6 +25,9 @@ FindBar::FindBar(QAction *previous, QAction *next, QWidget *parent) : QWidget(pa
     m_field->setAccessibleName(QStringLiteral("Найти в документе"));
     m_field->setPlaceholderText(QStringLiteral("Найти в документе"));
     m_field->setClearButtonEnabled(true);
+    // Qt's clear button has no text: a screen reader would say "button" alone.
+    if (auto *clear = m_field->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(QStringLiteral("Очистить"));
     caption->setBuddy(m_field);
     connect(m_field, &QLineEdit::textEdited, this, &FindBar::textEdited);
     // Enter goes on to the next hit, Shift+Enter back.

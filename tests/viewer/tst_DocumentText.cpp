@@ -18,6 +18,7 @@
 #include "viewer/ViewerControl.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTransform>
 #include <QtTest>
 
@@ -208,6 +210,9 @@ private slots:
         QVERIFY(control()->isFinding());
         QLineEdit *field = control()->findBar()->field();
         QCOMPARE(field->accessibleName(), QStringLiteral("Найти в документе"));
+        // Each button of the bar is named for screen readers, the field's clear button too.
+        for (QToolButton *button : control()->findBar()->findChildren<QToolButton *>())
+            QVERIFY(!QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).isEmpty());
         QCOMPARE(QApplication::focusWidget(), field);
 
         typeText(field, QStringLiteral("елка"));
