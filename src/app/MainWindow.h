@@ -183,4 +183,6 @@ private:
     IndexingStatus *m_indexingStatus = nullptr;
     QString m_rankedSql;
     std::shared_ptr<FullTextResult> m_foundText;
+    // The full-text result whose words the shown document was given.
+    std::weak_ptr<FullTextResult> m_markedResult;
 };
