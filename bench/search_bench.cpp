@@ -12,7 +12,7 @@
 #include "catalogue/CatalogueConnection.h"
 #include "search/ListPanel.h"
 #include "search/ListPanelView.h"
-#include "search/NameUnit.h"
+#include "search/TextSearchPanel.h"
 #include "search/SearchPanelFactory.h"
 #include "fulltext/FullTextCatalogue.h"
 #include "search/SearchPanelHost.h"
@@ -65,7 +65,7 @@ class TimingHost : public SearchPanelHost
 public:
     CatalogueConnection &catalogue() override { return connection; }
     Favourites &favourites() override { return starred; }
-    void RunBookQuery(const QString &sql) override
+    void runBookQuery(const QString &sql) override
     {
         if (sql == lastSql)
             return;
@@ -77,10 +77,10 @@ public:
     }
 
     FullTextCatalogue &fullText() override { return index; }
-    void RunRankedBookQuery(const QString &sql, std::shared_ptr<FullTextResult>) override
+    void runRankedBookQuery(const QString &sql, std::shared_ptr<FullTextResult>) override
     {
         lastSql.clear();
-        RunBookQuery(sql);
+        runBookQuery(sql);
     }
 
     CatalogueConnection connection;
@@ -187,20 +187,20 @@ int main(int argc, char **argv)
     }
 
     std::printf("\ntitle and annotation search: the button, the SQL text, the query run and read\n");
-    auto *title = qobject_cast<TfrmName *>(createSearchPanel(SearchType::Title, host, &window));
+    auto *title = qobject_cast<TextSearchPanel *>(createSearchPanel(SearchType::Title, host, &window));
     layout->addWidget(title);
     title->show();
     settle(&window);
-    auto *editName = title->findChild<QLineEdit *>(QStringLiteral("editName"));
-    auto *btnSearch = title->findChild<QPushButton *>(QStringLiteral("btnSearch"));
+    auto *patternEdit = title->findChild<QLineEdit *>(QStringLiteral("patternEdit"));
+    auto *searchButton = title->findChild<QPushButton *>(QStringLiteral("searchButton"));
     for (const QString &word : {QStringLiteral("грипп"), QStringLiteral("профилактик"), QStringLiteral("диагностик"),
                                 QStringLiteral("иммун%тест"), QStringLiteral("нет такого слова")}) {
         Figures search;
         for (int run = 0; run < 5; ++run) {
-            editName->setText(word);
+            patternEdit->setText(word);
             host.lastSql.clear();
             timer.restart();
-            btnSearch->click();
+            searchButton->click();
             search.add(msSince(timer));
         }
         std::printf("  %-18s %5lld documents: %s\n", qPrintable(word), qlonglong(host.lastRows),

@@ -60,9 +60,9 @@ private:
         int scrollValue = 0;
     };
 
-    void FormShow();
+    void openOnFirstShow();
     void afterScroll();  // the row-change handler
-    void gridEnter();    // the focus-enter handler
+    void onListEntered();    // the focus-enter handler
     void refreshList();  // the refresh message
 
     bool openList();     // true when the list is open; a failure is reported

@@ -18,7 +18,7 @@ public:
     virtual CatalogueConnection &catalogue() = 0;
     // Runs a book query (an SQL text selecting b.* of Book) as the book list;
     // a text equal to the last one run is ignored.
-    virtual void RunBookQuery(const QString &sql) = 0;
+    virtual void runBookQuery(const QString &sql) = 0;
     // The user's starred documents.
     virtual Favourites &favourites() = 0;
     // The full-text index of the open catalogue, which the window's status
@@ -27,5 +27,5 @@ public:
     // Runs a book query whose rows come best first: the list keeps their
     // order until a header click sorts it, and shows each row's words found
     // in place of its annotation.
-    virtual void RunRankedBookQuery(const QString &sql, std::shared_ptr<FullTextResult> result) = 0;
+    virtual void runRankedBookQuery(const QString &sql, std::shared_ptr<FullTextResult> result) = 0;
 };

@@ -75,7 +75,7 @@ SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
     addTab(m_thumbnails, QStringLiteral("Страницы"));
 
     m_outline = new QTreeView(this);
-    m_outline->setObjectName(QStringLiteral("tvOutline"));
+    m_outline->setObjectName(QStringLiteral("outlineView"));
     m_outline->setAccessibleName(OutlineName);
     m_outline->setHeaderHidden(true);
     m_outline->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -95,7 +95,7 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     connect(m_saveCopy, &QAction::triggered, this, &ViewerControl::saveCopyRequested);
     connect(&m_backend, &ViewerBackend::selectionChanged, this, &ViewerControl::updateCommands);
     m_contextMenu = new QMenu(this);
-    m_contextMenu->setObjectName(QStringLiteral("pmDocument"));
+    m_contextMenu->setObjectName(QStringLiteral("documentMenu"));
     m_contextMenu->addActions({m_copy, m_selectAll});
     m_contextMenu->addSeparator();
     m_contextMenu->addAction(m_find);
@@ -150,7 +150,7 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     m_view = backend.view();
     m_pages->addWidget(m_view);
     m_failure = new QLabel(m_pages);
-    m_failure->setObjectName(QStringLiteral("lblFailure"));
+    m_failure->setObjectName(QStringLiteral("failureLabel"));
     m_failure->setAlignment(Qt::AlignCenter);
     m_failure->setWordWrap(true);
     m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -163,12 +163,12 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     auto *opening = new QVBoxLayout(m_opening);
     opening->addStretch(1);
     m_openingText = new QLabel(m_opening);
-    m_openingText->setObjectName(QStringLiteral("lblOpening"));
+    m_openingText->setObjectName(QStringLiteral("openingLabel"));
     m_openingText->setAlignment(Qt::AlignCenter);
     m_openingText->setWordWrap(true);
     opening->addWidget(m_openingText);
     m_cancelOpening = new QPushButton(QStringLiteral("Отмена"), m_opening);
-    m_cancelOpening->setObjectName(QStringLiteral("btnCancelOpening"));
+    m_cancelOpening->setObjectName(QStringLiteral("cancelOpeningButton"));
     m_cancelOpening->setToolTip(QStringLiteral("Не открывать документ"));
     opening->addWidget(m_cancelOpening, 0, Qt::AlignHCenter);
     opening->addStretch(1);

@@ -33,7 +33,7 @@ ViewerToolBar::ViewerToolBar(const Commands &commands, QWidget *parent) : QToolB
     addAction(commands.previousPage);
 
     m_pageField = new QLineEdit(this);
-    m_pageField->setObjectName(QStringLiteral("editPage"));
+    m_pageField->setObjectName(QStringLiteral("pageEdit"));
     m_pageField->setAccessibleName(QStringLiteral("Страница"));
     m_pageField->setToolTip(QStringLiteral("Номер страницы: введите его и нажмите Enter"));
     m_pageField->setAlignment(Qt::AlignRight);
@@ -44,7 +44,7 @@ ViewerToolBar::ViewerToolBar(const Commands &commands, QWidget *parent) : QToolB
     connect(m_pageField, &QLineEdit::returnPressed, this, &ViewerToolBar::pageEntered);
     addWidget(m_pageField);
     m_pageCount = new QLabel(this);
-    m_pageCount->setObjectName(QStringLiteral("lblPageCount"));
+    m_pageCount->setObjectName(QStringLiteral("pageCountLabel"));
     m_pageCount->setContentsMargins(4, 0, 4, 0);
     addWidget(m_pageCount);
 

@@ -9,7 +9,7 @@
 #include "booklist/BookListSortFilter.h"
 #include "booklist/BookListView.h"
 #include "booklist/EmptyListHint.h"
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -33,15 +33,15 @@ private slots:
 void TestEmptyStates::firstStartSaysWhatToDo()
 {
     MainWindowFixture fixture;
-    TfrmMain &window = fixture.window();
+    MainWindow &window = fixture.window();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The first start itself stays as it was: no search type, no panel.
     QCOMPARE(window.searchTypeSelector()->currentIndex(), -1);
-    QLabel *paneHint = window.ui()->lblSearchHint;
+    QLabel *paneHint = window.ui()->searchHintLabel;
     QVERIFY(paneHint->isVisible());
     QCOMPARE(paneHint->text(), ChooseText);
     QCOMPARE(paneHint->parentWidget(), window.ui()->pnlPlace);
-    auto *listHint = window.ui()->gridList->viewport()->findChild<QLabel *>(QStringLiteral("emptyListHint"));
+    auto *listHint = window.ui()->bookListView->viewport()->findChild<QLabel *>(QStringLiteral("emptyListHint"));
     QVERIFY(listHint);
     QVERIFY(listHint->isVisible());
     QCOMPARE(listHint->text(), ChooseText);
@@ -58,23 +58,23 @@ void TestEmptyStates::firstStartSaysWhatToDo()
 void TestEmptyStates::emptyResultSaysNothingFound()
 {
     MainWindowFixture fixture;
-    TfrmMain &window = fixture.window();
+    MainWindow &window = fixture.window();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *listHint = window.ui()->gridList->viewport()->findChild<QLabel *>(QStringLiteral("emptyListHint"));
+    auto *listHint = window.ui()->bookListView->viewport()->findChild<QLabel *>(QStringLiteral("emptyListHint"));
     QVERIFY(listHint);
     window.searchTypeSelector()->setCurrentIndex(5);
 
-    window.RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID < 0"));
+    window.runBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID < 0"));
     QCOMPARE(window.bookList().count(), 0);
     QVERIFY(listHint->isVisible());
     QCOMPARE(listHint->text(), NothingText);
 
-    window.RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Year = 2003"));
+    window.runBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Year = 2003"));
     QVERIFY(window.bookList().count() > 0);
     QVERIFY(!listHint->isVisible());
 
     // A filter that keeps nothing empties the shown list: the same words.
-    BookListSortFilter *filter = window.ui()->gridList->sortFilter();
+    BookListSortFilter *filter = window.ui()->bookListView->sortFilter();
     filter->setKeptValues(BookListModel::YearColumn, {QStringLiteral("1800")});
     QCOMPARE(filter->rowCount(), 0);
     QVERIFY(listHint->isVisible());

@@ -27,7 +27,7 @@ public:
     CatalogueConnection &catalogue() override { return m_connection; }
     Favourites &favourites() override { return m_favourites; }
 
-    void RunBookQuery(const QString &sql) override
+    void runBookQuery(const QString &sql) override
     {
         handed.append(sql);
         if (sql == lastSql)
@@ -45,11 +45,11 @@ public:
 
     FullTextCatalogue &fullText() override { return m_fullText; }
 
-    void RunRankedBookQuery(const QString &sql, std::shared_ptr<FullTextResult> result) override
+    void runRankedBookQuery(const QString &sql, std::shared_ptr<FullTextResult> result) override
     {
         lastFound = std::move(result);
         lastSql.clear();
-        RunBookQuery(sql);
+        runBookQuery(sql);
     }
 
     // The Book_ID of every row of the last book query run, in its order.

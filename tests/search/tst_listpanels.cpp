@@ -510,7 +510,7 @@ void TestListPanels::refreshReopensHiddenListsWithoutSearch()
     rubrics->hide();
     m_host->forget();
 
-    // Reconnect: the closing closes the lists, the refresh reopens them.
+    // reconnect: the closing closes the lists, the refresh reopens them.
     m_host->catalogue().close();
     QVERIFY(!rubrics->isListOpen());
     QVERIFY(!years->isListOpen());
