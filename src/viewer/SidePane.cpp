@@ -1,5 +1,6 @@
 #include "viewer/SidePane.h"
 
+#include "base/QuietItemView.h"
 #include "viewer/FindResultsModel.h"
 #include "viewer/ViewerBackend.h"
 
@@ -60,7 +61,9 @@ SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
     setUsesScrollButtons(false);
     setElideMode(Qt::ElideRight);
 
-    m_thumbnails = new QListWidget(this);
+    // The list follows the pages turned in the view: it tells of its current
+    // page only while the keyboard is in it.
+    m_thumbnails = new QuietItemView<QListWidget>(this);
     m_thumbnails->setObjectName(QStringLiteral("lvThumbnails"));
     m_thumbnails->setAccessibleName(ThumbnailsName);
     // One column of pages, each with its number below it.
@@ -76,7 +79,7 @@ SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
     m_thumbnails->setSelectionMode(QAbstractItemView::SingleSelection);
     addTab(m_thumbnails, QStringLiteral("Страницы"));
 
-    m_outline = new QTreeView(this);
+    m_outline = new QuietItemView<QTreeView>(this);
     m_outline->setObjectName(QStringLiteral("outlineView"));
     m_outline->setAccessibleName(OutlineName);
     m_outline->setHeaderHidden(true);
@@ -89,7 +92,7 @@ SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
     }
     updateOutlineTab();
 
-    m_hits = new QTreeView(this);
+    m_hits = new QuietItemView<QTreeView>(this);
     m_hits->setObjectName(QStringLiteral("hitsView"));
     m_hits->setAccessibleName(QStringLiteral("Найденные места"));
     m_hits->setRootIsDecorated(false);
@@ -153,6 +156,7 @@ void SidePane::showDocument()
         if (icon == placeholders.end())
             icon = placeholders.insert(shape, pageIcon(placeholder(shape)));
         auto *item = new QListWidgetItem(*icon, QString::number(page + 1));
+        item->setData(Qt::AccessibleTextRole, QStringLiteral("Страница %1").arg(page + 1));
         item->setTextAlignment(Qt::AlignHCenter);
         m_thumbnails->addItem(item);
     }
