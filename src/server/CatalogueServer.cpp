@@ -79,7 +79,12 @@ QList<QPair<QByteArray, QByteArray>> CatalogueServer::securityHeaders(bool page)
     return headers;
 }
 
-void CatalogueServer::write(QHttpServerResponder &responder, const HttpReply &reply)
+bool CatalogueServer::asksToClose(const QHttpServerRequest &request)
+{
+    return request.value(QByteArrayLiteral("connection")).trimmed().compare("close", Qt::CaseInsensitive) == 0;
+}
+
+void CatalogueServer::write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *closing)
 {
     const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
     if (!reply.file.isEmpty()) {
@@ -90,7 +95,9 @@ void CatalogueServer::write(QHttpServerResponder &responder, const HttpReply &re
             for (const auto &[name, value] : reply.headers)
                 if (name == "Content-Disposition")
                     disposition = value;
-            // The responder sends the file a part at a time and deletes it.
+            // The responder sends the file a part at a time and deletes it at the end.
+            if (closing)
+                connect(file, &QObject::destroyed, closing, &QTcpSocket::disconnectFromHost);
             responder.write(file,
                             {{QByteArrayLiteral("Content-Type"), reply.contentType},
                              {QByteArrayLiteral("Content-Disposition"), disposition},
@@ -99,7 +106,8 @@ void CatalogueServer::write(QHttpServerResponder &responder, const HttpReply &re
             return;
         }
         delete file;
-        write(responder, RequestRouter::failure(QStringLiteral("/api/"), 404, QStringLiteral("Файл документа не найден.")));
+        write(responder, RequestRouter::failure(QStringLiteral("/api/"), 404, QStringLiteral("Файл документа не найден.")),
+              closing);
         return;
     }
     responder.writeStatusLine(status);
@@ -110,13 +118,15 @@ void CatalogueServer::write(QHttpServerResponder &responder, const HttpReply &re
     responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
     responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
     responder.writeBody(reply.body);
+    if (closing)
+        closing->disconnectFromHost();
 }
 
 void CatalogueServer::answerNow(const QHttpServerRequest &request, QTcpSocket *socket, const HttpReply &reply)
 {
     // Behind the answers still awaited on this connection, in its order.
     Connection &connection = connectionOf(socket);
-    connection.pending.emplace(connection.issued++, Pending{makeResponder(request, socket), reply});
+    connection.pending.emplace(connection.issued++, Pending{makeResponder(request, socket), reply, asksToClose(request)});
     flush(socket);
 }
 
@@ -167,7 +177,7 @@ bool CatalogueServer::handleRequest(const QHttpServerRequest &request, QTcpSocke
         return true;
     }
     const quint64 sequence = connection.issued++;
-    connection.pending.emplace(sequence, Pending{makeResponder(request, socket), std::nullopt});
+    connection.pending.emplace(sequence, Pending{makeResponder(request, socket), std::nullopt, asksToClose(request)});
     ++m_pendingInAll;
 
     RequestRouter::Request routed{path, QUrlQuery(encodedQuery)};
@@ -206,9 +216,12 @@ void CatalogueServer::flush(QTcpSocket *socket)
         auto first = connection.pending.begin();
         if (first->first != connection.next || !first->second.reply)
             return;
-        write(first->second.responder, *first->second.reply);
+        const bool closing = first->second.closeAfter;
+        write(first->second.responder, *first->second.reply, closing ? socket : nullptr);
         connection.pending.erase(first);
         ++connection.next;
+        if (closing)
+            return; // what the client sent after it is not answered
     }
 }
 

@@ -54,6 +54,7 @@ private:
     {
         QHttpServerResponder responder;
         std::optional<HttpReply> reply;
+        bool closeAfter = false; // the client asked for "Connection: close"
     };
     struct Connection
     {
@@ -64,9 +65,11 @@ private:
 
     Connection &connectionOf(QTcpSocket *socket);
     void answerNow(const QHttpServerRequest &request, QTcpSocket *socket, const HttpReply &reply);
+    static bool asksToClose(const QHttpServerRequest &request);
     void deliver(QTcpSocket *socket, quint64 sequence, HttpReply reply);
     void flush(QTcpSocket *socket);
-    static void write(QHttpServerResponder &responder, const HttpReply &reply);
+    // Writes the answer; a connection to close is closed once all of it is sent.
+    static void write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *closing = nullptr);
 
     CatalogueSources m_sources;
     ConnectionGuard *m_guard = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 namespace {
 
 QByteArray refusal(int status)
@@ -79,19 +81,24 @@ void ConnectionGuard::requestTaken(QTcpSocket *socket)
 void ConnectionGuard::refuse(QTcpSocket *socket, int status)
 {
     m_connections.remove(socket);
+    // Nothing more of this client reaches the HTTP parser: what it sent and
+    // still sends is read and dropped until it has the answer and goes, so
+    // that closing with its bytes unread does not reset the connection and
+    // lose the answer on the way. It has a short while for that.
+    disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
     disconnect(socket, nullptr, this, nullptr);
-    // What the client sent is dropped before the HTTP parser sees it, and
-    // what it sends from now on is not read.
     socket->readAll();
-    socket->setReadBufferSize(1);
+    connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
     socket->write(refusal(status));
-    socket->disconnectFromHost();
-    // A client that does not read its answer is cut off shortly.
-    QTimer::singleShot(2000, socket, [socket] { socket->abort(); });
-    if (socket->state() == QAbstractSocket::UnconnectedState)
+    connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+        if (socket->bytesToWrite() == 0)
+            ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+    });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(2000, socket, [socket] {
+        socket->abort();
         socket->deleteLater();
-    else
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    });
 }
 
 void ConnectionGuard::checkTimes()
