@@ -23,14 +23,15 @@
 #include "booklist/BookListView.h"
 #include "booklist/MissingFileCheck.h"
 #include "app/FolioApplication.h"
-#include "app/MainUnit.h"
+#include "app/MainWindow.h"
 #include "base/PathSettings.h"
 #include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
+#include "catalogue/BookQuery.h"
 #include "catalogue/DocumentFile.h"
 #include "search/ListPanel.h"
 #include "search/ListPanelView.h"
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -59,8 +60,11 @@
 
 namespace {
 
-const QString WholeCatalogue =
-    QStringLiteral("SELECT b.* FROM Book b WHERE b.Title like '%%' or b.Annotation Like '%%'");
+// The title search of the empty text; more "%" make another query that lists the same.
+BookQuery wholeCatalogue(int run = 0)
+{
+    return BookQuery::text(QString(2 + run, QLatin1Char('%')), BookQuery::Title | BookQuery::Annotation);
+}
 
 double peakMegabytes()
 {
@@ -76,17 +80,17 @@ public:
     int shown = 0;
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == PrivateMessages::ShowDocument)
+        if (event->type() == PrivateMessages::showDocument)
             ++shown;
         return false;
     }
 };
 
-// The whole catalogue loaded three times (each a new text, so that it runs
+// The whole catalogue loaded three times (each a new query, so that it runs
 // again); the figures are the fastest run's.
-int load(TfrmMain &window, bool authors)
+int load(MainWindow &window, bool authors)
 {
-    window.ui()->bbShowAuthors->setChecked(authors);
+    window.ui()->actionShowAuthors->setChecked(authors);
     int progressSteps = 0;
     QObject::connect(window.progressBar(), &QProgressBar::valueChanged, [&](int value) {
         if (value > 0)
@@ -99,7 +103,7 @@ int load(TfrmMain &window, bool authors)
         const qint64 servedBefore = window.servingNanoseconds();
         QElapsedTimer timer;
         timer.start();
-        window.RunBookQuery(WholeCatalogue + QString(run, QLatin1Char(' ')));
+        window.runBookQuery(wholeCatalogue(run));
         const qint64 elapsed = timer.elapsed();
         fastest = std::min(fastest, elapsed);
         if (run == 0)
@@ -161,10 +165,10 @@ void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::No
     QCoreApplication::sendEvent(widget, &release);
 }
 
-int interact(TfrmMain &window)
+int interact(MainWindow &window)
 {
-    window.RunBookQuery(WholeCatalogue);
-    BookListView *grid = window.ui()->gridList;
+    window.runBookQuery(wholeCatalogue());
+    BookListView *grid = window.ui()->bookListView;
     settle(window);
     const int rows = grid->model()->rowCount();
     QElapsedTimer timer;
@@ -225,7 +229,7 @@ double msSinceProcessStart()
     return nowMs - double(startTicks) * 1000 / double(sysconf(_SC_CLK_TCK));
 }
 
-int panels(TfrmMain &window)
+int panels(MainWindow &window)
 {
     const struct { int type; const char *open; const char *search; } lists[] = {
         {0, "rubric panel: opens", "rubric panel: first search, list loaded"},
@@ -257,10 +261,12 @@ int panels(TfrmMain &window)
     return 0;
 }
 
-int autoShow(TfrmMain &window, const QString &pdfFolder)
+int autoShow(MainWindow &window, const QString &pdfFolder)
 {
-    const QString first200 = QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID<=200");
-    window.RunBookQuery(first200);
+    QList<BookQuery::Hit> first200;
+    for (qint64 id = 1; id <= 200; ++id)
+        first200.append({id, 0});
+    window.runBookQuery(BookQuery::fullText(first200));
     const BookListModel &books = window.bookList();
     QElapsedTimer timer;
     timer.start();
@@ -282,10 +288,10 @@ int autoShow(TfrmMain &window, const QString &pdfFolder)
     }
     std::printf("made %d PDFs of 20 pages in %lld ms\n", books.count(), static_cast<long long>(timer.elapsed()));
 
-    window.ui()->bbAutoShow->setChecked(true);
+    window.ui()->actionAutoShow->setChecked(true);
     MessageCounter counter;
     window.installEventFilter(&counter);
-    BookListView *grid = window.ui()->gridList;
+    BookListView *grid = window.ui()->bookListView;
     grid->setFocus();
     QCoreApplication::processEvents();
     grid->setCurrentIndex(grid->model()->index(0, 0));
@@ -352,8 +358,8 @@ int main(int argc, char **argv)
         settings.commit();
     }
 
-    TfrmMain window;
-    if (!window.FormCreate())
+    MainWindow window;
+    if (!window.initialize())
         return 2;
     window.resize(1280, 800);
     window.show();

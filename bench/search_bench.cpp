@@ -9,10 +9,11 @@
 
 #include "base/PrivateMessages.h"
 #include "base/Favourites.h"
+#include "catalogue/BookQuerySql.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/ListPanel.h"
 #include "search/ListPanelView.h"
-#include "search/NameUnit.h"
+#include "search/TextSearchPanel.h"
 #include "search/SearchPanelFactory.h"
 #include "fulltext/FullTextCatalogue.h"
 #include "search/SearchPanelHost.h"
@@ -65,28 +66,28 @@ class TimingHost : public SearchPanelHost
 public:
     CatalogueConnection &catalogue() override { return connection; }
     Favourites &favourites() override { return starred; }
-    void RunBookQuery(const QString &sql) override
+    void runBookQuery(const BookQuery &query) override
     {
-        if (sql == lastSql)
+        if (query == lastQuery)
             return;
-        lastSql = sql;
+        lastQuery = query;
         QElapsedTimer timer;
         timer.start();
-        lastRows = connection.query(sql).rows.size();
+        lastRows = BookQuerySql::run(connection, query).rows.size();
         queryMs = msSince(timer);
     }
 
     FullTextCatalogue &fullText() override { return index; }
-    void RunRankedBookQuery(const QString &sql, std::shared_ptr<FullTextResult>) override
+    void runRankedBookQuery(const BookQuery &query, std::shared_ptr<FullTextResult>) override
     {
-        lastSql.clear();
-        RunBookQuery(sql);
+        lastQuery = BookQuery();
+        runBookQuery(query);
     }
 
     CatalogueConnection connection;
     Favourites starred;
     FullTextCatalogue index;
-    QString lastSql;
+    BookQuery lastQuery;
     qsizetype lastRows = 0;
     double queryMs = 0;
 };
@@ -186,21 +187,21 @@ int main(int argc, char **argv)
         panel->hide();
     }
 
-    std::printf("\ntitle and annotation search: the button, the SQL text, the query run and read\n");
-    auto *title = qobject_cast<TfrmName *>(createSearchPanel(SearchType::Title, host, &window));
+    std::printf("\ntitle and annotation search: the button, the query run and read\n");
+    auto *title = qobject_cast<TextSearchPanel *>(createSearchPanel(SearchType::Title, host, &window));
     layout->addWidget(title);
     title->show();
     settle(&window);
-    auto *editName = title->findChild<QLineEdit *>(QStringLiteral("editName"));
-    auto *btnSearch = title->findChild<QPushButton *>(QStringLiteral("btnSearch"));
+    auto *patternEdit = title->findChild<QLineEdit *>(QStringLiteral("patternEdit"));
+    auto *searchButton = title->findChild<QPushButton *>(QStringLiteral("searchButton"));
     for (const QString &word : {QStringLiteral("грипп"), QStringLiteral("профилактик"), QStringLiteral("диагностик"),
                                 QStringLiteral("иммун%тест"), QStringLiteral("нет такого слова")}) {
         Figures search;
         for (int run = 0; run < 5; ++run) {
-            editName->setText(word);
-            host.lastSql.clear();
+            patternEdit->setText(word);
+            host.lastQuery = BookQuery();
             timer.restart();
-            btnSearch->click();
+            searchButton->click();
             search.add(msSince(timer));
         }
         std::printf("  %-18s %5lld documents: %s\n", qPrintable(word), qlonglong(host.lastRows),

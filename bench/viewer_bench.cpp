@@ -1,8 +1,8 @@
 // Benchmark of the viewer on a generated 500-page PDF with Russian text
 // (not a test). Measures, through the real viewer control:
-//   - the first page on screen after LoadFile, the file new to the probe
+//   - the first page on screen after loadFile, the file new to the probe
 //     (the helper runs) and known to it (target <= 100 ms);
-//   - the next page on screen after GotoNextPage (target <= 30 ms);
+//   - the next page on screen after goToNextPage (target <= 30 ms);
 //   - finding a word on every page: the first hit and the whole document
 //     (targets <= 200 ms and <= 2 s);
 //   - the probe's answer for a file it knows (target <= 5 ms);
@@ -18,7 +18,7 @@
 #include "viewer/DocumentFinder.h"
 #include "viewer/DocumentProbe.h"
 #include "viewer/SidePane.h"
-#include "viewer/SuperPDF.h"
+#include "viewer/DocumentViewer.h"
 #include "viewer/ViewerBackend.h"
 #include "viewer/ViewerControl.h"
 
@@ -99,7 +99,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    TSuperPDF viewer(nullptr);
+    DocumentViewer viewer(nullptr);
     ViewerControl *control = viewer.Control();
     control->resize(1000, 800);
     control->show();
@@ -114,13 +114,13 @@ int main(int argc, char **argv)
         const QString fresh = dir.filePath(QStringLiteral("run-%1.pdf").arg(run));
         QFile::copy(path, fresh);
         for (const bool known : {false, true}) {
-            viewer.LoadFile(dir.filePath(QStringLiteral("placeholder"))); // another document in between
+            viewer.loadFile(dir.filePath(QStringLiteral("placeholder"))); // another document in between
             waitFor([&] { return !viewer.isOpening(); });
             QApplication::processEvents();
             watch.start();
             QElapsedTimer timer;
             timer.start();
-            viewer.LoadFile(fresh);
+            viewer.loadFile(fresh);
             if (!waitFor([&] { return !viewer.isOpening() && showsBand(view->viewport()); })) {
                 std::fprintf(stderr, "the first page was not shown\n");
                 return 1;
@@ -139,7 +139,7 @@ int main(int argc, char **argv)
             waitFor([&] { return showsBand(view->viewport()); });
             QElapsedTimer timer;
             timer.start();
-            viewer.GotoNextPage();
+            viewer.goToNextPage();
             // The band of the next page at the top once it is rendered.
             if (!waitFor([&] { return showsBand(view->viewport()); }))
                 return 1;

@@ -8,7 +8,7 @@ add_executable(folioscope_versionblock
   ${CMAKE_SOURCE_DIR}/src/support/generator/VersionBlockGenerator.cpp
   ${CMAKE_SOURCE_DIR}/src/support/VersionBlockWriter.cpp
   ${CMAKE_SOURCE_DIR}/src/support/VersionBlock.cpp
-  ${CMAKE_SOURCE_DIR}/src/support/VerCtrl.cpp
+  ${CMAKE_SOURCE_DIR}/src/support/FileVersionInfo.cpp
   ${CMAKE_SOURCE_DIR}/src/support/LanguageNames.cpp
   ${CMAKE_SOURCE_DIR}/src/support/VersionInfoLocator.cpp)
 target_include_directories(folioscope_versionblock PRIVATE ${CMAKE_SOURCE_DIR}/src)
@@ -73,13 +73,13 @@ target_link_libraries(support_oneinstance_probe PRIVATE folio_app)
 
 # The test targets exist only once tests/ has been read.
 function(support_wire_tests)
-  add_dependencies(support_tst_VerCtrl support_pe_files folioscope_versionblock folioscope)
-  target_compile_definitions(support_tst_VerCtrl PRIVATE
+  add_dependencies(support_tst_fileversioninfo support_pe_files folioscope_versionblock folioscope)
+  target_compile_definitions(support_tst_fileversioninfo PRIVATE
     SUPPORT_PE_DIR="${support_pe_dir}"
     SUPPORT_VERSIONBLOCK_TOOL="$<TARGET_FILE:folioscope_versionblock>"
     SUPPORT_PROGRAM_FILE="$<TARGET_FILE:folioscope>")
-  add_dependencies(support_tst_OneInstance support_oneinstance_probe)
-  target_compile_definitions(support_tst_OneInstance PRIVATE
+  add_dependencies(support_tst_oneinstance support_oneinstance_probe)
+  target_compile_definitions(support_tst_oneinstance PRIVATE
     SUPPORT_PROBE_FILE="$<TARGET_FILE:support_oneinstance_probe>")
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL support_wire_tests)

@@ -1,7 +1,7 @@
 #include "app/CatalogueMenu.h"
 
 #include "app/ImportProgress.h"
-#include "app/MainUnit.h"
+#include "app/MainWindow.h"
 #include "base/GeneralErrorReport.h"
 #include "base/MessageBoxes.h"
 #include "base/PathSettings.h"
@@ -12,15 +12,15 @@
 #include <QDir>
 #include <QMenu>
 
-CatalogueMenu::CatalogueMenu(TfrmMain &window, QAction *openCommand, QMenu *recentMenu)
+CatalogueMenu::CatalogueMenu(MainWindow &window, QAction *openCommand, QMenu *recentMenu)
     : QObject(&window), m_window(window), m_recentMenu(recentMenu), m_recent(Settings::RecentCatalogues, RecentCount)
 {
-    connect(openCommand, &QAction::triggered, this, &CatalogueMenu::bbOpenCatalogueClick);
+    connect(openCommand, &QAction::triggered, this, &CatalogueMenu::onOpenCatalogueTriggered);
     connect(m_recentMenu, &QMenu::aboutToShow, this, &CatalogueMenu::fillRecentMenu);
     fillRecentMenu();
 }
 
-void CatalogueMenu::bbOpenCatalogueClick()
+void CatalogueMenu::onOpenCatalogueTriggered()
 {
     const QString picked = FileDialogs::openDatabaseFile(&m_window, PathSettings::current().databaseFile);
     if (!picked.isEmpty())
@@ -48,7 +48,7 @@ bool CatalogueMenu::openCatalogue(const QString &file)
     PathSettings::current().useCatalogue(file);
     m_window.catalogue().setDatabaseFile(PathSettings::current().databaseFile);
     try {
-        m_window.Reconnect();
+        m_window.reconnect();
     } catch (const std::exception &error) {
         GeneralErrorReport::report(error);
         return false;

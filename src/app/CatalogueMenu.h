@@ -6,7 +6,7 @@
 
 class QAction;
 class QMenu;
-class TfrmMain;
+class MainWindow;
 
 // «Файл → Открыть каталог…» and «Недавние каталоги». Another catalogue is
 // tried on a connection of its own first, so that a file that is not a
@@ -19,7 +19,7 @@ class CatalogueMenu : public QObject
 public:
     static constexpr int RecentCount = 8;
 
-    CatalogueMenu(TfrmMain &window, QAction *openCommand, QMenu *recentMenu);
+    CatalogueMenu(MainWindow &window, QAction *openCommand, QMenu *recentMenu);
 
     // Opens the catalogue file in place of the open one. When it cannot be
     // opened, says so and returns false; the open catalogue stays.
@@ -31,10 +31,10 @@ public:
     QStringList recentCatalogues() const { return m_recent.texts(); }
 
 private:
-    void bbOpenCatalogueClick();
+    void onOpenCatalogueTriggered();
     void fillRecentMenu();
 
-    TfrmMain &m_window;
+    MainWindow &m_window;
     QMenu *m_recentMenu;
     RecentTexts m_recent;
 };

@@ -11,17 +11,17 @@ struct CommandIcon
 };
 
 const CommandIcon CommandIconFiles[] = {
-    {"bbShowDoc", "show-document.svg"},
-    {"bbNewWindow", "new-window.svg"},
-    {"bbPrint", "print.svg"},
-    {"bbFirstPage", "first-page.svg"},
-    {"bbPrevPage", "prev-page.svg"},
-    {"bbNextPage", "next-page.svg"},
-    {"bbLastPage", "last-page.svg"},
-    {"bbAbout", "about.svg"},
-    {"bbUpgrade", "check-updates.svg"},
-    {"bbFileLocation", "file-location.svg"},
-    {"bbExit", "exit.svg"},
+    {"actionShowDocument", "show-document.svg"},
+    {"actionNewWindow", "new-window.svg"},
+    {"actionPrint", "print.svg"},
+    {"actionFirstPage", "first-page.svg"},
+    {"actionPreviousPage", "prev-page.svg"},
+    {"actionNextPage", "next-page.svg"},
+    {"actionLastPage", "last-page.svg"},
+    {"actionAbout", "about.svg"},
+    {"actionCheckUpdate", "check-updates.svg"},
+    {"actionFileLocation", "file-location.svg"},
+    {"actionExit", "exit.svg"},
 };
 
 QIcon resourceIcon(const char *file)

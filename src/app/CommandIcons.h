@@ -9,7 +9,7 @@
 namespace CommandIcons {
 
 // The icon of the main window's command with this action object name
-// ("bbPrint", "bbShowDoc" ...); a null icon for a command without one.
+// ("actionPrint", "actionShowDocument" ...); a null icon for a command without one.
 QIcon command(const QString &commandName);
 
 // The icon of a search type's selector item.

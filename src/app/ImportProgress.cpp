@@ -25,7 +25,7 @@ void ImportProgress::report(const QString &table, qint64 rows, qint64 total)
         if (m_running.elapsed() < ShowAfterMs)
             return;
         m_dialog = new QProgressDialog(m_window);
-        m_dialog->setObjectName(QStringLiteral("dlgImportProgress"));
+        m_dialog->setObjectName(QStringLiteral("importProgressDialog"));
         m_dialog->setWindowTitle(QStringLiteral("Импорт каталога"));
         m_dialog->setCancelButton(nullptr);
         m_dialog->setWindowModality(Qt::ApplicationModal);

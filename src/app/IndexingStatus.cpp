@@ -1,6 +1,6 @@
 #include "app/IndexingStatus.h"
 
-#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueError.h"
 #include "fulltext/FullTextCatalogue.h"
 #include "fulltext/IndexingProgress.h"
 
@@ -14,7 +14,7 @@ IndexingStatus::IndexingStatus(FullTextCatalogue &index, QStatusBar *bar)
 {
     m_text->setObjectName(QStringLiteral("barIndexing"));
     m_text->hide();
-    m_stop->setObjectName(QStringLiteral("btnStopIndexing"));
+    m_stop->setObjectName(QStringLiteral("stopIndexingButton"));
     m_stop->setAutoRaise(true);
     m_stop->hide();
     bar->addPermanentWidget(m_text);

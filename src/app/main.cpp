@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/FolioApplication.h"
-#include "app/MainUnit.h"
+#include "app/MainWindow.h"
 #include "base/PathSettings.h"
 #include "app/CatalogueMenu.h"
 #include "support/OneInstance.h"
@@ -35,23 +35,23 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Фолиоскоп"));
     FolioApplication::installRussianTranslation(app);
 
-    TfrmMain window;
+    MainWindow window;
     // One copy at a time: a later copy brings the running one forward and
     // ends before its window is shown, storing nothing.
-    auto *OneInstance1 = new TOneInstance(&window);
+    auto *OneInstance1 = new OneInstance(&window);
     OneInstance1->setObjectName(QStringLiteral("OneInstance1"));
     OneInstance1->setInformUser(false);
     OneInstance1->setRaisePriorInstance(true);
     // A catalogue named to a later copy is opened by the running one.
     OneInstance1->setForwardedRequest(commandLine.catalogue);
     QObject::connect(
-        OneInstance1, &TOneInstance::requestReceived, &window,
+        OneInstance1, &OneInstance::requestReceived, &window,
         [&window](const QString &file) { window.catalogueMenu().openCatalogue(file); }, Qt::QueuedConnection);
     OneInstance1->Loaded();
     if (OneInstance1->terminateRequested())
         return 0;
     window.setStartCatalogue(commandLine.catalogue);
-    if (!window.FormCreate())
+    if (!window.initialize())
         return 0;
     // Centred when not maximised; opened maximised.
     const QRect desktop = window.screen()->availableGeometry();

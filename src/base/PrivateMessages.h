@@ -6,7 +6,7 @@
 // QCoreApplication::postEvent; the refresh message is sent and waited for
 // (QCoreApplication::sendEvent).
 namespace PrivateMessages {
-inline constexpr QEvent::Type ShowDocument = static_cast<QEvent::Type>(QEvent::User + 1);
+inline constexpr QEvent::Type showDocument = static_cast<QEvent::Type>(QEvent::User + 1);
 inline constexpr QEvent::Type LoadingFinished = static_cast<QEvent::Type>(QEvent::User + 2);
 inline constexpr QEvent::Type Refresh = static_cast<QEvent::Type>(QEvent::User + 3);
 

@@ -112,7 +112,7 @@ inline const SettingKey<QString> MailAddress{QStringLiteral("MailAddress"), Scop
 inline const SettingKey<bool> ShowAnnotations{QStringLiteral("ShowAnnotations"), Scope::User, [] { return true; }};
 inline const SettingKey<bool> ShowAuthors{QStringLiteral("ShowAuthors"), Scope::User, [] { return false; }};
 inline const SettingKey<bool> AutoShow{QStringLiteral("AutoShow"), Scope::User, [] { return false; }};
-// Text searches let "е" and "ё" match each other (the command bbIgnoreYo).
+// Text searches let "е" and "ё" match each other (the command actionIgnoreYo).
 inline const SettingKey<bool> IgnoreYo{QStringLiteral("IgnoreYo"), Scope::User, [] { return true; }};
 // Catalogue files opened lately, the latest first (RecentTexts).
 inline const SettingKey<QStringList> RecentCatalogues{QStringLiteral("RecentCatalogues"), Scope::User,

@@ -35,7 +35,7 @@ public:
     static QString displayLines(const QString &text);
 
 protected:
-    // tvListTitleCustomDrawCell: the title is drawn in bold.
+    // drawTitleCell: the title is drawn in bold.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:

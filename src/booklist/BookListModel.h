@@ -34,7 +34,7 @@ public:
     void append(QList<BookRecord> records); // a batch at the end
     int count() const;
     const BookRecord &record(int row) const;
-    // Recomposes the shown annotations of every loaded row (bbShowAuthors toggled).
+    // Recomposes the shown annotations of every loaded row (actionShowAuthors toggled).
     void recompose(BookComposer &composer, bool showAuthors);
 
     // Marks that other parts put on the rows (BookRowMarks), asked in the

@@ -2,6 +2,8 @@
 
 #include "booklist/BookListModel.h"
 
+#include "base/QuietItemView.h"
+
 #include <QPointer>
 #include <QTreeView>
 
@@ -13,11 +15,11 @@ class BookListFilterPopup;
 class BookListHeader;
 class BookListSortFilter;
 
-// The grid gridList: the loaded books sorted and filtered, one row each with
+// The grid bookListView: the loaded books sorted and filtered, one row each with
 // the title in bold, registration number, year and type, and the annotation
 // as a preview across the whole width below the row. Row heights follow the
 // wrapped texts and are measured only for the rows the view lays out.
-class BookListView : public QTreeView
+class BookListView : public QuietItemView<QTreeView>
 {
     Q_OBJECT
 
@@ -44,10 +46,10 @@ public:
 
 signals:
     void currentRowChanged();                             // every change of the current row (the after-scroll event)
-    void rowDoubleClicked();                              // tvListDblClick
-    void enterPressed();                                  // tvListKeyPress with Enter
-    void contextMenuRequestedAt(const QPoint &globalPos); // tvListMouseDown right button
-    void focusEntered();                                  // gridListEnter
+    void rowDoubleClicked();                              // onBookListDoubleClicked
+    void enterPressed();                                  // onBookListKeyPressed with Enter
+    void contextMenuRequestedAt(const QPoint &globalPos); // onBookListPressed right button
+    void focusEntered();                                  // onBookListEntered
 
 protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -57,7 +57,7 @@ ListPanel::ListPanel(SearchPanelHost &host, ListSource source, QWidget *parent)
     layout->addWidget(m_view);
     setFocusProxy(m_view);
 
-    connect(m_view, &ListPanelView::focusEntered, this, &ListPanel::gridEnter);
+    connect(m_view, &ListPanelView::focusEntered, this, &ListPanel::onListEntered);
     // The connection's closing closes every list on it.
     connect(&m_host.catalogue(), &CatalogueConnection::closed, this, &ListPanel::connectionClosed);
 }
@@ -69,7 +69,7 @@ void ListPanel::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // A window coming back from being minimised is no new showing.
     if (!event->spontaneous())
-        FormShow();
+        openOnFirstShow();
 }
 
 bool ListPanel::event(QEvent *event)
@@ -81,7 +81,7 @@ bool ListPanel::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void ListPanel::FormShow()
+void ListPanel::openOnFirstShow()
 {
     if (openList())
         attachAfterScroll();
@@ -104,10 +104,10 @@ ListRecord ListPanel::currentRecord() const
 
 void ListPanel::afterScroll()
 {
-    m_host.RunBookQuery(searchSql(currentRecord()));
+    m_host.runBookQuery(searchQuery(currentRecord()));
 }
 
-void ListPanel::gridEnter()
+void ListPanel::onListEntered()
 {
     // A list that could not be opened has no rows to search for.
     if (m_open)

@@ -1,35 +1,35 @@
 #include "search/SearchPanelFactory.h"
 
-#include "search/AuthorsUnit.h"
-#include "search/FavouritesUnit.h"
-#include "search/FullTextUnit.h"
-#include "search/InstUnit.h"
-#include "search/RegNoUnit.h"
-#include "search/RubrUnit.h"
-#include "search/TypeUnit.h"
-#include "search/YearUnit.h"
+#include "search/AuthorPanel.h"
+#include "search/FavouritesPanel.h"
+#include "search/FullTextPanel.h"
+#include "search/InstitutionPanel.h"
+#include "search/RegNoPanel.h"
+#include "search/RubricPanel.h"
+#include "search/TypePanel.h"
+#include "search/YearPanel.h"
 
 QWidget *createSearchPanel(SearchType type, SearchPanelHost &host, QWidget *parent)
 {
     switch (type) {
     case SearchType::Rubrics:
-        return new TfrmRubr(host, parent);
+        return new RubricPanel(host, parent);
     case SearchType::Authors:
-        return new TfrmAuthors(host, parent);
+        return new AuthorPanel(host, parent);
     case SearchType::Institutions:
-        return new TfrmInst(host, parent);
+        return new InstitutionPanel(host, parent);
     case SearchType::Years:
-        return new TfrmYear(host, parent);
+        return new YearPanel(host, parent);
     case SearchType::DocumentTypes:
-        return new TfrmType(host, parent);
+        return new TypePanel(host, parent);
     case SearchType::Title:
-        return new TfrmName(host, parent);
+        return new TextSearchPanel(host, parent);
     case SearchType::RegNumber:
-        return new TfrmRegNo(host, parent);
+        return new RegNoPanel(host, parent);
     case SearchType::Favourites:
-        return new TfrmFavourites(host, parent);
+        return new FavouritesPanel(host, parent);
     case SearchType::FullText:
-        return new TfrmFullText(host, parent);
+        return new FullTextPanel(host, parent);
     }
     return nullptr;
 }

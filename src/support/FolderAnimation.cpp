@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-TFolderAnimation::TFolderAnimation(QWidget *parent)
+FolderAnimation::FolderAnimation(QWidget *parent)
     : QWidget(parent)
 {
     m_timer.setInterval(FrameIntervalMs);
@@ -16,21 +16,21 @@ TFolderAnimation::TFolderAnimation(QWidget *parent)
     });
 }
 
-void TFolderAnimation::play()
+void FolderAnimation::play()
 {
     m_frame = 0;
     m_timer.start();
     update();
 }
 
-void TFolderAnimation::stop()
+void FolderAnimation::stop()
 {
     m_timer.stop();
     m_frame = 0;
     update();
 }
 
-void TFolderAnimation::paintEvent(QPaintEvent *)
+void FolderAnimation::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -6,7 +6,7 @@
 // The searching animation of the update check: a magnifying glass that
 // circles over a folder, frames 0 to StopFrame in a loop. Stopped, it rests
 // on its first frame.
-class TFolderAnimation : public QWidget
+class FolderAnimation : public QWidget
 {
     Q_OBJECT
 
@@ -14,7 +14,7 @@ public:
     static constexpr int StopFrame = 29;
     static constexpr int FrameIntervalMs = 50;
 
-    explicit TFolderAnimation(QWidget *parent = nullptr);
+    explicit FolderAnimation(QWidget *parent = nullptr);
 
     void play(); // from the start
     void stop();

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-TFramePanel::TFramePanel(QWidget *parent)
+FramePanel::FramePanel(QWidget *parent)
     : QWidget(parent)
 {
     setAutoFillBackground(true);
@@ -11,7 +11,7 @@ TFramePanel::TFramePanel(QWidget *parent)
     setPalette(white);
 }
 
-void TFramePanel::paintEvent(QPaintEvent *)
+void FramePanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QRect inner = rect().adjusted(1, 1, -1, -1);

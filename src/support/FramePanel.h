@@ -4,12 +4,12 @@
 
 // A white panel with a 1-pixel black outline one pixel inside its edge:
 // the visible border of a box that has no frame of its own.
-class TFramePanel : public QWidget
+class FramePanel : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TFramePanel(QWidget *parent = nullptr);
+    explicit FramePanel(QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

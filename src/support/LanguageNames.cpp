@@ -42,9 +42,9 @@ QString displayName(const std::string &locale)
 
 } // namespace
 
-TLanguage describe(quint32 translation)
+Language describe(quint32 translation)
 {
-    TLanguage language;
+    Language language;
     language.LangID = quint16(translation & 0xFFFF);
     language.CodePage = quint16(translation >> 16);
     const std::optional<std::string> locale = localeOf(language.LangID);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/VerCtrl.h"
+#include "support/FileVersionInfo.h"
 
 // The system's locale data for a Windows language identifier (ICU maps the
 // identifier to a locale): the language's name in Russian, the program's
@@ -11,6 +11,6 @@ inline const QString UnknownLanguage = QStringLiteral("<неизвестен>");
 
 // A translation value as a file stores it: language in the low half,
 // code page in the high half.
-TLanguage describe(quint32 translation);
+Language describe(quint32 translation);
 
 } // namespace LanguageNames

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-TLinkLabel::TLinkLabel(QWidget *parent)
+LinkLabel::LinkLabel(QWidget *parent)
     : QLabel(parent)
 {
     setCursor(Qt::PointingHandCursor);
@@ -11,32 +11,32 @@ TLinkLabel::TLinkLabel(QWidget *parent)
     setTextFormat(Qt::PlainText);
 }
 
-void TLinkLabel::enterEvent(QEnterEvent *event)
+void LinkLabel::enterEvent(QEnterEvent *event)
 {
     QLabel::enterEvent(event);
     emit mouseEntered();
 }
 
-void TLinkLabel::leaveEvent(QEvent *event)
+void LinkLabel::leaveEvent(QEvent *event)
 {
     QLabel::leaveEvent(event);
     emit mouseLeft();
 }
 
 // Taken here, so that a click on a link does not reach the box beneath.
-void TLinkLabel::mousePressEvent(QMouseEvent *event)
+void LinkLabel::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
 }
 
-void TLinkLabel::mouseReleaseEvent(QMouseEvent *event)
+void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
 }
 
-void TLinkLabel::keyPressEvent(QKeyEvent *event)
+void LinkLabel::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:

@@ -4,12 +4,12 @@
 
 // A label that acts as a link: it reports the mouse entering and leaving
 // it and a click on it, and can be reached and pressed with the keyboard.
-class TLinkLabel : public QLabel
+class LinkLabel : public QLabel
 {
     Q_OBJECT
 
 public:
-    explicit TLinkLabel(QWidget *parent = nullptr);
+    explicit LinkLabel(QWidget *parent = nullptr);
 
 signals:
     void clicked();

@@ -22,9 +22,9 @@ constexpr int SocketTimeoutMs = 2000;
 QWidget *requireOwner(QWidget *owner)
 {
     if (!owner)
-        throw std::invalid_argument("TOneInstance needs an owner");
+        throw std::invalid_argument("OneInstance needs an owner");
     for (const QObject *child : owner->children()) {
-        if (qobject_cast<const TOneInstance *>(child))
+        if (qobject_cast<const OneInstance *>(child))
             throw std::runtime_error(("OneInstance component duplicated in " + owner->objectName()).toStdString());
     }
     return owner;
@@ -54,25 +54,25 @@ void restoreAndRaise(QWidget *window)
 
 } // namespace
 
-TOneInstance::TOneInstance(QWidget *owner)
+OneInstance::OneInstance(QWidget *owner)
     : QObject(requireOwner(owner)), m_window(owner)
 {
 }
 
-TOneInstance::~TOneInstance()
+OneInstance::~OneInstance()
 {
     if (m_owner)
-        CloseOwnMutex();
+        closeOwnMutex();
     else if (m_loaded)
         ActivatePriorInstance();
 }
 
-QString TOneInstance::markerName()
+QString OneInstance::markerName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
 
-QString TOneInstance::markerPath(const QString &suffix) const
+QString OneInstance::markerPath(const QString &suffix) const
 {
     // The runtime folder is the user's own, so copies of other users are not seen.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -81,13 +81,13 @@ QString TOneInstance::markerPath(const QString &suffix) const
     return folder + QLatin1Char('/') + markerName() + suffix;
 }
 
-void TOneInstance::Loaded()
+void OneInstance::Loaded()
 {
     if (m_loaded)
         return;
     m_loaded = true;
-    if (!MutexExists()) {
-        CreateOwnMutex();
+    if (!mutexExists()) {
+        createOwnMutex();
         m_owner = true;
         return;
     }
@@ -95,7 +95,7 @@ void TOneInstance::Loaded()
     emit ApplicationExists(this);
     if (m_terminate) {
         if (m_informUser)
-            ReportError(QStringLiteral("Another instance of this application appears to be running. You must \r\n"
+            reportError(QStringLiteral("Another instance of this application appears to be running. You must \r\n"
                                        "close any previous instances before continuing. "));
         m_terminateRequested = true;
     } else if (m_informUser) {
@@ -106,7 +106,7 @@ void TOneInstance::Loaded()
 // Taking the lock is the test and the creation in one step, so two copies
 // started at the same moment cannot both pass. A lock left by a copy that
 // died counts as free.
-bool TOneInstance::MutexExists()
+bool OneInstance::mutexExists()
 {
     auto lock = std::make_unique<QLockFile>(markerPath(QStringLiteral(".lock")));
     lock->setStaleLockTime(0);
@@ -115,12 +115,12 @@ bool TOneInstance::MutexExists()
         return false;
     }
     if (lock->error() != QLockFile::LockFailedError) {
-        ReportFailure(QStringLiteral("Unable to verify that Mutex already exists!"), lockErrorText(lock->error()));
+        reportFailure(QStringLiteral("Unable to verify that Mutex already exists!"), lockErrorText(lock->error()));
     }
     return true;
 }
 
-void TOneInstance::CreateOwnMutex()
+void OneInstance::createOwnMutex()
 {
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -128,7 +128,7 @@ void TOneInstance::CreateOwnMutex()
     // A socket left by a copy that died: the lock is ours, so it is stale.
     QLocalServer::removeServer(name);
     if (!m_server->listen(name)) {
-        ReportFailure(QStringLiteral("Unable to create Mutex!"), m_server->errorString());
+        reportFailure(QStringLiteral("Unable to create Mutex!"), m_server->errorString());
         return;
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
@@ -149,17 +149,17 @@ void TOneInstance::CreateOwnMutex()
     });
 }
 
-void TOneInstance::CloseOwnMutex()
+void OneInstance::closeOwnMutex()
 {
     if (m_server)
         m_server->close();
     m_lock->unlock();
     if (QFileInfo::exists(m_lock->fileName()))
-        ReportFailure(QStringLiteral("Unable to close Mutex!"),
+        reportFailure(QStringLiteral("Unable to close Mutex!"),
                       QStringLiteral("the lock file %1 cannot be removed").arg(m_lock->fileName()));
 }
 
-void TOneInstance::ActivatePriorInstance()
+void OneInstance::ActivatePriorInstance()
 {
     if (!m_raisePriorInstance)
         return;
@@ -180,19 +180,19 @@ void TOneInstance::ActivatePriorInstance()
 
 // The window the user last worked in comes to the front: the main window,
 // or the dialog open over it.
-void TOneInstance::raiseOwnerWindow()
+void OneInstance::raiseOwnerWindow()
 {
     restoreAndRaise(m_window->window());
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != m_window->window())
         restoreAndRaise(modal);
 }
 
-void TOneInstance::ReportError(const QString &text)
+void OneInstance::reportError(const QString &text)
 {
-    GeneralErrorReport::report(EOneInstance(text));
+    GeneralErrorReport::report(OneInstanceError(text));
 }
 
-void TOneInstance::ReportFailure(const QString &failure, const QString &message)
+void OneInstance::reportFailure(const QString &failure, const QString &message)
 {
-    ReportError(failure + QStringLiteral(" An Exception was raised ") + QStringLiteral("with the message : ") + message);
+    reportError(failure + QStringLiteral(" An Exception was raised ") + QStringLiteral("with the message : ") + message);
 }

@@ -11,10 +11,10 @@ class QLockFile;
 class QWidget;
 
 // Carries the guard's own error texts to the general error report.
-class EOneInstance : public std::runtime_error
+class OneInstanceError : public std::runtime_error
 {
 public:
-    explicit EOneInstance(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit OneInstanceError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
 // The single-instance guard of the main window. The first copy of the
@@ -31,23 +31,23 @@ public:
 // properties, connect ApplicationExists if wanted, then call Loaded(). When
 // terminateRequested() is true afterwards, the program ends without showing
 // or storing anything.
-class TOneInstance : public QObject
+class OneInstance : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool Terminate READ Terminate WRITE setTerminate)
-    Q_PROPERTY(bool InformUser READ InformUser WRITE setInformUser)
-    Q_PROPERTY(bool RaisePriorInstance READ RaisePriorInstance WRITE setRaisePriorInstance)
+    Q_PROPERTY(bool informUser READ informUser WRITE setInformUser)
+    Q_PROPERTY(bool raisePriorInstance READ raisePriorInstance WRITE setRaisePriorInstance)
 
 public:
     // Throws std::runtime_error when the owner already holds a guard.
-    explicit TOneInstance(QWidget *owner);
-    ~TOneInstance() override;
+    explicit OneInstance(QWidget *owner);
+    ~OneInstance() override;
 
     bool Terminate() const { return m_terminate; }
     void setTerminate(bool on) { m_terminate = on; }
-    bool InformUser() const { return m_informUser; }
+    bool informUser() const { return m_informUser; }
     void setInformUser(bool on) { m_informUser = on; }
-    bool RaisePriorInstance() const { return m_raisePriorInstance; }
+    bool raisePriorInstance() const { return m_raisePriorInstance; }
     void setRaisePriorInstance(bool on) { m_raisePriorInstance = on; }
 
     // In a later copy: a text for the first copy, sent with the request to
@@ -67,17 +67,17 @@ public:
 
 signals:
     // In a later copy, as soon as the other copy has been detected.
-    void ApplicationExists(TOneInstance *sender);
+    void ApplicationExists(OneInstance *sender);
     // In the first copy: the text a later copy has handed over.
     void requestReceived(const QString &text);
 
 private:
-    bool MutexExists();
-    void CreateOwnMutex();
-    void CloseOwnMutex();
+    bool mutexExists();
+    void createOwnMutex();
+    void closeOwnMutex();
     void ActivatePriorInstance();
-    void ReportError(const QString &text);
-    void ReportFailure(const QString &failure, const QString &message);
+    void reportError(const QString &text);
+    void reportFailure(const QString &failure, const QString &message);
     void raiseOwnerWindow();
 
     QString markerPath(const QString &suffix) const;

@@ -1,7 +1,7 @@
 #include "support/UpdateCheck.h"
 
 #include "support/ServiceAddresses.h"
-#include "support/VerCtrl.h"
+#include "support/FileVersionInfo.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -24,12 +24,12 @@ public:
 
 } // namespace
 
-TUpdateCheck::TUpdateCheck(const QString &programFile, QObject *parent)
+UpdateCheck::UpdateCheck(const QString &programFile, QObject *parent)
     : QObject(parent), m_programFile(programFile)
 {
 }
 
-void TUpdateCheck::CheckForUpdate()
+void UpdateCheck::checkForUpdate()
 {
     if (isRunning())
         return;
@@ -52,36 +52,36 @@ void TUpdateCheck::CheckForUpdate()
     request.setRawHeader("Pragma", "no-cache");
     request.setTransferTimeout(TransferTimeoutMs);
     m_reply = m_manager->get(request);
-    connect(m_reply, &QNetworkReply::readyRead, this, &TUpdateCheck::replyReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &TUpdateCheck::replyFinished);
+    connect(m_reply, &QNetworkReply::readyRead, this, &UpdateCheck::replyReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &UpdateCheck::replyFinished);
 }
 
-void TUpdateCheck::cancel()
+void UpdateCheck::cancel()
 {
     if (!isRunning())
         return;
     finish(Outcome::Cancelled);
 }
 
-bool TUpdateCheck::statusIsOk() const
+bool UpdateCheck::statusIsOk() const
 {
     return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
 }
 
 // The body is read whole, however many pieces it comes in, up to the bound.
-bool TUpdateCheck::takeBody()
+bool UpdateCheck::takeBody()
 {
     m_body += m_reply->read(MaxBodySize + 1 - m_body.size());
     return m_body.size() <= MaxBodySize;
 }
 
-void TUpdateCheck::replyReadyRead()
+void UpdateCheck::replyReadyRead()
 {
     if (!statusIsOk() || !takeBody())
         finish(Outcome::Failed);
 }
 
-void TUpdateCheck::replyFinished()
+void UpdateCheck::replyFinished()
 {
     if (m_reply->error() != QNetworkReply::NoError || !statusIsOk() || !takeBody() || m_body.isEmpty()) {
         finish(Outcome::Failed);
@@ -92,11 +92,11 @@ void TUpdateCheck::replyFinished()
 
 // A test of difference, byte for byte: an older version, or one followed
 // by a line break, counts as another version too.
-TUpdateCheck::Outcome TUpdateCheck::compare() const
+UpdateCheck::Outcome UpdateCheck::compare() const
 {
     try {
         const QString program = m_programFile.isEmpty() ? QCoreApplication::applicationFilePath() : m_programFile;
-        const QByteArray running = GetFileVersionText(program).toLatin1();
+        const QByteArray running = fileVersionText(program).toLatin1();
         return m_body == running ? Outcome::SameVersion : Outcome::NewVersion;
     } catch (const std::exception &) {
         return Outcome::Failed;
@@ -105,7 +105,7 @@ TUpdateCheck::Outcome TUpdateCheck::compare() const
 
 // Closes the body, the request and the manager (and with it every
 // connection it holds), in this order, before the outcome is told.
-void TUpdateCheck::finish(Outcome outcome)
+void UpdateCheck::finish(Outcome outcome)
 {
     m_body.clear();
     if (m_reply) {

@@ -10,7 +10,7 @@
 // Asks the update server whether it publishes a version other than the
 // running one. The request runs asynchronously, so the window that waits
 // for it stays responsive, and a cancel takes effect at once.
-class TUpdateCheck : public QObject
+class UpdateCheck : public QObject
 {
     Q_OBJECT
 
@@ -23,17 +23,17 @@ public:
     static constexpr int TransferTimeoutMs = 30000;
 
     // `programFile` is the executable whose version is compared; empty: the running one.
-    explicit TUpdateCheck(const QString &programFile = QString(), QObject *parent = nullptr);
+    explicit UpdateCheck(const QString &programFile = QString(), QObject *parent = nullptr);
 
     // Starts the check; finished() follows once, after everything opened
     // for it has been closed.
-    void CheckForUpdate();
+    void checkForUpdate();
     // Ends a running check at once: closes everything, reports nothing.
     void cancel();
     bool isRunning() const { return m_manager != nullptr; }
 
 signals:
-    void finished(TUpdateCheck::Outcome outcome);
+    void finished(UpdateCheck::Outcome outcome);
 
 private:
     void replyReadyRead();

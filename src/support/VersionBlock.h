@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/VerCtrl.h"
+#include "support/FileVersionInfo.h"
 
 #include <QByteArray>
 #include <QList>

@@ -97,7 +97,7 @@ QByteArray write(const VersionBlockContent &content)
     return out;
 }
 
-VS_FIXEDFILEINFO fixedFileInfo(const TVersionNumber &version, quint32 fileFlags)
+VS_FIXEDFILEINFO fixedFileInfo(const VersionNumber &version, quint32 fileFlags)
 {
     VS_FIXEDFILEINFO info;
     info.dwSignature = VS_FFI_SIGNATURE;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/VerCtrl.h"
+#include "support/FileVersionInfo.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,6 +31,6 @@ namespace VersionBlockWriter {
 QByteArray write(const VersionBlockContent &content);
 
 // A fixed block for a file version and the same product version.
-VS_FIXEDFILEINFO fixedFileInfo(const TVersionNumber &version, quint32 fileFlags = 0);
+VS_FIXEDFILEINFO fixedFileInfo(const VersionNumber &version, quint32 fileFlags = 0);
 
 } // namespace VersionBlockWriter

@@ -12,12 +12,12 @@ inline const QString DatabaseFilter = QStringLiteral("Файлы БД books.mdb 
 inline const QString DocumentFilter = QStringLiteral("Документы PDF (*.pdf)");
 inline const QString FolderCaption = QStringLiteral("Выбор папки");
 
-// dlgDBOpen: picks a catalogue file, starting at `start`; lists only files
+// chooseCatalogueFile: picks a catalogue file, starting at `start`; lists only files
 // named books.mdb, takes ".mdb" as the default extension and also accepts
 // the name of a file that does not exist. Empty when cancelled.
 QString openDatabaseFile(QWidget *owner, const QString &start);
 
-// dlgPDFPath: picks a folder, starting at `start`. Empty when cancelled.
+// choosePdfFolder: picks a folder, starting at `start`. Empty when cancelled.
 QString browsePdfFolder(QWidget *owner, const QString &start);
 
 // Where to save a copy of the document file `source`: its folder and name

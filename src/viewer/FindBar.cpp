@@ -21,7 +21,7 @@ FindBar::FindBar(QAction *previous, QAction *next, QWidget *parent) : QWidget(pa
     auto *caption = new QLabel(QStringLiteral("Найти:"), this);
     layout->addWidget(caption);
     m_field = new QLineEdit(this);
-    m_field->setObjectName(QStringLiteral("editFind"));
+    m_field->setObjectName(QStringLiteral("findEdit"));
     m_field->setAccessibleName(QStringLiteral("Найти в документе"));
     m_field->setPlaceholderText(QStringLiteral("Найти в документе"));
     m_field->setClearButtonEnabled(true);
@@ -42,14 +42,14 @@ FindBar::FindBar(QAction *previous, QAction *next, QWidget *parent) : QWidget(pa
         layout->addWidget(button);
     }
     m_count = new QLabel(this);
-    m_count->setObjectName(QStringLiteral("lblFindCount"));
+    m_count->setObjectName(QStringLiteral("findCountLabel"));
     m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(QStringLiteral("9999 из 9999")));
     layout->addWidget(m_count);
     m_note = new QLabel(this);
-    m_note->setObjectName(QStringLiteral("lblFindNote"));
+    m_note->setObjectName(QStringLiteral("findNoteLabel"));
     layout->addWidget(m_note, 1);
     auto *close = new QToolButton(this);
-    close->setObjectName(QStringLiteral("btnCloseFind"));
+    close->setObjectName(QStringLiteral("closeFindButton"));
     close->setText(QStringLiteral("✕"));
     close->setToolTip(QStringLiteral("Закрыть поиск (Esc)"));
     close->setAccessibleName(QStringLiteral("Закрыть поиск"));

@@ -13,9 +13,9 @@ LocationDialog::LocationDialog(QWidget *owner) : QDialog(owner)
 void LocationDialog::done(int result)
 {
     if (result == QDialog::Accepted) {
-        if (!FormCloseQuery())
+        if (!validateFields())
             return;
-        FormClose();
+        applyFields();
     }
     QDialog::done(result);
 }

@@ -5,8 +5,8 @@
 class ButtonEdit;
 
 // The common ground of the two file-location dialogs: the desktop's UI
-// font, a fixed size, and closing. Closing with OK first asks FormCloseQuery,
-// which may refuse, and then applies the fields in FormClose; Cancel, Esc and
+// font, a fixed size, and closing. Closing with OK first asks validateFields,
+// which may refuse, and then applies the fields in applyFields; Cancel, Esc and
 // the close box close at once, without any check, and change nothing.
 class LocationDialog : public QDialog
 {
@@ -18,8 +18,8 @@ public:
 protected:
     explicit LocationDialog(QWidget *owner);
 
-    virtual bool FormCloseQuery() = 0;
-    virtual void FormClose() = 0;
+    virtual bool validateFields() = 0;
+    virtual void applyFields() = 0;
 
     // Runs a file dialog starting at the box's text; when the user confirms,
     // the choice replaces the text.

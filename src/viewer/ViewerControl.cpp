@@ -95,7 +95,7 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     connect(m_saveCopy, &QAction::triggered, this, &ViewerControl::saveCopyRequested);
     connect(&m_backend, &ViewerBackend::selectionChanged, this, &ViewerControl::updateCommands);
     m_contextMenu = new QMenu(this);
-    m_contextMenu->setObjectName(QStringLiteral("pmDocument"));
+    m_contextMenu->setObjectName(QStringLiteral("documentMenu"));
     m_contextMenu->addActions({m_copy, m_selectAll});
     m_contextMenu->addSeparator();
     m_contextMenu->addAction(m_find);
@@ -142,6 +142,7 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     m_sidePane = new SidePane(m_backend, m_splitter);
     m_splitter->addWidget(m_sidePane);
     connect(m_sidePane, &SidePane::pageRequested, this, &ViewerControl::goToPage);
+    connect(m_sidePane, &SidePane::hitRequested, this, [this](qsizetype index) { showHit(index, QString()); });
     m_pages = new QStackedWidget(m_splitter);
     m_splitter->addWidget(m_pages);
     m_splitter->setStretchFactor(0, 0);
@@ -150,7 +151,7 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     m_view = backend.view();
     m_pages->addWidget(m_view);
     m_failure = new QLabel(m_pages);
-    m_failure->setObjectName(QStringLiteral("lblFailure"));
+    m_failure->setObjectName(QStringLiteral("failureLabel"));
     m_failure->setAlignment(Qt::AlignCenter);
     m_failure->setWordWrap(true);
     m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -163,12 +164,12 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     auto *opening = new QVBoxLayout(m_opening);
     opening->addStretch(1);
     m_openingText = new QLabel(m_opening);
-    m_openingText->setObjectName(QStringLiteral("lblOpening"));
+    m_openingText->setObjectName(QStringLiteral("openingLabel"));
     m_openingText->setAlignment(Qt::AlignCenter);
     m_openingText->setWordWrap(true);
     opening->addWidget(m_openingText);
     m_cancelOpening = new QPushButton(QStringLiteral("Отмена"), m_opening);
-    m_cancelOpening->setObjectName(QStringLiteral("btnCancelOpening"));
+    m_cancelOpening->setObjectName(QStringLiteral("cancelOpeningButton"));
     m_cancelOpening->setToolTip(QStringLiteral("Не открывать документ"));
     opening->addWidget(m_cancelOpening, 0, Qt::AlignHCenter);
     opening->addStretch(1);
@@ -377,7 +378,7 @@ void ViewerControl::updatePage()
 
 void ViewerControl::updateZoom()
 {
-    m_toolBar->showZoom(m_backend.zoomFactor(), isShowingDocument());
+    m_toolBar->showZoom(m_backend.zoomMode(), m_backend.zoomFactor(), isShowingDocument());
 }
 
 void ViewerControl::updateCommands()
@@ -445,9 +446,14 @@ void ViewerControl::openFind()
 {
     if (!m_find->isEnabled())
         return;
+    const bool reopened = !isFinding();
     m_findBar->show();
     m_findBar->field()->setFocus();
     m_findBar->field()->selectAll();
+    // Closing took the hits away, the text stays: the hits come back, and
+    // the next is taken from the page in sight.
+    if (reopened && !m_findBar->field()->text().trimmed().isEmpty())
+        searchFor(m_soughtTexts, m_backend.currentPage());
 }
 
 void ViewerControl::findTexts(const QStringList &texts, int fromPage)
@@ -469,6 +475,7 @@ void ViewerControl::closeFind()
     if (DocumentFinder *finder = m_backend.finder())
         finder->clear();
     m_backend.showHit(-1);
+    m_sidePane->showHits(false);
     if (hadFocus)
         m_pages->currentWidget()->setFocus();
 }
@@ -478,10 +485,12 @@ void ViewerControl::searchFor(const QStringList &texts, int fromPage)
     DocumentFinder *finder = m_backend.finder();
     if (!finder)
         return;
+    m_soughtTexts = texts;
     m_currentHit = -1;
     m_firstHitFrom = qMax(fromPage, 0);
     m_findBar->showNote(QString());
     m_backend.showHit(-1);
+    m_sidePane->showHits(std::any_of(texts.cbegin(), texts.cend(), [](const QString &text) { return !text.trimmed().isEmpty(); }));
     finder->find(texts);
     updateFindCount();
 }
@@ -540,6 +549,7 @@ void ViewerControl::showHit(qsizetype index, const QString &note)
     m_currentHit = index;
     m_findBar->showNote(note);
     m_backend.showHit(index);
+    m_sidePane->showCurrentHit(index);
     updateFindCount();
 }
 

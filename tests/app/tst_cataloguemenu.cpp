@@ -4,12 +4,13 @@
 // again; the recent ones are offered, latest first, on the next start too.
 
 #include "MainWindowFixture.h"
+#include "BookQueryText.h"
 #include "MessageBoxSpy.h"
 #include "TestEnvironment.h"
 
 #include "app/CatalogueMenu.h"
 #include "base/PathSettings.h"
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,9 +30,9 @@ private slots:
 void TestCatalogueMenu::notACatalogueLeavesTheOpenOne()
 {
     MainWindowFixture fixture;
-    TfrmMain &window = fixture.window();
-    const QString sql = QStringLiteral("SELECT b.* FROM Book b WHERE b.Year = 2003");
-    window.RunBookQuery(sql);
+    MainWindow &window = fixture.window();
+    const BookQuery query = BookQuery::year(2003);
+    window.runBookQuery(query);
     const int shown = window.bookList().count();
     QVERIFY(shown > 0);
     const QString text = fixture.folder() + QStringLiteral("/text/books.mdb");
@@ -49,7 +50,7 @@ void TestCatalogueMenu::notACatalogueLeavesTheOpenOne()
                      .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(fixture.catalogueFile())));
         QCOMPARE(window.catalogue().databaseFile(), fixture.catalogueFile());
         QVERIFY(window.catalogue().isOpen());
-        QCOMPARE(window.lastSql(), sql);
+        QCOMPARE(window.lastQuery(), query);
         QCOMPARE(window.bookList().count(), shown);
         QVERIFY(window.catalogueMenu().recentCatalogues().isEmpty());
     }
@@ -61,12 +62,12 @@ void TestCatalogueMenu::anotherCatalogueReplacesItAndIsRemembered()
     QString other;
     {
         MainWindowFixture fixture;
-        TfrmMain &window = fixture.window();
+        MainWindow &window = fixture.window();
         first = QDir::toNativeSeparators(fixture.catalogueFile());
         other = QDir::toNativeSeparators(fixture.folder() + QStringLiteral("/other/books.mdb"));
         QVERIFY(QDir().mkpath(fixture.folder() + QStringLiteral("/other")));
         QVERIFY(QFile::copy(fixturePath(QStringLiteral("books-empty.mdb")), other));
-        window.RunBookQuery(QStringLiteral("SELECT b.* FROM Book b"));
+        window.runBookQuery(BookQuery::allBooks());
         QCOMPARE(window.bookList().count(), 25);
 
         QVERIFY(window.catalogueMenu().openCatalogue(other));
@@ -75,12 +76,12 @@ void TestCatalogueMenu::anotherCatalogueReplacesItAndIsRemembered()
         QCOMPARE(PathSettings::current().pdfFolder,
                  QDir::toNativeSeparators(fixture.folder() + QStringLiteral("/other/PDF/")));
         // The same search, now on the other catalogue, which holds no books.
-        QCOMPARE(window.lastSql(), QStringLiteral("SELECT b.* FROM Book b"));
+        QCOMPARE(window.lastQuery(), BookQuery::allBooks());
         QCOMPARE(window.bookList().count(), 0);
         QCOMPARE(window.catalogueMenu().recentCatalogues(), (QStringList{other, first}));
 
         // The menu offers both, latest first; choosing the older one goes back.
-        QMenu *recent = window.ui()->bbRecentCatalogues;
+        QMenu *recent = window.ui()->menuRecentCatalogues;
         emit recent->aboutToShow();
         QCOMPARE(recent->actions().size(), 2);
         QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("&1 ") + other);
@@ -94,8 +95,8 @@ void TestCatalogueMenu::anotherCatalogueReplacesItAndIsRemembered()
         QVERIFY(!SettingsStore::stored(Settings::DBFile));
 
         // Kept across a restart, however many are opened: the latest eight.
-        TfrmMain again;
-        QVERIFY(again.FormCreate());
+        MainWindow again;
+        QVERIFY(again.initialize());
         QCOMPARE(again.catalogueMenu().recentCatalogues(), (QStringList{first, other}));
         for (int index = 0; index < 10; ++index) {
             const QString copy = fixture.folder() + QStringLiteral("/copy%1/books.mdb").arg(index);

@@ -1,6 +1,6 @@
 #include "app/CommandIcons.h"
-#include "app/MainUnit.h"
-#include "ui_MainUnit.h"
+#include "app/MainWindow.h"
+#include "ui_MainWindow.h"
 
 #include <QAction>
 #include <QImage>
@@ -11,8 +11,8 @@
 namespace {
 
 const QStringList CommandNames = {
-    "bbShowDoc", "bbNewWindow", "bbPrint", "bbFirstPage", "bbPrevPage", "bbNextPage",
-    "bbLastPage", "bbAbout", "bbUpgrade", "bbFileLocation", "bbExit",
+    "actionShowDocument", "actionNewWindow", "actionPrint", "actionFirstPage", "actionPreviousPage", "actionNextPage",
+    "actionLastPage", "actionAbout", "actionCheckUpdate", "actionFileLocation", "actionExit",
 };
 
 struct NamedIcon
@@ -98,7 +98,7 @@ void TestCommandIcons::iconsDiffer()
 void TestCommandIcons::commandsAreMainWindowActions()
 {
     QMainWindow window;
-    Ui::TfrmMain ui;
+    Ui::MainWindow ui;
     ui.setupUi(&window);
     for (const QString &name : CommandNames)
         QVERIFY2(window.findChild<QAction *>(name), qPrintable(name));
@@ -108,9 +108,9 @@ void TestCommandIcons::unknownCommandHasNoIcon_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("empty") << QString();
-    QTest::newRow("no such command") << "bbNothing";
+    QTest::newRow("no such command") << "actionNothing";
     QTest::newRow("letter case differs") << "bbprint";
-    QTest::newRow("command without an icon") << "bbShowAnnot";
+    QTest::newRow("command without an icon") << "actionShowAnnotations";
 }
 
 void TestCommandIcons::unknownCommandHasNoIcon()
@@ -123,7 +123,7 @@ void TestCommandIcons::searchTypeOutsideSelectorHasNoIcon_data()
 {
     QTest::addColumn<int>("index");
     QTest::newRow("-1") << -1;
-    QTest::newRow("one past the last") << int(TfrmMain::SearchTypeCount);
+    QTest::newRow("one past the last") << int(MainWindow::SearchTypeCount);
     QTest::newRow("far past") << 1000;
 }
 

@@ -4,9 +4,10 @@
 // question; and the real program answering on the console.
 
 #include "TestEnvironment.h"
+#include "BookQueryText.h"
 
 #include "app/CommandLine.h"
-#include "app/MainUnit.h"
+#include "app/MainWindow.h"
 #include "base/PathSettings.h"
 #include "base/SettingsStore.h"
 
@@ -120,16 +121,16 @@ void TestCommandLine::startsOnTheNamedCatalogue()
     QString question;
     if (!opens)
         answerNextMessageBox(QStringLiteral("Нет"), &question);
-    TfrmMain window;
+    MainWindow window;
     window.setStartCatalogue(file);
-    QCOMPARE(window.FormCreate(), opens);
+    QCOMPARE(window.initialize(), opens);
     if (opens) {
         QCOMPARE(window.catalogue().databaseFile(), QDir::toNativeSeparators(file));
         QVERIFY(window.catalogue().isOpen());
         QCOMPARE(PathSettings::current().pdfFolder,
                  QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("named/PDF"))) + QDir::separator());
         // The named catalogue is the one searched.
-        window.RunBookQuery(QStringLiteral("SELECT b.* FROM Book b"));
+        window.runBookQuery(BookQuery::allBooks());
         QCOMPARE(window.bookList().count(), 25);
         QVERIFY(question.isEmpty());
     } else {

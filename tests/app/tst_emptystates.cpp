@@ -4,12 +4,13 @@
 // «Документы не найдены»; a list with rows says nothing.
 
 #include "MainWindowFixture.h"
+#include "BookQueryText.h"
 
 #include "booklist/BookListModel.h"
 #include "booklist/BookListSortFilter.h"
 #include "booklist/BookListView.h"
 #include "booklist/EmptyListHint.h"
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -33,15 +34,15 @@ private slots:
 void TestEmptyStates::firstStartSaysWhatToDo()
 {
     MainWindowFixture fixture;
-    TfrmMain &window = fixture.window();
+    MainWindow &window = fixture.window();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The first start itself stays as it was: no search type, no panel.
     QCOMPARE(window.searchTypeSelector()->currentIndex(), -1);
-    QLabel *paneHint = window.ui()->lblSearchHint;
+    QLabel *paneHint = window.ui()->searchHintLabel;
     QVERIFY(paneHint->isVisible());
     QCOMPARE(paneHint->text(), ChooseText);
     QCOMPARE(paneHint->parentWidget(), window.ui()->pnlPlace);
-    auto *listHint = window.ui()->gridList->viewport()->findChild<QLabel *>(QStringLiteral("emptyListHint"));
+    auto *listHint = window.ui()->bookListView->viewport()->findChild<QLabel *>(QStringLiteral("emptyListHint"));
     QVERIFY(listHint);
     QVERIFY(listHint->isVisible());
     QCOMPARE(listHint->text(), ChooseText);
@@ -52,29 +53,29 @@ void TestEmptyStates::firstStartSaysWhatToDo()
     QVERIFY(window.searchPanel(5)->isVisible());
     QVERIFY(!paneHint->isVisible());
     QVERIFY(!listHint->isVisible());
-    QVERIFY(window.lastSql().isEmpty());
+    QVERIFY(window.lastQuery().isNone());
 }
 
 void TestEmptyStates::emptyResultSaysNothingFound()
 {
     MainWindowFixture fixture;
-    TfrmMain &window = fixture.window();
+    MainWindow &window = fixture.window();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *listHint = window.ui()->gridList->viewport()->findChild<QLabel *>(QStringLiteral("emptyListHint"));
+    auto *listHint = window.ui()->bookListView->viewport()->findChild<QLabel *>(QStringLiteral("emptyListHint"));
     QVERIFY(listHint);
     window.searchTypeSelector()->setCurrentIndex(5);
 
-    window.RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID < 0"));
+    window.runBookQuery(booksInOrder({}));
     QCOMPARE(window.bookList().count(), 0);
     QVERIFY(listHint->isVisible());
     QCOMPARE(listHint->text(), NothingText);
 
-    window.RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Year = 2003"));
+    window.runBookQuery(BookQuery::year(2003));
     QVERIFY(window.bookList().count() > 0);
     QVERIFY(!listHint->isVisible());
 
     // A filter that keeps nothing empties the shown list: the same words.
-    BookListSortFilter *filter = window.ui()->gridList->sortFilter();
+    BookListSortFilter *filter = window.ui()->bookListView->sortFilter();
     filter->setKeptValues(BookListModel::YearColumn, {QStringLiteral("1800")});
     QCOMPARE(filter->rowCount(), 0);
     QVERIFY(listHint->isVisible());

@@ -4,6 +4,7 @@
 // that they survive a restart and a new edition of the catalogue.
 
 #include "MainWindowFixture.h"
+#include "BookQueryText.h"
 
 #include "base/Favourites.h"
 #include "base/SettingsStore.h"
@@ -12,7 +13,7 @@
 #include "booklist/BookListView.h"
 #include "booklist/FavouriteMarks.h"
 #include "app/CatalogueMenu.h"
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,11 +27,11 @@
 
 namespace {
 
-const QString AllBooks = QStringLiteral("SELECT b.* FROM Book b");
+const BookQuery AllBooks = BookQuery::allBooks();
 constexpr int FavouritesType = 7;
 
 // The book list's documents, in Book_ID order.
-QList<qint64> listed(TfrmMain &window)
+QList<qint64> listed(MainWindow &window)
 {
     QList<qint64> ids;
     for (int row = 0; row < window.bookList().count(); ++row)
@@ -40,9 +41,9 @@ QList<qint64> listed(TfrmMain &window)
 }
 
 // The grid's index of a document's title.
-QModelIndex titleOf(TfrmMain &window, qint64 bookId)
+QModelIndex titleOf(MainWindow &window, qint64 bookId)
 {
-    BookListView *grid = window.ui()->gridList;
+    BookListView *grid = window.ui()->bookListView;
     for (int row = 0; row < grid->model()->rowCount(); ++row) {
         const QModelIndex index = grid->model()->index(row, BookListModel::TitleColumn);
         if (window.bookList().record(grid->sortFilter()->mapToSource(index).row()).bookId == bookId)
@@ -51,9 +52,9 @@ QModelIndex titleOf(TfrmMain &window, qint64 bookId)
     return {};
 }
 
-const BookRecord &recordOf(TfrmMain &window, qint64 bookId)
+const BookRecord &recordOf(MainWindow &window, qint64 bookId)
 {
-    BookListView *grid = window.ui()->gridList;
+    BookListView *grid = window.ui()->bookListView;
     return window.bookList().record(grid->sortFilter()->mapToSource(titleOf(window, bookId)).row());
 }
 
@@ -72,11 +73,11 @@ private slots:
 void TestFavourites::starsAreSetByClickAndCommand()
 {
     MainWindowFixture fixture;
-    TfrmMain &window = fixture.window();
+    MainWindow &window = fixture.window();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.RunBookQuery(AllBooks);
-    BookListView *grid = window.ui()->gridList;
-    QAction *command = window.ui()->bbFavourite;
+    window.runBookQuery(AllBooks);
+    BookListView *grid = window.ui()->bookListView;
+    QAction *command = window.ui()->actionFavourite;
     QCOMPARE(command->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
 
     // Every document with a registration number shows a star, none filled yet.
@@ -121,7 +122,7 @@ void TestFavourites::starsAreSetByClickAndCommand()
 void TestFavourites::favouritesSearchTypeListsThem()
 {
     MainWindowFixture fixture;
-    TfrmMain &window = fixture.window();
+    MainWindow &window = fixture.window();
     QComboBox *selector = window.searchTypeSelector();
     QCOMPARE(selector->itemText(FavouritesType), QStringLiteral("Избранное"));
     QVERIFY(!selector->itemIcon(FavouritesType).isNull());
@@ -130,7 +131,7 @@ void TestFavourites::favouritesSearchTypeListsThem()
     selector->setCurrentIndex(FavouritesType);
     QWidget *panel = window.searchPanel(FavouritesType);
     QVERIFY(panel && panel->isVisible());
-    auto *note = panel->findChild<QLabel *>(QStringLiteral("lblFavourites"));
+    auto *note = panel->findChild<QLabel *>(QStringLiteral("favouritesLabel"));
     QVERIFY(note->text().contains(QStringLiteral("Ctrl+D")));
     QCOMPARE(window.bookList().count(), 0);
 
@@ -144,7 +145,7 @@ void TestFavourites::favouritesSearchTypeListsThem()
 
     // Hidden, it follows nothing; shown again, it lists the stars of now.
     selector->setCurrentIndex(0);
-    window.RunBookQuery(AllBooks);
+    window.runBookQuery(AllBooks);
     window.favourites().setFavourite(QStringLiteral("97/45"), true);
     QCOMPARE(window.bookList().count(), 25);
     selector->setCurrentIndex(FavouritesType);
@@ -156,8 +157,8 @@ void TestFavourites::keptAcrossRestartAndNewEdition()
 {
     MainWindowFixture fixture;
     {
-        TfrmMain &window = fixture.window();
-        window.RunBookQuery(AllBooks);
+        MainWindow &window = fixture.window();
+        window.runBookQuery(AllBooks);
         window.favouriteMarks().toggle(recordOf(window, 7));
         window.favouriteMarks().toggle(recordOf(window, 11));
         window.close();
@@ -166,8 +167,8 @@ void TestFavourites::keptAcrossRestartAndNewEdition()
     QCOMPARE(SettingsStore::stored(Settings::Favourites),
              std::optional<QStringList>(QStringList{QStringLiteral("МУ 3.1.1.2232-07"), QStringLiteral("95/18")}));
 
-    TfrmMain again;
-    QVERIFY(again.FormCreate());
+    MainWindow again;
+    QVERIFY(again.initialize());
     again.show();
     QCOMPARE(again.favourites().regNos(), (QStringList{QStringLiteral("МУ 3.1.1.2232-07"), QStringLiteral("95/18")}));
     again.searchTypeSelector()->setCurrentIndex(FavouritesType);

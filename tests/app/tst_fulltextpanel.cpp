@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "BookQueryText.h"
 #include "fulltext/TextPdfs.h"
 
 #include "app/CatalogueMenu.h"
@@ -12,11 +13,11 @@
 #include "fulltext/FullTextQuery.h"
 #include "fulltext/FullTextSources.h"
 #include "fulltext/IndexingProgress.h"
-#include "search/FullTextUnit.h"
+#include "search/FullTextPanel.h"
 #include "search/SearchHistory.h"
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
 #include "viewer/FindBar.h"
-#include "viewer/SuperPDF.h"
+#include "viewer/DocumentViewer.h"
 #include "viewer/ViewerBackend.h"
 
 #include <QApplication>
@@ -54,13 +55,14 @@ private slots:
     void prebuiltIndexBesideTheCatalogueIsUsed();
     void anotherCatalogueHasItsOwnIndex();
     void resultOpensAtItsFirstHitPage();
+    void resultMarksTheDocumentAlreadyShown();
 
 private:
     bool writePdfs();
-    TfrmFullText *choosePanel();
-    TfrmFullText *indexedPanel(); // chosen, its index built
+    FullTextPanel *choosePanel();
+    FullTextPanel *indexedPanel(); // chosen, its index built
     bool waitForIndex();
-    void search(TfrmFullText *panel, const QString &text);
+    void search(FullTextPanel *panel, const QString &text);
 
     std::unique_ptr<MainWindowFixture> m_fixture;
     QStringList m_progressShown;
@@ -106,19 +108,19 @@ void TestFullTextPanel::cleanup()
     m_fixture.reset();
 }
 
-TfrmFullText *TestFullTextPanel::choosePanel()
+FullTextPanel *TestFullTextPanel::choosePanel()
 {
     const int number = searchTypeNumber(SearchType::FullText);
     QComboBox *selector = m_fixture->window().searchTypeSelector();
     if (selector->itemText(number) != QStringLiteral("Полный текст"))
         return nullptr;
     selector->setCurrentIndex(number);
-    return qobject_cast<TfrmFullText *>(m_fixture->window().searchPanel(number));
+    return qobject_cast<FullTextPanel *>(m_fixture->window().searchPanel(number));
 }
 
-TfrmFullText *TestFullTextPanel::indexedPanel()
+FullTextPanel *TestFullTextPanel::indexedPanel()
 {
-    TfrmFullText *panel = choosePanel();
+    FullTextPanel *panel = choosePanel();
     return panel && waitForIndex() ? panel : nullptr;
 }
 
@@ -131,9 +133,9 @@ bool TestFullTextPanel::waitForIndex()
     return finished.wait(60000);
 }
 
-void TestFullTextPanel::search(TfrmFullText *panel, const QString &text)
+void TestFullTextPanel::search(FullTextPanel *panel, const QString &text)
 {
-    auto *edit = panel->findChild<QLineEdit *>(QStringLiteral("editText"));
+    auto *edit = panel->findChild<QLineEdit *>(QStringLiteral("queryEdit"));
     QVERIFY(edit);
     edit->setText(text);
     QTest::keyClick(edit, Qt::Key_Return);
@@ -141,7 +143,7 @@ void TestFullTextPanel::search(TfrmFullText *panel, const QString &text)
 
 void TestFullTextPanel::indexingReportsItsProgressToTheEnd()
 {
-    TfrmFullText *panel = choosePanel();
+    FullTextPanel *panel = choosePanel();
     QVERIFY(panel);
     QVERIFY(m_fixture->window().fullText().isBuilding());
     IndexingStatus &status = m_fixture->window().indexingStatus();
@@ -177,7 +179,7 @@ void TestFullTextPanel::wordFormsFindTheirDocumentsRanked()
 {
     QFETCH(QString, query);
     QFETCH(QList<qint64>, found);
-    TfrmFullText *panel = indexedPanel();
+    FullTextPanel *panel = indexedPanel();
     QVERIFY(panel);
     search(panel, query);
     QCOMPARE(panel->errorText(), QString());
@@ -186,11 +188,11 @@ void TestFullTextPanel::wordFormsFindTheirDocumentsRanked()
 
 void TestFullTextPanel::titleSortIsOneHeaderClickAway()
 {
-    TfrmFullText *panel = indexedPanel();
+    FullTextPanel *panel = indexedPanel();
     QVERIFY(panel);
     search(panel, QStringLiteral("лечение"));
     QCOMPARE(m_fixture->shownBookIds(), TreatmentBooks);
-    BookListView *grid = m_fixture->window().ui()->gridList;
+    BookListView *grid = m_fixture->window().ui()->bookListView;
     QCOMPARE(grid->header()->sortIndicatorSection(), -1);
     QCOMPARE(grid->currentRecord()->bookId, 17); // the best one is current
 
@@ -203,17 +205,17 @@ void TestFullTextPanel::titleSortIsOneHeaderClickAway()
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
 
     // The next search of another type is in title order again, with annotations.
-    m_fixture->window().RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID IN (17, 24)"));
+    m_fixture->window().runBookQuery(booksInOrder({17, 24}));
     QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{24, 17}));
     QVERIFY(!m_fixture->window().bookList().hasSnippets());
 }
 
 void TestFullTextPanel::foundWordsAreTheRowsPreviewInBold()
 {
-    TfrmFullText *panel = indexedPanel();
+    FullTextPanel *panel = indexedPanel();
     QVERIFY(panel);
     search(panel, QStringLiteral("лечение"));
-    BookListView *grid = m_fixture->window().ui()->gridList;
+    BookListView *grid = m_fixture->window().ui()->bookListView;
     QCOMPARE(grid->model()->rowCount(), 2);
     const QModelIndex second = grid->model()->index(1, BookListModel::AnnotationColumn);
     const QString snippet = second.data(BookListRoles::Snippet).toString();
@@ -227,7 +229,7 @@ void TestFullTextPanel::foundWordsAreTheRowsPreviewInBold()
 
     // The preview shows the snippet's words: the row is as high as they need, not as the annotation.
     const int snippetRowHeight = grid->visualRect(grid->model()->index(1, 0)).height();
-    m_fixture->window().RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID = 24"));
+    m_fixture->window().runBookQuery(booksInOrder({24}));
     QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{24}));
     QVERIFY(!grid->model()->index(0, BookListModel::AnnotationColumn).data(BookListRoles::Snippet).toString().size());
     QVERIFY(grid->visualRect(grid->model()->index(0, 0)).height() != snippetRowHeight);
@@ -235,22 +237,22 @@ void TestFullTextPanel::foundWordsAreTheRowsPreviewInBold()
 
 void TestFullTextPanel::malformedQueryIsToldAndKeepsTheList()
 {
-    TfrmFullText *panel = indexedPanel();
+    FullTextPanel *panel = indexedPanel();
     QVERIFY(panel);
     search(panel, QStringLiteral("лечение"));
     const QList<qint64> before = m_fixture->shownBookIds();
     QCOMPARE(before, (QList<qint64>{17, 24}));
-    const QString sqlBefore = m_fixture->window().lastSql();
+    const BookQuery queryBefore = m_fixture->window().lastQuery();
 
     for (const QString &malformed : {QStringLiteral("(лечение"), QStringLiteral("лечение ИЛИ"), QStringLiteral("   ")}) {
         search(panel, malformed);
         const QString expected = FullTextQuery::parse(malformed).error();
         QVERIFY2(!expected.isEmpty(), qPrintable(malformed));
         QCOMPARE(panel->errorText(), expected);
-        auto *message = panel->findChild<QLabel *>(QStringLiteral("lblError"));
+        auto *message = panel->findChild<QLabel *>(QStringLiteral("errorLabel"));
         QVERIFY(message && message->isVisible());
         QCOMPARE(m_fixture->shownBookIds(), before);
-        QCOMPARE(m_fixture->window().lastSql(), sqlBefore);
+        QCOMPARE(m_fixture->window().lastQuery(), queryBefore);
     }
     // A good query takes the message away.
     search(panel, QStringLiteral("бруцеллёз"));
@@ -268,12 +270,12 @@ void TestFullTextPanel::stoppedBuildSearchesWhatItHasAndGoesOn()
     QApplication::setActiveWindow(&m_fixture->window());
     QVERIFY(QTest::qWaitForWindowActive(&m_fixture->window()));
     QSignalSpy finished(&m_fixture->window().fullText(), &FullTextCatalogue::finished);
-    TfrmFullText *panel = choosePanel();
+    FullTextPanel *panel = choosePanel();
     QVERIFY(panel);
     IndexingStatus &status = m_fixture->window().indexingStatus();
     QVERIFY(status.stopButton()->isVisible());
     // Esc, wherever the focus is in the window, before any file has been read.
-    QTest::keyClick(m_fixture->window().ui()->gridList, Qt::Key_Escape);
+    QTest::keyClick(m_fixture->window().ui()->bookListView, Qt::Key_Escape);
     QVERIFY(finished.count() == 1 || finished.wait(60000));
     QVERIFY(finished.first().first().value<FullTextIndexer::Summary>().cancelled);
     QCOMPARE(status.text()->text(), QStringLiteral("Индексирование прервано"));
@@ -312,7 +314,7 @@ void TestFullTextPanel::prebuiltIndexBesideTheCatalogueIsUsed()
         QVERIFY(finished.wait(60000));
         index.compact();
     }
-    TfrmFullText *panel = choosePanel();
+    FullTextPanel *panel = choosePanel();
     QVERIFY(panel);
     FullTextCatalogue &index = m_fixture->window().fullText();
     QVERIFY(index.isPrebuilt());
@@ -325,7 +327,7 @@ void TestFullTextPanel::prebuiltIndexBesideTheCatalogueIsUsed()
 
 void TestFullTextPanel::anotherCatalogueHasItsOwnIndex()
 {
-    TfrmFullText *panel = indexedPanel();
+    FullTextPanel *panel = indexedPanel();
     QVERIFY(panel);
     search(panel, QStringLiteral("лечение"));
     QCOMPARE(m_fixture->shownBookIds(), TreatmentBooks);
@@ -344,31 +346,31 @@ void TestFullTextPanel::anotherCatalogueHasItsOwnIndex()
     QVERIFY(waitForIndex());
     search(panel, QStringLiteral("лечение"));
     QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{17}));
-    QVERIFY(m_fixture->window().ui()->gridList->model()->index(0, BookListModel::AnnotationColumn)
+    QVERIFY(m_fixture->window().ui()->bookListView->model()->index(0, BookListModel::AnnotationColumn)
                 .data(BookListRoles::Snippet).toString().contains(FullTextHit::hitStart));
 }
 
 void TestFullTextPanel::resultOpensAtItsFirstHitPage()
 {
-    TfrmFullText *panel = indexedPanel();
+    FullTextPanel *panel = indexedPanel();
     QVERIFY(panel);
     search(panel, QStringLiteral("лечение"));
     QCOMPARE(m_fixture->shownBookIds(), TreatmentBooks);
     // Book 24 has its one hit on its second page.
     QVERIFY(m_fixture->selectBook(24));
-    TSuperPDF *viewer = m_fixture->window().viewer();
-    QSignalSpy opened(viewer, &TSuperPDF::openFinished);
-    m_fixture->window().ShowDocument();
+    DocumentViewer *viewer = m_fixture->window().viewer();
+    QSignalSpy opened(viewer, &DocumentViewer::openFinished);
+    m_fixture->window().showDocument();
     QVERIFY(opened.count() > 0 || opened.wait(30000));
     QVERIFY(viewer->Control()->isFinding());
     QCOMPARE(viewer->Control()->findBar()->field()->text(), QStringLiteral("лечении"));
     QTRY_COMPARE(viewer->backend().currentPage(), 1);
 
     // A document found by the other search types opens as it always does.
-    m_fixture->window().RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID = 1"));
+    m_fixture->window().runBookQuery(booksInOrder({1}));
     QVERIFY(m_fixture->selectBook(1));
     opened.clear();
-    m_fixture->window().ShowDocument();
+    m_fixture->window().showDocument();
     QVERIFY(opened.count() > 0 || opened.wait(30000));
     QVERIFY(!viewer->Control()->isFinding());
     QCOMPARE(viewer->backend().currentPage(), 0);
@@ -378,10 +380,42 @@ void TestFullTextPanel::resultOpensAtItsFirstHitPage()
     QCOMPARE(m_fixture->shownBookIds(), QList<qint64>{24});
     QVERIFY(m_fixture->selectBook(24));
     opened.clear();
-    m_fixture->window().ShowDocument();
+    m_fixture->window().showDocument();
     QVERIFY(opened.count() > 0 || opened.wait(30000));
     QCOMPARE(viewer->Control()->findBar()->field()->text(), QStringLiteral("лечении партнёров"));
     QTRY_COMPARE(viewer->Control()->findBar()->countLabel()->text(), QStringLiteral("1 из 2"));
+}
+
+// A document shown before the search that finds it gets its words marked
+// and its first hit page shown, without being opened again.
+void TestFullTextPanel::resultMarksTheDocumentAlreadyShown()
+{
+    FullTextPanel *panel = indexedPanel();
+    QVERIFY(panel);
+    m_fixture->window().runBookQuery(booksInOrder({24}));
+    QVERIFY(m_fixture->selectBook(24));
+    DocumentViewer *viewer = m_fixture->window().viewer();
+    QSignalSpy opened(viewer, &DocumentViewer::openFinished);
+    m_fixture->window().showDocument();
+    QVERIFY(opened.count() > 0 || opened.wait(30000));
+    QTRY_VERIFY(!viewer->isOpening());
+    QVERIFY(!viewer->Control()->isFinding());
+    QCOMPARE(viewer->backend().currentPage(), 0);
+
+    search(panel, QStringLiteral("лечение"));
+    QCOMPARE(m_fixture->shownBookIds(), TreatmentBooks);
+    QVERIFY(m_fixture->selectBook(24));
+    m_fixture->window().showDocument();
+    QVERIFY(!viewer->isOpening());
+    QVERIFY(viewer->Control()->isFinding());
+    QCOMPARE(viewer->Control()->findBar()->field()->text(), QStringLiteral("лечении"));
+    QTRY_COMPARE(viewer->Control()->findBar()->countLabel()->text(), QStringLiteral("1 из 1"));
+    QTRY_COMPARE(viewer->backend().currentPage(), 1);
+
+    // Shown again from the same result, it stays where the reader took it.
+    viewer->Control()->goToPage(0);
+    m_fixture->window().showDocument();
+    QCOMPARE(viewer->backend().currentPage(), 0);
 }
 
 FOLIO_TEST_MAIN(TestFullTextPanel)

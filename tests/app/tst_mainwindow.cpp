@@ -1,10 +1,11 @@
 #include "app/ImportProgress.h"
-#include "app/MainUnit.h"
+#include "BookQueryText.h"
+#include "app/MainWindow.h"
 #include "TestMain.h"
 #include "base/PathSettings.h"
 #include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
 
 #include "TestEnvironment.h"
 
@@ -64,7 +65,7 @@ private slots:
     {
         m_goodCatalogue = m_dir.filePath(QStringLiteral("books.mdb"));
         QVERIFY(QFile::copy(fixturePath(QStringLiteral("books-edge.mdb")), m_goodCatalogue));
-        TfrmMain::setPanelFactory([this](SearchType type, SearchPanelHost &, QWidget *owner) -> QWidget * {
+        MainWindow::setPanelFactory([this](SearchType type, SearchPanelHost &, QWidget *owner) -> QWidget * {
             if (m_panelFails)
                 throw CatalogueError(QStringLiteral("panel failed"));
             ++m_panelsMade;
@@ -103,8 +104,8 @@ private slots:
         ScopedSettings scoped;
         writeSettings(scoped.machineFile(), "DBFile=" + m_goodCatalogue.toUtf8() + "\n" + pdfLine + "\n");
         const QString defaultFolder = PathSettings::current().pdfFolder;
-        TfrmMain window;
-        QVERIFY(window.FormCreate());
+        MainWindow window;
+        QVERIFY(window.initialize());
         QCOMPARE(PathSettings::current().databaseFile, m_goodCatalogue);
         QCOMPARE(PathSettings::current().pdfFolder, pdfDefault ? defaultFolder : QStringLiteral("/srv/docs"));
     }
@@ -113,27 +114,27 @@ private slots:
     {
         ScopedSettings scoped;
         useCatalogue(scoped, m_goodCatalogue);
-        TfrmMain window;
-        QVERIFY(window.FormCreate());
-        Ui::TfrmMain &ui = *window.ui();
-        QVERIFY(ui.bbShowAnnot->isChecked());
-        QVERIFY(!ui.bbShowAuthors->isChecked());
-        QVERIFY(!ui.bbAutoShow->isChecked());
+        MainWindow window;
+        QVERIFY(window.initialize());
+        Ui::MainWindow &ui = *window.ui();
+        QVERIFY(ui.actionShowAnnotations->isChecked());
+        QVERIFY(!ui.actionShowAuthors->isChecked());
+        QVERIFY(!ui.actionAutoShow->isChecked());
         QCOMPARE(window.searchTypeSelector()->currentIndex(), -1);
         QCOMPARE(m_panelsMade, 0);
-        QVERIFY(!ui.cxSplitter1->isCollapsed());
-        QCOMPARE(ui.cxSplitter1->controlledSize(), 216);
-        QCOMPARE(ui.cxSplitter2->controlledSize(), 276);
+        QVERIFY(!ui.searchSplitter->isCollapsed());
+        QCOMPARE(ui.searchSplitter->controlledSize(), 216);
+        QCOMPARE(ui.listSplitter->controlledSize(), 276);
         // Commands as they start.
-        for (QAction *disabled : {ui.bbShowDoc, ui.bbNewWindow, ui.bbPrint, ui.bbFirstPage, ui.bbPrevPage,
-                                  ui.bbNextPage, ui.bbLastPage})
+        for (QAction *disabled : {ui.actionShowDocument, ui.actionNewWindow, ui.actionPrint, ui.actionFirstPage, ui.actionPreviousPage,
+                                  ui.actionNextPage, ui.actionLastPage})
             QVERIFY2(!disabled->isEnabled(), qPrintable(disabled->objectName()));
-        for (QAction *enabled : {ui.bbExit, ui.bbAutoShow, ui.bbShowAnnot, ui.bbShowAuthors, ui.bbFileLocation,
-                                 ui.bbAbout, ui.bbUpgrade})
+        for (QAction *enabled : {ui.actionExit, ui.actionAutoShow, ui.actionShowAnnotations, ui.actionShowAuthors, ui.actionFileLocation,
+                                 ui.actionAbout, ui.actionCheckUpdate})
             QVERIFY2(enabled->isEnabled(), qPrintable(enabled->objectName()));
-        QCOMPARE(ui.bbShowDoc->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-        QCOMPARE(ui.bbPrint->toolTip(), QStringLiteral("Печатать документ"));
-        QCOMPARE(ui.bbExit->text(), QStringLiteral("Вы&ход"));
+        QCOMPARE(ui.actionShowDocument->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(ui.actionPrint->toolTip(), QStringLiteral("Печатать документ"));
+        QCOMPARE(ui.actionExit->text(), QStringLiteral("Вы&ход"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Фолиоскоп"));
         QVERIFY(!window.progressBar()->isVisible());
     }
@@ -165,12 +166,12 @@ private slots:
         ScopedSettings scoped;
         useCatalogue(scoped, m_goodCatalogue);
         writeSettings(scoped.userFile(), stored + "\n");
-        TfrmMain window;
-        QVERIFY(window.FormCreate());
+        MainWindow window;
+        QVERIFY(window.initialize());
         QCOMPARE(window.searchTypeSelector()->currentIndex(), searchType);
-        QCOMPARE(window.ui()->cxSplitter1->isCollapsed(), searchCollapsed);
-        QCOMPARE(window.ui()->cxSplitter1->controlledSize(), searchWidth);
-        QCOMPARE(window.ui()->cxSplitter2->controlledSize(), listHeight);
+        QCOMPARE(window.ui()->searchSplitter->isCollapsed(), searchCollapsed);
+        QCOMPARE(window.ui()->searchSplitter->controlledSize(), searchWidth);
+        QCOMPARE(window.ui()->listSplitter->controlledSize(), listHeight);
         QCOMPARE(m_panelsMade, searchType >= 0 ? 1 : 0);
     }
 
@@ -180,19 +181,19 @@ private slots:
         ScopedSettings scoped;
         useCatalogue(scoped, m_goodCatalogue);
         {
-            TfrmMain window;
-            QVERIFY(window.FormCreate());
-            QAction *option = window.ui()->bbIgnoreYo;
+            MainWindow window;
+            QVERIFY(window.initialize());
+            QAction *option = window.ui()->actionIgnoreYo;
             QCOMPARE(option->text(), QStringLiteral("Не различать е и ё"));
             QVERIFY(option->isCheckable());
             QVERIFY(option->isChecked());
-            QVERIFY(window.ui()->bbSettings->actions().contains(option));
+            QVERIFY(window.ui()->menuSettings->actions().contains(option));
             option->trigger();
             QCOMPARE(SettingsStore::stored(Settings::IgnoreYo), std::optional<bool>(false));
         }
-        TfrmMain again;
-        QVERIFY(again.FormCreate());
-        QVERIFY(!again.ui()->bbIgnoreYo->isChecked());
+        MainWindow again;
+        QVERIFY(again.initialize());
+        QVERIFY(!again.ui()->actionIgnoreYo->isChecked());
     }
 
     void closingStoresTheViewValues()
@@ -201,11 +202,11 @@ private slots:
         useCatalogue(scoped, m_goodCatalogue);
         writeSettings(scoped.userFile(), "SearchType=9\n");
         {
-            TfrmMain window;
-            QVERIFY(window.FormCreate());
+            MainWindow window;
+            QVERIFY(window.initialize());
             window.show();
-            window.ui()->bbShowAuthors->setChecked(true);
-            window.ui()->cxSplitter2->setCollapsed(true);
+            window.ui()->actionShowAuthors->setChecked(true);
+            window.ui()->listSplitter->setCollapsed(true);
             window.close();
         }
         QCOMPARE(SettingsStore::stored(Settings::SearchType), std::optional<int>(-1));
@@ -216,10 +217,10 @@ private slots:
         QCOMPARE(SettingsStore::stored(Settings::SearchState), std::optional<int>(0));
 
         // The next start brings them back.
-        TfrmMain again;
-        QVERIFY(again.FormCreate());
-        QVERIFY(again.ui()->bbShowAuthors->isChecked());
-        QVERIFY(again.ui()->cxSplitter2->isCollapsed());
+        MainWindow again;
+        QVERIFY(again.initialize());
+        QVERIFY(again.ui()->actionShowAuthors->isChecked());
+        QVERIFY(again.ui()->listSplitter->isCollapsed());
         QCOMPARE(again.searchTypeSelector()->currentIndex(), -1);
     }
 
@@ -230,8 +231,8 @@ private slots:
         QString question;
         answerNextMessageBox(QStringLiteral("Нет"), &question);
         {
-            TfrmMain window;
-            QVERIFY(!window.FormCreate());
+            MainWindow window;
+            QVERIFY(!window.initialize());
             QVERIFY(window.endRequested());
             window.close();
         }
@@ -245,8 +246,8 @@ private slots:
         useCatalogue(scoped, m_dir.filePath(QStringLiteral("missing.mdb")));
         answerNextMessageBox(QStringLiteral("Да"));
         QTimer::singleShot(300, [] { answerNextModal([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); }); });
-        TfrmMain window;
-        QVERIFY(!window.FormCreate());
+        MainWindow window;
+        QVERIFY(!window.initialize());
         QVERIFY(window.endRequested());
     }
 
@@ -279,8 +280,8 @@ private slots:
             });
         };
         step();
-        TfrmMain window;
-        QVERIFY(window.FormCreate());
+        MainWindow window;
+        QVERIFY(window.initialize());
         QCOMPARE(questions, 2);
         QCOMPARE(PathSettings::current().databaseFile, m_goodCatalogue);
         QCOMPARE(SettingsStore::stored(Settings::DBFile).value_or(QString()),
@@ -291,15 +292,15 @@ private slots:
     {
         ScopedSettings scoped;
         useCatalogue(scoped, m_goodCatalogue);
-        TfrmMain::ViewerFactory failing = [](QWidget *) -> TSuperPDF * {
+        MainWindow::ViewerFactory failing = [](QWidget *) -> DocumentViewer * {
             throw std::runtime_error("Для работы программы необходимо установить");
         };
-        TfrmMain::setViewerFactory(failing);
+        MainWindow::setViewerFactory(failing);
         QString text;
         answerNextMessageBox(QStringLiteral("ОК"), &text);
-        TfrmMain window;
-        const bool started = window.FormCreate();
-        TfrmMain::setViewerFactory({});
+        MainWindow window;
+        const bool started = window.initialize();
+        MainWindow::setViewerFactory({});
         QVERIFY(!started);
         QVERIFY(text.startsWith(QStringLiteral("Для работы программы")));
     }
@@ -308,8 +309,8 @@ private slots:
     {
         ScopedSettings scoped;
         useCatalogue(scoped, m_goodCatalogue);
-        TfrmMain window;
-        QVERIFY(window.FormCreate());
+        MainWindow window;
+        QVERIFY(window.initialize());
         window.show();
         QComboBox *selector = window.searchTypeSelector();
         selector->setCurrentIndex(1);
@@ -324,21 +325,21 @@ private slots:
         QVERIFY(authors->isVisible());
         QVERIFY(!window.searchPanel(3)->isVisible());
         QCOMPARE(m_panelsMade, 2);
-        QVERIFY(window.lastSql().isEmpty()); // choosing a panel runs no search
+        QVERIFY(window.lastQuery().isNone()); // choosing a panel runs no search
     }
 
     void reconnectBeforeAnySearchRefreshesPanelsOnly()
     {
         ScopedSettings scoped;
         useCatalogue(scoped, m_goodCatalogue);
-        TfrmMain window;
-        QVERIFY(window.FormCreate());
+        MainWindow window;
+        QVERIFY(window.initialize());
         window.searchTypeSelector()->setCurrentIndex(0);
         window.searchTypeSelector()->setCurrentIndex(4);
-        window.Reconnect();
+        window.reconnect();
         QCOMPARE(static_cast<RecordingPanel *>(window.searchPanel(0))->refreshes, 1);
         QCOMPARE(static_cast<RecordingPanel *>(window.searchPanel(4))->refreshes, 1);
-        QVERIFY(window.lastSql().isEmpty());
+        QVERIFY(window.lastQuery().isNone());
         QVERIFY(window.statusText()->text().isEmpty());
         QVERIFY(window.catalogue().isOpen());
     }
@@ -347,8 +348,8 @@ private slots:
     {
         ScopedSettings scoped;
         useCatalogue(scoped, m_goodCatalogue);
-        TfrmMain window;
-        QVERIFY(window.FormCreate());
+        MainWindow window;
+        QVERIFY(window.initialize());
         window.searchTypeSelector()->setCurrentIndex(2);
         m_panelFails = true;
         QSignalSpy closed(&window.catalogue(), &CatalogueConnection::closed);
@@ -363,10 +364,10 @@ private slots:
     {
         ScopedSettings scoped;
         useCatalogue(scoped, m_goodCatalogue);
-        TfrmMain window;
-        QVERIFY(window.FormCreate());
+        MainWindow window;
+        QVERIFY(window.initialize());
         CatalogueConnection &catalogue = window.catalogue();
-        const auto dialog = [&window] { return window.findChild<QProgressDialog *>(QStringLiteral("dlgImportProgress")); };
+        const auto dialog = [&window] { return window.findChild<QProgressDialog *>(QStringLiteral("importProgressDialog")); };
         // A short import shows nothing; one that goes on shows the table it reads.
         emit catalogue.importProgress(QStringLiteral("Book"), 0, 20000);
         QVERIFY(!dialog());
@@ -390,8 +391,8 @@ private slots:
         const QString catalogue = folder.filePath(QStringLiteral("books.mdb"));
         QVERIFY(QFile::copy(m_goodCatalogue, catalogue));
         useCatalogue(scoped, catalogue);
-        TfrmMain window;
-        QVERIFY(window.FormCreate());
+        MainWindow window;
+        QVERIFY(window.initialize());
         QVERIFY(QFile::remove(catalogue));
         m_panelFails = true;
         QString seen;

@@ -1,13 +1,14 @@
 #include "booklist/BookListView.h"
+#include "BookQueryText.h"
 #include "TestMain.h"
-#include "app/MainUnit.h"
+#include "app/MainWindow.h"
 #include "base/PathSettings.h"
 #include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
 #include "viewer/ButtonEdit.h"
 #include "viewer/QtPdfBackend.h"
-#include "viewer/SuperPDF.h"
+#include "viewer/DocumentViewer.h"
 #include "viewer/ViewerControl.h"
 
 #include "MainWindowFixture.h"
@@ -50,7 +51,7 @@ void writePdf(const QString &path, int pages = 2)
     }
 }
 
-const QString AllBooks = QStringLiteral("SELECT b.* FROM Book b");
+const BookQuery AllBooks = BookQuery::allBooks();
 
 } // namespace
 
@@ -63,11 +64,11 @@ class TestShowDocument : public QObject
     struct Started
     {
         MainWindowFixture fixture;
-        TfrmMain &window;
+        MainWindow &window;
         QString pdf;
         Started() : window(fixture.window()), pdf(PathSettings::current().pdfFolder)
         {
-            window.RunBookQuery(AllBooks);
+            window.runBookQuery(AllBooks);
         }
         QWidget *control() const { return window.viewer()->Control(); }
         // The document asked for has been tried by the probe and opened, or not.
@@ -77,8 +78,8 @@ class TestShowDocument : public QObject
         }
         bool viewerCommandsEnabled() const
         {
-            Ui::TfrmMain &ui = *window.ui();
-            for (QAction *command : {ui.bbPrint, ui.bbFirstPage, ui.bbPrevPage, ui.bbNextPage, ui.bbLastPage})
+            Ui::MainWindow &ui = *window.ui();
+            for (QAction *command : {ui.actionPrint, ui.actionFirstPage, ui.actionPreviousPage, ui.actionNextPage, ui.actionLastPage})
                 if (!command->isEnabled())
                     return false;
             return true;
@@ -91,21 +92,21 @@ class TestShowDocument : public QObject
         answerNextModal([folder, message](QWidget *modal) {
             auto *dialog = qobject_cast<QDialog *>(modal);
             if (message)
-                *message = modal->findChild<QLabel *>(QStringLiteral("lblMsg"))->text();
+                *message = modal->findChild<QLabel *>(QStringLiteral("messageLabel"))->text();
             if (folder.isNull()) {
                 dialog->reject();
                 return;
             }
-            modal->findChild<ButtonEdit *>(QStringLiteral("editPDFPath"))->setText(folder);
-            modal->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+            modal->findChild<ButtonEdit *>(QStringLiteral("pdfFolderEdit"))->setText(folder);
+            modal->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
         });
     }
 
 private slots:
     void initTestCase()
     {
-        TfrmMain::setViewerFactory([this](QWidget *owner) {
-            return new TSuperPDF(owner, {[this] { return std::make_unique<CountingBackend>(&m_loads); }});
+        MainWindow::setViewerFactory([this](QWidget *owner) {
+            return new DocumentViewer(owner, {[this] { return std::make_unique<CountingBackend>(&m_loads); }});
         });
     }
 
@@ -128,7 +129,7 @@ private slots:
         Started s;
         writePdf(s.pdf + file);
         QVERIFY(s.fixture.selectBook(book));
-        s.window.ShowDocument();
+        s.window.showDocument();
         QCOMPARE(s.window.loadedFile(), s.pdf + file);
         QVERIFY(s.opened());
         QCOMPARE(m_loads, QStringList{s.pdf + file});
@@ -142,7 +143,7 @@ private slots:
         writePdf(s.pdf + QStringLiteral("123.pdf"));
         PathSettings::current().pdfFolder = s.pdf.chopped(1);
         QVERIFY(s.fixture.selectBook(5));
-        s.window.ShowDocument();
+        s.window.showDocument();
         QCOMPARE(s.window.loadedFile(), s.pdf + QStringLiteral("123.pdf"));
     }
 
@@ -151,15 +152,15 @@ private slots:
         Started s;
         writePdf(s.pdf + QStringLiteral("123.pdf"));
         QVERIFY(s.fixture.selectBook(5));
-        s.window.ShowDocument();
-        s.window.ShowDocument();
+        s.window.showDocument();
+        s.window.showDocument();
         QVERIFY(s.opened());
         QCOMPARE(m_loads.size(), 1);
         // The same file named in other letters is another file.
         QDir().mkpath(s.pdf.toUpper());
         writePdf(s.pdf.toUpper() + QStringLiteral("123.pdf"));
         PathSettings::current().pdfFolder = s.pdf.toUpper();
-        s.window.ShowDocument();
+        s.window.showDocument();
         QVERIFY(s.opened());
         QCOMPARE(m_loads.size(), 2);
         QCOMPARE(s.window.loadedFile(), s.pdf.toUpper() + QStringLiteral("123.pdf"));
@@ -170,17 +171,17 @@ private slots:
         Started s;
         QVERIFY(!s.control()->parentWidget());
         QVERIFY(s.fixture.selectBook(4));
-        s.window.ShowDocument();
+        s.window.showDocument();
         QCOMPARE(s.control()->parentWidget(), s.window.ui()->ListView1);
         QVERIFY(s.window.loadedFile().isEmpty());
-        QVERIFY(!s.window.ui()->bbPrint->isEnabled());
+        QVERIFY(!s.window.ui()->actionPrint->isEnabled());
     }
 
     void nothingIsShownWithoutABookList()
     {
         Started s;
-        s.window.RunBookQuery(QStringLiteral("SELECT b.* FROM Nowhere b")); // fails twice: no list attached
-        s.window.ShowDocument();
+        s.window.catalogue().close(); // the list closes with the catalogue: none attached
+        s.window.showDocument();
         QVERIFY(!s.control()->parentWidget());
     }
 
@@ -189,22 +190,22 @@ private slots:
         Started s;
         writePdf(s.pdf + QStringLiteral("123.pdf"));
         QVERIFY(s.fixture.selectBook(5));
-        s.window.ShowDocument();
+        s.window.showDocument();
         QVERIFY(s.opened());
         QVERIFY(s.control()->isVisible());
         QVERIFY(s.fixture.selectBook(13)); // its file is missing
         QString message;
         answerLocation(QString(), &message);
-        s.window.ShowDocument();
+        s.window.showDocument();
         QCOMPARE(message, QStringLiteral("Файл %1 не найден. Пожалуйста, укажите путь к файлу. Если файлы размещены на "
                                          "компакт-диске, пожалуйста, вставьте нужный диск в дисковод.")
                               .arg(QDir::toNativeSeparators(s.pdf + QStringLiteral("2005_3.pdf"))));
         QVERIFY(!s.control()->isVisible());
-        QVERIFY(!s.window.ui()->bbPrint->isEnabled());
-        QVERIFY(!s.window.ui()->bbLastPage->isEnabled());
+        QVERIFY(!s.window.ui()->actionPrint->isEnabled());
+        QVERIFY(!s.window.ui()->actionLastPage->isEnabled());
         // The loaded document stays; a row whose file is that one shows it without a reload.
         QVERIFY(s.fixture.selectBook(5));
-        s.window.ShowDocument();
+        s.window.showDocument();
         QVERIFY(s.control()->isVisible());
         QVERIFY(s.viewerCommandsEnabled());
         QCOMPARE(m_loads.size(), 1);
@@ -217,7 +218,7 @@ private slots:
         writePdf(moved + QStringLiteral("/2005_3.pdf"));
         QVERIFY(s.fixture.selectBook(13));
         answerLocation(moved);
-        s.window.ShowDocument();
+        s.window.showDocument();
         QCOMPARE(s.window.loadedFile(), moved + QStringLiteral("/2005_3.pdf"));
         QCOMPARE(PathSettings::current().pdfFolder, moved + QDir::separator());
         QCOMPARE(SettingsStore::stored(Settings::PDFPath).value_or(QString()),
@@ -233,12 +234,12 @@ private slots:
         bool posted = false;
         answerNextModal([&](QWidget *modal) {
             // Automatic showing asks for another document meanwhile.
-            PrivateMessages::post(&s.window, PrivateMessages::ShowDocument);
+            PrivateMessages::post(&s.window, PrivateMessages::showDocument);
             QCoreApplication::processEvents();
             posted = true;
             qobject_cast<QDialog *>(modal)->reject();
         });
-        s.window.ShowDocument();
+        s.window.showDocument();
         QVERIFY(posted);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -250,8 +251,8 @@ private slots:
     {
         Started s;
         // Enabled by hand: the handlers themselves check for a loaded file.
-        s.window.ui()->bbLastPage->setEnabled(true);
-        s.window.ui()->bbLastPage->trigger();
+        s.window.ui()->actionLastPage->setEnabled(true);
+        s.window.ui()->actionLastPage->trigger();
         QVERIFY(m_loads.isEmpty());
     }
 
@@ -261,16 +262,16 @@ private slots:
     {
         Started s;
         writePdf(s.pdf + QStringLiteral("123.pdf"));
-        QVERIFY(s.window.ui()->bbNewWindow->isEnabled());
+        QVERIFY(s.window.ui()->actionNewWindow->isEnabled());
         QVERIFY(s.fixture.selectBook(5));
         OpenedLinks opened;
-        s.window.ui()->bbNewWindow->trigger();
+        s.window.ui()->actionNewWindow->trigger();
         QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(s.pdf + QStringLiteral("123.pdf"))});
         QCOMPARE(s.window.loadedFile(), s.pdf + QStringLiteral("123.pdf"));
         // A missing file given up in the location dialog opens nothing.
         QVERIFY(s.fixture.selectBook(13));
         answerLocation(QString());
-        s.window.ui()->bbNewWindow->trigger();
+        s.window.ui()->actionNewWindow->trigger();
         QCOMPARE(opened.urls.size(), 1);
     }
 
@@ -280,10 +281,10 @@ private slots:
         writePdf(s.pdf + QStringLiteral("123.pdf"), 5);
         writePdf(s.pdf + QStringLiteral("2005_3.pdf"));
         QVERIFY(s.fixture.selectBook(5));
-        BookListView *grid = s.window.ui()->gridList;
+        BookListView *grid = s.window.ui()->bookListView;
 
         // "Показать документ" posts the message: nothing happens until it is handled.
-        s.window.ui()->bbShowDoc->trigger();
+        s.window.ui()->actionShowDocument->trigger();
         QVERIFY(m_loads.isEmpty());
         QTRY_COMPARE(m_loads.size(), 1);
 
@@ -296,15 +297,15 @@ private slots:
         QCOMPARE(m_loads.size(), 2);
 
         // With automatic showing, moving to a row shows it (once the message is handled).
-        s.window.ui()->bbAutoShow->setChecked(true);
+        s.window.ui()->actionAutoShow->setChecked(true);
         QVERIFY(s.fixture.selectBook(5));
         QTRY_COMPARE(m_loads.size(), 3);
         QVERIFY(s.opened());
 
         // The page commands go through the viewer.
-        s.window.ui()->bbLastPage->trigger();
+        s.window.ui()->actionLastPage->trigger();
         QCOMPARE(s.window.viewer()->backend().currentPage(), 4);
-        s.window.ui()->bbFirstPage->trigger();
+        s.window.ui()->actionFirstPage->trigger();
         QCOMPARE(s.window.viewer()->backend().currentPage(), 0);
     }
 };

@@ -5,13 +5,14 @@
 // folder changes.
 
 #include "MainWindowFixture.h"
+#include "BookQueryText.h"
 
 #include "base/PathSettings.h"
 #include "booklist/BookListModel.h"
 #include "booklist/MissingFileCheck.h"
 #include "booklist/BookListView.h"
 #include "catalogue/DocumentFile.h"
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@
 
 namespace {
 
-const QString AllBooks = QStringLiteral("SELECT b.* FROM Book b");
+const BookQuery AllBooks = BookQuery::allBooks();
 
 QModelIndex indexOf(BookListModel &books, qint64 bookId, int column)
 {
@@ -47,7 +48,7 @@ private slots:
 void TestMissingFileCheck::marksTheRowsWithoutFile()
 {
     MainWindowFixture fixture;
-    TfrmMain &window = fixture.window();
+    MainWindow &window = fixture.window();
     const QString folder = fixture.folder() + QStringLiteral("/PDF/");
     PathSettings::current().pdfFolder = folder;
     // Every document's file but those of books 2, 7 and 25; book 4 names none.
@@ -71,7 +72,7 @@ void TestMissingFileCheck::marksTheRowsWithoutFile()
 
     MissingFileCheck &check = window.missingFiles();
     QSignalSpy finished(&check, &MissingFileCheck::finished);
-    window.RunBookQuery(AllBooks);
+    window.runBookQuery(AllBooks);
     BookListModel &books = window.bookList();
     QCOMPARE(books.count(), 25);
     QVERIFY(finished.wait(5000));
@@ -97,14 +98,14 @@ void TestMissingFileCheck::marksTheRowsWithoutFile()
             QVERIFY2(tip.isEmpty(), qPrintable(tip));
     }
     // The grid shows the marks through its sort and filter.
-    const QAbstractItemModel *grid = window.ui()->gridList->model();
+    const QAbstractItemModel *grid = window.ui()->bookListView->model();
     int marked = 0;
     for (int row = 0; row < grid->rowCount(); ++row)
         marked += grid->index(row, BookListModel::TitleColumn).data(Qt::ToolTipRole).toString().isEmpty() ? 0 : 1;
     QCOMPARE(marked, 4);
 
     // A new list drops the marks and the count at once, and checks its own rows.
-    window.RunBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID IN (1, 2, 3)"));
+    window.runBookQuery(booksInOrder({1, 2, 3}));
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.takeFirst().at(0).toInt(), 1);
     QCOMPARE(window.missingFilesText()->text(), QStringLiteral("из них без файла: 1"));

@@ -4,13 +4,14 @@
 // in the list; a failing file; the progress of a long export.
 
 #include "MainWindowFixture.h"
+#include "BookQueryText.h"
 
 #include "booklist/BookListModel.h"
 #include "booklist/BookListSortFilter.h"
 #include "booklist/BookListView.h"
 #include "booklist/ReferenceExport.h"
 #include "booklist/ReferenceWriters.h"
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,7 +27,7 @@
 
 namespace {
 
-const QString AllBooks = QStringLiteral("SELECT b.* FROM Book b");
+const BookQuery AllBooks = BookQuery::allBooks();
 
 QByteArray readAll(const QString &path)
 {
@@ -35,9 +36,9 @@ QByteArray readAll(const QString &path)
 }
 
 // Selects the rows of the documents in the grid (and no other).
-void selectBooks(TfrmMain &window, const QList<qint64> &bookIds)
+void selectBooks(MainWindow &window, const QList<qint64> &bookIds)
 {
-    BookListView *grid = window.ui()->gridList;
+    BookListView *grid = window.ui()->bookListView;
     grid->clearSelection();
     for (int row = 0; row < grid->model()->rowCount(); ++row) {
         const QModelIndex index = grid->model()->index(row, 0);
@@ -47,7 +48,7 @@ void selectBooks(TfrmMain &window, const QList<qint64> &bookIds)
     }
 }
 
-QList<qint64> idsOf(TfrmMain &window, const QList<int> &rows)
+QList<qint64> idsOf(MainWindow &window, const QList<int> &rows)
 {
     QList<qint64> ids;
     for (int row : rows)
@@ -84,8 +85,8 @@ void TestReferenceExport::wholeListMatchesTheExpectedFiles()
     QFETCH(ReferenceExport::Format, format);
     QFETCH(QString, expected);
     MainWindowFixture fixture;
-    TfrmMain &window = fixture.window();
-    window.RunBookQuery(AllBooks);
+    MainWindow &window = fixture.window();
+    window.runBookQuery(AllBooks);
     const QString file = fixture.folder() + QStringLiteral("/out");
     QCOMPARE(window.referenceExport().writeFile(format, file), QString());
     QCOMPARE(readAll(file), readAll(fixturePath(expected)));
@@ -94,10 +95,10 @@ void TestReferenceExport::wholeListMatchesTheExpectedFiles()
 void TestReferenceExport::selectionOrderAndFilters()
 {
     MainWindowFixture fixture;
-    TfrmMain &window = fixture.window();
-    window.RunBookQuery(AllBooks);
+    MainWindow &window = fixture.window();
+    window.runBookQuery(AllBooks);
     ReferenceExport &exporter = window.referenceExport();
-    BookListView *grid = window.ui()->gridList;
+    BookListView *grid = window.ui()->bookListView;
 
     // Two or more selected: those, in the list's order (by title).
     selectBooks(window, {17, 3, 1});
@@ -188,11 +189,11 @@ void TestReferenceExport::writers()
 void TestReferenceExport::ctrlCInTheListCopiesReferences()
 {
     MainWindowFixture fixture;
-    TfrmMain &window = fixture.window();
+    MainWindow &window = fixture.window();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.RunBookQuery(AllBooks);
-    BookListView *grid = window.ui()->gridList;
+    window.runBookQuery(AllBooks);
+    BookListView *grid = window.ui()->bookListView;
     selectBooks(window, {12, 17});
     grid->setFocus();
     QApplication::clipboard()->clear();
@@ -213,7 +214,7 @@ void TestReferenceExport::ctrlCInTheListCopiesReferences()
 
     // In a text box Ctrl+C is the box's own.
     window.searchTypeSelector()->setCurrentIndex(5);
-    auto *edit = window.searchPanel(5)->findChild<QLineEdit *>(QStringLiteral("editName"));
+    auto *edit = window.searchPanel(5)->findChild<QLineEdit *>(QStringLiteral("patternEdit"));
     edit->setText(QStringLiteral("грипп"));
     edit->setFocus();
     edit->selectAll();
@@ -224,8 +225,8 @@ void TestReferenceExport::ctrlCInTheListCopiesReferences()
 void TestReferenceExport::longExportShowsProgress()
 {
     MainWindowFixture fixture(QStringLiteral("books-20k.mdb"));
-    TfrmMain &window = fixture.window();
-    window.RunBookQuery(AllBooks);
+    MainWindow &window = fixture.window();
+    window.runBookQuery(AllBooks);
     QCOMPARE(window.bookList().count(), 20000);
     ReferenceExport &exporter = window.referenceExport();
     const QList<int> rows = exporter.exportedRows();

@@ -3,7 +3,7 @@
 #include "booklist/BookListSortFilter.h"
 #include "booklist/BookListView.h"
 #include "base/PathSettings.h"
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
 
 #include <QFile>
 #include <QtTest>
@@ -15,10 +15,10 @@ MainWindowFixture::MainWindowFixture(const QString &fixture)
     PathSettings::current().setDefaults();
     PathSettings::current().databaseFile = m_catalogue;
     PathSettings::current().pdfFolder = m_dir.path() + QStringLiteral("/PDF/");
-    m_window = std::make_unique<TfrmMain>();
+    m_window = std::make_unique<MainWindow>();
     // The window reads the machine-wide values; none are stored, so the
     // paths above stay in force.
-    if (!m_window->FormCreate())
+    if (!m_window->initialize())
         qWarning("the main window did not start");
     m_window->show();
 }
@@ -31,7 +31,7 @@ MainWindowFixture::~MainWindowFixture()
 
 bool MainWindowFixture::selectBook(qint64 bookId)
 {
-    BookListView *view = m_window->ui()->gridList;
+    BookListView *view = m_window->ui()->bookListView;
     QAbstractItemModel *model = view->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex index = model->index(row, 0);
@@ -47,7 +47,7 @@ bool MainWindowFixture::selectBook(qint64 bookId)
 QList<qint64> MainWindowFixture::shownBookIds()
 {
     QList<qint64> ids;
-    BookListView *view = m_window->ui()->gridList;
+    BookListView *view = m_window->ui()->bookListView;
     if (!view->bookModel())
         return ids;
     QAbstractItemModel *model = view->model();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainUnit.h"
+#include "app/MainWindow.h"
 
 #include "TestEnvironment.h"
 
@@ -16,7 +16,7 @@ public:
     explicit MainWindowFixture(const QString &fixture = QStringLiteral("books-edge.mdb"));
     ~MainWindowFixture();
 
-    TfrmMain &window() { return *m_window; }
+    MainWindow &window() { return *m_window; }
     QString catalogueFile() const { return m_catalogue; }
     QString folder() const { return m_dir.path(); }
 
@@ -30,5 +30,5 @@ private:
     ScopedSettings m_settings;
     QTemporaryDir m_dir;
     QString m_catalogue;
-    std::unique_ptr<TfrmMain> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };

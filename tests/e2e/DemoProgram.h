@@ -5,16 +5,16 @@
 // keyboard; and the demo's contents, read from its JSON copy, which say what
 // a search ought to find without asking the program.
 //
-// A test that includes this includes "ui_MainUnit.h" itself as well, so that
+// A test that includes this includes "ui_MainWindow.h" itself as well, so that
 // the build generates the form's header for it.
 
 #include "booklist/BookListModel.h"
 #include "booklist/BookListView.h"
-#include "app/MainUnit.h"
+#include "app/MainWindow.h"
 #include "base/PathSettings.h"
 #include "base/SettingsStore.h"
-#include "viewer/SuperPDF.h"
-#include "ui_MainUnit.h"
+#include "viewer/DocumentViewer.h"
+#include "ui_MainWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -263,8 +263,8 @@ public:
     Start()
     {
         PathSettings::current().setDefaults();
-        m_window = std::make_unique<TfrmMain>();
-        started = m_window->FormCreate();
+        m_window = std::make_unique<MainWindow>();
+        started = m_window->initialize();
         if (!started)
             return;
         m_window->showMaximized();
@@ -279,14 +279,14 @@ public:
             m_window->close();
     }
 
-    TfrmMain &window() const { return *m_window; }
-    Ui::TfrmMain &ui() const { return *m_window->ui(); }
+    MainWindow &window() const { return *m_window; }
+    Ui::MainWindow &ui() const { return *m_window->ui(); }
 
     bool started = false;
     bool shown = false;
 
 private:
-    std::unique_ptr<TfrmMain> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 // ---------------------------------------------------------------------------
@@ -294,13 +294,13 @@ private:
 
 // Chooses a search type as a keyboard user does: the focus into the
 // selector, then the arrow keys. Returns the panel shown for it.
-inline QWidget *chooseSearchType(TfrmMain &window, int index)
+inline QWidget *chooseSearchType(MainWindow &window, int index)
 {
     QComboBox *selector = window.searchTypeSelector();
     selector->setFocus(Qt::ShortcutFocusReason);
     if (QApplication::focusWidget() != selector)
         return nullptr;
-    for (int presses = 0; presses < TfrmMain::SearchTypeCount && selector->currentIndex() != index; ++presses)
+    for (int presses = 0; presses < MainWindow::SearchTypeCount && selector->currentIndex() != index; ++presses)
         QTest::keyClick(selector, selector->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
     QWidget *panel = window.searchPanel(index);
     return selector->currentIndex() == index && panel && panel->isVisible() ? panel : nullptr;
@@ -325,7 +325,7 @@ inline bool tabTo(const QWidget *target, int presses = 6)
 // The count the status bar gives for the book list, "N документ…" with the
 // noun in the form the number takes; 0 for an empty list (the panel is
 // empty then), -1 for any other text.
-inline int statusCount(TfrmMain &window)
+inline int statusCount(MainWindow &window)
 {
     const QString text = window.statusText()->text();
     if (text.isEmpty())
@@ -345,9 +345,9 @@ inline int statusCount(TfrmMain &window)
 }
 
 // The documents the book list shows, by the identifiers of its rows, sorted.
-inline QList<qint64> shownBooks(TfrmMain &window)
+inline QList<qint64> shownBooks(MainWindow &window)
 {
-    const QAbstractItemModel *rows = window.ui()->gridList->model();
+    const QAbstractItemModel *rows = window.ui()->bookListView->model();
     QList<qint64> ids;
     for (int row = 0; row < rows->rowCount(); ++row)
         ids.append(rows->index(row, BookListModel::BookIdColumn).data().toLongLong());
@@ -365,26 +365,26 @@ inline void typeText(QWidget *widget, const QString &text)
 
 // The document of the book list's current row, as the row shows it; 0 when
 // there is none.
-inline qint64 currentBook(TfrmMain &window)
+inline qint64 currentBook(MainWindow &window)
 {
-    const QModelIndex current = window.ui()->gridList->currentIndex();
+    const QModelIndex current = window.ui()->bookListView->currentIndex();
     return current.isValid() ? current.siblingAtColumn(BookListModel::BookIdColumn).data().toLongLong() : 0;
 }
 
 // The viewer has finished opening the document asked for last (shown, or
 // told why not); false when it is still opening after a few seconds.
-inline bool documentOpened(TfrmMain &window)
+inline bool documentOpened(MainWindow &window)
 {
     return QTest::qWaitFor([&window] { return !window.viewer()->isOpening(); }, 10000);
 }
 
 // Chooses a text panel, types `text` into its box and presses Enter.
-inline bool searchFor(TfrmMain &window, int index, const QString &text)
+inline bool searchFor(MainWindow &window, int index, const QString &text)
 {
     QWidget *panel = chooseSearchType(window, index);
     if (!panel)
         return false;
-    auto *box = panel->findChild<QLineEdit *>(QStringLiteral("editName"));
+    auto *box = panel->findChild<QLineEdit *>(QStringLiteral("patternEdit"));
     if (!box || !tabTo(box))
         return false;
     box->selectAll();
@@ -404,7 +404,7 @@ inline bool activateAfterPopup(QWidget &window)
 
 // Opens a menu of the menu bar with the mouse and clicks one of its items;
 // false when the item is not in the menu or not enabled.
-inline bool clickMenuItem(TfrmMain &window, QMenu *menu, QAction *item)
+inline bool clickMenuItem(MainWindow &window, QMenu *menu, QAction *item)
 {
     QMenuBar *bar = window.ui()->barMenu;
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());

@@ -4,12 +4,12 @@
 // area with the file's name, no dialog comes up, the commands do no harm,
 // and the next good document shows as usual.
 
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
 #include "TestMain.h"
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
 
-#include "viewer/SuperPDF.h"
+#include "viewer/DocumentViewer.h"
 #include "viewer/TestPdfs.h"
 #include "viewer/ViewerBackend.h"
 #include "viewer/ViewerControl.h"
@@ -29,23 +29,23 @@ class TestDamagedDocument : public QObject
     QString m_folder;
     std::unique_ptr<Start> m_start;
 
-    TfrmMain &window() { return m_start->window(); }
-    Ui::TfrmMain &ui() { return m_start->ui(); }
+    MainWindow &window() { return m_start->window(); }
+    Ui::MainWindow &ui() { return m_start->ui(); }
 
     QString fileOfRow(int row)
     {
-        const QModelIndex index = ui().gridList->model()->index(row, BookListModel::BookIdColumn);
+        const QModelIndex index = ui().bookListView->model()->index(row, BookListModel::BookIdColumn);
         return m_folder + QLatin1Char('/') + pdfFileOf(index.data().toLongLong());
     }
 
     // Makes a row current with the arrow keys and presses Enter on it.
     void showRow(int row)
     {
-        ui().gridList->setFocus();
-        while (ui().gridList->currentIndex().row() != row)
-            QTest::keyClick(ui().gridList, ui().gridList->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
-        QCOMPARE(ui().gridList->currentIndex().row(), row);
-        QTest::keyClick(ui().gridList, Qt::Key_Return);
+        ui().bookListView->setFocus();
+        while (ui().bookListView->currentIndex().row() != row)
+            QTest::keyClick(ui().bookListView, ui().bookListView->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(ui().bookListView->currentIndex().row(), row);
+        QTest::keyClick(ui().bookListView, Qt::Key_Return);
         QVERIFY(documentOpened(window()));
     }
 
@@ -63,7 +63,7 @@ private slots:
         QTRY_VERIFY(statusCount(window()) >= 5);
         // A hanging document is given up sooner than a user would give it up.
         window().viewer()->probe().setTimeLimit(std::chrono::milliseconds(3000));
-        QVERIFY(tabTo(ui().gridList));
+        QVERIFY(tabTo(ui().bookListView));
     }
 
     void cleanupTestCase()
@@ -103,7 +103,7 @@ private slots:
         QVERIFY2(control->failureText().contains(QFileInfo(file).fileName()), qPrintable(control->failureText()));
 
         // The commands stay as for any shown document and do nothing harmful.
-        for (QAction *command : {ui().bbFirstPage, ui().bbPrevPage, ui().bbNextPage, ui().bbLastPage, ui().bbPrint}) {
+        for (QAction *command : {ui().actionFirstPage, ui().actionPreviousPage, ui().actionNextPage, ui().actionLastPage, ui().actionPrint}) {
             QVERIFY2(command->isEnabled(), qPrintable(command->text()));
             QTest::mouseClick(ui().barCommands->widgetForAction(command), Qt::LeftButton);
         }
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(!control->isShowingFailure());
         QVERIFY(window().viewer()->backend().pageCount() > 1);
         QCOMPARE(control->pageText(), QStringLiteral("1 из %1").arg(window().viewer()->backend().pageCount()));
-        QTest::mouseClick(ui().barCommands->widgetForAction(ui().bbLastPage), Qt::LeftButton);
+        QTest::mouseClick(ui().barCommands->widgetForAction(ui().actionLastPage), Qt::LeftButton);
         QTRY_COMPARE(window().viewer()->backend().currentPage(), window().viewer()->backend().pageCount() - 1);
         QVERIFY2(unasked.seen.isEmpty(), qPrintable(unasked.list()));
     }

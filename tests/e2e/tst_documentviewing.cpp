@@ -3,12 +3,12 @@
 // the toolbar page through it; "Печать" prints it through the print dialog
 // into a PDF file that holds every page.
 
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
 #include "TestMain.h"
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
 
-#include "viewer/SuperPDF.h"
+#include "viewer/DocumentViewer.h"
 #include "viewer/ViewerBackend.h"
 #include "viewer/ViewerControl.h"
 
@@ -32,8 +32,8 @@ class TestDocumentViewing : public QObject
     std::unique_ptr<Start> m_start;
     QTemporaryDir m_output;
 
-    TfrmMain &window() { return m_start->window(); }
-    Ui::TfrmMain &ui() { return m_start->ui(); }
+    MainWindow &window() { return m_start->window(); }
+    Ui::MainWindow &ui() { return m_start->ui(); }
     ViewerBackend &viewer() { return window().viewer()->backend(); }
 
     // The viewer shows the current row's document from the PDF folder beside
@@ -49,13 +49,13 @@ class TestDocumentViewing : public QObject
         QCOMPARE(control->parentWidget(), ui().ListView1);
         // Below the list, and not squeezed to nothing.
         QVERIFY(ui().ListView1->mapTo(&window(), QPoint(0, 0)).y()
-                >= ui().gridList->mapTo(&window(), QPoint(0, ui().gridList->height())).y());
+                >= ui().bookListView->mapTo(&window(), QPoint(0, ui().bookListView->height())).y());
         QVERIFY(control->height() > 100);
         QVERIFY(viewer().pageCount() > 1);
         // From its first page, or where it was left the last time it was shown.
         QCOMPARE(window().viewer()->Control()->pageText(),
                  QStringLiteral("%1 из %2").arg(viewer().currentPage() + 1).arg(viewer().pageCount()));
-        for (QAction *command : {ui().bbPrint, ui().bbFirstPage, ui().bbPrevPage, ui().bbNextPage, ui().bbLastPage})
+        for (QAction *command : {ui().actionPrint, ui().actionFirstPage, ui().actionPreviousPage, ui().actionNextPage, ui().actionLastPage})
             QVERIFY2(command->isEnabled(), qPrintable(command->text()));
     }
 
@@ -69,7 +69,7 @@ class TestDocumentViewing : public QObject
     QMenu *visibleContextMenu()
     {
         for (QMenu *menu : window().findChildren<QMenu *>())
-            if (menu->isVisible() && menu->actions().contains(ui().bbShowDoc) && menu != ui().bbFile)
+            if (menu->isVisible() && menu->actions().contains(ui().actionShowDocument) && menu != ui().menuFile)
                 return menu;
         return nullptr;
     }
@@ -100,14 +100,14 @@ private slots:
     void enterShowsTheDocument()
     {
         QVERIFY(!window().viewer()->Control()->isVisible());
-        QVERIFY(!ui().bbPrint->isEnabled());
-        QVERIFY(tabTo(ui().gridList));
-        QCOMPARE(ui().gridList->currentIndex().row(), 0);
-        QTest::keyClick(ui().gridList, Qt::Key_Return);
+        QVERIFY(!ui().actionPrint->isEnabled());
+        QVERIFY(tabTo(ui().bookListView));
+        QCOMPARE(ui().bookListView->currentIndex().row(), 0);
+        QTest::keyClick(ui().bookListView, Qt::Key_Return);
         showsTheCurrentDocument();
         // The focus stays in the list, as a mail reader's preview pane leaves
         // it; Tab takes it into the page, where the reader's keys work.
-        QCOMPARE(QApplication::focusWidget(), ui().gridList);
+        QCOMPARE(QApplication::focusWidget(), ui().bookListView);
         QWidget *page = viewer().view();
         QVERIFY(tabTo(page, 1));
         QTest::keyClick(page, Qt::Key_End);
@@ -123,21 +123,21 @@ private slots:
     {
         const QString shown = window().loadedFile();
         // Moving in the list shows nothing while automatic showing is off.
-        ui().gridList->setFocus();
-        QTest::keyClick(ui().gridList, Qt::Key_Down);
-        QCOMPARE(ui().gridList->currentIndex().row(), 1);
+        ui().bookListView->setFocus();
+        QTest::keyClick(ui().bookListView, Qt::Key_Down);
+        QCOMPARE(ui().bookListView->currentIndex().row(), 1);
         QCoreApplication::processEvents();
         QCOMPARE(window().loadedFile(), shown);
 
-        const QModelIndex third = ui().gridList->model()->index(2, BookListModel::TitleColumn);
-        ui().gridList->scrollTo(third); // as the user scrolls it into sight
-        const QPoint where = ui().gridList->visualRect(third).center();
-        QVERIFY(ui().gridList->viewport()->rect().contains(where));
+        const QModelIndex third = ui().bookListView->model()->index(2, BookListModel::TitleColumn);
+        ui().bookListView->scrollTo(third); // as the user scrolls it into sight
+        const QPoint where = ui().bookListView->visualRect(third).center();
+        QVERIFY(ui().bookListView->viewport()->rect().contains(where));
         // What a widget receives of a double click: press, release, double click, release.
-        QTest::mouseClick(ui().gridList->viewport(), Qt::LeftButton, {}, where);
-        QTest::mouseDClick(ui().gridList->viewport(), Qt::LeftButton, {}, where);
-        QTest::mouseRelease(ui().gridList->viewport(), Qt::LeftButton, {}, where);
-        QCOMPARE(ui().gridList->currentIndex().row(), 2);
+        QTest::mouseClick(ui().bookListView->viewport(), Qt::LeftButton, {}, where);
+        QTest::mouseDClick(ui().bookListView->viewport(), Qt::LeftButton, {}, where);
+        QTest::mouseRelease(ui().bookListView->viewport(), Qt::LeftButton, {}, where);
+        QCOMPARE(ui().bookListView->currentIndex().row(), 2);
         QVERIFY(window().loadedFile() != shown);
         showsTheCurrentDocument();
     }
@@ -146,65 +146,65 @@ private slots:
     // request, which is served once the program is back in its event loop.
     void contextMenuAndShortcutShowTheDocument()
     {
-        ui().gridList->scrollToTop();
-        const QModelIndex first = ui().gridList->model()->index(0, BookListModel::TitleColumn);
-        const QPoint where = ui().gridList->visualRect(first).center();
-        QTest::mouseClick(ui().gridList->viewport(), Qt::RightButton, {}, where);
+        ui().bookListView->scrollToTop();
+        const QModelIndex first = ui().bookListView->model()->index(0, BookListModel::TitleColumn);
+        const QPoint where = ui().bookListView->visualRect(first).center();
+        QTest::mouseClick(ui().bookListView->viewport(), Qt::RightButton, {}, where);
         QMenu *context = nullptr;
         QTRY_VERIFY((context = visibleContextMenu()));
         QList<QAction *> commands = context->actions();
         commands.removeIf([](const QAction *action) { return action->isSeparator(); });
-        QCOMPARE(commands, (QList<QAction *>{ui().bbShowDoc, ui().bbNewWindow, ui().bbFavourite}));
-        QVERIFY(context->geometry().contains(ui().gridList->viewport()->mapToGlobal(where) + QPoint(1, 1)));
-        QCOMPARE(ui().gridList->currentIndex().row(), 0);
-        QTest::mouseClick(context, Qt::LeftButton, {}, context->actionGeometry(ui().bbShowDoc).center());
+        QCOMPARE(commands, (QList<QAction *>{ui().actionShowDocument, ui().actionNewWindow, ui().actionFavourite}));
+        QVERIFY(context->geometry().contains(ui().bookListView->viewport()->mapToGlobal(where) + QPoint(1, 1)));
+        QCOMPARE(ui().bookListView->currentIndex().row(), 0);
+        QTest::mouseClick(context, Qt::LeftButton, {}, context->actionGeometry(ui().actionShowDocument).center());
         QTRY_COMPARE(window().loadedFile(), PathSettings::programFolder() + QStringLiteral("PDF/")
                                                 + pdfFileOf(currentBook(window())));
         showsTheCurrentDocument();
 
         QVERIFY(activateAfterPopup(window()));
-        ui().gridList->setFocus();
-        QTest::keyClick(ui().gridList, Qt::Key_Down);
-        QTest::keyClick(ui().gridList, Qt::Key_O, Qt::ControlModifier);
+        ui().bookListView->setFocus();
+        QTest::keyClick(ui().bookListView, Qt::Key_Down);
+        QTest::keyClick(ui().bookListView, Qt::Key_O, Qt::ControlModifier);
         QTRY_COMPARE(window().loadedFile(), PathSettings::programFolder() + QStringLiteral("PDF/")
                                                 + pdfFileOf(currentBook(window())));
         showsTheCurrentDocument();
         // Still in the list: Down goes on to the next row.
-        QCOMPARE(QApplication::focusWidget(), ui().gridList);
-        const int row = ui().gridList->currentIndex().row();
-        QTest::keyClick(ui().gridList, Qt::Key_Down);
-        QCOMPARE(ui().gridList->currentIndex().row(), row + 1);
+        QCOMPARE(QApplication::focusWidget(), ui().bookListView);
+        const int row = ui().bookListView->currentIndex().row();
+        QTest::keyClick(ui().bookListView, Qt::Key_Down);
+        QCOMPARE(ui().bookListView->currentIndex().row(), row + 1);
     }
 
     void pagesThroughTheDocumentMenu()
     {
-        const QList<QAction *> items{ui().bbFirstPage, ui().bbPrevPage, ui().bbNextPage, ui().bbLastPage};
-        QCOMPARE(ui().bbDoc->actions(), items);
+        const QList<QAction *> items{ui().actionFirstPage, ui().actionPreviousPage, ui().actionNextPage, ui().actionLastPage};
+        QCOMPARE(ui().menuDocument->actions(), items);
         const int last = viewer().pageCount() - 1;
-        QVERIFY(clickMenuItem(window(), ui().bbDoc, ui().bbLastPage));
+        QVERIFY(clickMenuItem(window(), ui().menuDocument, ui().actionLastPage));
         isOnPage(last);
-        QVERIFY(clickMenuItem(window(), ui().bbDoc, ui().bbPrevPage));
+        QVERIFY(clickMenuItem(window(), ui().menuDocument, ui().actionPreviousPage));
         isOnPage(last - 1);
-        QVERIFY(clickMenuItem(window(), ui().bbDoc, ui().bbFirstPage));
+        QVERIFY(clickMenuItem(window(), ui().menuDocument, ui().actionFirstPage));
         isOnPage(0);
-        QVERIFY(clickMenuItem(window(), ui().bbDoc, ui().bbNextPage));
+        QVERIFY(clickMenuItem(window(), ui().menuDocument, ui().actionNextPage));
         isOnPage(1);
     }
 
     void pagesThroughTheToolbar()
     {
         const int last = viewer().pageCount() - 1;
-        clickToolButton(ui().bbFirstPage);
+        clickToolButton(ui().actionFirstPage);
         isOnPage(0);
-        clickToolButton(ui().bbPrevPage); // there is no page before the first
+        clickToolButton(ui().actionPreviousPage); // there is no page before the first
         isOnPage(0);
-        clickToolButton(ui().bbLastPage);
+        clickToolButton(ui().actionLastPage);
         isOnPage(last);
-        clickToolButton(ui().bbNextPage); // nor one after the last
+        clickToolButton(ui().actionNextPage); // nor one after the last
         isOnPage(last);
-        clickToolButton(ui().bbPrevPage);
+        clickToolButton(ui().actionPreviousPage);
         isOnPage(last - 1);
-        clickToolButton(ui().bbNextPage);
+        clickToolButton(ui().actionNextPage);
         isOnPage(last);
     }
 
@@ -228,7 +228,7 @@ private slots:
                 name->setText(output);
             dialog->accept();
         });
-        clickToolButton(ui().bbPrint);
+        clickToolButton(ui().actionPrint);
         QVERIFY(answered);
         QCOMPARE(title, QStringLiteral("Печать"));
         QVERIFY(QFileInfo::exists(output));
@@ -242,7 +242,7 @@ private slots:
     // row is current, and Enter shows the document that row shows.
     void aSortedListShowsTheRowSeen()
     {
-        QHeaderView *header = ui().gridList->header();
+        QHeaderView *header = ui().bookListView->header();
         const QPoint onYear(header->sectionViewportPosition(BookListModel::YearColumn) + 6, header->height() / 2);
         for (int clicks = 0; clicks < 2; ++clicks) {
             if (header->sortIndicatorSection() == BookListModel::YearColumn
@@ -252,17 +252,17 @@ private slots:
         }
         QCOMPARE(header->sortIndicatorSection(), int(BookListModel::YearColumn));
         QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
-        QCOMPARE(ui().gridList->currentIndex().row(), 0);
+        QCOMPARE(ui().bookListView->currentIndex().row(), 0);
 
-        const QAbstractItemModel *rows = ui().gridList->model();
+        const QAbstractItemModel *rows = ui().bookListView->model();
         int latest = 0;
         for (int row = 0; row < rows->rowCount(); ++row)
             latest = qMax(latest, rows->index(row, BookListModel::YearColumn).data().toInt());
         QCOMPARE(rows->index(0, BookListModel::YearColumn).data().toInt(), latest);
 
         const QString before = window().loadedFile();
-        ui().gridList->setFocus();
-        QTest::keyClick(ui().gridList, Qt::Key_Return);
+        ui().bookListView->setFocus();
+        QTest::keyClick(ui().bookListView, Qt::Key_Return);
         QVERIFY(window().loadedFile() != before);
         showsTheCurrentDocument();
     }

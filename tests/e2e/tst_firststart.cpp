@@ -4,7 +4,8 @@
 // documents the demo holds for it; switching back finds each panel as it was
 // left.
 
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
+#include "BookQueryText.h"
 #include "TestMain.h"
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
@@ -25,7 +26,7 @@ class TestFirstStart : public QObject
     std::unique_ptr<ScopedSettings> m_settings;
     std::unique_ptr<Start> m_start;
 
-    TfrmMain &window() { return m_start->window(); }
+    MainWindow &window() { return m_start->window(); }
 
     // The book list holds the documents of the list panel's current row.
     void findsTheRowsDocuments(Demo::SearchType type, const QAbstractItemView *list)
@@ -40,7 +41,7 @@ class TestFirstStart : public QObject
     int visiblePanels()
     {
         int visible = 0;
-        for (int index = 0; index < TfrmMain::SearchTypeCount; ++index)
+        for (int index = 0; index < MainWindow::SearchTypeCount; ++index)
             if (window().searchPanel(index) && window().searchPanel(index)->isVisible())
                 ++visible;
         return visible;
@@ -70,11 +71,11 @@ private slots:
         QVERIFY(window().isMaximized());
         QCOMPARE(window().searchTypeSelector()->currentIndex(), -1);
         QVERIFY(window().searchTypeSelector()->currentText().isEmpty());
-        for (int index = 0; index < TfrmMain::SearchTypeCount; ++index)
+        for (int index = 0; index < MainWindow::SearchTypeCount; ++index)
             QVERIFY(!window().searchPanel(index));
-        QCOMPARE(window().ui()->gridList->model()->rowCount(), 0);
+        QCOMPARE(window().ui()->bookListView->model()->rowCount(), 0);
         QVERIFY(window().statusText()->text().isEmpty());
-        QVERIFY(!m_start->ui().bbShowDoc->isEnabled());
+        QVERIFY(!m_start->ui().actionShowDocument->isEnabled());
     }
 
     void listPanelsFindByKeyboard_data()
@@ -106,7 +107,7 @@ private slots:
         QVERIFY(tabTo(list));
         QCOMPARE(list->currentIndex().row(), 0);
         findsTheRowsDocuments(Demo::SearchType(type), list);
-        QVERIFY(m_start->ui().bbShowDoc->isEnabled());
+        QVERIFY(m_start->ui().actionShowDocument->isEnabled());
 
         QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(list->currentIndex().row(), 1);
@@ -147,14 +148,14 @@ private slots:
     // Each panel comes back as it was left; coming back runs no search.
     void switchingBackKeepsEachPanelAsLeft()
     {
-        const QString lastSql = window().lastSql();
+        const BookQuery lastQuery = window().lastQuery();
         QWidget *years = chooseSearchType(window(), Years);
         QVERIFY(years);
         QCOMPARE(years->findChild<QAbstractItemView *>()->currentIndex().row(), 1);
         QWidget *titles = chooseSearchType(window(), Titles);
         QVERIFY(titles);
-        QCOMPARE(titles->findChild<QLineEdit *>(QStringLiteral("editName"))->text(), QStringLiteral("ГИГИЕНИЧЕСКИЕ"));
-        QCOMPARE(window().lastSql(), lastSql);
+        QCOMPARE(titles->findChild<QLineEdit *>(QStringLiteral("patternEdit"))->text(), QStringLiteral("ГИГИЕНИЧЕСКИЕ"));
+        QCOMPARE(window().lastQuery(), lastQuery);
         QCOMPARE(visiblePanels(), 1);
     }
 };

@@ -3,14 +3,14 @@
 // обновления" asks a real HTTP server on this machine and tells both
 // outcomes, the download page offered only for another version.
 
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
 #include "TestMain.h"
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
 
-#include "support/AboutUnit.h"
+#include "support/AboutDialog.h"
 #include "support/OpenedLinks.h"
-#include "support/UpgradeUnit.h"
+#include "support/UpdateDialog.h"
 
 #include <QPushButton>
 #include <QTcpServer>
@@ -73,8 +73,8 @@ class TestHelpMenu : public QObject
     std::unique_ptr<ScopedSettings> m_settings;
     std::unique_ptr<Start> m_start;
 
-    TfrmMain &window() { return m_start->window(); }
-    Ui::TfrmMain &ui() { return m_start->ui(); }
+    MainWindow &window() { return m_start->window(); }
+    Ui::MainWindow &ui() { return m_start->ui(); }
 
 private slots:
     void initTestCase()
@@ -96,7 +96,7 @@ private slots:
         QString version;
         bool closedByClick = false;
         answerNextModal([&](QWidget *modal) {
-            auto *box = qobject_cast<TfrmAbout *>(modal);
+            auto *box = qobject_cast<AboutDialog *>(modal);
             if (!box) {
                 modal->close();
                 return;
@@ -109,7 +109,7 @@ private slots:
             if (!closedByClick)
                 box->reject();
         });
-        QVERIFY(clickMenuItem(window(), ui().bbHelp, ui().bbAbout));
+        QVERIFY(clickMenuItem(window(), ui().menuHelp, ui().actionAbout));
         QVERIFY2(description.endsWith(QStringLiteral(" в 1995–2008 гг.")), qPrintable(description));
         QCOMPARE(version, QStringLiteral("Версия 1.1.0.6"));
         QVERIFY(closedByClick);
@@ -121,8 +121,8 @@ private slots:
         QTest::addColumn<QByteArray>("published");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("the same version") << QByteArray("1.1.0.6") << TfrmCheckUpgrade::LatestVersionText << false;
-        QTest::newRow("a new version") << QByteArray("1.1.0.7") << TfrmCheckUpgrade::NewVersionText << true;
+        QTest::newRow("the same version") << QByteArray("1.1.0.6") << UpdateDialog::LatestVersionText << false;
+        QTest::newRow("a new version") << QByteArray("1.1.0.7") << UpdateDialog::NewVersionText << true;
     }
 
     // The user reads the outcome, then closes the dialog, or goes to the
@@ -139,24 +139,24 @@ private slots:
         bool loadEnabled = false;
         bool closed = false;
         answerNextModal([&](QWidget *modal) {
-            auto *dialog = qobject_cast<TfrmCheckUpgrade *>(modal);
+            auto *dialog = qobject_cast<UpdateDialog *>(modal);
             if (!dialog) {
                 modal->close();
                 return;
             }
-            auto *label = dialog->findChild<QLabel *>(QStringLiteral("cxLabel1"));
-            if (!QTest::qWaitFor([label] { return label->text() != TfrmCheckUpgrade::CheckingText; }, 15000)) {
+            auto *label = dialog->findChild<QLabel *>(QStringLiteral("siteLink"));
+            if (!QTest::qWaitFor([label] { return label->text() != UpdateDialog::CheckingText; }, 15000)) {
                 dialog->reject();
                 return;
             }
             outcome = label->text();
-            auto *load = dialog->findChild<QPushButton *>(QStringLiteral("btnLoad"));
+            auto *load = dialog->findChild<QPushButton *>(QStringLiteral("loadButton"));
             loadEnabled = load->isEnabled();
-            QTest::mouseClick(loadEnabled ? load : dialog->findChild<QPushButton *>(QStringLiteral("btnCancel")),
+            QTest::mouseClick(loadEnabled ? load : dialog->findChild<QPushButton *>(QStringLiteral("cancelButton")),
                               Qt::LeftButton);
             closed = !dialog->isVisible();
         });
-        QVERIFY(clickMenuItem(window(), ui().bbHelp, ui().bbUpgrade));
+        QVERIFY(clickMenuItem(window(), ui().menuHelp, ui().actionCheckUpdate));
         QCOMPARE(outcome, text);
         QCOMPARE(loadEnabled, offered);
         QVERIFY(closed);

@@ -4,16 +4,16 @@
 // asking. Or the user names the new folder beforehand, in "Размещение
 // файлов".
 
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
 #include "TestMain.h"
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
 
 #include "base/SettingsStore.h"
 #include "viewer/ButtonEdit.h"
-#include "viewer/FileLocUnit.h"
-#include "viewer/PDFLocUnit.h"
-#include "viewer/SuperPDF.h"
+#include "viewer/FileLocationDialog.h"
+#include "viewer/MissingFileDialog.h"
+#include "viewer/DocumentViewer.h"
 #include "viewer/ViewerBackend.h"
 #include "viewer/ViewerControl.h"
 
@@ -31,17 +31,17 @@ class TestMovedPdfFolder : public QObject
     Q_OBJECT
 
     // Finds the documents of a word and makes the given row of the book list current.
-    static bool goToRow(TfrmMain &window, int row)
+    static bool goToRow(MainWindow &window, int row)
     {
-        if (!searchFor(window, Titles, QStringLiteral("гигиен")) || !tabTo(window.ui()->gridList))
+        if (!searchFor(window, Titles, QStringLiteral("гигиен")) || !tabTo(window.ui()->bookListView))
             return false;
-        while (window.ui()->gridList->currentIndex().row() < row) {
-            const int before = window.ui()->gridList->currentIndex().row();
-            QTest::keyClick(window.ui()->gridList, Qt::Key_Down);
-            if (window.ui()->gridList->currentIndex().row() == before)
+        while (window.ui()->bookListView->currentIndex().row() < row) {
+            const int before = window.ui()->bookListView->currentIndex().row();
+            QTest::keyClick(window.ui()->bookListView, Qt::Key_Down);
+            if (window.ui()->bookListView->currentIndex().row() == before)
                 return false;
         }
-        return window.ui()->gridList->currentIndex().row() == row;
+        return window.ui()->bookListView->currentIndex().row() == row;
     }
 
     // Selects the text of a folder box and types another in its place.
@@ -70,29 +70,29 @@ private slots:
             Start first;
             QVERIFY(first.shown);
             QVERIFY(goToRow(first.window(), 0));
-            QTest::keyClick(first.ui().gridList, Qt::Key_Return);
+            QTest::keyClick(first.ui().bookListView, Qt::Key_Return);
             QCOMPARE(first.window().loadedFile(), before + QLatin1Char('/') + pdfFileOf(currentBook(first.window())));
             QVERIFY2(unasked->seen.isEmpty(), qPrintable(unasked->list()));
             unasked.reset();
 
             QVERIFY(QDir().rename(before, after));
-            first.ui().gridList->setFocus();
-            QTest::keyClick(first.ui().gridList, Qt::Key_Down);
+            first.ui().bookListView->setFocus();
+            QTest::keyClick(first.ui().bookListView, Qt::Key_Down);
             movedFile = pdfFileOf(currentBook(first.window()));
             QString message;
             bool answered = false;
             answerNextModal([&](QWidget *modal) {
-                auto *dialog = qobject_cast<TfrmPDFLoc *>(modal);
+                auto *dialog = qobject_cast<MissingFileDialog *>(modal);
                 if (!dialog) {
                     modal->close();
                     return;
                 }
                 answered = true;
-                message = dialog->findChild<QLabel *>(QStringLiteral("lblMsg"))->text();
-                retype(dialog, QStringLiteral("editPDFPath"), after);
-                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+                message = dialog->findChild<QLabel *>(QStringLiteral("messageLabel"))->text();
+                retype(dialog, QStringLiteral("pdfFolderEdit"), after);
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
             });
-            QTest::keyClick(first.ui().gridList, Qt::Key_Return);
+            QTest::keyClick(first.ui().bookListView, Qt::Key_Return);
             QVERIFY(answered);
             QVERIFY2(message.contains(QDir::toNativeSeparators(before + QLatin1Char('/') + movedFile)), qPrintable(message));
             QCOMPARE(first.window().loadedFile(), after + QLatin1Char('/') + movedFile);
@@ -100,8 +100,8 @@ private slots:
             QVERIFY(documentOpened(first.window()));
             QVERIFY(!first.window().viewer()->Control()->isShowingFailure());
             QVERIFY(first.window().viewer()->backend().pageCount() > 1);
-            QVERIFY(first.ui().bbLastPage->isEnabled());
-            first.ui().bbExit->trigger();
+            QVERIFY(first.ui().actionLastPage->isEnabled());
+            first.ui().actionExit->trigger();
             QVERIFY(!first.window().isVisible());
         }
         QCOMPARE(SettingsStore::stored(Settings::PDFPath).value_or(QString()),
@@ -112,7 +112,7 @@ private slots:
         QVERIFY(second.shown);
         QCOMPARE(PathSettings::current().pdfFolder, after + QDir::separator());
         QVERIFY(goToRow(second.window(), 1));
-        QTest::keyClick(second.ui().gridList, Qt::Key_Return);
+        QTest::keyClick(second.ui().bookListView, Qt::Key_Return);
         QCOMPARE(second.window().loadedFile(), after + QLatin1Char('/') + movedFile);
         QVERIFY(second.window().viewer()->Control()->isVisible());
         QVERIFY(documentOpened(second.window()));
@@ -136,21 +136,21 @@ private slots:
         QString shownFolder;
         QStringList messages;
         answerNextModal([&](QWidget *modal) {
-            auto *dialog = qobject_cast<TfrmSettings *>(modal);
+            auto *dialog = qobject_cast<FileLocationDialog *>(modal);
             if (!dialog) {
                 modal->close();
                 return;
             }
-            shownCatalogue = dialog->findChild<ButtonEdit *>(QStringLiteral("editDBFile"))->text();
-            shownFolder = dialog->findChild<ButtonEdit *>(QStringLiteral("editPDFPath"))->text();
-            retype(dialog, QStringLiteral("editPDFPath"), after);
+            shownCatalogue = dialog->findChild<ButtonEdit *>(QStringLiteral("databaseFileEdit"))->text();
+            shownFolder = dialog->findChild<ButtonEdit *>(QStringLiteral("pdfFolderEdit"))->text();
+            retype(dialog, QStringLiteral("pdfFolderEdit"), after);
             UnaskedDialogs unasked; // an unchanged catalogue file needs no word
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
             messages = unasked.seen;
             if (dialog->isVisible())
                 dialog->reject();
         });
-        QVERIFY(clickMenuItem(start.window(), start.ui().bbSettings, start.ui().bbFileLocation));
+        QVERIFY(clickMenuItem(start.window(), start.ui().menuSettings, start.ui().actionFileLocation));
         QCOMPARE(shownCatalogue, PathSettings::programFolder() + QStringLiteral("books.mdb"));
         QCOMPARE(shownFolder, before + QLatin1Char('/'));
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QStringLiteral("; "))));
@@ -160,7 +160,7 @@ private slots:
 
         UnaskedDialogs unasked;
         QVERIFY(goToRow(start.window(), 0));
-        QTest::keyClick(start.ui().gridList, Qt::Key_Return);
+        QTest::keyClick(start.ui().bookListView, Qt::Key_Return);
         QCOMPARE(start.window().loadedFile(), after + QLatin1Char('/') + pdfFileOf(currentBook(start.window())));
         QVERIFY(documentOpened(start.window()));
         QVERIFY(start.window().viewer()->backend().pageCount() > 1);

@@ -3,13 +3,13 @@
 // collapsing the splitters; the chosen search type. The options come back
 // working, not only ticked.
 
-#include "ui_MainUnit.h"
+#include "ui_MainWindow.h"
 #include "TestMain.h"
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
 
 #include "app/CollapsibleSplitter.h"
-#include "viewer/SuperPDF.h"
+#include "viewer/DocumentViewer.h"
 
 #include <QSplitterHandle>
 #include <QtTest>
@@ -52,47 +52,47 @@ private slots:
         {
             Start first;
             QVERIFY(first.shown);
-            Ui::TfrmMain &ui = first.ui();
-            QVERIFY(clickMenuItem(first.window(), ui.bbSettings, ui.bbShowAnnot));
-            QVERIFY(clickMenuItem(first.window(), ui.bbSettings, ui.bbShowAuthors));
-            QVERIFY(clickMenuItem(first.window(), ui.bbSettings, ui.bbAutoShow));
-            QVERIFY(!ui.bbShowAnnot->isChecked());
-            QVERIFY(!ui.gridList->showsAnnotations());
-            QVERIFY(ui.bbShowAuthors->isChecked());
-            QVERIFY(ui.bbAutoShow->isChecked());
+            Ui::MainWindow &ui = first.ui();
+            QVERIFY(clickMenuItem(first.window(), ui.menuSettings, ui.actionShowAnnotations));
+            QVERIFY(clickMenuItem(first.window(), ui.menuSettings, ui.actionShowAuthors));
+            QVERIFY(clickMenuItem(first.window(), ui.menuSettings, ui.actionAutoShow));
+            QVERIFY(!ui.actionShowAnnotations->isChecked());
+            QVERIFY(!ui.bookListView->showsAnnotations());
+            QVERIFY(ui.actionShowAuthors->isChecked());
+            QVERIFY(ui.actionAutoShow->isChecked());
 
-            drag(ui.cxSplitter1, 70);
+            drag(ui.searchSplitter, 70);
             searchWidth = ui.pnlPlace->width();
-            QCOMPARE(ui.cxSplitter1->controlledSize(), searchWidth);
+            QCOMPARE(ui.searchSplitter->controlledSize(), searchWidth);
             QVERIFY2(qAbs(searchWidth - (216 + 70)) <= 2, qPrintable(QString::number(searchWidth)));
-            drag(ui.cxSplitter2, -80);
-            listHeight = ui.gridList->height();
-            QCOMPARE(ui.cxSplitter2->controlledSize(), listHeight);
+            drag(ui.listSplitter, -80);
+            listHeight = ui.bookListView->height();
+            QCOMPARE(ui.listSplitter->controlledSize(), listHeight);
             QVERIFY2(qAbs(listHeight - (276 - 80)) <= 2, qPrintable(QString::number(listHeight)));
-            clickHandle(ui.cxSplitter2);
-            QVERIFY(ui.cxSplitter2->isCollapsed());
-            QCOMPARE(ui.gridList->height(), 0);
+            clickHandle(ui.listSplitter);
+            QVERIFY(ui.listSplitter->isCollapsed());
+            QCOMPARE(ui.bookListView->height(), 0);
 
             QVERIFY(chooseSearchType(first.window(), Years));
-            QVERIFY(clickMenuItem(first.window(), ui.bbFile, ui.bbExit));
+            QVERIFY(clickMenuItem(first.window(), ui.menuFile, ui.actionExit));
             QVERIFY(!first.window().isVisible());
         }
 
         Start second;
         QVERIFY(second.shown);
-        Ui::TfrmMain &ui = second.ui();
-        QVERIFY(!ui.bbShowAnnot->isChecked());
-        QVERIFY(!ui.gridList->showsAnnotations());
-        QVERIFY(ui.bbShowAuthors->isChecked());
-        QVERIFY(ui.bbAutoShow->isChecked());
+        Ui::MainWindow &ui = second.ui();
+        QVERIFY(!ui.actionShowAnnotations->isChecked());
+        QVERIFY(!ui.bookListView->showsAnnotations());
+        QVERIFY(ui.actionShowAuthors->isChecked());
+        QVERIFY(ui.actionAutoShow->isChecked());
         QCOMPARE(second.window().searchTypeSelector()->currentIndex(), int(Years));
         QWidget *years = second.window().searchPanel(Years);
         QVERIFY(years && years->isVisible());
-        QVERIFY(!ui.cxSplitter1->isCollapsed());
+        QVERIFY(!ui.searchSplitter->isCollapsed());
         QCOMPARE(ui.pnlPlace->width(), searchWidth);
-        QVERIFY(ui.cxSplitter2->isCollapsed());
-        QCOMPARE(ui.gridList->height(), 0);
-        QCOMPARE(ui.cxSplitter2->controlledSize(), listHeight);
+        QVERIFY(ui.listSplitter->isCollapsed());
+        QCOMPARE(ui.bookListView->height(), 0);
+        QCOMPARE(ui.listSplitter->controlledSize(), listHeight);
 
         // A search opens the collapsed list at its stored height; entering
         // the list shows the current document by itself, and its annotation
@@ -100,19 +100,19 @@ private slots:
         auto *list = years->findChild<QAbstractItemView *>();
         QVERIFY(tabTo(list));
         QTRY_VERIFY(statusCount(second.window()) > 0);
-        QVERIFY(!ui.cxSplitter2->isCollapsed());
-        QCOMPARE(ui.gridList->height(), listHeight);
-        QVERIFY(tabTo(ui.gridList));
+        QVERIFY(!ui.listSplitter->isCollapsed());
+        QCOMPARE(ui.bookListView->height(), listHeight);
+        QVERIFY(tabTo(ui.bookListView));
         const qint64 book = currentBook(second.window());
         QTRY_COMPARE(second.window().loadedFile(), PathSettings::current().pdfFolder + pdfFileOf(book));
         QVERIFY(second.window().viewer()->Control()->isVisible());
         // Shown by itself, the document leaves the focus in the list.
         QVERIFY(documentOpened(second.window()));
-        QCOMPARE(QApplication::focusWidget(), ui.gridList);
+        QCOMPARE(QApplication::focusWidget(), ui.bookListView);
         const QString authors = authorLine(book);
         QVERIFY(!authors.isEmpty());
         const QString annotation =
-            ui.gridList->currentIndex().siblingAtColumn(BookListModel::AnnotationColumn).data().toString();
+            ui.bookListView->currentIndex().siblingAtColumn(BookListModel::AnnotationColumn).data().toString();
         QVERIFY2(annotation.startsWith(authors + QLatin1Char('\r')), qPrintable(annotation));
     }
 
@@ -125,12 +125,12 @@ private slots:
         {
             Start first;
             QVERIFY(first.shown);
-            Ui::TfrmMain &ui = first.ui();
+            Ui::MainWindow &ui = first.ui();
             QVERIFY(chooseSearchType(first.window(), Authors));
-            drag(ui.cxSplitter1, 50);
+            drag(ui.searchSplitter, 50);
             searchWidth = ui.pnlPlace->width();
-            clickHandle(ui.cxSplitter1);
-            QVERIFY(ui.cxSplitter1->isCollapsed());
+            clickHandle(ui.searchSplitter);
+            QVERIFY(ui.searchSplitter->isCollapsed());
             QCOMPARE(ui.pnlPlace->width(), 0);
             QTest::keyClick(&first.window(), Qt::Key_F4, Qt::ControlModifier);
             QVERIFY(!first.window().isVisible());
@@ -138,13 +138,13 @@ private slots:
 
         Start second;
         QVERIFY(second.shown);
-        Ui::TfrmMain &ui = second.ui();
-        QVERIFY(ui.cxSplitter1->isCollapsed());
+        Ui::MainWindow &ui = second.ui();
+        QVERIFY(ui.searchSplitter->isCollapsed());
         QCOMPARE(ui.pnlPlace->width(), 0);
-        QVERIFY(!ui.cxSplitter2->isCollapsed());
-        QCOMPARE(ui.gridList->height(), 276);
-        clickHandle(ui.cxSplitter1);
-        QVERIFY(!ui.cxSplitter1->isCollapsed());
+        QVERIFY(!ui.listSplitter->isCollapsed());
+        QCOMPARE(ui.bookListView->height(), 276);
+        clickHandle(ui.searchSplitter);
+        QVERIFY(!ui.searchSplitter->isCollapsed());
         QCOMPARE(ui.pnlPlace->width(), searchWidth);
         QWidget *authors = second.window().searchPanel(Authors);
         QVERIFY(authors && authors->isVisible());

@@ -63,16 +63,16 @@ struct TextPanelForm
 {
     explicit TextPanelForm(QWidget *panel)
         : lcLayoutItem1(panel->findChild<QLabel *>(QStringLiteral("lcLayoutItem1"))),
-          editName(panel->findChild<QLineEdit *>(QStringLiteral("editName"))),
+          patternEdit(panel->findChild<QLineEdit *>(QStringLiteral("patternEdit"))),
           lcLayoutItem2(panel->findChild<QLabel *>(QStringLiteral("lcLayoutItem2"))),
           Label1(panel->findChild<QLabel *>(QStringLiteral("Label1"))),
-          btnSearch(panel->findChild<QPushButton *>(QStringLiteral("btnSearch")))
+          searchButton(panel->findChild<QPushButton *>(QStringLiteral("searchButton")))
     {
     }
 
     QLabel *lcLayoutItem1;
-    QLineEdit *editName;
+    QLineEdit *patternEdit;
     QLabel *lcLayoutItem2;
     QLabel *Label1;
-    QPushButton *btnSearch;
+    QPushButton *searchButton;
 };

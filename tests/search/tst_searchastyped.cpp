@@ -7,7 +7,7 @@
 #include "PanelWindow.h"
 #include "TestEnvironment.h"
 
-#include "search/NameUnit.h"
+#include "search/TextSearchPanel.h"
 #include "search/SearchHistory.h"
 
 #include <QAbstractItemView>
@@ -26,14 +26,14 @@ namespace {
 
 enum PanelIndex { Name = 5, RegNo = 6 };
 
-QString titleSql(const QString &typed)
+BookQuery titleQuery(const QString &typed)
 {
-    return QStringLiteral("SELECT b.* FROM Book b WHERE b.Title like '%%1%' or b.Annotation Like '%%1%'").arg(typed);
+    return BookQuery::text(QLatin1Char('%') + typed + QLatin1Char('%'), BookQuery::Title | BookQuery::Annotation);
 }
 
-QString regNoSql(const QString &typed)
+BookQuery regNoQuery(const QString &typed)
 {
-    return QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo like '%1'").arg(typed);
+    return BookQuery::regNo(typed);
 }
 
 // Types the text key by key, as a keyboard does; Cyrillic included.
@@ -69,8 +69,8 @@ private slots:
     void historyDropDownSearchesAtOnce();
 
 private:
-    TfrmName *showPanel(int index) { return m_bench->showPanel<TfrmName>(index); }
-    QLineEdit *edit(TfrmName *panel) { return panel->findChild<QLineEdit *>(QStringLiteral("editName")); }
+    TextSearchPanel *showPanel(int index) { return m_bench->showPanel<TextSearchPanel>(index); }
+    QLineEdit *edit(TextSearchPanel *panel) { return panel->findChild<QLineEdit *>(QStringLiteral("patternEdit")); }
 
     std::unique_ptr<ScopedSettings> m_settings;
     std::unique_ptr<PanelWindow> m_bench;
@@ -106,28 +106,28 @@ void TestSearchAsTyped::followsTheTypingAfterAPause_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("sql");
-    QTest::newRow("title") << int(Name) << QStringLiteral("грипп") << titleSql(QStringLiteral("грипп"));
-    QTest::newRow("number") << int(RegNo) << QStringLiteral("96/123") << regNoSql(QStringLiteral("96/123"));
+    QTest::addColumn<BookQuery>("query");
+    QTest::newRow("title") << int(Name) << QStringLiteral("грипп") << titleQuery(QStringLiteral("грипп"));
+    QTest::newRow("number") << int(RegNo) << QStringLiteral("96/123") << regNoQuery(QStringLiteral("96/123"));
 }
 
 void TestSearchAsTyped::followsTheTypingAfterAPause()
 {
     QFETCH(int, index);
     QFETCH(QString, typed);
-    QFETCH(QString, sql);
+    QFETCH(BookQuery, query);
     QLineEdit *box = edit(showPanel(index));
     box->setFocus();
     QElapsedTimer sinceTyped;
     type(box, typed);
     sinceTyped.start();
-    QTest::qWait(TfrmName::TypingPauseMs / 2);
+    QTest::qWait(TextSearchPanel::TypingPauseMs / 2);
     QVERIFY(m_host->handed.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QStringList{sql}, 2000);
-    QVERIFY(sinceTyped.elapsed() >= TfrmName::TypingPauseMs - 20);
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QList<BookQuery>{query}, 2000);
+    QVERIFY(sinceTyped.elapsed() >= TextSearchPanel::TypingPauseMs - 20);
     // One search for the whole word, none for its first letters.
-    QTest::qWait(TfrmName::TypingPauseMs + 100);
-    QCOMPARE(m_host->handed, QStringList{sql});
+    QTest::qWait(TextSearchPanel::TypingPauseMs + 100);
+    QCOMPARE(m_host->handed, QList<BookQuery>{query});
     QCOMPARE(m_host->failures, QStringList{QString()});
 }
 
@@ -136,22 +136,22 @@ void TestSearchAsTyped::newerTextRestartsThePause()
     QLineEdit *box = edit(showPanel(Name));
     box->setFocus();
     type(box, QStringLiteral("грип"));
-    QTest::qWait(TfrmName::TypingPauseMs * 2 / 3);
+    QTest::qWait(TextSearchPanel::TypingPauseMs * 2 / 3);
     type(box, QStringLiteral("п"));
-    QTest::qWait(TfrmName::TypingPauseMs * 2 / 3);
+    QTest::qWait(TextSearchPanel::TypingPauseMs * 2 / 3);
     QVERIFY(m_host->handed.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QStringList{titleSql(QStringLiteral("грипп"))}, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QList<BookQuery>{titleQuery(QStringLiteral("грипп"))}, 2000);
     QCOMPARE(m_host->lastBookIds(), (QList<qint64>{12, 13}));
 }
 
 void TestSearchAsTyped::hiddenPanelSearchesNothingMore()
 {
-    TfrmName *panel = showPanel(Name);
+    TextSearchPanel *panel = showPanel(Name);
     QLineEdit *box = edit(panel);
     box->setFocus();
     type(box, QStringLiteral("грипп"));
     panel->hide(); // another search type chosen at once
-    QTest::qWait(TfrmName::TypingPauseMs + 150);
+    QTest::qWait(TextSearchPanel::TypingPauseMs + 150);
     QVERIFY(m_host->handed.isEmpty());
 }
 
@@ -161,10 +161,10 @@ void TestSearchAsTyped::enterSearchesAtOnce()
     box->setFocus();
     type(box, QStringLiteral("123"));
     QTest::keyClick(box, Qt::Key_Return);
-    QCOMPARE(m_host->handed, QStringList{regNoSql(QStringLiteral("123"))});
+    QCOMPARE(m_host->handed, QList<BookQuery>{regNoQuery(QStringLiteral("123"))});
     QCOMPARE(m_host->lastBookIds(), QList<qint64>{5});
     // The pause started by the typing is over: nothing more is searched.
-    QTest::qWait(TfrmName::TypingPauseMs + 150);
+    QTest::qWait(TextSearchPanel::TypingPauseMs + 150);
     QCOMPARE(m_host->handed.size(), 1);
 }
 
@@ -175,30 +175,30 @@ void TestSearchAsTyped::emptiedBoxWaitsForEnter()
     type(box, QStringLiteral("ж"));
     QTRY_COMPARE_WITH_TIMEOUT(m_host->handed.size(), 1, 2000);
     QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::qWait(TfrmName::TypingPauseMs + 150);
+    QTest::qWait(TextSearchPanel::TypingPauseMs + 150);
     QCOMPARE(m_host->handed.size(), 1);
     QTest::keyClick(box, Qt::Key_Return);
-    QCOMPARE(m_host->handed.constLast(), titleSql(QString()));
+    QCOMPARE(m_host->handed.constLast(), titleQuery(QString()));
 }
 
 void TestSearchAsTyped::badPatternToldWhileTyping()
 {
-    TfrmName *panel = showPanel(Name);
+    TextSearchPanel *panel = showPanel(Name);
     QLineEdit *box = edit(panel);
-    auto *problem = panel->findChild<QLabel *>(QStringLiteral("lblPatternProblem"));
+    auto *problem = panel->findChild<QLabel *>(QStringLiteral("patternProblemLabel"));
     box->setFocus();
     type(box, QStringLiteral("[абв"));
     QTRY_VERIFY_WITH_TIMEOUT(problem->isVisible(), 2000);
     QVERIFY(m_host->handed.isEmpty());
     type(box, QStringLiteral("]"));
     QVERIFY(!problem->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QStringList{titleSql(QStringLiteral("[абв]"))}, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QList<BookQuery>{titleQuery(QStringLiteral("[абв]"))}, 2000);
     QVERIFY(!problem->isVisible());
 }
 
 void TestSearchAsTyped::historyKeepsTheLatestTwenty()
 {
-    TfrmName *panel = showPanel(Name);
+    TextSearchPanel *panel = showPanel(Name);
     QLineEdit *box = edit(panel);
     box->setFocus();
     for (int number = 1; number <= 25; ++number) {
@@ -214,7 +214,7 @@ void TestSearchAsTyped::historyKeepsTheLatestTwenty()
     // A text that followed the typing is kept when the box is left.
     box->clear();
     type(box, QStringLiteral("грипп"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->lastSql, titleSql(QStringLiteral("грипп")), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->lastQuery, titleQuery(QStringLiteral("грипп")), 2000);
     QCOMPARE(panel->history().texts().first(), QStringLiteral("текст 10"));
     m_bench->before->setFocus();
 
@@ -227,13 +227,13 @@ void TestSearchAsTyped::historyKeepsTheLatestTwenty()
     // The next run offers the same texts; the other panel keeps its own.
     m_bench.reset();
     m_bench = std::make_unique<PanelWindow>();
-    QCOMPARE(m_bench->showPanel<TfrmName>(Name)->history().texts(), expected);
-    QCOMPARE(m_bench->showPanel<TfrmName>(RegNo)->history().texts(), QStringList());
+    QCOMPARE(m_bench->showPanel<TextSearchPanel>(Name)->history().texts(), expected);
+    QCOMPARE(m_bench->showPanel<TextSearchPanel>(RegNo)->history().texts(), QStringList());
 }
 
 void TestSearchAsTyped::historyDropDownSearchesAtOnce()
 {
-    TfrmName *panel = showPanel(Name);
+    TextSearchPanel *panel = showPanel(Name);
     QLineEdit *box = edit(panel);
     box->setFocus();
     for (const QString &text : {QStringLiteral("грипп"), QStringLiteral("ВИЧ")}) {
@@ -254,7 +254,7 @@ void TestSearchAsTyped::historyDropDownSearchesAtOnce()
     QTest::keyClick(popup, Qt::Key_Return);
     QCOMPARE(box->text(), QStringLiteral("грипп"));
     // Searched as soon as the drop-down has closed, with no pause.
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QStringList{titleSql(QStringLiteral("грипп"))}, TfrmName::TypingPauseMs / 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QList<BookQuery>{titleQuery(QStringLiteral("грипп"))}, TextSearchPanel::TypingPauseMs / 2);
     QCOMPARE(box->text(), QStringLiteral("грипп"));
     QCOMPARE(panel->history().texts().first(), QStringLiteral("грипп"));
 

@@ -7,7 +7,7 @@
 
 #include "search/ListPanel.h"
 #include "search/ListPanelView.h"
-#include "search/NameUnit.h"
+#include "search/TextSearchPanel.h"
 #include "search/SearchPanelFactory.h"
 
 #include <QAccessible>
@@ -38,7 +38,7 @@ private slots:
     void switchingKeepsPlaceAndText();
 
 private:
-    // ShowSearchPanel as the main window does it: the one panel visible.
+    // showSearchPanel as the main window does it: the one panel visible.
     void showOnly(int index);
 
     std::unique_ptr<ScopedSettings> m_settings;
@@ -78,15 +78,15 @@ void TestSearchPanelFactory::panelOfIndex_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("className");
-    QTest::newRow("0") << 0 << QStringLiteral("TfrmRubr");
-    QTest::newRow("1") << 1 << QStringLiteral("TfrmAuthors");
-    QTest::newRow("2") << 2 << QStringLiteral("TfrmInst");
-    QTest::newRow("3") << 3 << QStringLiteral("TfrmYear");
-    QTest::newRow("4") << 4 << QStringLiteral("TfrmType");
-    QTest::newRow("5") << 5 << QStringLiteral("TfrmName");
-    QTest::newRow("6") << 6 << QStringLiteral("TfrmRegNo");
-    QTest::newRow("7") << 7 << QStringLiteral("TfrmFavourites");
-    QTest::newRow("full text") << searchTypeNumber(SearchType::FullText) << QStringLiteral("TfrmFullText");
+    QTest::newRow("0") << 0 << QStringLiteral("RubricPanel");
+    QTest::newRow("1") << 1 << QStringLiteral("AuthorPanel");
+    QTest::newRow("2") << 2 << QStringLiteral("InstitutionPanel");
+    QTest::newRow("3") << 3 << QStringLiteral("YearPanel");
+    QTest::newRow("4") << 4 << QStringLiteral("TypePanel");
+    QTest::newRow("5") << 5 << QStringLiteral("TextSearchPanel");
+    QTest::newRow("6") << 6 << QStringLiteral("RegNoPanel");
+    QTest::newRow("7") << 7 << QStringLiteral("FavouritesPanel");
+    QTest::newRow("full text") << searchTypeNumber(SearchType::FullText) << QStringLiteral("FullTextPanel");
 }
 
 void TestSearchPanelFactory::panelOfIndex()
@@ -100,7 +100,7 @@ void TestSearchPanelFactory::panelOfIndex()
     QVERIFY(panel->isHidden()); // shown only when the host shows it
     QCOMPARE(panel->font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     QVERIFY(QFontMetrics(panel->font()).inFontUcs4(U'Ж'));
-    QCOMPARE(qobject_cast<TfrmName *>(panel) != nullptr, index == 5 || index == 6); // TfrmRegNo derives from TfrmName
+    QCOMPARE(qobject_cast<TextSearchPanel *>(panel) != nullptr, index == 5 || index == 6); // RegNoPanel derives from TextSearchPanel
     QCOMPARE(qobject_cast<ListPanel *>(panel) != nullptr, index < 5);
     // Creating a panel searches nothing.
     QVERIFY(m_host->handed.isEmpty());
@@ -155,8 +155,8 @@ void TestSearchPanelFactory::switchingKeepsPlaceAndText()
     auto *authors = qobject_cast<ListPanel *>(m_panels[1]);
     authors->grid()->setCurrentIndex(authors->grid()->model()->index(7, 0));
     showOnly(5);
-    auto *title = qobject_cast<TfrmName *>(m_panels[5]);
-    TextPanelForm(title).editName->setText(QStringLiteral("грипп"));
+    auto *title = qobject_cast<TextSearchPanel *>(m_panels[5]);
+    TextPanelForm(title).patternEdit->setText(QStringLiteral("грипп"));
     showOnly(3);
     auto *years = qobject_cast<ListPanel *>(m_panels[3]);
     years->grid()->setCurrentIndex(years->grid()->model()->index(4, 0));
@@ -168,8 +168,8 @@ void TestSearchPanelFactory::switchingKeepsPlaceAndText()
     QVERIFY(m_host->handed.isEmpty());
     QCOMPARE(authors->grid()->currentIndex().row(), 7);
     QCOMPARE(years->grid()->currentIndex().row(), 4);
-    QCOMPARE(TextPanelForm(title).editName->text(), QStringLiteral("грипп"));
-    QCOMPARE(TextPanelForm(m_panels[6]).editName->text(), QString());
+    QCOMPARE(TextPanelForm(title).patternEdit->text(), QStringLiteral("грипп"));
+    QCOMPARE(TextPanelForm(m_panels[6]).patternEdit->text(), QString());
     for (int index = 0; index < 7; ++index)
         QCOMPARE(m_panels[index]->isVisible(), index == 3);
 }

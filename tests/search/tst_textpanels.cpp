@@ -7,8 +7,8 @@
 
 #include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
-#include "search/NameUnit.h"
-#include "search/RegNoUnit.h"
+#include "search/TextSearchPanel.h"
+#include "search/RegNoPanel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,20 +25,13 @@ namespace {
 
 enum PanelIndex { Name = 5, RegNo = 6 };
 
-const QString TitleSql = QStringLiteral("SELECT b.* FROM Book b WHERE b.Title like %1 or b.Annotation Like %1");
-const QString RegNoSql = QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo like %1");
-
-// The text as an SQL string literal, written out here on its own.
-QString quoted(QString text)
-{
-    return QLatin1Char('\'') + text.replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
-}
-
-QString expectedSql(int index, const QString &typed)
+// The title panel finds the typed text anywhere in the title or the
+// annotation; the number panel matches the whole number.
+BookQuery expectedQuery(int index, const QString &typed)
 {
     if (index == Name)
-        return TitleSql.arg(quoted(QLatin1Char('%') + typed + QLatin1Char('%')));
-    return RegNoSql.arg(quoted(typed));
+        return BookQuery::text(QLatin1Char('%') + typed + QLatin1Char('%'), BookQuery::Title | BookQuery::Annotation);
+    return BookQuery::regNo(typed);
 }
 
 QList<qint64> idsOf(const CatalogueResult &result)
@@ -97,7 +90,7 @@ private slots:
     void refreshAndShowingIgnored();
 
 private:
-    TfrmName *showPanel(int index) { return m_bench->showPanel<TfrmName>(index); }
+    TextSearchPanel *showPanel(int index) { return m_bench->showPanel<TextSearchPanel>(index); }
 
     std::unique_ptr<ScopedSettings> m_settings;
     std::unique_ptr<PanelWindow> m_bench;
@@ -176,11 +169,11 @@ void TestTextPanels::badInput()
     QFETCH(QString, typed);
     QFETCH(QString, searched);
     const TextPanelForm form(showPanel(index));
-    form.editName->setText(typed);
-    QCOMPARE(form.editName->text(), typed);
-    QTest::keyClick(form.editName, Qt::Key_Return);
+    form.patternEdit->setText(typed);
+    QCOMPARE(form.patternEdit->text(), typed);
+    QTest::keyClick(form.patternEdit, Qt::Key_Return);
 
-    QCOMPARE(m_host->handed, QStringList{expectedSql(index, searched)});
+    QCOMPARE(m_host->handed, QList<BookQuery>{expectedQuery(index, searched)});
     QCOMPARE(m_host->failures, QStringList{QString()});
     // The text found exactly what the one comparison with this pattern finds.
     QCOMPARE(idsOf(m_host->lastResult), boundSearch(m_host->catalogue(), index, searched));
@@ -218,9 +211,9 @@ void TestTextPanels::finds()
     QFETCH(QString, typed);
     QFETCH(QList<qint64>, books);
     const TextPanelForm form(showPanel(index));
-    form.editName->setText(typed);
-    QTest::mouseClick(form.btnSearch, Qt::LeftButton);
-    QCOMPARE(m_host->handed, QStringList{expectedSql(index, typed)});
+    form.patternEdit->setText(typed);
+    QTest::mouseClick(form.searchButton, Qt::LeftButton);
+    QCOMPARE(m_host->handed, QList<BookQuery>{expectedQuery(index, typed)});
     QCOMPARE(idsOf(m_host->lastResult), books);
 }
 
@@ -236,25 +229,25 @@ void TestTextPanels::form()
 {
     QFETCH(int, index);
     QFETCH(QString, prompt);
-    TfrmName *panel = showPanel(index);
+    TextSearchPanel *panel = showPanel(index);
     const TextPanelForm ui(panel);
     QCOMPARE(ui.lcLayoutItem1->text(), prompt);
-    QCOMPARE(ui.editName->accessibleName(), prompt);
+    QCOMPARE(ui.patternEdit->accessibleName(), prompt);
     QCOMPARE(ui.lcLayoutItem2->text(), QStringLiteral("* Примечание"));
     QCOMPARE(ui.Label1->text(),
              QStringLiteral("Вы можете использовать при поиске подстановочные символы. Символ % заменяет любое "
                             "количество (в т.ч. и 0) любых символов. Символ _ заменяет 1 любой символ."));
-    QCOMPARE(ui.btnSearch->text(), QStringLiteral("Поиск"));
-    QVERIFY(ui.btnSearch->isDefault());
+    QCOMPARE(ui.searchButton->text(), QStringLiteral("Поиск"));
+    QVERIFY(ui.searchButton->isDefault());
     // The prompt and the note wrap within the panel's width.
     QVERIFY(ui.lcLayoutItem1->geometry().right() < panel->width());
     QVERIFY(ui.Label1->height() > 2 * ui.Label1->fontMetrics().height());
     // The text box is the panel's first focus, the button the next.
     m_bench->window.setFocus();
     panel->setFocus(Qt::TabFocusReason);
-    QVERIFY(ui.editName->hasFocus());
-    QTest::keyClick(ui.editName, Qt::Key_Tab);
-    QVERIFY(ui.btnSearch->hasFocus());
+    QVERIFY(ui.patternEdit->hasFocus());
+    QTest::keyClick(ui.patternEdit, Qt::Key_Tab);
+    QVERIFY(ui.searchButton->hasFocus());
     QVERIFY(m_host->handed.isEmpty());
 }
 
@@ -266,18 +259,18 @@ void TestTextPanels::enterAndButton_data()
 void TestTextPanels::enterAndButton()
 {
     QFETCH(int, index);
-    TfrmName *panel = showPanel(index);
+    TextSearchPanel *panel = showPanel(index);
     const TextPanelForm ui(panel);
-    ui.editName->setFocus();
-    QTest::keyClicks(ui.editName, QStringLiteral("96/123"));
+    ui.patternEdit->setFocus();
+    QTest::keyClicks(ui.patternEdit, QStringLiteral("96/123"));
     QVERIFY(m_host->handed.isEmpty()); // typing searches nothing
-    QTest::keyClick(ui.editName, Qt::Key_Enter);
-    QCOMPARE(m_host->handed, QStringList{expectedSql(index, QStringLiteral("96/123"))});
-    QTest::keyClick(ui.editName, Qt::Key_Tab);
-    QTest::keyClick(ui.btnSearch, Qt::Key_Return);
-    QTest::keyClick(ui.btnSearch, Qt::Key_Space);
+    QTest::keyClick(ui.patternEdit, Qt::Key_Enter);
+    QCOMPARE(m_host->handed, QList<BookQuery>{expectedQuery(index, QStringLiteral("96/123"))});
+    QTest::keyClick(ui.patternEdit, Qt::Key_Tab);
+    QTest::keyClick(ui.searchButton, Qt::Key_Return);
+    QTest::keyClick(ui.searchButton, Qt::Key_Space);
     QCOMPARE(m_host->handed.size(), 3);
-    QCOMPARE(m_host->handed.constLast(), expectedSql(index, QStringLiteral("96/123")));
+    QCOMPARE(m_host->handed.constLast(), expectedQuery(index, QStringLiteral("96/123")));
 }
 
 void TestTextPanels::rejectedPattern_data()
@@ -302,30 +295,30 @@ void TestTextPanels::rejectedPattern()
     QFETCH(int, index);
     QFETCH(QString, typed);
     QFETCH(QString, message);
-    TfrmName *panel = showPanel(index);
+    TextSearchPanel *panel = showPanel(index);
     const TextPanelForm form(panel);
-    auto *problem = panel->findChild<QLabel *>(QStringLiteral("lblPatternProblem"));
+    auto *problem = panel->findChild<QLabel *>(QStringLiteral("patternProblemLabel"));
     QVERIFY(problem);
     QVERIFY(!problem->isVisible());
-    form.editName->setText(QStringLiteral("грипп"));
-    QTest::keyClick(form.editName, Qt::Key_Return);
-    const QString shownSearch = m_host->lastSql;
+    form.patternEdit->setText(QStringLiteral("грипп"));
+    QTest::keyClick(form.patternEdit, Qt::Key_Return);
+    const BookQuery shownSearch = m_host->lastQuery;
 
     // The message stands under the field and the list keeps the last search.
-    form.editName->setText(typed);
-    QTest::keyClick(form.editName, Qt::Key_Return);
+    form.patternEdit->setText(typed);
+    QTest::keyClick(form.patternEdit, Qt::Key_Return);
     QCOMPARE(m_host->handed.size(), 1);
-    QCOMPARE(m_host->lastSql, shownSearch);
+    QCOMPARE(m_host->lastQuery, shownSearch);
     QVERIFY(problem->isVisible());
     QCOMPARE(problem->text(), message);
-    QVERIFY(problem->geometry().top() >= form.editName->geometry().bottom());
+    QVERIFY(problem->geometry().top() >= form.patternEdit->geometry().bottom());
     QVERIFY(problem->geometry().bottom() <= form.Label1->geometry().top());
 
     // A corrected text searches and the message goes.
-    QTest::keyClick(form.editName, Qt::Key_Backspace);
+    QTest::keyClick(form.patternEdit, Qt::Key_Backspace);
     QVERIFY(!problem->isVisible());
-    form.editName->setText(QStringLiteral("[[]"));
-    QTest::keyClick(form.editName, Qt::Key_Return);
+    form.patternEdit->setText(QStringLiteral("[[]"));
+    QTest::keyClick(form.patternEdit, Qt::Key_Return);
     QCOMPARE(m_host->handed.size(), 2);
     QCOMPARE(m_host->failures.constLast(), QString());
     QVERIFY(!problem->isVisible());
@@ -351,54 +344,54 @@ void TestTextPanels::yoMatchesYe()
     setIgnoreYo(ignoreYo);
     const auto restore = qScopeGuard([] { setIgnoreYo(false); });
     const TextPanelForm form(showPanel(Name));
-    form.editName->setText(typed);
-    QTest::keyClick(form.editName, Qt::Key_Return);
+    form.patternEdit->setText(typed);
+    QTest::keyClick(form.patternEdit, Qt::Key_Return);
     QCOMPARE(m_host->failures, QStringList{QString()});
     QCOMPARE(idsOf(m_host->lastResult), books);
 }
 
 void TestTextPanels::equalTextAcrossPanels()
 {
-    TfrmName *title = showPanel(Name);
-    TfrmName *number = showPanel(RegNo);
+    TextSearchPanel *title = showPanel(Name);
+    TextSearchPanel *number = showPanel(RegNo);
     number->hide();
     const TextPanelForm titleForm(title), numberForm(number);
-    titleForm.editName->setText(QStringLiteral("грипп"));
-    QTest::mouseClick(titleForm.btnSearch, Qt::LeftButton);
+    titleForm.patternEdit->setText(QStringLiteral("грипп"));
+    QTest::mouseClick(titleForm.searchButton, Qt::LeftButton);
     // Unchanged text: the same SQL text, which the host does not run again.
-    QTest::mouseClick(titleForm.btnSearch, Qt::LeftButton);
+    QTest::mouseClick(titleForm.searchButton, Qt::LeftButton);
     QCOMPARE(m_host->ran.size(), 1);
     QCOMPARE(m_host->handed.size(), 2);
 
     // A search in the other panel in between: the same text runs again.
     title->hide();
     number->show();
-    QTest::keyClicks(numberForm.editName, QStringLiteral("123"));
-    QTest::mouseClick(numberForm.btnSearch, Qt::LeftButton);
+    QTest::keyClicks(numberForm.patternEdit, QStringLiteral("123"));
+    QTest::mouseClick(numberForm.searchButton, Qt::LeftButton);
     number->hide();
     title->show();
-    QCOMPARE(titleForm.editName->text(), QStringLiteral("грипп")); // kept while hidden
-    QTest::mouseClick(titleForm.btnSearch, Qt::LeftButton);
-    QCOMPARE(m_host->ran, (QStringList{expectedSql(Name, QStringLiteral("грипп")), expectedSql(RegNo, QStringLiteral("123")),
-                                       expectedSql(Name, QStringLiteral("грипп"))}));
+    QCOMPARE(titleForm.patternEdit->text(), QStringLiteral("грипп")); // kept while hidden
+    QTest::mouseClick(titleForm.searchButton, Qt::LeftButton);
+    QCOMPARE(m_host->ran, (QList<BookQuery>{expectedQuery(Name, QStringLiteral("грипп")), expectedQuery(RegNo, QStringLiteral("123")),
+                                       expectedQuery(Name, QStringLiteral("грипп"))}));
     // A changed text runs.
-    QTest::keyClick(titleForm.editName, Qt::Key_A);
-    QTest::mouseClick(titleForm.btnSearch, Qt::LeftButton);
+    QTest::keyClick(titleForm.patternEdit, Qt::Key_A);
+    QTest::mouseClick(titleForm.searchButton, Qt::LeftButton);
     QCOMPARE(m_host->ran.size(), 4);
-    QCOMPARE(numberForm.editName->text(), QStringLiteral("123"));
+    QCOMPARE(numberForm.patternEdit->text(), QStringLiteral("123"));
 }
 
 void TestTextPanels::refreshAndShowingIgnored()
 {
-    TfrmName *panel = showPanel(Name);
+    TextSearchPanel *panel = showPanel(Name);
     const TextPanelForm form(panel);
-    form.editName->setText(QStringLiteral("грипп"));
+    form.patternEdit->setText(QStringLiteral("грипп"));
     panel->hide();
     panel->show();
     QEvent refresh(PrivateMessages::Refresh);
     QCoreApplication::sendEvent(panel, &refresh);
     QVERIFY(m_host->handed.isEmpty());
-    QCOMPARE(form.editName->text(), QStringLiteral("грипп"));
+    QCOMPARE(form.patternEdit->text(), QStringLiteral("грипп"));
 }
 
 FOLIO_TEST_MAIN(TestTextPanels)

@@ -56,7 +56,7 @@ inline void closeBy(QDialog &dialog, CloseWay way)
 {
     switch (way) {
     case CloseWay::Cancel:
-        dialog.findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+        dialog.findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
         break;
     case CloseWay::Esc:
         QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);

@@ -2,7 +2,7 @@
 
 #include "TestEnvironment.h"
 
-#include "viewer/SuperPDF.h"
+#include "viewer/DocumentViewer.h"
 #include "viewer/ViewerControl.h"
 
 #include <QTemporaryDir>
@@ -32,10 +32,10 @@ public:
     QString file(const QString &name) const { return m_dir->filePath(name); }
 
     // A new run of the viewer: the one before ends first, storing its settings.
-    TSuperPDF &show(QSize size)
+    DocumentViewer &show(QSize size)
     {
         m_viewer.reset();
-        m_viewer = std::make_unique<TSuperPDF>(nullptr);
+        m_viewer = std::make_unique<DocumentViewer>(nullptr);
         // Ample for a good test document; a hanging one is given up soon.
         m_viewer->probe().setTimeLimit(std::chrono::milliseconds(3000));
         ViewerControl *control = m_viewer->Control();
@@ -49,5 +49,5 @@ public:
 private:
     ScopedSettings m_settings;
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TSuperPDF> m_viewer;
+    std::unique_ptr<DocumentViewer> m_viewer;
 };

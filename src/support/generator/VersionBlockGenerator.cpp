@@ -1,6 +1,6 @@
 // Writes the C++ source that embeds the program's version resource: a real
 // VS_VERSIONINFO block for the version given on the command line (the
-// project version), placed in the section where TFileInfo looks for it.
+// project version), placed in the section where FileVersionInfo looks for it.
 //
 // usage: folioscope_versionblock <major.minor.release.build> <output.cpp>
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-std::optional<TVersionNumber> parseVersion(const QString &text)
+std::optional<VersionNumber> parseVersion(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char('.'));
     if (parts.isEmpty() || parts.size() > 4)
@@ -31,12 +31,12 @@ std::optional<TVersionNumber> parseVersion(const QString &text)
             return std::nullopt;
         numbers[i] = quint16(number);
     }
-    return TVersionNumber{numbers[0], numbers[1], numbers[2], numbers[3]};
+    return VersionNumber{numbers[0], numbers[1], numbers[2], numbers[3]};
 }
 
-QByteArray programBlock(const TVersionNumber &version)
+QByteArray programBlock(const VersionNumber &version)
 {
-    const QString versionText = VersionText(version);
+    const QString text = versionText(version);
     VersionBlockContent content;
     content.fixed = VersionBlockWriter::fixedFileInfo(version);
     content.stringTables = {{QStringLiteral("%1%2")
@@ -45,12 +45,12 @@ QByteArray programBlock(const TVersionNumber &version)
                                  .toUpper(),
                              {{QStringLiteral("CompanyName"), ProductInfo::CompanyName},
                               {QStringLiteral("FileDescription"), ProductInfo::Description},
-                              {QStringLiteral("FileVersion"), versionText},
+                              {QStringLiteral("FileVersion"), text},
                               {QStringLiteral("InternalName"), ProductInfo::InternalName},
                               {QStringLiteral("LegalCopyright"), ProductInfo::Copyright},
                               {QStringLiteral("OriginalFilename"), ProductInfo::InternalName},
                               {QStringLiteral("ProductName"), ProductInfo::Title},
-                              {QStringLiteral("ProductVersion"), versionText}}}};
+                              {QStringLiteral("ProductVersion"), text}}}};
     content.translations = QList<quint32>{quint32(ProductInfo::CodePage) << 16 | ProductInfo::LanguageId};
     return VersionBlockWriter::write(content);
 }
@@ -77,13 +77,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const std::optional<TVersionNumber> version = args.size() == 3 ? parseVersion(args[1]) : std::nullopt;
+    const std::optional<VersionNumber> version = args.size() == 3 ? parseVersion(args[1]) : std::nullopt;
     if (!version) {
         std::fprintf(stderr, "usage: folioscope_versionblock <major.minor.release.build> <output.cpp>\n");
         return 2;
     }
     QSaveFile output(args[2]);
-    if (!output.open(QIODevice::WriteOnly) || output.write(source(programBlock(*version), VersionText(*version))) < 0
+    if (!output.open(QIODevice::WriteOnly) || output.write(source(programBlock(*version), versionText(*version))) < 0
         || !output.commit()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(args[2]));
         return 1;

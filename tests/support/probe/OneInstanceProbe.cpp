@@ -46,14 +46,14 @@ int main(int argc, char **argv)
     window.setWindowTitle(QStringLiteral("probe"));
     window.resize(200, 100);
 
-    auto *guard = new TOneInstance(&window);
+    auto *guard = new OneInstance(&window);
     guard->setInformUser(args.contains(QStringLiteral("--inform")));
     guard->setTerminate(!args.contains(QStringLiteral("--no-terminate")));
     guard->setRaisePriorInstance(!args.contains(QStringLiteral("--no-raise")));
-    QObject::connect(guard, &TOneInstance::ApplicationExists, [](TOneInstance *) { say(QStringLiteral("exists")); });
+    QObject::connect(guard, &OneInstance::ApplicationExists, [](OneInstance *) { say(QStringLiteral("exists")); });
     if (const qsizetype forward = args.indexOf(QStringLiteral("--forward")); forward > 0 && forward + 1 < args.size())
         guard->setForwardedRequest(args[forward + 1]);
-    QObject::connect(guard, &TOneInstance::requestReceived,
+    QObject::connect(guard, &OneInstance::requestReceived,
                      [](const QString &text) { say(QStringLiteral("received ") + text); });
 
     QTimer boxes;

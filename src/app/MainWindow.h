@@ -1,0 +1,190 @@
+#pragma once
+
+#include "base/Favourites.h"
+#include "booklist/BookListModel.h"
+#include "catalogue/CatalogueConnection.h"
+#include "search/SearchPanelHost.h"
+#include "search/SearchType.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class BookComposer;
+class CatalogueMenu;
+class EmptyListHint;
+class FavouriteMarks;
+class ReferenceExport;
+class MissingFileCheck;
+class FullTextCatalogue;
+class FullTextResult;
+class IndexingStatus;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QShortcut;
+class DocumentViewer;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The main window: search pane on the left, the book list on the upper
+// right, the document viewer below it, menus and the "Команды" toolbar.
+class MainWindow : public QMainWindow, public SearchPanelHost
+{
+    Q_OBJECT
+
+public:
+    static constexpr int SearchTypeCount = int(SearchTypes.size());
+
+    // Creates a search panel of a type; the default makes the real ones.
+    using PanelFactory = std::function<QWidget *(SearchType type, SearchPanelHost &host, QWidget *owner)>;
+    // Creates the document viewer; the default makes the real one.
+    using ViewerFactory = std::function<DocumentViewer *(QWidget *owner)>;
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Start-up after the window's components exist. Returns false when the
+    // program is to end at once (no viewer, or no catalogue file chosen).
+    bool initialize();
+    // A catalogue named on the command line: initialize opens it, with the
+    // folder PDF beside it, instead of the settings' one, and stores neither.
+    void setStartCatalogue(const QString &file) { m_startCatalogue = file; }
+    void loadViewSettings();
+    void saveViewSettings();
+    void finish();
+
+    void showSearchPanel(QWidget *panel);
+    void reconnect();
+    void showDocument();
+
+    // SearchPanelHost
+    CatalogueConnection &catalogue() override { return m_catalogue; }
+    void runBookQuery(const BookQuery &query) override;
+    Favourites &favourites() override { return m_favourites; }
+    FullTextCatalogue &fullText() override { return *m_fullText; }
+    void runRankedBookQuery(const BookQuery &query, std::shared_ptr<FullTextResult> result) override;
+
+    // An empty factory brings back the real one.
+    static void setPanelFactory(PanelFactory factory);
+    static void setViewerFactory(ViewerFactory factory);
+
+    // State that tests and the other parts look at.
+    const BookQuery &lastQuery() const { return m_lastQuery; }
+    QString loadedFile() const { return m_loadedFile; }
+    bool endRequested() const { return m_endRequested; }
+    QWidget *searchPanel(int index) const;
+    QComboBox *searchTypeSelector() const { return m_searchType; }
+    QLabel *statusText() const { return m_statusText; }
+    QProgressBar *progressBar() const { return m_progressBar; }
+    BookListModel &bookList() { return m_books; }
+    IndexingStatus &indexingStatus() const { return *m_indexingStatus; }
+    DocumentViewer *viewer() const { return m_viewer.get(); }
+    Ui::MainWindow *ui() const { return m_ui.get(); }
+    CatalogueMenu &catalogueMenu() const { return *m_catalogueMenu; }
+    EmptyListHint &listHint() const { return *m_listHint; }
+    MissingFileCheck &missingFiles() const { return *m_missingFiles; }
+    FavouriteMarks &favouriteMarks() const { return *m_favouriteMarks; }
+    ReferenceExport &referenceExport() const { return *m_export; }
+    QLabel *missingFilesText() const { return m_missingFilesText; }
+    // Time the loading of book lists has spent serving the message queue.
+    qint64 servingNanoseconds() const { return m_servingNanoseconds; }
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class AfterScrollHandler { None, Progress, Books };
+
+    void setUpCommands();
+    void setUpSelector();
+    void setUpStatusBar();
+    bool openCatalogue();
+    void storeDatabaseFile();
+
+    void onSearchTypeChanged(int index);
+    void onShowDocumentTriggered();
+    void onNewWindowTriggered();
+    void onFavouriteTriggered();
+    void followFavourite();
+    void onShowAnnotationsTriggered();
+    void onShowAuthorsTriggered();
+    void onFileLocationTriggered();
+    void onAboutTriggered();
+    void onCheckUpdateTriggered();
+    void onExitTriggered();
+    void loadDocument(const QString &path, qint64 bookId);
+    void viewerCommand(void (DocumentViewer::*operation)());
+
+    void onBookListDoubleClicked();
+    void onBookListKeyPressed();
+    void onBookListPressed(const QPoint &globalPos);
+    void onBookListEntered();
+    void currentBookChanged();
+
+    void beforeBooksQuery();
+    void booksQueryOpened(const CatalogueResult &result);
+    bool loadBooks(CatalogueResult &result, quint64 token);
+    void loadingFinished(int count, bool stopped);
+    // Runs a query even when it equals the last one; `found` is what a
+    // full-text search found, whose snippets the rows show.
+    void startSearch(const BookQuery &query, std::shared_ptr<FullTextResult> found);
+    void searchFailed(const BookQuery &query);
+    void serveMessageQueue();
+    void detachBookList();
+
+    std::unique_ptr<Ui::MainWindow> m_ui;
+    CatalogueConnection m_catalogue;
+    BookListModel m_books;
+    std::unique_ptr<BookComposer> m_composer;
+    std::unique_ptr<DocumentViewer> m_viewer;
+
+    QComboBox *m_searchType = nullptr;
+    QLabel *m_statusText = nullptr;
+    QLabel *m_missingFilesText = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QMenu *m_listMenu = nullptr;
+    QShortcut *m_stopLoading = nullptr;
+    CatalogueMenu *m_catalogueMenu = nullptr;
+    EmptyListHint *m_listHint = nullptr;
+    MissingFileCheck *m_missingFiles = nullptr;
+    Favourites m_favourites;
+    FavouriteMarks *m_favouriteMarks = nullptr;
+    ReferenceExport *m_export = nullptr;
+    QString m_startCatalogue;
+
+    std::array<QPointer<QWidget>, SearchTypeCount> m_panels;
+    QList<QPointer<QWidget>> m_panelsInCreationOrder;
+
+    BookQuery m_lastQuery;
+    QString m_loadedFile;
+    bool m_showing = false;
+    bool m_endRequested = false;
+    bool m_firstExposeSeen = false; // the window's first exposure, see showEvent
+    bool m_userPickedDatabase = false;
+    bool m_bookListAttached = false;
+    AfterScrollHandler m_afterScroll = AfterScrollHandler::None;
+    // Each search takes a new token; a loading whose token is no longer the
+    // newest has been replaced by a later search and stops at once.
+    quint64 m_searchToken = 0;
+    // The query that failed once and was retried after a reconnect.
+    BookQuery m_failedQuery;
+    qint64 m_servingNanoseconds = 0;
+    bool m_stopRequested = false; // Esc was pressed while the list loaded
+
+    // The full-text index, and what the search of the list shown found in it.
+    std::unique_ptr<FullTextCatalogue> m_fullText;
+    IndexingStatus *m_indexingStatus = nullptr;
+    std::shared_ptr<FullTextResult> m_foundText;
+    // The full-text result whose words the shown document was given.
+    std::weak_ptr<FullTextResult> m_markedResult;
+};

@@ -1,0 +1,114 @@
+#include "search/FullTextPanel.h"
+
+#include "ui_FullTextPanel.h"
+
+#include "base/PathSettings.h"
+#include "base/PrivateMessages.h"
+#include "base/SettingsStore.h"
+#include "catalogue/CatalogueConnection.h"
+#include "fulltext/FullTextCatalogue.h"
+#include "fulltext/FullTextQuery.h"
+#include "fulltext/FullTextResult.h"
+#include "search/SearchHistory.h"
+#include "search/SearchPanelForm.h"
+#include "search/SearchPanelHost.h"
+
+namespace {
+
+// The found records, best first. The list's loading keeps their order.
+BookQuery rankedBookQuery(const QList<FullTextHit> &hits)
+{
+    QList<BookQuery::Hit> ranked;
+    ranked.reserve(hits.size());
+    for (const FullTextHit &hit : hits)
+        ranked.append({hit.bookId, hit.score});
+    return BookQuery::fullText(std::move(ranked));
+}
+
+} // namespace
+
+FullTextPanel::FullTextPanel(SearchPanelHost &host, QWidget *parent)
+    : QWidget(parent), m_host(host), m_ui(std::make_unique<Ui::FullTextPanel>())
+{
+    setObjectName(QStringLiteral("frmFullText"));
+    m_ui->setupUi(this);
+    m_history = new SearchHistory(m_ui->queryEdit, Settings::FullTextSearches);
+    setSearchPanelFont(this);
+    m_ui->queryEdit->setAccessibleName(m_ui->lcLayoutItem1->text());
+    m_ui->Label1->setAccessibleName(m_ui->lcLayoutItem2->text());
+    m_ui->ListView1->setBackgroundRole(QPalette::Base);
+    m_ui->errorLabel->setStyleSheet(QStringLiteral("color: #b00020"));
+    m_ui->errorLabel->setAccessibleName(QStringLiteral("Ошибка в запросе"));
+    m_ui->errorLabel->hide();
+    setFocusProxy(m_ui->queryEdit);
+    // The message speaks of the query it was given; a changed query has its own.
+    connect(m_ui->queryEdit, &QLineEdit::textChanged, this, [this] { showError(QString()); });
+    // The panel is no dialog, so its default button is pressed by hand;
+    // Enter in the open history takes a query from it instead.
+    connect(m_ui->queryEdit, &QLineEdit::returnPressed, this, [this] {
+        if (!m_history->isOpen())
+            m_ui->searchButton->click();
+    });
+    connect(m_ui->searchButton, &QPushButton::clicked, this, &FullTextPanel::onSearchClicked);
+    // Queued: the search reorders the history, which the drop-down is still reading.
+    connect(m_history, &SearchHistory::chosen, m_ui->searchButton, &QPushButton::click, Qt::QueuedConnection);
+    startIndexing();
+}
+
+FullTextPanel::~FullTextPanel() = default;
+
+QString FullTextPanel::errorText() const
+{
+    return m_ui->errorLabel->isVisibleTo(this) ? m_ui->errorLabel->text() : QString();
+}
+
+bool FullTextPanel::event(QEvent *event)
+{
+    if (event->type() == PrivateMessages::Refresh) {
+        showError(QString());
+        startIndexing();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void FullTextPanel::showError(const QString &text)
+{
+    m_ui->errorLabel->setText(text);
+    m_ui->errorLabel->setVisible(!text.isEmpty());
+    // A screen reader tells the message with the field.
+    m_ui->queryEdit->setAccessibleDescription(text);
+}
+
+void FullTextPanel::startIndexing()
+{
+    // The index follows the open catalogue: another catalogue opens its own.
+    try {
+        m_host.fullText().start(m_host.catalogue(), m_host.catalogue().databaseFile(), PathSettings::current().pdfFolder);
+    } catch (const CatalogueError &error) {
+        showError(QStringLiteral("Индекс текста документов недоступен: ") + error.message());
+    }
+}
+
+void FullTextPanel::onSearchClicked()
+{
+    const FullTextQuery query = FullTextQuery::parse(m_ui->queryEdit->text());
+    if (!query.isValid()) {
+        showError(query.error());
+        return;
+    }
+    showError(QString());
+    startIndexing();
+    if (!errorText().isEmpty())
+        return;
+    QList<FullTextHit> hits;
+    try {
+        hits = m_host.fullText().search(query);
+    } catch (const CatalogueError &error) {
+        showError(QStringLiteral("Поиск в тексте документов не выполнен: ") + error.message());
+        return;
+    }
+    m_history->add(m_ui->queryEdit->text());
+    const BookQuery ranked = rankedBookQuery(hits);
+    m_host.runRankedBookQuery(ranked, std::make_shared<FullTextResult>(m_host.fullText(), query, std::move(hits)));
+}

@@ -1,0 +1,224 @@
+// Documents are tried in the helper process before the viewer opens them:
+// what the helper's end means for the document, a window that answers while
+// a hanging file is tried, cancelling, and the answers kept per file.
+
+#include "OpenedDocument.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "TestPdfs.h"
+
+#include "viewer/DocumentProbe.h"
+#include "viewer/DocumentViewer.h"
+#include "viewer/ViewerBackend.h"
+#include "viewer/ViewerControl.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+class TestDocumentProbe : public QObject
+{
+    Q_OBJECT
+
+    // The viewer remembers where documents were left in the user's settings.
+    ScopedSettings m_settings;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DocumentViewer> m_viewer;
+
+    QString file(const QString &name) const { return m_dir->filePath(name); }
+
+    DocumentViewer &viewer()
+    {
+        m_viewer = std::make_unique<DocumentViewer>(nullptr);
+        m_viewer->probe().setTimeLimit(3000ms);
+        m_viewer->Control()->resize(500, 600);
+        m_viewer->Control()->show();
+        return *m_viewer;
+    }
+
+    QString hangingFile()
+    {
+        const QString good = file(QStringLiteral("source.pdf"));
+        if (!TestPdfs::writeDocument(good, 3))
+            return QString();
+        const QString hanging = file(QStringLiteral("зависающий.pdf"));
+        const QByteArray looping = TestPdfs::withLoopingPageTree(TestPdfs::readBytes(good));
+        return !looping.isEmpty() && TestPdfs::writeBytes(hanging, looping) ? hanging : QString();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void cleanup()
+    {
+        m_viewer.reset();
+        m_dir.reset();
+    }
+
+    // A helper that dies, says nothing or cannot be started tells the user
+    // that the document cannot be shown, and the viewer goes on working.
+    void theHelpersEndDecides_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("crashes") << QStringLiteral("/bin/sh") << QStringList{"-c", "kill -SEGV $$", "sh"}
+                                 << DocumentProbe::CrashedText;
+        QTest::newRow("ends without an answer") << QStringLiteral("/bin/sh") << QStringList{"-c", "exit 0", "sh"}
+                                                << DocumentProbe::CrashedText;
+        QTest::newRow("answers nonsense") << QStringLiteral("/bin/sh") << QStringList{"-c", "echo ok many", "sh"}
+                                          << DocumentProbe::CrashedText;
+        QTest::newRow("cannot be started") << QCoreApplication::applicationDirPath() + QStringLiteral("/no-such-helper") << QStringList()
+                                           << DocumentProbe::NotStartedText.arg(DocumentProbe::HelperName);
+    }
+
+    void theHelpersEndDecides()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, reason);
+        QVERIFY(TestPdfs::writeDocument(file(QStringLiteral("хороший.pdf")), 2));
+        DocumentViewer &shown = viewer();
+        shown.probe().setHelper(program, arguments);
+        QVERIFY(openAndWait(shown, file(QStringLiteral("хороший.pdf"))));
+        ViewerControl *control = shown.Control();
+        QVERIFY(control->isShowingFailure());
+        QCOMPARE(control->failureText(), ViewerControl::FailureCaption + QStringLiteral("\nхороший.pdf\n") + reason);
+        QCOMPARE(shown.backend().pageCount(), 0);
+
+        // With the real helper the same file shows.
+        shown.probe().setHelper(HelperProcess::helperPath(DocumentProbe::HelperName), {QStringLiteral("probe")});
+        QVERIFY(TestPdfs::writeDocument(file(QStringLiteral("other.pdf")), 3));
+        QVERIFY(openAndWait(shown, file(QStringLiteral("other.pdf"))));
+        QVERIFY(!control->isShowingFailure());
+        QCOMPARE(control->pageText(), QStringLiteral("1 из 3"));
+    }
+
+    // While a file that hangs the engine is tried, the window says so and
+    // keeps answering; «Отмена» stops the try at once.
+    void aHangingFileLeavesTheWindowAnsweringAndCanBeCancelled()
+    {
+        const QString hanging = hangingFile();
+        QVERIFY(!hanging.isEmpty());
+        DocumentViewer &shown = viewer();
+        shown.probe().setTimeLimit(30000ms);
+        QSignalSpy finished(&shown, &DocumentViewer::openFinished);
+        shown.loadFile(hanging);
+        ViewerControl *control = shown.Control();
+        QVERIFY(shown.isOpening());
+        QCOMPARE(control->openingText(), ViewerControl::OpeningText + QStringLiteral("\nзависающий.pdf"));
+        QVERIFY(control->cancelOpeningButton()->isVisible());
+        QVERIFY(!control->zoomInAction()->isEnabled());
+
+        // The event loop turns all the while: a 10 ms timer is never held up long.
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            longestGap = qMax(longestGap, sinceTick.restart());
+        });
+        sinceTick.start();
+        ticker.start(10);
+        QTest::qWait(600);
+        ticker.stop();
+        QVERIFY2(longestGap < 200, qPrintable(QString::number(longestGap)));
+        QVERIFY(finished.isEmpty());
+        QVERIFY(shown.isOpening());
+
+        QTest::mouseClick(control->cancelOpeningButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(2000));
+        QVERIFY(control->isShowingFailure());
+        QCOMPARE(control->failureText(),
+                 ViewerControl::FailureCaption + QStringLiteral("\nзависающий.pdf\n") + DocumentProbe::CancelledText);
+        // A cancelled try says nothing about the file: it is tried again next time.
+        QVERIFY(!shown.probe().cached(hanging));
+    }
+
+    // A file costs the helper once while it stays as it is; a changed file
+    // is tried again. A refused one is not tried again either.
+    void answersAreKeptPerFileAsItIs()
+    {
+        const QString good = file(QStringLiteral("good.pdf"));
+        QVERIFY(TestPdfs::writeDocument(good, 2));
+        const QString hanging = hangingFile();
+        QVERIFY(!hanging.isEmpty());
+        DocumentViewer &shown = viewer();
+        shown.probe().setTimeLimit(1000ms);
+        const int before = shown.probe().helperRuns();
+
+        QVERIFY(openAndWait(shown, good));
+        QVERIFY(openAndWait(shown, hanging));
+        QVERIFY(shown.Control()->isShowingFailure());
+        QCOMPARE(shown.probe().helperRuns(), before + 2);
+
+        QElapsedTimer again;
+        again.start();
+        // Answered at once: no «Открывается…», only the viewer's own reading of the file.
+        shown.loadFile(good);
+        QVERIFY(!shown.Control()->isShowingOpening());
+        QTRY_VERIFY(!shown.isOpening());
+        QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 2"));
+        shown.loadFile(hanging);
+        QVERIFY(!shown.isOpening());
+        QVERIFY(shown.Control()->failureText().endsWith(DocumentProbe::TimedOutText));
+        QVERIFY(again.elapsed() < 500);
+        QCOMPARE(shown.probe().helperRuns(), before + 2);
+
+        // Rewritten with another size: tried anew, and shown as it is now.
+        QVERIFY(TestPdfs::writeDocument(good, 5));
+        QVERIFY(openAndWait(shown, good));
+        QCOMPARE(shown.probe().helperRuns(), before + 3);
+        QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 5"));
+    }
+
+    // Asking for another file while one is tried drops the first try: only
+    // the file asked for last is shown.
+    void theLastFileAskedForWins()
+    {
+        const QString hanging = hangingFile();
+        QVERIFY(!hanging.isEmpty());
+        const QString good = file(QStringLiteral("good.pdf"));
+        QVERIFY(TestPdfs::writeDocument(good, 4));
+        DocumentViewer &shown = viewer();
+        QSignalSpy finished(&shown, &DocumentViewer::openFinished);
+        shown.loadFile(hanging);
+        QVERIFY(shown.isOpening());
+        shown.loadFile(good);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toString(), good);
+        QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 4"));
+        QTest::qWait(100);
+        QCOMPARE(finished.size(), 1);
+
+        // Files the probe knows are read by the viewer in the background:
+        // there too the file asked for last is the one shown.
+        const QString other = file(QStringLiteral("other.pdf"));
+        QVERIFY(TestPdfs::writeDocument(other, 7));
+        QVERIFY(openAndWait(shown, other));
+        finished.clear();
+        shown.loadFile(good);
+        shown.loadFile(other);
+        shown.loadFile(good);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toString(), good);
+        QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 4"));
+        QTest::qWait(100);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(shown.backend().pageCount(), 4);
+    }
+};
+
+FOLIO_TEST_MAIN(TestDocumentProbe)
+#include "tst_documentprobe.moc"

@@ -1,0 +1,227 @@
+// The viewer's side pane: thumbnails rendered as they come into sight, the
+// outline of a document that has one, a click that goes to the page, and
+// the pane's state and width from one run to the next.
+
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "OpenedDocument.h"
+#include "TestPdfs.h"
+#include "ViewerSession.h"
+
+#include "viewer/SidePane.h"
+#include "viewer/DocumentViewer.h"
+#include "viewer/ViewerControl.h"
+
+#include <QAction>
+#include <QAccessible>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Whether a thumbnail shows the page's black band at its top, not a blank placeholder.
+bool showsTheBlackBand(const QListWidgetItem *item)
+{
+    const QImage image = item->icon().pixmap(QSize(96, 136)).toImage();
+    return !image.isNull() && qGray(image.pixel(image.width() / 2, 2)) < 64
+           && qGray(image.pixel(image.width() / 2, image.height() - 3)) > 192;
+}
+
+// Drags the splitter's handle sideways as the user does.
+void dragHandle(QSplitter *splitter, int by)
+{
+    QSplitterHandle *handle = splitter->handle(1);
+    const QPoint from = handle->rect().center();
+    const auto send = [handle](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(by, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + QPoint(by, 0), Qt::NoButton);
+}
+
+} // namespace
+
+class TestSidePane : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void thumbnailsComeInSightAndAClickGoesToThePage();
+    void thumbnailsTurnWithThePages();
+    void outlineShowsForADocumentThatHasOne();
+    void paneStateAndWidthComeBackNextRun();
+
+private:
+    ViewerSession m_session;
+
+    QString file(const QString &name) const { return m_session.file(name); }
+    DocumentViewer &shownViewer() { return m_session.show(QSize(700, 600)); }
+};
+
+void TestSidePane::init()
+{
+    QVERIFY(m_session.start());
+}
+
+void TestSidePane::cleanup()
+{
+    m_session.end();
+}
+
+void TestSidePane::thumbnailsComeInSightAndAClickGoesToThePage()
+{
+    QVERIFY(TestPdfs::writeDocument(file("forty.pdf"), 40));
+    DocumentViewer &viewer = shownViewer();
+    ViewerControl *control = viewer.Control();
+    SidePane *pane = control->sidePane();
+    // No document: no pane beside the empty view.
+    QVERIFY(!pane->isVisible());
+
+    QVERIFY(openAndWait(viewer, file("forty.pdf")));
+    QVERIFY(pane->isVisible());
+    QListWidget *thumbnails = pane->thumbnails();
+    QCOMPARE(thumbnails->accessibleName(), QStringLiteral("Миниатюры страниц"));
+    QCOMPARE(thumbnails->count(), 40);
+    QCOMPARE(thumbnails->item(39)->text(), QStringLiteral("40"));
+    // A reader hears a page, not a bare number.
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(thumbnails);
+    QCOMPARE(list->child(39)->text(QAccessible::Name), QStringLiteral("Страница 40"));
+    QTRY_VERIFY(pane->isThumbnailRendered(0));
+    QVERIFY(showsTheBlackBand(thumbnails->item(0)));
+    // Only what is in sight is rendered: the last pages wait.
+    QVERIFY(!pane->isThumbnailRequested(39));
+    QVERIFY(!showsTheBlackBand(thumbnails->item(39)));
+
+    thumbnails->verticalScrollBar()->setValue(thumbnails->verticalScrollBar()->maximum());
+    QTRY_VERIFY(pane->isThumbnailRendered(39));
+    QVERIFY(showsTheBlackBand(thumbnails->item(39)));
+
+    QListWidgetItem *target = thumbnails->item(37);
+    QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {}, thumbnails->visualItemRect(target).center());
+    QCOMPARE(pageOnScreen(viewer), 37);
+    QCOMPARE(control->pageText(), QStringLiteral("38 из 40"));
+
+    // Paging in the view marks its thumbnail.
+    control->goToPage(3);
+    QCOMPARE(thumbnails->currentRow(), 3);
+
+    // A document that fails leaves no pane with the old pages.
+    QVERIFY(TestPdfs::writeBytes(file("empty.pdf"), QByteArray()));
+    QVERIFY(openAndWait(viewer, file("empty.pdf")));
+    QVERIFY(control->isShowingFailure());
+    QVERIFY(!pane->isVisible());
+    QCOMPARE(thumbnails->count(), 0);
+}
+
+// Turned pages show turned thumbnails: the page's top, its black band, at
+// the right after a clockwise turn; a click still goes to its page.
+void TestSidePane::thumbnailsTurnWithThePages()
+{
+    QVERIFY(TestPdfs::writeDocument(file("five.pdf"), 5));
+    DocumentViewer &viewer = shownViewer();
+    ViewerControl *control = viewer.Control();
+    SidePane *pane = control->sidePane();
+    QVERIFY(openAndWait(viewer, file("five.pdf")));
+    QListWidget *thumbnails = pane->thumbnails();
+    QTRY_VERIFY(pane->isThumbnailRendered(0));
+
+    control->rotateRightAction()->trigger();
+    QCOMPARE(thumbnails->count(), 5);
+    QTRY_VERIFY(pane->isThumbnailRendered(0));
+    const QIcon icon = thumbnails->item(0)->icon();
+    const QImage image = icon.pixmap(icon.availableSizes().constFirst()).toImage();
+    QVERIFY2(image.width() > image.height(), qPrintable(QStringLiteral("%1 x %2").arg(image.width()).arg(image.height())));
+    const int middle = image.height() / 2;
+    QVERIFY(qGray(image.pixel(image.width() - 3, middle)) < 64);
+    QVERIFY(qGray(image.pixel(2, middle)) > 192);
+
+    QListWidgetItem *target = thumbnails->item(3);
+    QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {}, thumbnails->visualItemRect(target).center());
+    QCOMPARE(pageOnScreen(viewer), 3);
+    QCOMPARE(control->pageText(), QStringLiteral("4 из 5"));
+}
+
+void TestSidePane::outlineShowsForADocumentThatHasOne()
+{
+    QVERIFY(TestPdfs::writeBytes(file("outlined.pdf"),
+                                 TestPdfs::documentWithOutline(6, {{QStringLiteral("Введение"), 1},
+                                                                   {QStringLiteral("Глава 1. Диагностика"), 4}})));
+    QVERIFY(TestPdfs::writeDocument(file("plain.pdf"), 3));
+    DocumentViewer &viewer = shownViewer();
+    SidePane *pane = viewer.Control()->sidePane();
+    QTreeView *outline = pane->outlineView();
+    QCOMPARE(outline->accessibleName(), QStringLiteral("Оглавление"));
+
+    QVERIFY(openAndWait(viewer, file("outlined.pdf")));
+    QVERIFY(pane->hasOutline());
+    QVERIFY(pane->isTabVisible(pane->indexOf(outline)));
+    QCOMPARE(pane->tabText(pane->indexOf(outline)), QStringLiteral("Оглавление"));
+    QAbstractItemModel *model = outline->model();
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("Глава 1. Диагностика"));
+
+    pane->setCurrentWidget(outline);
+    const QRect entry = outline->visualRect(model->index(1, 0));
+    QVERIFY(entry.isValid());
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, entry.center());
+    QCOMPARE(pageOnScreen(viewer), 4);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(model->index(0, 0)).center());
+    QCOMPARE(pageOnScreen(viewer), 1);
+
+    // A document without an outline has no such tab.
+    QVERIFY(openAndWait(viewer, file("plain.pdf")));
+    QVERIFY(!pane->hasOutline());
+    QVERIFY(!pane->isTabVisible(pane->indexOf(outline)));
+    QCOMPARE(pane->currentWidget(), pane->thumbnails());
+}
+
+void TestSidePane::paneStateAndWidthComeBackNextRun()
+{
+    QVERIFY(TestPdfs::writeDocument(file("five.pdf"), 5));
+    DocumentViewer &viewer = shownViewer();
+    ViewerControl *control = viewer.Control();
+    QVERIFY(openAndWait(viewer, file("five.pdf")));
+    QVERIFY(control->sidePane()->isVisible());
+    auto *splitter = control->findChild<QSplitter *>(QStringLiteral("splitSidePane"));
+    QVERIFY(splitter);
+    const int before = control->sidePane()->width();
+    // The handle stands beside the pane once the splitter is laid out.
+    QTRY_VERIFY(splitter->handle(1)->x() >= before);
+    dragHandle(splitter, 90);
+    const int widened = control->sidePane()->width();
+    QVERIFY2(widened > before + 40, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(widened)));
+
+    // F9 with the focus in the page hides it; the view, wider now, stays on its page.
+    control->goToPage(3);
+    viewer.backend().view()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    QVERIFY(!control->sidePane()->isVisible());
+    QVERIFY(!control->sidePaneAction()->isChecked());
+    QCOMPARE(pageOnScreen(viewer), 3);
+
+    // The next run opens without it, and F9 brings it back as wide as it was.
+    DocumentViewer &next = shownViewer();
+    QVERIFY(openAndWait(next, file("five.pdf")));
+    SidePane *pane = next.Control()->sidePane();
+    QVERIFY(!pane->isVisible());
+    QVERIFY(!next.Control()->sidePaneAction()->isChecked());
+    next.backend().view()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    QVERIFY(pane->isVisible());
+    QCOMPARE(pane->width(), widened);
+}
+
+FOLIO_TEST_MAIN(TestSidePane)
+#include "tst_sidepane.moc"
