@@ -4,14 +4,13 @@
 
 #include "base/SettingsStore.h"
 #include "booklist/StripHtml.h"
+#include "catalogue/BookQuerySql.h"
 #include "catalogue/DocumentTypes.h"
 #include "catalogue/LikePatternSyntax.h"
 #include "catalogue/TextTrim.h"
 #include "fulltext/FullTextQuery.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -89,96 +88,74 @@ FullTextIndex &CatalogueSearch::fullText()
     return m_fullText;
 }
 
-QString CatalogueSearch::searchSql(const SearchRequest &request, QVariantList &parameters)
+BookQuery CatalogueSearch::bookQuery(const SearchRequest &request, std::optional<FullTextQuery> &fullTextQuery,
+                                     QList<FullTextHit> &hits)
 {
     using Type = SearchRequest::Type;
     switch (request.type) {
     case Type::Rubric:
-        parameters << request.code1 << request.code2 << request.code3;
-        return QStringLiteral("SELECT b.* FROM Book b INNER JOIN Book_Rubrica br ON b.Book_Id=br.Book_Id "
-                              "WHERE br.Code1=? AND br.Code2=? AND br.Code3=?");
+        return BookQuery::rubric(request.code1, request.code2, request.code3,
+                                 request.subRubrics ? BookQuery::SubRubrics::Included : BookQuery::SubRubrics::Excluded);
     case Type::Author:
-        parameters << request.id;
-        return QStringLiteral("SELECT b.* FROM Book b INNER JOIN Book_Author ba ON b.Book_Id=ba.Book_Id "
-                              "WHERE ba.Author_Id=?");
+        return BookQuery::author(request.id);
     case Type::Institution:
-        parameters << request.id;
-        return QStringLiteral("SELECT b.* FROM Book b INNER JOIN Book_Institution bi ON b.Book_Id=bi.Book_Id "
-                              "WHERE bi.Inst_Id=?");
+        return BookQuery::institution(request.id);
     case Type::Year:
-        parameters << request.id;
-        return QStringLiteral("SELECT b.* FROM Book b WHERE b.Year=?");
+        return BookQuery::year(request.id);
     case Type::DocumentType:
-        parameters << request.text;
-        return QStringLiteral("SELECT b.* FROM Book b WHERE b.Type=?");
-    case Type::Title: {
-        const QString pattern = likePattern(QLatin1Char('%') + request.text + QLatin1Char('%'));
-        parameters << pattern << pattern;
-        return QStringLiteral("SELECT b.* FROM Book b WHERE b.Title like ? or b.Annotation Like ?");
-    }
+        return BookQuery::type(request.text);
+    case Type::Title:
+        return BookQuery::text(likePattern(QLatin1Char('%') + request.text + QLatin1Char('%')),
+                               BookQuery::Title | BookQuery::Annotation);
     case Type::RegNo:
-        parameters << likePattern(request.text);
-        return QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo like ?");
+        return BookQuery::regNo(likePattern(request.text));
     case Type::FullText:
         break;
     }
-    return QString();
+    fullTextQuery = FullTextQuery::parse(request.text);
+    if (!fullTextQuery->isValid())
+        throw SearchRefused(fullTextQuery->error());
+    hits = fullText().search(*fullTextQuery);
+    QList<BookQuery::Hit> ranked;
+    ranked.reserve(hits.size());
+    for (const FullTextHit &hit : std::as_const(hits))
+        ranked.append({hit.bookId, hit.score});
+    return BookQuery::fullText(std::move(ranked));
 }
 
 SearchPage CatalogueSearch::search(const SearchRequest &request, bool allPages, int limit)
 {
-    QVariantList parameters;
-    QString inner;
-    QString order = orderBy(request.sort, request.descending);
-    // Full text: the documents found, best first, with the page and the
-    // snippet of each kept aside for the rows of the page.
-    QList<FullTextHit> hits;
     std::optional<FullTextQuery> fullTextQuery;
-    if (request.type == SearchRequest::Type::FullText) {
-        fullTextQuery = FullTextQuery::parse(request.text);
-        if (!fullTextQuery->isValid())
-            throw SearchRefused(fullTextQuery->error());
-        hits = fullText().search(*fullTextQuery);
-        QJsonArray ids;
-        for (const FullTextHit &hit : std::as_const(hits))
-            ids.append(hit.bookId);
-        parameters << QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact));
-        inner = QStringLiteral("SELECT b.*, hit.key AS HitRank FROM Book b JOIN json_each(?) hit "
-                               "ON b.Book_ID = hit.value");
-        if (order.isEmpty())
-            order = QStringLiteral(" ORDER BY q.HitRank");
-    } else {
-        inner = searchSql(request, parameters);
-    }
+    QList<FullTextHit> hits;
+    const BookQuerySql::Statement books = BookQuerySql::statement(bookQuery(request, fullTextQuery, hits));
 
+    // The query's books counted, then those of the page read in the query's
+    // order (the ranking for full text) or the order asked for.
     SearchPage page;
     page.page = allPages ? 1 : request.page;
-    const int pageSize = allPages ? limit : SearchRequest::PageSize;
-    parameters << pageSize << (allPages ? 0 : qint64(request.page - 1) * SearchRequest::PageSize);
-    CatalogueStatement statement = m_catalogue.prepare(
-        QStringLiteral("SELECT q.*, COUNT(*) OVER () AS FoundCount FROM (") + inner + QStringLiteral(") q")
-        + order + QStringLiteral(" LIMIT ? OFFSET ?"));
-    const CatalogueResult result = statement.run(parameters);
-    if (result.rows.isEmpty()) {
-        // Past the last page: the count alone.
-        if (request.page > 1 && !allPages) {
-            QVariantList counting = parameters.mid(0, parameters.size() - 2);
-            const CatalogueResult total = m_catalogue.prepare(
-                QStringLiteral("SELECT COUNT(*) FROM (") + inner + QStringLiteral(")")).run(counting);
-            page.count = total.rows.isEmpty() ? 0 : int(total.rows.first().first().toLongLong());
-        }
+    const CatalogueResult total =
+        m_catalogue.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + books.sql + QStringLiteral(")")).run(books.parameters);
+    page.count = total.rows.isEmpty() ? 0 : int(total.rows.first().first().toLongLong());
+    const qint64 offset = allPages ? 0 : qint64(request.page - 1) * SearchRequest::PageSize;
+    if (page.count <= offset)
         return page;
-    }
-    page.count = int(result.rows.first().at(result.columnIndex(QStringLiteral("FoundCount"))).toLongLong());
+    QVariantList parameters = books.parameters;
+    parameters << (allPages ? limit : SearchRequest::PageSize) << offset;
+    const CatalogueResult result =
+        m_catalogue
+            .prepare(QStringLiteral("SELECT q.* FROM (") + books.sql + QStringLiteral(") q")
+                     + orderBy(request.sort, request.descending) + QStringLiteral(" LIMIT ? OFFSET ?"))
+            .run(parameters);
     page.documents = compose(result, 0, int(result.rows.size()));
 
-    if (fullTextQuery) {
-        QHash<qint64, int> hitOf;
-        for (int i = 0; i < hits.size(); ++i)
-            hitOf.insert(hits.at(i).bookId, i);
+    if (fullTextQuery && !page.documents.isEmpty()) {
+        // The page's hits again, with their pages and snippets.
+        QHash<qint64, FullTextHit> hitOf;
+        for (const FullTextHit &hit : std::as_const(hits))
+            hitOf.insert(hit.bookId, hit);
         QList<FullTextHit> shown;
         for (const ServedDocument &document : std::as_const(page.documents))
-            shown.append(hits.at(hitOf.value(document.id)));
+            shown.append(hitOf.value(document.id));
         if (!allPages)
             m_fullText.addSnippets(*fullTextQuery, shown);
         for (int i = 0; i < shown.size(); ++i) {

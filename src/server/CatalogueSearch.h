@@ -4,8 +4,10 @@
 #include "server/ServedDocument.h"
 
 #include "booklist/BookComposer.h"
+#include "catalogue/BookQuery.h"
 #include "catalogue/CatalogueConnection.h"
 #include "fulltext/FullTextIndex.h"
+#include "fulltext/FullTextQuery.h"
 
 #include <QString>
 
@@ -36,7 +38,8 @@ private:
 
 // The catalogue as one worker thread reads it: its own read-only connection
 // and full-text index, the searches and the lists the pages and the API
-// show. Every outside value reaches SQL only as a bound parameter.
+// show. A search is the window's BookQuery, made into SQL by BookQuerySql
+// (paged and ordered around it here); every outside value is bound.
 // Throws CatalogueError when the catalogue fails, SearchRefused for a
 // search that cannot run.
 class CatalogueSearch
@@ -82,7 +85,8 @@ public:
     QList<DocumentTypeEntry> documentTypes();
 
 private:
-    QString searchSql(const SearchRequest &request, QVariantList &parameters);
+    // The window's query for the request; for full text, the parsed query and the hits too.
+    BookQuery bookQuery(const SearchRequest &request, std::optional<FullTextQuery> &fullTextQuery, QList<FullTextHit> &hits);
     QList<ServedDocument> compose(const CatalogueResult &result, int first, int count);
     FullTextIndex &fullText();
 

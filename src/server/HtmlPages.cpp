@@ -213,7 +213,9 @@ QByteArray searchForm(const SearchChoices &choices)
     body += searchSection(QStringLiteral("rubric"), QStringLiteral("По рубрикам ГСНТИ"),
                           hidden(QStringLiteral("type"), QStringLiteral("rubric"))
                               + select(QStringLiteral("rubric-code"), QStringLiteral("code"), QStringLiteral("Рубрики ГСНТИ"),
-                                       rubricOptions));
+                                       rubricOptions)
+                              + QStringLiteral("<p><input type=\"checkbox\" id=\"rubric-sub\" name=\"sub\" value=\"1\">"
+                                               "<label class=\"inline\" for=\"rubric-sub\">Включая подрубрики</label></p>\n"));
     body += namedListSection(QStringLiteral("author"), QStringLiteral("По авторам"), QStringLiteral("author"),
                              QStringLiteral("Авторы"), QStringLiteral("authors"), choices.authorFilter, choices.authors);
     body += namedListSection(QStringLiteral("institution"), QStringLiteral("По учреждениям"), QStringLiteral("institution"),

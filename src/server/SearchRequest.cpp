@@ -94,6 +94,7 @@ SearchRequest::Parsed SearchRequest::fromQuery(const QUrlQuery &query)
                 return fail(QStringLiteral("Рубрика указана неверно: нужен код вида 76.29.47."));
             *targets[i] = int(*code);
         }
+        request.subRubrics = value("sub") == QLatin1String("1");
         break;
     }
     case Type::Author:
@@ -162,6 +163,8 @@ QUrlQuery SearchRequest::toQuery() const
                                                        .arg(code1, 2, 10, QLatin1Char('0'))
                                                        .arg(code2, 2, 10, QLatin1Char('0'))
                                                        .arg(code3, 2, 10, QLatin1Char('0')));
+        if (subRubrics)
+            query.addQueryItem(QStringLiteral("sub"), QStringLiteral("1"));
         break;
     case Type::Author:
     case Type::Institution:

@@ -18,6 +18,7 @@ struct SearchRequest
     QString text;            // title, regno, fulltext: as typed; doctype: the code
     qint64 id = 0;           // author, institution; year
     int code1 = 0, code2 = 0, code3 = 0; // rubric
+    bool subRubrics = false;             // rubric: those below it too
     Sort sort = Sort::Found;
     bool descending = false;
     int page = 1;            // from 1

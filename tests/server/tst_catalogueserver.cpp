@@ -8,7 +8,7 @@
 
 #include "catalogue/CatalogueConnection.h"
 #include "catalogue/LikePatternSyntax.h"
-#include "catalogue/SqlLiteral.h"
+#include "catalogue/BookQuerySql.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -18,6 +18,8 @@
 #include <QUrlQuery>
 
 #include <sqlite3.h>
+
+Q_DECLARE_METATYPE(BookQuery)
 
 namespace {
 
@@ -97,6 +99,8 @@ void TestCatalogueServer::initTestCase()
                             {QStringLiteral("Общие сведения о кишечных инфекциях"),
                              QStringLiteral("Введение противодифтерийной сыворотки детям"),
                              QStringLiteral("Заключение")}));
+    QVERIFY(TextPdfs::write(pdf + QStringLiteral("2005_2.pdf"),
+                            {QStringLiteral("Сыворотка. Сыворотка против гриппа, сыворотка и вакцина")}));
     // Outside the PDF folder: a symbolic link to it, and a name of the catalogue leading to it.
     QVERIFY(TextPdfs::write(m_folder.filePath(QStringLiteral("secret.pdf")), {QStringLiteral("секрет")}));
     QVERIFY(QFile::link(m_folder.filePath(QStringLiteral("secret.pdf")), pdf + QStringLiteral("97_45.pdf")));
@@ -128,57 +132,58 @@ void TestCatalogueServer::cleanupTestCase()
 void TestCatalogueServer::searchListsTheWindowsDocuments_data()
 {
     QTest::addColumn<QString>("query");
-    QTest::addColumn<QString>("windowSql"); // the window's search panel's text for the same choice
+    QTest::addColumn<BookQuery>("windowQuery"); // the window's search panel's query for the same choice
+    QTest::addColumn<QString>("orderedSql");    // for an order asked for: the catalogue's rows in it
 
-    const auto titleSql = [](const QString &typed) {
-        return QStringLiteral("SELECT b.* FROM Book b WHERE b.Title like %1 or b.Annotation Like %1")
-            .arg(sqlStringLiteral(LikePatternSyntax::treatingYoAsYe(QLatin1Char('%') + typed + QLatin1Char('%'))));
+    // The title panel's pattern: found anywhere, е and ё alike.
+    const auto title = [](const QString &typed) {
+        return BookQuery::text(LikePatternSyntax::treatingYoAsYe(QLatin1Char('%') + typed + QLatin1Char('%')),
+                               BookQuery::Title | BookQuery::Annotation);
     };
-    QTest::newRow("rubric") << QStringLiteral("type=rubric&code=76.29.47")
-                            << QStringLiteral("SELECT b.* FROM Book b INNER JOIN Book_Rubrica br ON b.Book_Id=br.Book_Id "
-                                              "WHERE br.Code1=76 AND br.Code2=29 AND br.Code3=47");
-    QTest::newRow("author") << QStringLiteral("type=author&id=6")
-                            << QStringLiteral("SELECT b.* FROM Book b INNER JOIN Book_Author ba ON b.Book_Id=ba.Book_Id "
-                                              "WHERE ba.Author_Id=6");
-    QTest::newRow("institution") << QStringLiteral("type=institution&id=1")
-                                 << QStringLiteral("SELECT b.* FROM Book b INNER JOIN Book_Institution bi ON "
-                                                   "b.Book_Id=bi.Book_Id WHERE bi.Inst_Id=1");
-    QTest::newRow("year") << QStringLiteral("type=year&year=2005") << QStringLiteral("SELECT b.* FROM Book b WHERE b.Year=2005");
-    QTest::newRow("year unknown") << QStringLiteral("type=year&year=0") << QStringLiteral("SELECT b.* FROM Book b WHERE b.Year=0");
+    QTest::newRow("rubric") << QStringLiteral("type=rubric&code=76.29.47") << BookQuery::rubric(76, 29, 47) << QString();
+    QTest::newRow("rubric with those below")
+        << QStringLiteral("type=rubric&code=76.00.00&sub=1")
+        << BookQuery::rubric(76, 0, 0, BookQuery::SubRubrics::Included) << QString();
+    QTest::newRow("author") << QStringLiteral("type=author&id=6") << BookQuery::author(6) << QString();
+    QTest::newRow("institution") << QStringLiteral("type=institution&id=1") << BookQuery::institution(1) << QString();
+    QTest::newRow("year") << QStringLiteral("type=year&year=2005") << BookQuery::year(2005) << QString();
+    QTest::newRow("year unknown") << QStringLiteral("type=year&year=0") << BookQuery::year(0) << QString();
     QTest::newRow("doctype") << QStringLiteral("type=doctype&code=") + encoded(QStringLiteral("МР"))
-                             << QStringLiteral("SELECT b.* FROM Book b WHERE b.Type='МР'");
+                             << BookQuery::type(QStringLiteral("МР")) << QString();
     QTest::newRow("doctype with a quote") << QStringLiteral("type=doctype&code=") + encoded(QStringLiteral("М'Р"))
-                                          << QStringLiteral("SELECT b.* FROM Book b WHERE b.Type='М''Р'");
-    QTest::newRow("title") << QStringLiteral("type=title&q=") + encoded(QStringLiteral("диагност")) << titleSql(QStringLiteral("диагност"));
+                                          << BookQuery::type(QStringLiteral("М'Р")) << QString();
+    QTest::newRow("title") << QStringLiteral("type=title&q=") + encoded(QStringLiteral("диагност"))
+                           << title(QStringLiteral("диагност")) << QString();
     QTest::newRow("title, ё as е") << QStringLiteral("type=title&q=") + encoded(QStringLiteral("елочные"))
-                                   << titleSql(QStringLiteral("елочные"));
+                                   << title(QStringLiteral("елочные")) << QString();
     QTest::newRow("title, wildcards") << QStringLiteral("type=title&q=") + encoded(QStringLiteral("грипп_%пожил"))
-                                      << titleSql(QStringLiteral("грипп_%пожил"));
+                                      << title(QStringLiteral("грипп_%пожил")) << QString();
     QTest::newRow("title, a quote") << QStringLiteral("type=title&q=") + encoded(QStringLiteral("д'Арсонваля"))
-                                    << titleSql(QStringLiteral("д'Арсонваля"));
-    QTest::newRow("title, empty: all with a title or annotation") << QStringLiteral("type=title&q=") << titleSql(QString());
+                                    << title(QStringLiteral("д'Арсонваля")) << QString();
+    QTest::newRow("title, empty: all with a title or annotation") << QStringLiteral("type=title&q=") << title(QString())
+                                                                  << QString();
     QTest::newRow("regno") << QStringLiteral("type=regno&q=") + encoded(QStringLiteral("200%"))
-                           << QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo like '200%'");
+                           << BookQuery::regNo(QStringLiteral("200%")) << QString();
     QTest::newRow("regno, sent by a form: blanks as +") << QStringLiteral("type=regno&q=МУ+3.1.1.2232-07")
-                                                        << QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo like "
-                                                                          "'МУ 3.1.1.2232-07'");
+                                                        << BookQuery::regNo(QStringLiteral("МУ 3.1.1.2232-07")) << QString();
     QTest::newRow("sorted by year, descending")
-        << QStringLiteral("type=title&q=&sort=year&order=desc")
-        << titleSql(QString()).replace(QStringLiteral("SELECT b.* FROM"), QStringLiteral("SELECT b.* FROM"))
-               + QStringLiteral(" ORDER BY b.Year DESC, b.Book_ID");
-    QTest::newRow("sorted by title") << QStringLiteral("type=year&year=2005&sort=title")
-                                     << QStringLiteral("SELECT b.* FROM Book b WHERE b.Year=2005 ORDER BY b.Title COLLATE JET, "
-                                                       "b.Book_ID");
+        << QStringLiteral("type=title&q=&sort=year&order=desc") << BookQuery()
+        << QStringLiteral("SELECT b.* FROM Book b WHERE b.Title like '%' or b.Annotation like '%' ORDER BY b.Year DESC, b.Book_ID");
+    QTest::newRow("sorted by title")
+        << QStringLiteral("type=year&year=2005&sort=title") << BookQuery()
+        << QStringLiteral("SELECT b.* FROM Book b WHERE b.Year=2005 ORDER BY b.Title COLLATE JET, b.Book_ID");
 }
 
 void TestCatalogueServer::searchListsTheWindowsDocuments()
 {
     QFETCH(QString, query);
-    QFETCH(QString, windowSql);
-    const CatalogueResult window = m_window.query(windowSql);
+    QFETCH(BookQuery, windowQuery);
+    QFETCH(QString, orderedSql);
+    const CatalogueResult window = orderedSql.isEmpty() ? BookQuerySql::run(m_window, windowQuery) : m_window.query(orderedSql);
     QList<qint64> expected;
     for (const QVariantList &row : window.rows)
         expected.append(row.at(window.columnIndex(QStringLiteral("Book_ID"))).toLongLong());
+    QVERIFY(!expected.isEmpty() || query.contains(QLatin1String("year=0")));
 
     const auto reply = m_server->get(QStringLiteral("/api/search?") + query);
     QCOMPARE(reply.status, 200);
@@ -403,12 +408,14 @@ void TestCatalogueServer::fullTextHitsWithTheirPages()
     const QString query = QStringLiteral("/api/search?type=fulltext&q=") + encoded(QStringLiteral("сыворотка"));
     while (clock.elapsed() < 60000) {
         found = QJsonDocument::fromJson(m_server->get(query).body).object();
-        if (found.value(QStringLiteral("count")).toInt() > 0)
+        if (found.value(QStringLiteral("count")).toInt() > 1)
             break;
         QTest::qWait(300);
     }
-    QCOMPARE(found.value(QStringLiteral("count")).toInt(), 1);
-    const QJsonObject hit = found.value(QStringLiteral("documents")).toArray().first().toObject();
+    QCOMPARE(found.value(QStringLiteral("count")).toInt(), 2);
+    // The document that says it three times ranks first.
+    QCOMPARE(found.value(QStringLiteral("documents")).toArray().first().toObject().value(QStringLiteral("id")).toInteger(), 12);
+    const QJsonObject hit = found.value(QStringLiteral("documents")).toArray().at(1).toObject();
     QCOMPARE(hit.value(QStringLiteral("id")).toInteger(), 1);
     QCOMPARE(hit.value(QStringLiteral("page")).toInt(), 2);
     QVERIFY(hit.value(QStringLiteral("snippet")).toString().contains(QStringLiteral("сыворотки")));
