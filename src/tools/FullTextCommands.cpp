@@ -58,7 +58,7 @@ int index(const QStringList &arguments)
         }
     }
     if (files.size() != 2) {
-        std::fputs("usage:\n", stderr);
+        std::fputs("Использование:\n", stderr);
         std::fputs(FullTextCommands::usage, stderr);
         return exitFailure;
     }
@@ -107,7 +107,7 @@ int index(const QStringList &arguments)
 int textSearch(const QStringList &arguments)
 {
     if (arguments.size() != 3) {
-        std::fputs("usage:\n", stderr);
+        std::fputs("Использование:\n", stderr);
         std::fputs(FullTextCommands::usage, stderr);
         return exitFailure;
     }
@@ -130,8 +130,8 @@ int textSearch(const QStringList &arguments)
 namespace FullTextCommands {
 
 const char usage[] =
-    "  folioscope-catalogue index BOOKS.mdb PDFDIR [-o OUT.sqlite] [-j N]\n"
-    "  folioscope-catalogue text-search INDEX QUERY\n";
+    "  folioscope-catalogue index КАТАЛОГ.mdb ПАПКА_PDF [-o ИНДЕКС.sqlite] [-j N]\n"
+    "  folioscope-catalogue text-search ИНДЕКС ЗАПРОС\n";
 
 bool handles(const QString &command)
 {

@@ -124,7 +124,7 @@ void TestFullTextTool::failuresAreToldAndCounted_data()
                               << 2 << QStringLiteral("Полнотекстового индекса");
     QTest::newRow("bad -j") << QStringList{QStringLiteral("index"), demoCatalogue(), demoFolder(), QStringLiteral("-j"), QStringLiteral("0")}
                             << 2 << QStringLiteral("-j");
-    QTest::newRow("missing folder argument") << QStringList{QStringLiteral("index"), demoCatalogue()} << 2 << QStringLiteral("usage");
+    QTest::newRow("missing folder argument") << QStringList{QStringLiteral("index"), demoCatalogue()} << 2 << QStringLiteral("Использование:");
 }
 
 void TestFullTextTool::failuresAreToldAndCounted()
