@@ -2,7 +2,6 @@
 
 #include "catalogue/CatalogueTables.h"
 #include "catalogue/RegularFile.h"
-#include "catalogue/SqlLiteral.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -109,7 +108,7 @@ std::optional<QString> recordProblem(sqlite3 *db)
     if (!read || recorded.isEmpty())
         return QStringLiteral("нет записи о том, что импорт записал");
     QHash<QString, QString> present;
-    if (SQLITE_DONE != eachRow(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name <> %1").arg(sqlStringLiteral(record)),
+    if (SQLITE_DONE != eachRow(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name <> '%1'").arg(record),
                                [&](sqlite3_stmt *statement) {
                                    present.insert(text(statement, 0), text(statement, 1));
                                    return true;

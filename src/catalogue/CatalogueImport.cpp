@@ -1,7 +1,7 @@
 #include "catalogue/CatalogueImport.h"
 
-#include "catalogue/CatalogueConnection.h"
 #include "catalogue/CatalogueCopyCheck.h"
+#include "catalogue/CatalogueError.h"
 #include "catalogue/CatalogueTables.h"
 #include "catalogue/RegularFile.h"
 
