@@ -63,8 +63,6 @@ SqliteCatalogueWriter::SqliteCatalogueWriter(const std::string &file, Role role)
     // Large pages keep most memo values off overflow chains: faster to
     // write and to scan.
     execute("PRAGMA page_size=16384");
-    if (m_role == Role::Target)
-        execute("PRAGMA application_id=" + std::to_string(importApplicationId));
     // The file is a throw-away copy until it is renamed into place: no journal.
     execute("PRAGMA journal_mode=OFF");
     execute("PRAGMA synchronous=OFF");
@@ -74,6 +72,9 @@ SqliteCatalogueWriter::SqliteCatalogueWriter(const std::string &file, Role role)
     // and need few.
     execute(m_role == Role::ShortRows ? "PRAGMA cache_size=-16384" : "PRAGMA cache_size=-4096");
     execute("BEGIN");
+    // Written within the transaction: no journal is ever made.
+    if (m_role == Role::Target)
+        execute("PRAGMA application_id=" + std::to_string(importApplicationId));
     m_thread = std::thread(&SqliteCatalogueWriter::writeLoop, this);
 }
 
