@@ -1,6 +1,6 @@
 #include "app/IndexingStatus.h"
 
-#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueError.h"
 #include "fulltext/FullTextCatalogue.h"
 #include "fulltext/IndexingProgress.h"
 

@@ -6,6 +6,7 @@
 #include "booklist/BookListSortFilter.h"
 #include "booklist/BookListView.h"
 #include "booklist/ReferenceWriters.h"
+#include "catalogue/CatalogueError.h"
 #include "catalogue/DocumentTypes.h"
 
 #include <QApplication>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/CatalogueError.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -8,20 +10,6 @@
 
 #include <chrono>
 #include <memory>
-#include <stdexcept>
-
-// Any failure of the catalogue: a file that cannot be opened or imported,
-// a statement that does not compile or fails while it runs.
-class CatalogueError : public std::runtime_error
-{
-public:
-    explicit CatalogueError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 // A result read whole: the column names as the statement gives them and the
 // rows in the order returned. A database NULL is a null QVariant; text is a

@@ -1,6 +1,6 @@
 #include "catalogue/CatalogueImport.h"
 
-#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueError.h"
 #include "catalogue/CatalogueTables.h"
 
 #include "base/HelperProcess.h"

@@ -1,6 +1,6 @@
 #include "fulltext/FullTextIndex.h"
 
-#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueError.h"
 #include "fulltext/FullTextQuery.h"
 #include "fulltext/StemTokenizer.h"
 

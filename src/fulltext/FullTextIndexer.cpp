@@ -1,6 +1,6 @@
 #include "fulltext/FullTextIndexer.h"
 
-#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueError.h"
 #include "fulltext/FullTextIndex.h"
 #include "fulltext/PageTextFrames.h"
 

@@ -1,7 +1,7 @@
 #include "fulltext/FullTextLocation.h"
 
 #include "catalogue/CatalogueCache.h"
-#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueError.h"
 
 #include <QFileInfo>
 

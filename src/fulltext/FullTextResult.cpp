@@ -1,6 +1,6 @@
 #include "fulltext/FullTextResult.h"
 
-#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueError.h"
 #include "fulltext/FullTextCatalogue.h"
 
 FullTextResult::FullTextResult(const FullTextCatalogue &index, FullTextQuery query, QList<FullTextHit> hits)

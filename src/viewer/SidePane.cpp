@@ -1,5 +1,7 @@
 #include "viewer/SidePane.h"
 
+#include "base/QuietItemView.h"
+#include "viewer/FindResultsModel.h"
 #include "viewer/ViewerBackend.h"
 
 #include <QAbstractItemModel>
@@ -47,6 +49,7 @@ QIcon pageIcon(const QPixmap &pixmap)
 
 const QString SidePane::ThumbnailsName = QStringLiteral("Миниатюры страниц");
 const QString SidePane::OutlineName = QStringLiteral("Оглавление");
+const QString SidePane::HitsName = QStringLiteral("Найдено");
 
 SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
     : QTabWidget(parent), m_backend(backend), m_sightCheck(new QTimer(this))
@@ -58,7 +61,9 @@ SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
     setUsesScrollButtons(false);
     setElideMode(Qt::ElideRight);
 
-    m_thumbnails = new QListWidget(this);
+    // The list follows the pages turned in the view: it tells of its current
+    // page only while the keyboard is in it.
+    m_thumbnails = new QuietItemView<QListWidget>(this);
     m_thumbnails->setObjectName(QStringLiteral("lvThumbnails"));
     m_thumbnails->setAccessibleName(ThumbnailsName);
     // One column of pages, each with its number below it.
@@ -74,7 +79,7 @@ SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
     m_thumbnails->setSelectionMode(QAbstractItemView::SingleSelection);
     addTab(m_thumbnails, QStringLiteral("Страницы"));
 
-    m_outline = new QTreeView(this);
+    m_outline = new QuietItemView<QTreeView>(this);
     m_outline->setObjectName(QStringLiteral("outlineView"));
     m_outline->setAccessibleName(OutlineName);
     m_outline->setHeaderHidden(true);
@@ -86,6 +91,27 @@ SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
         connect(outline, &QAbstractItemModel::modelReset, this, &SidePane::updateOutlineTab);
     }
     updateOutlineTab();
+
+    m_hits = new QuietItemView<QTreeView>(this);
+    m_hits->setObjectName(QStringLiteral("hitsView"));
+    m_hits->setAccessibleName(QStringLiteral("Найденные места"));
+    m_hits->setRootIsDecorated(false);
+    m_hits->setUniformRowHeights(true);
+    m_hits->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_hits->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_hits->setModel(new FindResultsModel(m_backend.finder(), m_hits));
+    // The line takes the room; the page number keeps to its digits.
+    m_hits->header()->setStretchLastSection(false);
+    m_hits->header()->setSectionResizeMode(FindResultsModel::TextColumn, QHeaderView::Stretch);
+    m_hits->header()->setSectionResizeMode(FindResultsModel::PageColumn, QHeaderView::ResizeToContents);
+    addTab(m_hits, HitsName);
+    setTabVisible(indexOf(m_hits), false);
+    const auto hitChosen = [this](const QModelIndex &index) {
+        if (index.isValid())
+            emit hitRequested(index.row());
+    };
+    connect(m_hits, &QAbstractItemView::clicked, this, hitChosen);
+    connect(m_hits, &QAbstractItemView::activated, this, hitChosen);
 
     const auto thumbnailChosen = [this](const QModelIndex &index) { emit pageRequested(index.row()); };
     connect(m_thumbnails, &QAbstractItemView::clicked, this, thumbnailChosen);
@@ -130,6 +156,7 @@ void SidePane::showDocument()
         if (icon == placeholders.end())
             icon = placeholders.insert(shape, pageIcon(placeholder(shape)));
         auto *item = new QListWidgetItem(*icon, QString::number(page + 1));
+        item->setData(Qt::AccessibleTextRole, QStringLiteral("Страница %1").arg(page + 1));
         item->setTextAlignment(Qt::AlignHCenter);
         m_thumbnails->addItem(item);
     }
@@ -157,6 +184,24 @@ void SidePane::showCurrentPage(int page)
 bool SidePane::hasOutline() const
 {
     return m_outline->model() && m_outline->model()->rowCount() > 0;
+}
+
+void SidePane::showHits(bool shown)
+{
+    setTabVisible(indexOf(m_hits), shown);
+}
+
+void SidePane::showCurrentHit(qsizetype index)
+{
+    QAbstractItemModel *hits = m_hits->model();
+    const QModelIndex row = index >= 0 && index < hits->rowCount() ? hits->index(int(index), 0) : QModelIndex();
+    const QSignalBlocker quiet(m_hits);
+    if (!row.isValid()) {
+        m_hits->clearSelection();
+        return;
+    }
+    m_hits->setCurrentIndex(row);
+    m_hits->scrollTo(row);
 }
 
 void SidePane::updateOutlineTab()

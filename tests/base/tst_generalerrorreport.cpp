@@ -1,6 +1,6 @@
 #include "app/FolioApplication.h"
 #include "base/GeneralErrorReport.h"
-#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueError.h"
 
 #include "TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueError.h"
 #include "fulltext/FullTextIndex.h"
 #include "fulltext/FullTextQuery.h"
 #include "fulltext/StemTokenizer.h"
