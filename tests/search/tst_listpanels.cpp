@@ -473,7 +473,7 @@ void TestListPanels::clickOnTheCurrentRow_data()
 
 // As after a start with the panel remembered: the list has the focus from
 // the window's activation, its first row is current, nothing is searched.
-// A click on that row searches it; a second click hands the same text,
+// A click on that row searches it; a second click hands the same query,
 // which is not run again.
 void TestListPanels::clickOnTheCurrentRow()
 {
@@ -493,12 +493,12 @@ void TestListPanels::clickOnTheCurrentRow()
     QTest::mouseClick(panel->grid()->viewport(), Qt::LeftButton, {}, centre);
     QCOMPARE(m_host->handed.size(), 2);
     QCOMPARE(m_host->ran.size(), 1);
-    // The text is the row's own search: the one moving back to it hands over.
-    const QString clicked = m_host->ran.constFirst();
+    // The query is the row's own search: the one moving back to it hands over.
+    const BookQuery clicked = m_host->ran.constFirst();
     QTest::keyClick(panel->grid(), Qt::Key_Down);
     QTest::keyClick(panel->grid(), Qt::Key_Up);
     QCOMPARE(m_host->handed.size(), 4);
-    QCOMPARE(m_host->handed.constLast(), clicked);
+    QVERIFY(m_host->handed.constLast() == clicked);
     // A right click is no choice of the row.
     QTest::mouseClick(panel->grid()->viewport(), Qt::RightButton, {}, centre);
     QCOMPARE(m_host->handed.size(), 4);
