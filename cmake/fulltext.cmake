@@ -13,6 +13,8 @@ function(fulltext_add_text_command)
   set(sources
     ${CMAKE_SOURCE_DIR}/src/pdfhelper/PdfTextCommand.cpp
     ${CMAKE_SOURCE_DIR}/src/pdfhelper/PdfTextCommand.h
+    ${CMAKE_SOURCE_DIR}/src/pdfhelper/StepTimeLimit.cpp
+    ${CMAKE_SOURCE_DIR}/src/pdfhelper/StepTimeLimit.h
     ${CMAKE_SOURCE_DIR}/src/fulltext/PageTextFrames.cpp)
   if(NOT TARGET folioscope-pdfhelper)
     add_executable(folioscope-pdfhelper ${CMAKE_SOURCE_DIR}/src/pdfhelper/main.cpp)

@@ -23,6 +23,7 @@
 #include "support/AboutDialog.h"
 #include "support/DesktopLinks.h"
 #include "support/UpdateDialog.h"
+#include "catalogue/BookQuerySql.h"
 #include "catalogue/DocumentFile.h"
 #include "fulltext/FullTextCatalogue.h"
 #include "fulltext/FullTextResult.h"
@@ -476,7 +477,7 @@ void MainWindow::showSearchPanel(QWidget *panel)
             each->setVisible(false);
     panel->setVisible(true);
     m_ui->searchHintLabel->hide();
-    if (m_lastSql.isEmpty())
+    if (m_lastQuery.isNone())
         m_listHint->setText(QString());
 }
 
@@ -508,9 +509,10 @@ bool MainWindow::event(QEvent *event)
         return true;
     }
     if (type == PrivateMessages::Refresh) {
-        const QString text = m_lastSql;
-        m_lastSql.clear();
-        runBookQuery(text);
+        // The last query runs again although it has not changed; before any
+        // search there is none.
+        if (!m_lastQuery.isNone())
+            startSearch(m_lastQuery, m_foundText);
         return true;
     }
     return QMainWindow::event(event);
@@ -519,18 +521,30 @@ bool MainWindow::event(QEvent *event)
 // ---------------------------------------------------------------------------
 // The book list
 
-void MainWindow::runBookQuery(const QString &text)
+void MainWindow::runBookQuery(const BookQuery &query)
 {
-    if (text == m_lastSql)
+    if (query == m_lastQuery)
         return;
-    m_lastSql = text;
+    startSearch(query, nullptr);
+}
+
+void MainWindow::runRankedBookQuery(const BookQuery &query, std::shared_ptr<FullTextResult> result)
+{
+    // Always run: the same documents found by other words show other snippets.
+    startSearch(query, std::move(result));
+}
+
+void MainWindow::startSearch(const BookQuery &query, std::shared_ptr<FullTextResult> found)
+{
+    m_lastQuery = query;
+    m_foundText = std::move(found);
     const quint64 token = ++m_searchToken;
 
     m_afterScroll = AfterScrollHandler::None;
     m_listHint->setText(QString());
     m_missingFilesText->clear();
     detachBookList();
-    if (text == m_rankedSql)
+    if (m_foundText)
         m_books.setSnippetSource([found = m_foundText](qint64 bookId) { return found->snippet(bookId); });
 
     CatalogueResult result;
@@ -538,10 +552,10 @@ void MainWindow::runBookQuery(const QString &text)
         beforeBooksQuery();
         if (token != m_searchToken)
             return;
-        result = m_catalogue.query(text);
+        result = BookQuerySql::run(m_catalogue, query);
         m_composer->bindColumns(result);
     } catch (const CatalogueError &) {
-        searchFailed(text);
+        searchFailed(query);
         return;
     }
     booksQueryOpened(result);
@@ -558,22 +572,13 @@ void MainWindow::runBookQuery(const QString &text)
             return; // a newer search replaced this one
     } catch (const CatalogueError &) {
         detachBookList();
-        searchFailed(text);
+        searchFailed(query);
         return;
     }
-    m_failedSql.clear();
+    m_failedQuery = BookQuery();
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
     m_progressBar->hide();
-}
-
-void MainWindow::runRankedBookQuery(const QString &text, std::shared_ptr<FullTextResult> result)
-{
-    // Always run: the same documents found by other words show other snippets.
-    m_rankedSql = text;
-    m_foundText = std::move(result);
-    m_lastSql.clear();
-    runBookQuery(text);
 }
 
 void MainWindow::beforeBooksQuery()
@@ -633,17 +638,17 @@ void MainWindow::loadingFinished(int count, bool stopped)
     m_afterScroll = AfterScrollHandler::Books;
 }
 
-void MainWindow::searchFailed(const QString &text)
+void MainWindow::searchFailed(const BookQuery &query)
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     m_afterScroll = AfterScrollHandler::None;
     // A text is retried once after a successful reconnect, and then left.
-    if (m_failedSql == text) {
+    if (m_failedQuery == query) {
         m_statusText->setText(SearchFailedText);
         return;
     }
-    m_failedSql = text;
+    m_failedQuery = query;
     try {
         reconnect();
     } catch (const std::exception &error) {

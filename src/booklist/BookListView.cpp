@@ -15,7 +15,7 @@
 #include <algorithm>
 
 BookListView::BookListView(QWidget *parent)
-    : QTreeView(parent), m_sortFilter(new BookListSortFilter(this)), m_header(new BookListHeader(this)),
+    : QuietItemView(parent), m_sortFilter(new BookListSortFilter(this)), m_header(new BookListHeader(this)),
       m_delegate(new BookListDelegate(this))
 {
     setHeader(m_header);
@@ -195,7 +195,7 @@ void BookListView::currentChanged(const QModelIndex &current, const QModelIndex 
     // Scrolled to first, the new current row is in sight when the base class repaints it.
     if (current.isValid() && isVisible() && hasAutoScroll())
         scrollTo(current);
-    QTreeView::currentChanged(current, isInSight(previous) ? previous : QModelIndex());
+    QuietItemView::currentChanged(current, isInSight(previous) ? previous : QModelIndex());
 }
 
 QRegion BookListView::visualRegionForSelection(const QItemSelection &selection) const

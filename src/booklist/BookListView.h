@@ -2,6 +2,8 @@
 
 #include "booklist/BookListModel.h"
 
+#include "base/QuietItemView.h"
+
 #include <QPointer>
 #include <QTreeView>
 
@@ -17,7 +19,7 @@ class BookListSortFilter;
 // the title in bold, registration number, year and type, and the annotation
 // as a preview across the whole width below the row. Row heights follow the
 // wrapped texts and are measured only for the rows the view lays out.
-class BookListView : public QTreeView
+class BookListView : public QuietItemView<QTreeView>
 {
     Q_OBJECT
 

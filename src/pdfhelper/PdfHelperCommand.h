@@ -18,5 +18,6 @@ struct PdfHelperCommand
 namespace PdfHelperExit {
 constexpr int Done = 0;
 constexpr int Refused = 2; // the document cannot be read; the answer says why
+constexpr int TimedOut = 3; // a step took longer than StepTimeLimit allows
 constexpr int Usage = 64;
 } // namespace PdfHelperExit

@@ -2,6 +2,7 @@
 
 #include "fulltext/PageTextFrames.h"
 #include "pdfhelper/PdfHelperCommand.h"
+#include "pdfhelper/StepTimeLimit.h"
 
 #include <QFile>
 #include <QPdfDocument>
@@ -42,7 +43,10 @@ void writePages(QPdfDocument &document, int from, int to, std::FILE *out)
 {
     to = std::min(to, document.pageCount());
     for (int page = from; page < to; ++page) {
-        write(out, PageTextFrames::page(document.getAllText(page).text()));
+        StepTimeLimit::begin();
+        const QString text = document.getAllText(page).text();
+        StepTimeLimit::end(); // a caller slow to read the pipe is no fault of the file
+        write(out, PageTextFrames::page(text));
         std::fflush(out);
     }
     write(out, PageTextFrames::end(std::max(0, to - from)));
@@ -68,6 +72,7 @@ void ignorePopplerMessage(const std::string &, void *)
 // PDF, whose page numbers these match.
 QByteArray documentText(const std::string &name)
 {
+    StepTimeLimit::begin();
     const std::unique_ptr<poppler::document> document(poppler::document::load_from_file(name));
     if (!document) {
         const bool exists = QFile::exists(QFile::decodeName(QByteArray::fromStdString(name)));
@@ -75,14 +80,21 @@ QByteArray documentText(const std::string &name)
     }
     if (document->is_locked())
         return PageTextFrames::refused(loadError(QPdfDocument::Error::IncorrectPassword));
-    // A page that cannot be reached (a broken or looping page tree) makes
-    // the document damaged, not a scan.
+    // A page that cannot be reached (a broken or looping page tree, a page
+    // count larger than the tree) is read as an empty page, as pdftotext
+    // reads such a file: the others keep their numbers and are found. Only
+    // a document of which no page can be reached is damaged.
     QByteArray answer;
     const int pages = document->pages();
+    int reached = 0;
     for (int index = 0; index < pages; ++index) {
+        StepTimeLimit::begin();
         const std::unique_ptr<poppler::page> page(document->create_page(index));
-        if (!page)
-            return PageTextFrames::refused(loadError(QPdfDocument::Error::InvalidFileFormat));
+        if (!page) {
+            answer += PageTextFrames::page(QString());
+            continue;
+        }
+        ++reached;
         const poppler::byte_array utf8 = page->text(poppler::rectf(), poppler::page::raw_order_layout).to_utf8();
         // Qt PDF gives a hyphen that ends a line as "- ", so the viewer's
         // find reads «врачей-стоматологов» broken there as two words; the
@@ -90,6 +102,8 @@ QByteArray documentText(const std::string &name)
         const QByteArray text = QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())).replace("-\n", "- ");
         answer += PageTextFrames::page(QString::fromUtf8(text));
     }
+    if (reached == 0 && pages > 0)
+        return PageTextFrames::refused(loadError(QPdfDocument::Error::InvalidFileFormat));
     return answer + PageTextFrames::end(pages);
 }
 
@@ -108,7 +122,9 @@ int runTextCommand(const QStringList &arguments, std::FILE *out)
             return PdfHelperExit::Usage;
     }
     QPdfDocument document;
+    StepTimeLimit::begin();
     const QPdfDocument::Error error = document.load(arguments.first());
+    StepTimeLimit::end();
     if (error != QPdfDocument::Error::None) {
         std::fprintf(stderr, "folioscope-pdfhelper: %s\n", loadError(error).toUtf8().constData());
         return PdfHelperExit::Refused;
@@ -129,8 +145,10 @@ int runBatchTextCommand(const QStringList &arguments, std::FILE *out)
             name.push_back(static_cast<char>(c));
             continue;
         }
+        const QByteArray answer = documentText(name);
+        StepTimeLimit::end(); // the next name may be long in coming
         write(out, PageTextFrames::header());
-        write(out, documentText(name));
+        write(out, answer);
         std::fflush(out);
         name.clear();
     }

@@ -1,6 +1,7 @@
 #include "pdfhelper/ProbeCommand.h"
 
 #include "pdfhelper/PdfHelperCommand.h"
+#include "pdfhelper/StepTimeLimit.h"
 #include "viewer/ProbeAnswer.h"
 
 #include <QFile>
@@ -38,6 +39,8 @@ int runProbeCommand(const QStringList &arguments, std::FILE *out)
             return PdfHelperExit::Usage;
         name = QFile::decodeName(QByteArray::fromStdString(read));
     }
+    // One step, from the name to the answer.
+    StepTimeLimit::begin();
     const QPdfDocument::Error error = document.load(name);
     if (error != QPdfDocument::Error::None)
         return refuse(out, ProbeAnswer::reasonOf(error));

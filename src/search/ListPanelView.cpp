@@ -26,7 +26,7 @@ private:
 
 } // namespace
 
-ListPanelView::ListPanelView(bool userSortable, QWidget *parent) : QTreeView(parent)
+ListPanelView::ListPanelView(bool userSortable, QWidget *parent) : QuietItemView(parent)
 {
     setRootIsDecorated(false);
     setItemsExpandable(false);

@@ -1,7 +1,10 @@
 #include "viewer/PageView.h"
 
 #include "viewer/DocumentFinder.h"
+#include "viewer/PageViewAccessible.h"
+#include "viewer/ZoomLevels.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -69,6 +72,12 @@ PageView::PageView(QWidget *parent) : QAbstractScrollArea(parent)
     horizontalScrollBar()->setSingleStep(20);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка страниц"));
+    horizontalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка по горизонтали"));
+    PageViewAccessible::install();
+    connect(this, &PageView::currentPageChanged, this, &PageView::announcePage);
+    connect(this, &PageView::zoomChanged, this, &PageView::announceTitle);
+    connect(this, &PageView::selectionChanged, this, &PageView::announceSelection);
 }
 
 PageView::~PageView() = default;
@@ -81,6 +90,8 @@ void PageView::setDocument(QPdfDocument *document, const QList<QSizeF> &pagePoin
     m_pagePoints = document ? pagePoints : QList<QSizeF>();
     m_pictures.clear();
     m_requested.clear();
+    m_textPage = -1;
+    m_text.clear();
     // Each document starts unturned.
     const bool wasTurned = m_rotation != 0;
     m_rotation = 0;
@@ -336,6 +347,11 @@ void PageView::scrollToHit(qsizetype index)
     QRectF area = toViewport(page, boxes.first());
     for (const QRectF &box : boxes)
         area |= toViewport(page, box);
+    scrollIntoSight(area);
+}
+
+void PageView::scrollIntoSight(const QRectF &area)
+{
     const QRect sight = viewport()->rect();
     if (!sight.contains(area.toAlignedRect())) {
         verticalScrollBar()->setValue(verticalScrollBar()->value() + int(area.top()) - sight.height() / 4);
@@ -344,6 +360,15 @@ void PageView::scrollToHit(qsizetype index)
                                             - sight.width() / 2);
     }
     viewport()->update();
+}
+
+void PageView::scrollToText(int page, int start, int end)
+{
+    if (!m_document || page < 0 || page >= m_geometries.size() || end <= start)
+        return;
+    const QRectF box = m_document->getSelectionAtIndex(page, start, end - start).boundingRectangle();
+    if (!box.isEmpty())
+        scrollIntoSight(toViewport(page, box));
 }
 
 void PageView::wheelEvent(QWheelEvent *event)
@@ -456,6 +481,11 @@ void PageView::paintEvent(QPaintEvent *)
     }
     paintSelection(painter);
     paintHits(painter, first, last);
+    if (hasFocus()) {
+        // Where the keyboard is: a frame inside the view's edge.
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+    }
     requestPagesInSight();
 }
 
@@ -517,6 +547,129 @@ void PageView::selectPage(int page)
     m_selection = m_document->getAllText(page);
     viewport()->update();
     emit selectionChanged();
+}
+
+std::pair<int, int> PageView::selectionRange() const
+{
+    if (!m_selection || m_selection->text().isEmpty())
+        return {0, 0};
+    return {m_selection->startIndex(), m_selection->endIndex()};
+}
+
+void PageView::selectText(int page, int start, int length)
+{
+    if (!m_document || page < 0 || page >= m_pagePoints.size() || start < 0 || length <= 0) {
+        clearSelection();
+        return;
+    }
+    m_selectionPage = page;
+    m_selection = m_document->getSelectionAtIndex(page, start, length);
+    viewport()->update();
+    emit selectionChanged();
+}
+
+QString PageView::pageText(int page) const
+{
+    if (!m_document || page < 0 || page >= m_pagePoints.size())
+        return QString();
+    if (page != m_textPage) {
+        m_text = m_document->getAllText(page).text();
+        m_textPage = page;
+    }
+    return m_text;
+}
+
+int PageView::caretPosition() const
+{
+    if (selectionPage() >= 0 && selectionPage() == m_currentPage && !m_selection->text().isEmpty())
+        return selectionRange().second;
+    return m_caret;
+}
+
+void PageView::setCaretPosition(int position)
+{
+    clearSelection();
+    m_caret = qBound(0, position, int(pageText(m_currentPage).size()));
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, m_caret);
+        QAccessible::updateAccessibility(&moved);
+    }
+}
+
+QRect PageView::characterBox(int page, int offset) const
+{
+    if (!m_document || page < 0 || page >= m_geometries.size() || offset < 0)
+        return QRect();
+    const QRectF box = m_document->getSelectionAtIndex(page, offset, 1).boundingRectangle();
+    return box.isEmpty() ? QRect() : toViewport(page, box).toAlignedRect();
+}
+
+int PageView::characterAt(QPointF viewportPoint) const
+{
+    const auto at = pageAt(viewportPoint);
+    if (!m_document || !at || at->first != m_currentPage)
+        return -1;
+    const QPdfSelection under = m_document->getSelection(at->first, at->second, at->second);
+    return under.text().isEmpty() ? -1 : under.startIndex();
+}
+
+QString PageView::accessibleTitle() const
+{
+    if (m_pagePoints.isEmpty() || m_currentPage < 0)
+        return QStringLiteral("Документ не открыт");
+    return QStringLiteral("Страница %1 из %2, %3")
+        .arg(m_currentPage + 1)
+        .arg(m_pagePoints.size())
+        .arg(ZoomLevels::percentText(zoomFactor()));
+}
+
+void PageView::announceTitle()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+}
+
+// A new page in sight is a new text: a reader hears the page's title and
+// reads on from its start.
+void PageView::announcePage()
+{
+    m_caret = 0;
+    if (!QAccessible::isActive())
+        return;
+    announceTitle();
+    const QString before = m_textPage >= 0 ? m_text : QString();
+    const QString now = pageText(m_currentPage);
+    if (before != now) {
+        QAccessibleTextUpdateEvent replaced(this, 0, before, now);
+        QAccessible::updateAccessibility(&replaced);
+    }
+    QAccessibleTextCursorEvent moved(this, 0);
+    QAccessible::updateAccessibility(&moved);
+}
+
+void PageView::announceSelection()
+{
+    if (!QAccessible::isActive())
+        return;
+    // A selection on a page out of sight is none in the text a reader has.
+    const auto [start, end] = selectionPage() == m_currentPage ? selectionRange() : std::pair(m_caret, m_caret);
+    QAccessibleTextSelectionEvent selected(this, start, end);
+    selected.setCursorPosition(end);
+    QAccessible::updateAccessibility(&selected);
+}
+
+void PageView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void PageView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void PageView::clearSelection()

@@ -81,6 +81,28 @@ public:
     void selectPage(int page);
     void clearSelection();
 
+    // The text of a page as the engine reads it, places in it being the
+    // engine's own; the last page asked for is kept.
+    QString pageText(int page) const;
+    // The page the selection lies on (-1 without one) and its place in
+    // that page's text, [start, end).
+    int selectionPage() const { return m_selection ? m_selectionPage : -1; }
+    std::pair<int, int> selectionRange() const;
+    // Selects `length` characters of a page's text from `start`.
+    void selectText(int page, int start, int length);
+    // Where a reader's caret stands in the current page's text: the end of
+    // a selection on that page, else where it was put, else its start.
+    int caretPosition() const;
+    void setCaretPosition(int position);
+    // A character's box in the viewport; empty off the page's text.
+    QRect characterBox(int page, int offset) const;
+    // The character under a viewport point on the current page, or -1.
+    int characterAt(QPointF viewportPoint) const;
+    // Scrolls so that a part [start, end) of a page's text is in sight.
+    void scrollToText(int page, int start, int end);
+    // What a screen reader calls the view: «Страница 2 из 4, 104 %».
+    QString accessibleTitle() const;
+
     // The page under a viewport point, or the one above the gap it is in,
     // and the point in that page's points.
     std::optional<std::pair<int, QPointF>> pageAt(QPointF viewportPoint) const;
@@ -106,6 +128,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -131,6 +155,12 @@ private:
     void paintHits(QPainter &painter, int first, int last);
     void paintSelection(QPainter &painter) const;
     void renewRenderer();
+    // Scrolls an area of the viewport into sight, a little below the top, when it is not.
+    void scrollIntoSight(const QRectF &area);
+    // Tells screen readers what changed: the title, the page's text, the selection.
+    void announceTitle();
+    void announcePage();
+    void announceSelection();
 
     QPointer<QPdfDocument> m_document;
     QList<QSizeF> m_pagePoints;
@@ -155,4 +185,8 @@ private:
     int m_selectionPage = -1;
     QPointF m_selectionStart;
     std::optional<QPdfSelection> m_selection;
+    int m_caret = 0;
+    // The text of the page last read for pageText().
+    mutable int m_textPage = -1;
+    mutable QString m_text;
 };

@@ -1,5 +1,6 @@
 #include "viewer/SidePane.h"
 
+#include "base/QuietItemView.h"
 #include "viewer/ViewerBackend.h"
 
 #include <QAbstractItemModel>
@@ -58,7 +59,9 @@ SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
     setUsesScrollButtons(false);
     setElideMode(Qt::ElideRight);
 
-    m_thumbnails = new QListWidget(this);
+    // The list follows the pages turned in the view: it tells of its current
+    // page only while the keyboard is in it.
+    m_thumbnails = new QuietItemView<QListWidget>(this);
     m_thumbnails->setObjectName(QStringLiteral("lvThumbnails"));
     m_thumbnails->setAccessibleName(ThumbnailsName);
     // One column of pages, each with its number below it.
@@ -74,7 +77,7 @@ SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
     m_thumbnails->setSelectionMode(QAbstractItemView::SingleSelection);
     addTab(m_thumbnails, QStringLiteral("Страницы"));
 
-    m_outline = new QTreeView(this);
+    m_outline = new QuietItemView<QTreeView>(this);
     m_outline->setObjectName(QStringLiteral("outlineView"));
     m_outline->setAccessibleName(OutlineName);
     m_outline->setHeaderHidden(true);
@@ -130,6 +133,7 @@ void SidePane::showDocument()
         if (icon == placeholders.end())
             icon = placeholders.insert(shape, pageIcon(placeholder(shape)));
         auto *item = new QListWidgetItem(*icon, QString::number(page + 1));
+        item->setData(Qt::AccessibleTextRole, QStringLiteral("Страница %1").arg(page + 1));
         item->setTextAlignment(Qt::AlignHCenter);
         m_thumbnails->addItem(item);
     }

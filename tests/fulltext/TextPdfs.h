@@ -11,6 +11,9 @@
 #include <QPdfWriter>
 #include <QStringList>
 
+#include <cctype>
+#include <functional>
+
 namespace TextPdfs {
 
 // A document with one page per text, each drawn as real text.
@@ -47,6 +50,32 @@ inline bool writeLoopingPageTree(const QString &path)
     QFile file(path);
     const QByteArray bytes = pdf.build(catalog);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A document of `pages` with its page tree damaged as `damage` does to
+// the bytes of a good one (TestPdfs::withLoopingPageTree, withPageCount).
+inline bool writeDamaged(const QString &path, const QStringList &pages, const std::function<QByteArray(QByteArray)> &damage)
+{
+    if (!write(path, pages))
+        return false;
+    const QByteArray damaged = damage(TestPdfs::readBytes(path));
+    return !damaged.isEmpty() && TestPdfs::writeBytes(path, damaged);
+}
+
+// The page count of the root page tree said to be `count`, more than its
+// pages, in the same number of bytes (so the offsets stay right).
+inline QByteArray withPageCount(QByteArray pdf, int count)
+{
+    const qsizetype at = pdf.indexOf("/Count ");
+    if (at < 0)
+        return QByteArray();
+    qsizetype end = at + 7;
+    while (end < pdf.size() && std::isdigit(static_cast<unsigned char>(pdf.at(end))))
+        ++end;
+    const QByteArray number = QByteArray::number(count);
+    if (number.size() != end - at - 7)
+        return QByteArray();
+    return pdf.replace(at + 7, number.size(), number);
 }
 
 // Forms that each draw the next one twice, forty deep: reading the page

@@ -10,7 +10,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +35,8 @@ private slots:
     void indexReadsTheWordsTheViewerFindsOnEachPage();
     void readsEveryFileAndSkipsHostileOnes_data();
     void readsEveryFileAndSkipsHostileOnes();
+    void damagedFilesAreReadAsFarAsTheyCanBe();
+    void helperCommandsEndOnTheirOwn();
     void crashingHelperIsSkipped();
     void onlyNewAndChangedFilesAreReadAgain();
     void cancelledBuildResumes();
@@ -246,6 +250,63 @@ void TestFullTextIndexer::readsEveryFileAndSkipsHostileOnes()
     QCOMPARE(stored.value(8).state, FullTextDocument::State::Failed);
     QCOMPARE(stored.value(2).file, QStringLiteral("2.pdf"));
     QVERIFY(!stored.contains(7));
+}
+
+// A page tree that counts more pages than it has, or whose first entry
+// leads back to the tree: the pages that can be reached are read and found,
+// as pdftotext reads them, not the whole file refused.
+void TestFullTextIndexer::damagedFilesAreReadAsFarAsTheyCanBe()
+{
+    const QStringList pages{QStringLiteral("Введение"), QStringLiteral("Профилактика гриппа"), QStringLiteral("Лечение бронхита")};
+    QVERIFY(TextPdfs::writeDamaged(path(QStringLiteral("count.pdf")), pages, [](QByteArray pdf) { return TextPdfs::withPageCount(pdf, 4); }));
+    QVERIFY(TextPdfs::writeDamaged(path(QStringLiteral("loop.pdf")), pages, TestPdfs::withLoopingPageTree));
+    const FullTextIndexer::Summary summary = build({source(1, QStringLiteral("count.pdf")), source(2, QStringLiteral("loop.pdf"))});
+    QCOMPARE(summary.failed, QStringList());
+    QCOMPARE(summary.read, 2);
+    QCOMPARE(m_index->documents().value(1).pages, 4);
+    QCOMPARE(m_index->documents().value(1).state, FullTextDocument::State::Text);
+    const QList<FullTextHit> hits = m_index->search(FullTextQuery::parse(QStringLiteral("бронхит")));
+    QCOMPARE(hits.size(), 2);
+    for (const FullTextHit &hit : hits) {
+        if (hit.bookId == 1)
+            QCOMPARE(hit.page, 3);
+    }
+    QCOMPARE(found(QStringLiteral("грипп")), (QList<qint64>{1, 2}));
+}
+
+// Each command of the helper, given a file whose page tree lists itself
+// (Qt PDF's load() never returns on it), ends on its own within its step
+// limit, the reason on stderr: a helper run by hand, or by a caller that
+// does not watch the time, never hangs.
+void TestFullTextIndexer::helperCommandsEndOnTheirOwn()
+{
+    const QString file = path(QStringLiteral("loop.pdf"));
+    QVERIFY(TextPdfs::writeDamaged(file, {QStringLiteral("Один"), QStringLiteral("Два")}, TestPdfs::withLoopingPageTree));
+    const QString helper = QCoreApplication::applicationDirPath() + QStringLiteral("/folioscope-pdfhelper");
+    const QList<QStringList> commands{{QStringLiteral("text"), file}, {QStringLiteral("text"), file, QStringLiteral("0"), QStringLiteral("1")},
+                                      {QStringLiteral("probe"), file}, {QStringLiteral("probe"), QStringLiteral("-")}};
+    // All at once: each takes the whole limit.
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QStringList &command : commands) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->start(helper, command);
+        if (command.last() == u"-") {
+            processes.back()->write(QFile::encodeName(file) + '\0');
+            processes.back()->closeWriteChannel();
+        }
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        QProcess &process = *processes.at(i);
+        const QString name = commands.at(i).join(u' ');
+        QVERIFY2(process.waitForFinished(30000), qPrintable(name));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 3);
+        const QString told = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(told.contains(QStringLiteral("не закончилось за 5 с")), qPrintable(name + QStringLiteral(": ") + told));
+    }
+    QVERIFY2(elapsed.elapsed() < 20000, qPrintable(QString::number(elapsed.elapsed())));
 }
 
 void TestFullTextIndexer::crashingHelperIsSkipped()

@@ -13,6 +13,7 @@
 #include "viewer/ViewerControl.h"
 
 #include <QAction>
+#include <QAccessible>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -94,6 +95,9 @@ void TestSidePane::thumbnailsComeInSightAndAClickGoesToThePage()
     QCOMPARE(thumbnails->accessibleName(), QStringLiteral("Миниатюры страниц"));
     QCOMPARE(thumbnails->count(), 40);
     QCOMPARE(thumbnails->item(39)->text(), QStringLiteral("40"));
+    // A reader hears a page, not a bare number.
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(thumbnails);
+    QCOMPARE(list->child(39)->text(QAccessible::Name), QStringLiteral("Страница 40"));
     QTRY_VERIFY(pane->isThumbnailRendered(0));
     QVERIFY(showsTheBlackBand(thumbnails->item(0)));
     // Only what is in sight is rendered: the last pages wait.
