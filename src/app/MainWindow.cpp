@@ -780,6 +780,9 @@ void MainWindow::showDocument()
     if (control->isVisibleTo(m_ui->ListView1) && path != m_loadedFile) {
         m_loadedFile = path;
         loadDocument(path, record->bookId);
+    } else if (control->isVisibleTo(m_ui->ListView1) && m_markedResult.lock() != m_foundText) {
+        // The document on show, found by a new full-text search: its words marked.
+        loadDocument(path, record->bookId);
     }
     const bool shown = control->isVisibleTo(m_ui->ListView1);
     for (QAction *command : {m_ui->actionPrint, m_ui->actionFirstPage, m_ui->actionLastPage, m_ui->actionNextPage, m_ui->actionPreviousPage})
@@ -792,9 +795,10 @@ void MainWindow::loadDocument(const QString &path, qint64 bookId)
     // words found there marked (F3 goes on to the next).
     const FullTextHit *hit = m_books.hasSnippets() && m_foundText ? m_foundText->hit(bookId) : nullptr;
     const QStringList words = hit ? m_foundText->foundWords(bookId) : QStringList();
+    m_markedResult = m_foundText;
     if (hit && !words.isEmpty())
         m_viewer->loadFileAt(path, hit->page - 1, words);
-    else
+    else if (path != m_viewer->loadedPath())
         m_viewer->loadFile(path);
 }
 

@@ -185,4 +185,6 @@ private:
     std::unique_ptr<FullTextCatalogue> m_fullText;
     IndexingStatus *m_indexingStatus = nullptr;
     std::shared_ptr<FullTextResult> m_foundText;
+    // The full-text result whose words the shown document was given.
+    std::weak_ptr<FullTextResult> m_markedResult;
 };
