@@ -392,7 +392,7 @@ void TestFullTextPanel::resultMarksTheDocumentAlreadyShown()
 {
     FullTextPanel *panel = indexedPanel();
     QVERIFY(panel);
-    m_fixture->window().runBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID = 24"));
+    m_fixture->window().runBookQuery(booksInOrder({24}));
     QVERIFY(m_fixture->selectBook(24));
     DocumentViewer *viewer = m_fixture->window().viewer();
     QSignalSpy opened(viewer, &DocumentViewer::openFinished);
