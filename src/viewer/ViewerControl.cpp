@@ -378,7 +378,7 @@ void ViewerControl::updatePage()
 
 void ViewerControl::updateZoom()
 {
-    m_toolBar->showZoom(m_backend.zoomFactor(), isShowingDocument());
+    m_toolBar->showZoom(m_backend.zoomMode(), m_backend.zoomFactor(), isShowingDocument());
 }
 
 void ViewerControl::updateCommands()
