@@ -27,6 +27,7 @@
 #include "base/PathSettings.h"
 #include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
+#include "catalogue/BookQuery.h"
 #include "catalogue/DocumentFile.h"
 #include "search/ListPanel.h"
 #include "search/ListPanelView.h"
@@ -59,8 +60,11 @@
 
 namespace {
 
-const QString WholeCatalogue =
-    QStringLiteral("SELECT b.* FROM Book b WHERE b.Title like '%%' or b.Annotation Like '%%'");
+// The title search of the empty text; more "%" make another query that lists the same.
+BookQuery wholeCatalogue(int run = 0)
+{
+    return BookQuery::text(QString(2 + run, QLatin1Char('%')), BookQuery::Title | BookQuery::Annotation);
+}
 
 double peakMegabytes()
 {
@@ -82,7 +86,7 @@ public:
     }
 };
 
-// The whole catalogue loaded three times (each a new text, so that it runs
+// The whole catalogue loaded three times (each a new query, so that it runs
 // again); the figures are the fastest run's.
 int load(MainWindow &window, bool authors)
 {
@@ -99,7 +103,7 @@ int load(MainWindow &window, bool authors)
         const qint64 servedBefore = window.servingNanoseconds();
         QElapsedTimer timer;
         timer.start();
-        window.runBookQuery(WholeCatalogue + QString(run, QLatin1Char(' ')));
+        window.runBookQuery(wholeCatalogue(run));
         const qint64 elapsed = timer.elapsed();
         fastest = std::min(fastest, elapsed);
         if (run == 0)
@@ -163,7 +167,7 @@ void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::No
 
 int interact(MainWindow &window)
 {
-    window.runBookQuery(WholeCatalogue);
+    window.runBookQuery(wholeCatalogue());
     BookListView *grid = window.ui()->bookListView;
     settle(window);
     const int rows = grid->model()->rowCount();
@@ -259,8 +263,10 @@ int panels(MainWindow &window)
 
 int autoShow(MainWindow &window, const QString &pdfFolder)
 {
-    const QString first200 = QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID<=200");
-    window.runBookQuery(first200);
+    QList<BookQuery::Hit> first200;
+    for (qint64 id = 1; id <= 200; ++id)
+        first200.append({id, 0});
+    window.runBookQuery(BookQuery::fullText(first200));
     const BookListModel &books = window.bookList();
     QElapsedTimer timer;
     timer.start();

@@ -9,6 +9,7 @@
 
 #include "base/PrivateMessages.h"
 #include "base/Favourites.h"
+#include "catalogue/BookQuerySql.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/ListPanel.h"
 #include "search/ListPanelView.h"
@@ -65,28 +66,28 @@ class TimingHost : public SearchPanelHost
 public:
     CatalogueConnection &catalogue() override { return connection; }
     Favourites &favourites() override { return starred; }
-    void runBookQuery(const QString &sql) override
+    void runBookQuery(const BookQuery &query) override
     {
-        if (sql == lastSql)
+        if (query == lastQuery)
             return;
-        lastSql = sql;
+        lastQuery = query;
         QElapsedTimer timer;
         timer.start();
-        lastRows = connection.query(sql).rows.size();
+        lastRows = BookQuerySql::run(connection, query).rows.size();
         queryMs = msSince(timer);
     }
 
     FullTextCatalogue &fullText() override { return index; }
-    void runRankedBookQuery(const QString &sql, std::shared_ptr<FullTextResult>) override
+    void runRankedBookQuery(const BookQuery &query, std::shared_ptr<FullTextResult>) override
     {
-        lastSql.clear();
-        runBookQuery(sql);
+        lastQuery = BookQuery();
+        runBookQuery(query);
     }
 
     CatalogueConnection connection;
     Favourites starred;
     FullTextCatalogue index;
-    QString lastSql;
+    BookQuery lastQuery;
     qsizetype lastRows = 0;
     double queryMs = 0;
 };
@@ -186,7 +187,7 @@ int main(int argc, char **argv)
         panel->hide();
     }
 
-    std::printf("\ntitle and annotation search: the button, the SQL text, the query run and read\n");
+    std::printf("\ntitle and annotation search: the button, the query run and read\n");
     auto *title = qobject_cast<TextSearchPanel *>(createSearchPanel(SearchType::Title, host, &window));
     layout->addWidget(title);
     title->show();
@@ -198,7 +199,7 @@ int main(int argc, char **argv)
         Figures search;
         for (int run = 0; run < 5; ++run) {
             patternEdit->setText(word);
-            host.lastSql.clear();
+            host.lastQuery = BookQuery();
             timer.restart();
             searchButton->click();
             search.add(msSince(timer));

@@ -24,6 +24,7 @@
 #include "support/AboutDialog.h"
 #include "support/DesktopLinks.h"
 #include "support/UpdateDialog.h"
+#include "catalogue/BookQuerySql.h"
 #include "catalogue/DocumentFile.h"
 #include "fulltext/FullTextCatalogue.h"
 #include "fulltext/FullTextResult.h"
@@ -492,7 +493,7 @@ void MainWindow::showSearchPanel(QWidget *panel)
             each->setVisible(false);
     panel->setVisible(true);
     m_ui->searchHintLabel->hide();
-    if (m_lastSql.isEmpty())
+    if (m_lastQuery.isNone())
         m_listHint->setText(QString());
 }
 
@@ -524,9 +525,10 @@ bool MainWindow::event(QEvent *event)
         return true;
     }
     if (type == PrivateMessages::Refresh) {
-        const QString text = m_lastSql;
-        m_lastSql.clear();
-        runBookQuery(text);
+        // The last query runs again although it has not changed; before any
+        // search there is none.
+        if (!m_lastQuery.isNone())
+            startSearch(m_lastQuery, m_foundText);
         return true;
     }
     return QMainWindow::event(event);
@@ -535,18 +537,30 @@ bool MainWindow::event(QEvent *event)
 // ---------------------------------------------------------------------------
 // The book list
 
-void MainWindow::runBookQuery(const QString &text)
+void MainWindow::runBookQuery(const BookQuery &query)
 {
-    if (text == m_lastSql)
+    if (query == m_lastQuery)
         return;
-    m_lastSql = text;
+    startSearch(query, nullptr);
+}
+
+void MainWindow::runRankedBookQuery(const BookQuery &query, std::shared_ptr<FullTextResult> result)
+{
+    // Always run: the same documents found by other words show other snippets.
+    startSearch(query, std::move(result));
+}
+
+void MainWindow::startSearch(const BookQuery &query, std::shared_ptr<FullTextResult> found)
+{
+    m_lastQuery = query;
+    m_foundText = std::move(found);
     const quint64 token = ++m_searchToken;
 
     m_afterScroll = AfterScrollHandler::None;
     m_listHint->setText(QString());
     m_missingFilesText->clear();
     detachBookList();
-    if (text == m_rankedSql)
+    if (m_foundText)
         m_books.setSnippetSource([found = m_foundText](qint64 bookId) { return found->snippet(bookId); });
 
     CatalogueResult result;
@@ -554,10 +568,10 @@ void MainWindow::runBookQuery(const QString &text)
         beforeBooksQuery();
         if (token != m_searchToken)
             return;
-        result = m_catalogue.query(text);
+        result = BookQuerySql::run(m_catalogue, query);
         m_composer->bindColumns(result);
     } catch (const CatalogueError &) {
-        searchFailed(text);
+        searchFailed(query);
         return;
     }
     booksQueryOpened(result);
@@ -574,22 +588,13 @@ void MainWindow::runBookQuery(const QString &text)
             return; // a newer search replaced this one
     } catch (const CatalogueError &) {
         detachBookList();
-        searchFailed(text);
+        searchFailed(query);
         return;
     }
-    m_failedSql.clear();
+    m_failedQuery = BookQuery();
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
     m_progressBar->hide();
-}
-
-void MainWindow::runRankedBookQuery(const QString &text, std::shared_ptr<FullTextResult> result)
-{
-    // Always run: the same documents found by other words show other snippets.
-    m_rankedSql = text;
-    m_foundText = std::move(result);
-    m_lastSql.clear();
-    runBookQuery(text);
 }
 
 void MainWindow::beforeBooksQuery()
@@ -649,17 +654,17 @@ void MainWindow::loadingFinished(int count, bool stopped)
     m_afterScroll = AfterScrollHandler::Books;
 }
 
-void MainWindow::searchFailed(const QString &text)
+void MainWindow::searchFailed(const BookQuery &query)
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     m_afterScroll = AfterScrollHandler::None;
     // A text is retried once after a successful reconnect, and then left.
-    if (m_failedSql == text) {
+    if (m_failedQuery == query) {
         m_statusText->setText(SearchFailedText);
         return;
     }
-    m_failedSql = text;
+    m_failedQuery = query;
     try {
         reconnect();
     } catch (const std::exception &error) {
@@ -791,6 +796,9 @@ void MainWindow::showDocument()
     if (control->isVisibleTo(m_ui->ListView1) && path != m_loadedFile) {
         m_loadedFile = path;
         loadDocument(path, record->bookId);
+    } else if (control->isVisibleTo(m_ui->ListView1) && m_markedResult.lock() != m_foundText) {
+        // The document on show, found by a new full-text search: its words marked.
+        loadDocument(path, record->bookId);
     }
     const bool shown = control->isVisibleTo(m_ui->ListView1);
     for (QAction *command : {m_ui->actionPrint, m_ui->actionFirstPage, m_ui->actionLastPage, m_ui->actionNextPage, m_ui->actionPreviousPage})
@@ -803,9 +811,10 @@ void MainWindow::loadDocument(const QString &path, qint64 bookId)
     // words found there marked (F3 goes on to the next).
     const FullTextHit *hit = m_books.hasSnippets() && m_foundText ? m_foundText->hit(bookId) : nullptr;
     const QStringList words = hit ? m_foundText->foundWords(bookId) : QStringList();
+    m_markedResult = m_foundText;
     if (hit && !words.isEmpty())
         m_viewer->loadFileAt(path, hit->page - 1, words);
-    else
+    else if (path != m_viewer->loadedPath())
         m_viewer->loadFile(path);
 }
 

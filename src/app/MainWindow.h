@@ -66,17 +66,17 @@ public:
 
     // SearchPanelHost
     CatalogueConnection &catalogue() override { return m_catalogue; }
-    void runBookQuery(const QString &text) override;
+    void runBookQuery(const BookQuery &query) override;
     Favourites &favourites() override { return m_favourites; }
     FullTextCatalogue &fullText() override { return *m_fullText; }
-    void runRankedBookQuery(const QString &text, std::shared_ptr<FullTextResult> result) override;
+    void runRankedBookQuery(const BookQuery &query, std::shared_ptr<FullTextResult> result) override;
 
     // An empty factory brings back the real one.
     static void setPanelFactory(PanelFactory factory);
     static void setViewerFactory(ViewerFactory factory);
 
     // State that tests and the other parts look at.
-    QString lastSql() const { return m_lastSql; }
+    const BookQuery &lastQuery() const { return m_lastQuery; }
     QString loadedFile() const { return m_loadedFile; }
     bool endRequested() const { return m_endRequested; }
     QWidget *searchPanel(int index) const;
@@ -135,7 +135,10 @@ private:
     void booksQueryOpened(const CatalogueResult &result);
     bool loadBooks(CatalogueResult &result, quint64 token);
     void loadingFinished(int count, bool stopped);
-    void searchFailed(const QString &text);
+    // Runs a query even when it equals the last one; `found` is what a
+    // full-text search found, whose snippets the rows show.
+    void startSearch(const BookQuery &query, std::shared_ptr<FullTextResult> found);
+    void searchFailed(const BookQuery &query);
     void serveMessageQueue();
     void detachBookList();
 
@@ -162,7 +165,7 @@ private:
     std::array<QPointer<QWidget>, SearchTypeCount> m_panels;
     QList<QPointer<QWidget>> m_panelsInCreationOrder;
 
-    QString m_lastSql;
+    BookQuery m_lastQuery;
     QString m_loadedFile;
     bool m_showing = false;
     bool m_endRequested = false;
@@ -173,14 +176,15 @@ private:
     // Each search takes a new token; a loading whose token is no longer the
     // newest has been replaced by a later search and stops at once.
     quint64 m_searchToken = 0;
-    // The text that failed once and was retried after a reconnect.
-    QString m_failedSql;
+    // The query that failed once and was retried after a reconnect.
+    BookQuery m_failedQuery;
     qint64 m_servingNanoseconds = 0;
     bool m_stopRequested = false; // Esc was pressed while the list loaded
 
-    // The full-text index, and the last ranked list's query and what it found.
+    // The full-text index, and what the search of the list shown found in it.
     std::unique_ptr<FullTextCatalogue> m_fullText;
     IndexingStatus *m_indexingStatus = nullptr;
-    QString m_rankedSql;
     std::shared_ptr<FullTextResult> m_foundText;
+    // The full-text result whose words the shown document was given.
+    std::weak_ptr<FullTextResult> m_markedResult;
 };

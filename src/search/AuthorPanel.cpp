@@ -29,9 +29,7 @@ QString AuthorPanel::shownText(const ListRecord &record) const
     return fullInfo(record.text(Name), record.text(Initials));
 }
 
-QString AuthorPanel::searchSql(const ListRecord &record) const
+BookQuery AuthorPanel::searchQuery(const ListRecord &record) const
 {
-    return QStringLiteral("SELECT b.* FROM Book b INNER JOIN Book_Author ba ON b.Book_Id=ba.Book_Id "
-                          "WHERE ba.Author_Id=%1")
-        .arg(record.integer(Author_Id));
+    return BookQuery::author(record.integer(Author_Id));
 }

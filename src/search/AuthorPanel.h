@@ -14,7 +14,7 @@ public:
 
 protected:
     QString shownText(const ListRecord &record) const override; // authorText
-    QString searchSql(const ListRecord &record) const override; // authorChanged
+    BookQuery searchQuery(const ListRecord &record) const override; // authorChanged
 
 private:
     // fullInfo: the name and the initials as stored, joined by U+00A0 so that

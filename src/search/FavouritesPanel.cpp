@@ -1,7 +1,6 @@
 #include "search/FavouritesPanel.h"
 
 #include "base/Favourites.h"
-#include "catalogue/SqlLiteral.h"
 #include "search/SearchPanelForm.h"
 #include "search/SearchPanelHost.h"
 
@@ -26,17 +25,6 @@ FavouritesPanel::FavouritesPanel(SearchPanelHost &host, QWidget *parent)
     });
 }
 
-QString FavouritesPanel::favouritesSql(const QStringList &regNos)
-{
-    if (regNos.isEmpty())
-        return QStringLiteral("SELECT b.* FROM Book b WHERE 0 = 1");
-    QStringList literals;
-    literals.reserve(regNos.size());
-    for (const QString &regNo : regNos)
-        literals.append(sqlStringLiteral(regNo));
-    return QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo IN (%1)").arg(literals.join(QStringLiteral(", ")));
-}
-
 void FavouritesPanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -51,5 +39,5 @@ void FavouritesPanel::search()
                                          "щёлкните звёздочку перед его названием в списке или нажмите Ctrl+D.")
                         : QStringLiteral("Документы, отмеченные звёздочкой. Щелчок по звёздочке или Ctrl+D "
                                          "убирает документ из избранного."));
-    m_host.runBookQuery(favouritesSql(regNos));
+    m_host.runBookQuery(BookQuery::favourites(regNos));
 }

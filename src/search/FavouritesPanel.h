@@ -15,9 +15,6 @@ class FavouritesPanel : public QWidget
 public:
     FavouritesPanel(SearchPanelHost &host, QWidget *parent);
 
-    // The book query of the starred documents.
-    static QString favouritesSql(const QStringList &regNos);
-
 protected:
     void showEvent(QShowEvent *event) override;
 

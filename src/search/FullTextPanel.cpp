@@ -15,18 +15,14 @@
 
 namespace {
 
-// The found records, best first: their numbers come from the index, never
-// from typed text. The list's loading keeps the order of the rows.
-QString rankedBookQuery(const QList<FullTextHit> &hits)
+// The found records, best first. The list's loading keeps their order.
+BookQuery rankedBookQuery(const QList<FullTextHit> &hits)
 {
-    if (hits.isEmpty())
-        return QStringLiteral("SELECT b.* FROM Book b WHERE 0");
-    QStringList ranks;
-    ranks.reserve(hits.size());
-    for (qsizetype rank = 0; rank < hits.size(); ++rank)
-        ranks.append(QStringLiteral("(%1,%2)").arg(hits.at(rank).bookId).arg(rank));
-    return QStringLiteral("SELECT b.* FROM Book b JOIN (VALUES %1) hit ON b.Book_ID = hit.column1 ORDER BY hit.column2")
-        .arg(ranks.join(QLatin1Char(',')));
+    QList<BookQuery::Hit> ranked;
+    ranked.reserve(hits.size());
+    for (const FullTextHit &hit : hits)
+        ranked.append({hit.bookId, hit.score});
+    return BookQuery::fullText(std::move(ranked));
 }
 
 } // namespace
@@ -113,6 +109,6 @@ void FullTextPanel::onSearchClicked()
         return;
     }
     m_history->add(m_ui->queryEdit->text());
-    const QString sql = rankedBookQuery(hits);
-    m_host.runRankedBookQuery(sql, std::make_shared<FullTextResult>(m_host.fullText(), query, std::move(hits)));
+    const BookQuery ranked = rankedBookQuery(hits);
+    m_host.runRankedBookQuery(ranked, std::make_shared<FullTextResult>(m_host.fullText(), query, std::move(hits)));
 }

@@ -22,9 +22,7 @@ QString InstitutionPanel::shownText(const ListRecord &record) const
     return record.text(Name);
 }
 
-QString InstitutionPanel::searchSql(const ListRecord &record) const
+BookQuery InstitutionPanel::searchQuery(const ListRecord &record) const
 {
-    return QStringLiteral("SELECT b.* FROM Book b INNER JOIN Book_Institution bi ON b.Book_Id=bi.Book_Id "
-                          "WHERE bi.Inst_Id=%1")
-        .arg(record.integer(Inst_Id));
+    return BookQuery::institution(record.integer(Inst_Id));
 }

@@ -104,7 +104,7 @@ ListRecord ListPanel::currentRecord() const
 
 void ListPanel::afterScroll()
 {
-    m_host.runBookQuery(searchSql(currentRecord()));
+    m_host.runBookQuery(searchQuery(currentRecord()));
 }
 
 void ListPanel::onListEntered()

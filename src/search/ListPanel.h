@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/BookQuery.h"
 #include "search/ListRecord.h"
 
 #include <QStringList>
@@ -47,8 +48,8 @@ protected:
 
     // The text a row shows (its calculated field or text handler).
     virtual QString shownText(const ListRecord &record) const = 0;
-    // The book query of a row (its after-scroll handler's SQL text).
-    virtual QString searchSql(const ListRecord &record) const = 0;
+    // The book query of a row (its after-scroll handler's search).
+    virtual BookQuery searchQuery(const ListRecord &record) const = 0;
 
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;

@@ -9,5 +9,5 @@ RegNoPanel::RegNoPanel(SearchPanelHost &host, QWidget *parent)
 void RegNoPanel::onSearchClicked()
 {
     // Nothing is added around the pattern.
-    runSearch(typedText(), QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo like %1"));
+    runSearch(typedText(), &BookQuery::regNo);
 }

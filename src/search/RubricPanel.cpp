@@ -35,11 +35,7 @@ QString RubricPanel::shownText(const ListRecord &record) const
     return fullRubric(record.integer(Code1), record.integer(Code2), record.integer(Code3), record.text(Name));
 }
 
-QString RubricPanel::searchSql(const ListRecord &record) const
+BookQuery RubricPanel::searchQuery(const ListRecord &record) const
 {
-    return QStringLiteral("SELECT b.* FROM Book b INNER JOIN Book_Rubrica br ON b.Book_Id=br.Book_Id "
-                          "WHERE br.Code1=%1 AND br.Code2=%2 AND br.Code3=%3")
-        .arg(record.integer(Code1))
-        .arg(record.integer(Code2))
-        .arg(record.integer(Code3));
+    return BookQuery::rubric(record.integer(Code1), record.integer(Code2), record.integer(Code3));
 }

@@ -14,7 +14,7 @@ public:
 
 protected:
     QString shownText(const ListRecord &record) const override; // rubricText
-    QString searchSql(const ListRecord &record) const override; // rubricChanged
+    BookQuery searchQuery(const ListRecord &record) const override; // rubricChanged
 
 private:
     // fullRubric: "76.01.00. Name", cut to 256 characters.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "catalogue/BookQuery.h"
 
 #include <memory>
 
@@ -16,9 +16,9 @@ class SearchPanelHost
 public:
     virtual ~SearchPanelHost() = default;
     virtual CatalogueConnection &catalogue() = 0;
-    // Runs a book query (an SQL text selecting b.* of Book) as the book list;
-    // a text equal to the last one run is ignored.
-    virtual void runBookQuery(const QString &sql) = 0;
+    // Runs a book query as the book list; a query equal to the last one run
+    // is ignored.
+    virtual void runBookQuery(const BookQuery &query) = 0;
     // The user's starred documents.
     virtual Favourites &favourites() = 0;
     // The full-text index of the open catalogue, which the window's status
@@ -27,5 +27,5 @@ public:
     // Runs a book query whose rows come best first: the list keeps their
     // order until a header click sorts it, and shows each row's words found
     // in place of its annotation.
-    virtual void runRankedBookQuery(const QString &sql, std::shared_ptr<FullTextResult> result) = 0;
+    virtual void runRankedBookQuery(const BookQuery &query, std::shared_ptr<FullTextResult> result) = 0;
 };

@@ -4,7 +4,6 @@
 
 #include "base/SettingsStore.h"
 #include "catalogue/LikePatternSyntax.h"
-#include "catalogue/SqlLiteral.h"
 #include "search/SearchHistory.h"
 #include "search/SearchPanelForm.h"
 #include "search/SearchPanelHost.h"
@@ -88,7 +87,7 @@ void TextSearchPanel::typingPaused()
     m_searchingAsTyped = false;
 }
 
-void TextSearchPanel::runSearch(const QString &pattern, const QString &sqlTemplate)
+void TextSearchPanel::runSearch(const QString &pattern, BookQuery (*queryOf)(const QString &pattern))
 {
     m_typingPause.stop();
     const QString problem = LikePatternSyntax::problem(pattern);
@@ -101,12 +100,13 @@ void TextSearchPanel::runSearch(const QString &pattern, const QString &sqlTempla
     m_lastSearched = typedText();
     if (!m_searchingAsTyped)
         m_history->add(m_lastSearched);
-    m_host.runBookQuery(sqlTemplate.arg(sqlStringLiteral(searched)));
+    m_host.runBookQuery(queryOf(searched));
 }
 
 void TextSearchPanel::onSearchClicked()
 {
     // The text as typed, wildcards and blanks included, found anywhere.
-    runSearch(QLatin1Char('%') + typedText() + QLatin1Char('%'),
-              QStringLiteral("SELECT b.* FROM Book b WHERE b.Title like %1 or b.Annotation Like %1"));
+    runSearch(QLatin1Char('%') + typedText() + QLatin1Char('%'), [](const QString &pattern) {
+        return BookQuery::text(pattern, BookQuery::Title | BookQuery::Annotation);
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/SettingsStore.h"
+#include "catalogue/BookQuery.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -42,10 +43,10 @@ protected:
     // A panel hidden before its typing paused searches nothing more.
     void hideEvent(QHideEvent *event) override;
     QString typedText() const; // the text as typed, NUL characters left out
-    // Hands the LIKE pattern to the book list through `sqlTemplate`, whose
-    // "%1" takes it quoted; a pattern Jet would reject is not searched, and
-    // why is shown under the text box instead.
-    void runSearch(const QString &pattern, const QString &sqlTemplate);
+    // Hands the query that `queryOf` makes of the LIKE pattern to the book
+    // list; a pattern Jet would reject is not searched, and why is shown
+    // under the text box instead.
+    void runSearch(const QString &pattern, BookQuery (*queryOf)(const QString &pattern));
 
 private:
     void setPrompt(const QString &prompt);

@@ -1,7 +1,6 @@
 #include "search/TypePanel.h"
 
 #include "catalogue/DocumentTypes.h"
-#include "catalogue/SqlLiteral.h"
 
 namespace {
 enum Field { TYPE };
@@ -21,8 +20,8 @@ QString TypePanel::shownText(const ListRecord &record) const
     return documentTypeName(record.value(TYPE));
 }
 
-QString TypePanel::searchSql(const ListRecord &record) const
+BookQuery TypePanel::searchQuery(const ListRecord &record) const
 {
     // The stored code, not the name shown; a missing code searches for the empty one.
-    return QStringLiteral("SELECT b.* FROM Book b WHERE b.Type=") + sqlStringLiteral(record.text(TYPE));
+    return BookQuery::type(record.text(TYPE));
 }

@@ -14,5 +14,5 @@ public:
 
 protected:
     QString shownText(const ListRecord &record) const override; // typeText
-    QString searchSql(const ListRecord &record) const override; // typeChanged
+    BookQuery searchQuery(const ListRecord &record) const override; // typeChanged
 };

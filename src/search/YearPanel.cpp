@@ -20,7 +20,7 @@ QString YearPanel::shownText(const ListRecord &record) const
     return (year.isNull() ? QString() : QString::number(year.toLongLong())) + QStringLiteral(" год");
 }
 
-QString YearPanel::searchSql(const ListRecord &record) const
+BookQuery YearPanel::searchQuery(const ListRecord &record) const
 {
-    return QStringLiteral("SELECT b.* FROM Book b WHERE b.Year=%1").arg(record.integer(YEAR));
+    return BookQuery::year(record.integer(YEAR));
 }

@@ -13,5 +13,5 @@ public:
 
 protected:
     QString shownText(const ListRecord &record) const override; // yearText
-    QString searchSql(const ListRecord &record) const override; // yearChanged
+    BookQuery searchQuery(const ListRecord &record) const override; // yearChanged
 };

@@ -213,6 +213,28 @@ QList<QRectF> DocumentFinder::lineBoxes(const QList<QPolygonF> &letters)
     return lines;
 }
 
+QString DocumentFinder::contextOf(const QString &text, int start, int length)
+{
+    // Enough for a line of a narrow pane; a hit in a long line keeps the
+    // words around it.
+    constexpr int Before = 40;
+    constexpr int After = 60;
+    const auto lineBreak = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
+    int from = start;
+    while (from > 0 && start - from < Before && !lineBreak(text.at(from - 1)))
+        --from;
+    const int end = int(qMin<qsizetype>(text.size(), start + length));
+    int to = end;
+    while (to < text.size() && to - end < After && !lineBreak(text.at(to)))
+        ++to;
+    QString line = text.mid(from, to - from).simplified();
+    if (from > 0 && !lineBreak(text.at(from - 1)))
+        line.prepend(QStringLiteral("…"));
+    if (to < text.size() && !lineBreak(text.at(to)))
+        line.append(QStringLiteral("…"));
+    return line;
+}
+
 void DocumentFinder::searchSlice()
 {
     if (!m_document || m_document->status() != QPdfDocument::Status::Ready) {
@@ -254,7 +276,8 @@ void DocumentFinder::searchText(int page, const QString &text)
     for (const QString &sought : std::as_const(m_foldedTexts)) {
         for (qsizetype at = spaced.indexOf(sought); at >= 0; at = spaced.indexOf(sought, at + sought.size())) {
             const int start = place.at(at);
-            hits.append(TextHit{page, start, place.at(at + sought.size() - 1) + 1 - start});
+            const int length = place.at(at + sought.size() - 1) + 1 - start;
+            hits.append(TextHit{page, start, length, contextOf(text, start, length)});
         }
     }
     if (m_foldedTexts.size() > 1) {

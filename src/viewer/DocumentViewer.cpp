@@ -109,6 +109,21 @@ void DocumentViewer::loadFile(const QString &path)
 
 void DocumentViewer::loadFileAt(const QString &path, int page, const QStringList &texts)
 {
+    // Texts found in the document on show, or in the one being opened, are
+    // marked there without opening it again.
+    if (!texts.isEmpty() && path == m_loadedPath) {
+        if (isOpening()) {
+            m_startPage = page;
+            m_startTexts = texts;
+            return;
+        }
+        if (path == m_shownPath && shownPageCount() > 0) {
+            m_control->goToPage(page);
+            m_control->findTexts(texts, page);
+            emit openFinished(path);
+            return;
+        }
+    }
     rememberShownPlace();
     m_loadedPath = path;
     m_loading = false;

@@ -1,6 +1,7 @@
 #include "viewer/SidePane.h"
 
 #include "base/QuietItemView.h"
+#include "viewer/FindResultsModel.h"
 #include "viewer/ViewerBackend.h"
 
 #include <QAbstractItemModel>
@@ -48,6 +49,7 @@ QIcon pageIcon(const QPixmap &pixmap)
 
 const QString SidePane::ThumbnailsName = QStringLiteral("Миниатюры страниц");
 const QString SidePane::OutlineName = QStringLiteral("Оглавление");
+const QString SidePane::HitsName = QStringLiteral("Найдено");
 
 SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
     : QTabWidget(parent), m_backend(backend), m_sightCheck(new QTimer(this))
@@ -89,6 +91,27 @@ SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
         connect(outline, &QAbstractItemModel::modelReset, this, &SidePane::updateOutlineTab);
     }
     updateOutlineTab();
+
+    m_hits = new QuietItemView<QTreeView>(this);
+    m_hits->setObjectName(QStringLiteral("hitsView"));
+    m_hits->setAccessibleName(QStringLiteral("Найденные места"));
+    m_hits->setRootIsDecorated(false);
+    m_hits->setUniformRowHeights(true);
+    m_hits->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_hits->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_hits->setModel(new FindResultsModel(m_backend.finder(), m_hits));
+    // The line takes the room; the page number keeps to its digits.
+    m_hits->header()->setStretchLastSection(false);
+    m_hits->header()->setSectionResizeMode(FindResultsModel::TextColumn, QHeaderView::Stretch);
+    m_hits->header()->setSectionResizeMode(FindResultsModel::PageColumn, QHeaderView::ResizeToContents);
+    addTab(m_hits, HitsName);
+    setTabVisible(indexOf(m_hits), false);
+    const auto hitChosen = [this](const QModelIndex &index) {
+        if (index.isValid())
+            emit hitRequested(index.row());
+    };
+    connect(m_hits, &QAbstractItemView::clicked, this, hitChosen);
+    connect(m_hits, &QAbstractItemView::activated, this, hitChosen);
 
     const auto thumbnailChosen = [this](const QModelIndex &index) { emit pageRequested(index.row()); };
     connect(m_thumbnails, &QAbstractItemView::clicked, this, thumbnailChosen);
@@ -161,6 +184,24 @@ void SidePane::showCurrentPage(int page)
 bool SidePane::hasOutline() const
 {
     return m_outline->model() && m_outline->model()->rowCount() > 0;
+}
+
+void SidePane::showHits(bool shown)
+{
+    setTabVisible(indexOf(m_hits), shown);
+}
+
+void SidePane::showCurrentHit(qsizetype index)
+{
+    QAbstractItemModel *hits = m_hits->model();
+    const QModelIndex row = index >= 0 && index < hits->rowCount() ? hits->index(int(index), 0) : QModelIndex();
+    const QSignalBlocker quiet(m_hits);
+    if (!row.isValid()) {
+        m_hits->clearSelection();
+        return;
+    }
+    m_hits->setCurrentIndex(row);
+    m_hits->scrollTo(row);
 }
 
 void SidePane::updateOutlineTab()

@@ -142,6 +142,7 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     m_sidePane = new SidePane(m_backend, m_splitter);
     m_splitter->addWidget(m_sidePane);
     connect(m_sidePane, &SidePane::pageRequested, this, &ViewerControl::goToPage);
+    connect(m_sidePane, &SidePane::hitRequested, this, [this](qsizetype index) { showHit(index, QString()); });
     m_pages = new QStackedWidget(m_splitter);
     m_splitter->addWidget(m_pages);
     m_splitter->setStretchFactor(0, 0);
@@ -377,7 +378,7 @@ void ViewerControl::updatePage()
 
 void ViewerControl::updateZoom()
 {
-    m_toolBar->showZoom(m_backend.zoomFactor(), isShowingDocument());
+    m_toolBar->showZoom(m_backend.zoomMode(), m_backend.zoomFactor(), isShowingDocument());
 }
 
 void ViewerControl::updateCommands()
@@ -445,9 +446,14 @@ void ViewerControl::openFind()
 {
     if (!m_find->isEnabled())
         return;
+    const bool reopened = !isFinding();
     m_findBar->show();
     m_findBar->field()->setFocus();
     m_findBar->field()->selectAll();
+    // Closing took the hits away, the text stays: the hits come back, and
+    // the next is taken from the page in sight.
+    if (reopened && !m_findBar->field()->text().trimmed().isEmpty())
+        searchFor(m_soughtTexts, m_backend.currentPage());
 }
 
 void ViewerControl::findTexts(const QStringList &texts, int fromPage)
@@ -469,6 +475,7 @@ void ViewerControl::closeFind()
     if (DocumentFinder *finder = m_backend.finder())
         finder->clear();
     m_backend.showHit(-1);
+    m_sidePane->showHits(false);
     if (hadFocus)
         m_pages->currentWidget()->setFocus();
 }
@@ -478,10 +485,12 @@ void ViewerControl::searchFor(const QStringList &texts, int fromPage)
     DocumentFinder *finder = m_backend.finder();
     if (!finder)
         return;
+    m_soughtTexts = texts;
     m_currentHit = -1;
     m_firstHitFrom = qMax(fromPage, 0);
     m_findBar->showNote(QString());
     m_backend.showHit(-1);
+    m_sidePane->showHits(std::any_of(texts.cbegin(), texts.cend(), [](const QString &text) { return !text.trimmed().isEmpty(); }));
     finder->find(texts);
     updateFindCount();
 }
@@ -540,6 +549,7 @@ void ViewerControl::showHit(qsizetype index, const QString &note)
     m_currentHit = index;
     m_findBar->showNote(note);
     m_backend.showHit(index);
+    m_sidePane->showCurrentHit(index);
     updateFindCount();
 }
 

@@ -156,6 +156,8 @@ private:
     QLabel *m_openingText;
     QPushButton *m_cancelOpening;
     FindBar *m_findBar;
+    // The texts of the last search, sought again when find is reopened.
+    QStringList m_soughtTexts;
     qsizetype m_currentHit = -1;
     // The page from which the first hit of a new search is taken; -1 once taken.
     int m_firstHitFrom = -1;

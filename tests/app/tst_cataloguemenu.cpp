@@ -4,6 +4,7 @@
 // again; the recent ones are offered, latest first, on the next start too.
 
 #include "MainWindowFixture.h"
+#include "BookQueryText.h"
 #include "MessageBoxSpy.h"
 #include "TestEnvironment.h"
 
@@ -30,8 +31,8 @@ void TestCatalogueMenu::notACatalogueLeavesTheOpenOne()
 {
     MainWindowFixture fixture;
     MainWindow &window = fixture.window();
-    const QString sql = QStringLiteral("SELECT b.* FROM Book b WHERE b.Year = 2003");
-    window.runBookQuery(sql);
+    const BookQuery query = BookQuery::year(2003);
+    window.runBookQuery(query);
     const int shown = window.bookList().count();
     QVERIFY(shown > 0);
     const QString text = fixture.folder() + QStringLiteral("/text/books.mdb");
@@ -49,7 +50,7 @@ void TestCatalogueMenu::notACatalogueLeavesTheOpenOne()
                      .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(fixture.catalogueFile())));
         QCOMPARE(window.catalogue().databaseFile(), fixture.catalogueFile());
         QVERIFY(window.catalogue().isOpen());
-        QCOMPARE(window.lastSql(), sql);
+        QCOMPARE(window.lastQuery(), query);
         QCOMPARE(window.bookList().count(), shown);
         QVERIFY(window.catalogueMenu().recentCatalogues().isEmpty());
     }
@@ -66,7 +67,7 @@ void TestCatalogueMenu::anotherCatalogueReplacesItAndIsRemembered()
         other = QDir::toNativeSeparators(fixture.folder() + QStringLiteral("/other/books.mdb"));
         QVERIFY(QDir().mkpath(fixture.folder() + QStringLiteral("/other")));
         QVERIFY(QFile::copy(fixturePath(QStringLiteral("books-empty.mdb")), other));
-        window.runBookQuery(QStringLiteral("SELECT b.* FROM Book b"));
+        window.runBookQuery(BookQuery::allBooks());
         QCOMPARE(window.bookList().count(), 25);
 
         QVERIFY(window.catalogueMenu().openCatalogue(other));
@@ -75,7 +76,7 @@ void TestCatalogueMenu::anotherCatalogueReplacesItAndIsRemembered()
         QCOMPARE(PathSettings::current().pdfFolder,
                  QDir::toNativeSeparators(fixture.folder() + QStringLiteral("/other/PDF/")));
         // The same search, now on the other catalogue, which holds no books.
-        QCOMPARE(window.lastSql(), QStringLiteral("SELECT b.* FROM Book b"));
+        QCOMPARE(window.lastQuery(), BookQuery::allBooks());
         QCOMPARE(window.bookList().count(), 0);
         QCOMPARE(window.catalogueMenu().recentCatalogues(), (QStringList{other, first}));
 

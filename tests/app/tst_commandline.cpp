@@ -4,6 +4,7 @@
 // question; and the real program answering on the console.
 
 #include "TestEnvironment.h"
+#include "BookQueryText.h"
 
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
@@ -129,7 +130,7 @@ void TestCommandLine::startsOnTheNamedCatalogue()
         QCOMPARE(PathSettings::current().pdfFolder,
                  QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("named/PDF"))) + QDir::separator());
         // The named catalogue is the one searched.
-        window.runBookQuery(QStringLiteral("SELECT b.* FROM Book b"));
+        window.runBookQuery(BookQuery::allBooks());
         QCOMPARE(window.bookList().count(), 25);
         QVERIFY(question.isEmpty());
     } else {

@@ -4,6 +4,7 @@
 // «Документы не найдены»; a list with rows says nothing.
 
 #include "MainWindowFixture.h"
+#include "BookQueryText.h"
 
 #include "booklist/BookListModel.h"
 #include "booklist/BookListSortFilter.h"
@@ -52,7 +53,7 @@ void TestEmptyStates::firstStartSaysWhatToDo()
     QVERIFY(window.searchPanel(5)->isVisible());
     QVERIFY(!paneHint->isVisible());
     QVERIFY(!listHint->isVisible());
-    QVERIFY(window.lastSql().isEmpty());
+    QVERIFY(window.lastQuery().isNone());
 }
 
 void TestEmptyStates::emptyResultSaysNothingFound()
@@ -64,12 +65,12 @@ void TestEmptyStates::emptyResultSaysNothingFound()
     QVERIFY(listHint);
     window.searchTypeSelector()->setCurrentIndex(5);
 
-    window.runBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID < 0"));
+    window.runBookQuery(booksInOrder({}));
     QCOMPARE(window.bookList().count(), 0);
     QVERIFY(listHint->isVisible());
     QCOMPARE(listHint->text(), NothingText);
 
-    window.runBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Year = 2003"));
+    window.runBookQuery(BookQuery::year(2003));
     QVERIFY(window.bookList().count() > 0);
     QVERIFY(!listHint->isVisible());
 

@@ -4,6 +4,7 @@
 // that they survive a restart and a new edition of the catalogue.
 
 #include "MainWindowFixture.h"
+#include "BookQueryText.h"
 
 #include "base/Favourites.h"
 #include "base/SettingsStore.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-const QString AllBooks = QStringLiteral("SELECT b.* FROM Book b");
+const BookQuery AllBooks = BookQuery::allBooks();
 constexpr int FavouritesType = 7;
 
 // The book list's documents, in Book_ID order.

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "BookQueryText.h"
 #include "fulltext/TextPdfs.h"
 
 #include "app/CatalogueMenu.h"
@@ -54,6 +55,7 @@ private slots:
     void prebuiltIndexBesideTheCatalogueIsUsed();
     void anotherCatalogueHasItsOwnIndex();
     void resultOpensAtItsFirstHitPage();
+    void resultMarksTheDocumentAlreadyShown();
 
 private:
     bool writePdfs();
@@ -203,7 +205,7 @@ void TestFullTextPanel::titleSortIsOneHeaderClickAway()
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
 
     // The next search of another type is in title order again, with annotations.
-    m_fixture->window().runBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID IN (17, 24)"));
+    m_fixture->window().runBookQuery(booksInOrder({17, 24}));
     QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{24, 17}));
     QVERIFY(!m_fixture->window().bookList().hasSnippets());
 }
@@ -227,7 +229,7 @@ void TestFullTextPanel::foundWordsAreTheRowsPreviewInBold()
 
     // The preview shows the snippet's words: the row is as high as they need, not as the annotation.
     const int snippetRowHeight = grid->visualRect(grid->model()->index(1, 0)).height();
-    m_fixture->window().runBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID = 24"));
+    m_fixture->window().runBookQuery(booksInOrder({24}));
     QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{24}));
     QVERIFY(!grid->model()->index(0, BookListModel::AnnotationColumn).data(BookListRoles::Snippet).toString().size());
     QVERIFY(grid->visualRect(grid->model()->index(0, 0)).height() != snippetRowHeight);
@@ -240,7 +242,7 @@ void TestFullTextPanel::malformedQueryIsToldAndKeepsTheList()
     search(panel, QStringLiteral("лечение"));
     const QList<qint64> before = m_fixture->shownBookIds();
     QCOMPARE(before, (QList<qint64>{17, 24}));
-    const QString sqlBefore = m_fixture->window().lastSql();
+    const BookQuery queryBefore = m_fixture->window().lastQuery();
 
     for (const QString &malformed : {QStringLiteral("(лечение"), QStringLiteral("лечение ИЛИ"), QStringLiteral("   ")}) {
         search(panel, malformed);
@@ -250,7 +252,7 @@ void TestFullTextPanel::malformedQueryIsToldAndKeepsTheList()
         auto *message = panel->findChild<QLabel *>(QStringLiteral("errorLabel"));
         QVERIFY(message && message->isVisible());
         QCOMPARE(m_fixture->shownBookIds(), before);
-        QCOMPARE(m_fixture->window().lastSql(), sqlBefore);
+        QCOMPARE(m_fixture->window().lastQuery(), queryBefore);
     }
     // A good query takes the message away.
     search(panel, QStringLiteral("бруцеллёз"));
@@ -365,7 +367,7 @@ void TestFullTextPanel::resultOpensAtItsFirstHitPage()
     QTRY_COMPARE(viewer->backend().currentPage(), 1);
 
     // A document found by the other search types opens as it always does.
-    m_fixture->window().runBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID = 1"));
+    m_fixture->window().runBookQuery(booksInOrder({1}));
     QVERIFY(m_fixture->selectBook(1));
     opened.clear();
     m_fixture->window().showDocument();
@@ -382,6 +384,38 @@ void TestFullTextPanel::resultOpensAtItsFirstHitPage()
     QVERIFY(opened.count() > 0 || opened.wait(30000));
     QCOMPARE(viewer->Control()->findBar()->field()->text(), QStringLiteral("лечении партнёров"));
     QTRY_COMPARE(viewer->Control()->findBar()->countLabel()->text(), QStringLiteral("1 из 2"));
+}
+
+// A document shown before the search that finds it gets its words marked
+// and its first hit page shown, without being opened again.
+void TestFullTextPanel::resultMarksTheDocumentAlreadyShown()
+{
+    FullTextPanel *panel = indexedPanel();
+    QVERIFY(panel);
+    m_fixture->window().runBookQuery(booksInOrder({24}));
+    QVERIFY(m_fixture->selectBook(24));
+    DocumentViewer *viewer = m_fixture->window().viewer();
+    QSignalSpy opened(viewer, &DocumentViewer::openFinished);
+    m_fixture->window().showDocument();
+    QVERIFY(opened.count() > 0 || opened.wait(30000));
+    QTRY_VERIFY(!viewer->isOpening());
+    QVERIFY(!viewer->Control()->isFinding());
+    QCOMPARE(viewer->backend().currentPage(), 0);
+
+    search(panel, QStringLiteral("лечение"));
+    QCOMPARE(m_fixture->shownBookIds(), TreatmentBooks);
+    QVERIFY(m_fixture->selectBook(24));
+    m_fixture->window().showDocument();
+    QVERIFY(!viewer->isOpening());
+    QVERIFY(viewer->Control()->isFinding());
+    QCOMPARE(viewer->Control()->findBar()->field()->text(), QStringLiteral("лечении"));
+    QTRY_COMPARE(viewer->Control()->findBar()->countLabel()->text(), QStringLiteral("1 из 1"));
+    QTRY_COMPARE(viewer->backend().currentPage(), 1);
+
+    // Shown again from the same result, it stays where the reader took it.
+    viewer->Control()->goToPage(0);
+    m_fixture->window().showDocument();
+    QCOMPARE(viewer->backend().currentPage(), 0);
 }
 
 FOLIO_TEST_MAIN(TestFullTextPanel)

@@ -1,4 +1,5 @@
 #include "app/ImportProgress.h"
+#include "BookQueryText.h"
 #include "app/MainWindow.h"
 #include "TestMain.h"
 #include "base/PathSettings.h"
@@ -324,7 +325,7 @@ private slots:
         QVERIFY(authors->isVisible());
         QVERIFY(!window.searchPanel(3)->isVisible());
         QCOMPARE(m_panelsMade, 2);
-        QVERIFY(window.lastSql().isEmpty()); // choosing a panel runs no search
+        QVERIFY(window.lastQuery().isNone()); // choosing a panel runs no search
     }
 
     void reconnectBeforeAnySearchRefreshesPanelsOnly()
@@ -338,7 +339,7 @@ private slots:
         window.reconnect();
         QCOMPARE(static_cast<RecordingPanel *>(window.searchPanel(0))->refreshes, 1);
         QCOMPARE(static_cast<RecordingPanel *>(window.searchPanel(4))->refreshes, 1);
-        QVERIFY(window.lastSql().isEmpty());
+        QVERIFY(window.lastQuery().isNone());
         QVERIFY(window.statusText()->text().isEmpty());
         QVERIFY(window.catalogue().isOpen());
     }

@@ -1,4 +1,5 @@
 #include "booklist/BookListView.h"
+#include "BookQueryText.h"
 #include "TestMain.h"
 #include "app/MainWindow.h"
 #include "base/PathSettings.h"
@@ -50,7 +51,7 @@ void writePdf(const QString &path, int pages = 2)
     }
 }
 
-const QString AllBooks = QStringLiteral("SELECT b.* FROM Book b");
+const BookQuery AllBooks = BookQuery::allBooks();
 
 } // namespace
 
@@ -179,7 +180,7 @@ private slots:
     void nothingIsShownWithoutABookList()
     {
         Started s;
-        s.window.runBookQuery(QStringLiteral("SELECT b.* FROM Nowhere b")); // fails twice: no list attached
+        s.window.catalogue().close(); // the list closes with the catalogue: none attached
         s.window.showDocument();
         QVERIFY(!s.control()->parentWidget());
     }

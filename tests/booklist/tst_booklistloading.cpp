@@ -1,4 +1,5 @@
 #include "booklist/BookListView.h"
+#include "BookQueryText.h"
 #include "TestMain.h"
 #include "app/MainWindow.h"
 #include "base/PrivateMessages.h"
@@ -10,12 +11,14 @@
 #include <QProgressBar>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 namespace {
-const QString AllBooks = QStringLiteral("SELECT b.* FROM Book b");
-const QString Year2003 = QStringLiteral("SELECT b.* FROM Book b WHERE b.Year=2003");
+const BookQuery AllBooks = BookQuery::allBooks();
+const BookQuery Year2003 = BookQuery::year(2003);
 } // namespace
 
-// The book list of the main window: what runBookQuery does with the texts
+// The book list of the main window: what runBookQuery does with the queries
 // that the search panels hand over.
 class TestBookListLoading : public QObject
 {
@@ -26,8 +29,11 @@ private slots:
     {
         MainWindowFixture fixture;
         MainWindow &window = fixture.window();
-        // Whatever order the statement returns, the list is sorted by title.
-        window.runBookQuery(QStringLiteral("SELECT b.* FROM Book b ORDER BY b.Book_ID DESC"));
+        // Whatever order the query gives, the list is sorted by title.
+        QList<qint64> descending;
+        for (qint64 id = 25; id >= 1; --id)
+            descending.append(id);
+        window.runBookQuery(booksInOrder(descending));
         QCOMPARE(window.statusText()->text(), QStringLiteral("25 документов"));
         QVERIFY(!window.progressBar()->isVisible());
         QVERIFY(window.ui()->actionShowDocument->isEnabled());
@@ -41,7 +47,7 @@ private slots:
         QVERIFY(titles.first().isEmpty());
         QCOMPARE(grid->currentSourceRow() >= 0, true);
         QCOMPARE(grid->currentRecord()->title2, titles.first());
-        QCOMPARE(window.lastSql(), QStringLiteral("SELECT b.* FROM Book b ORDER BY b.Book_ID DESC"));
+        QCOMPARE(window.lastQuery(), booksInOrder(descending));
     }
 
     void anEqualTextChangesNothing()
@@ -57,7 +63,7 @@ private slots:
         // The refresh message runs the same text again all the same.
         PrivateMessages::send(&window, PrivateMessages::Refresh);
         QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
-        QCOMPARE(window.lastSql(), Year2003);
+        QCOMPARE(window.lastQuery(), Year2003);
     }
 
     void anEmptyResult()
@@ -65,7 +71,7 @@ private slots:
         MainWindowFixture fixture;
         MainWindow &window = fixture.window();
         window.runBookQuery(AllBooks);
-        window.runBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Year=1800"));
+        window.runBookQuery(BookQuery::year(1800));
         QVERIFY(window.statusText()->text().isEmpty());
         QVERIFY(!window.ui()->actionShowDocument->isEnabled());
         QVERIFY(!window.ui()->actionNewWindow->isEnabled());
@@ -73,29 +79,45 @@ private slots:
         QCOMPARE(window.ui()->bookListView->model()->rowCount(), 0);
     }
 
-    void aFailingTextIsRetriedOnceAndLeft_data()
+    void aFailingQueryIsRetriedOnceAndLeft_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("broken statement") << QStringLiteral("SELECT b.* FROM Nowhere b");
-        QTest::newRow("not the columns of Book") << QStringLiteral("SELECT a.* FROM Author a");
+        QTest::addColumn<QByteArray>("damage");
+        QTest::addColumn<BookQuery>("query");
+        QTest::addColumn<bool>("othersWork");
+        QTest::newRow("a table it needs is missing") << QByteArray("DROP TABLE Book_Rubrica") << BookQuery::rubric(76, 29, 0) << true;
+        QTest::newRow("not the columns of Book") << QByteArray("ALTER TABLE Book DROP COLUMN PDFName") << Year2003 << false;
     }
 
-    void aFailingTextIsRetriedOnceAndLeft()
+    void aFailingQueryIsRetriedOnceAndLeft()
     {
-        QFETCH(QString, text);
+        QFETCH(QByteArray, damage);
+        QFETCH(BookQuery, query);
+        QFETCH(bool, othersWork);
         MainWindowFixture fixture;
         MainWindow &window = fixture.window();
         window.runBookQuery(AllBooks);
+        // The catalogue's copy damaged while closed; it opens all the same.
+        const QString copy = window.catalogue().openedFile();
+        window.catalogue().close();
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const int damaged = sqlite3_exec(db, damage.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(damaged, SQLITE_OK);
+        window.catalogue().open();
+
         QSignalSpy reconnects(&window.catalogue(), &CatalogueConnection::closed);
-        window.runBookQuery(text);
+        window.runBookQuery(query);
         QCOMPARE(reconnects.count(), 1);
         QVERIFY(window.catalogue().isOpen());
         QCOMPARE(window.statusText()->text(), QStringLiteral("Поиск не выполнен"));
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(window.ui()->bookListView->model()->rowCount(), 0);
-        // The next good search works as ever.
-        window.runBookQuery(Year2003);
-        QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
+        // The next search that the copy can answer works as ever.
+        if (othersWork) {
+            window.runBookQuery(Year2003);
+            QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
+        }
     }
 
     void aSearchDuringLoadingReplacesIt()
@@ -113,7 +135,7 @@ private slots:
         window.runBookQuery(AllBooks);
         disconnect(hook);
         QVERIFY(replaced);
-        QCOMPARE(window.lastSql(), Year2003);
+        QCOMPARE(window.lastQuery(), Year2003);
         QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
         QList<qint64> shown = fixture.shownBookIds();
         std::sort(shown.begin(), shown.end());
@@ -132,9 +154,13 @@ private slots:
         QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
 
         // Pressed when the loading of a long list serves the queue for the first time, Esc stops it.
-        const QString manyBooks = QStringLiteral("SELECT b.* FROM Book b, Book c, Book d, Rubrica r");
-        const int total = int(window.catalogue().query(QStringLiteral("SELECT count(*) FROM Book b, Book c, Book d, Rubrica r"))
-                                  .rows.at(0).at(0).toLongLong());
+        // Every book many times over.
+        QList<qint64> ids;
+        for (int round = 0; round < 4000; ++round)
+            for (qint64 id = 1; id <= 25; ++id)
+                ids.append(id);
+        const BookQuery manyBooks = booksInOrder(ids);
+        const int total = int(ids.size());
         bool pressed = false;
         QMetaObject::Connection hook = connect(window.progressBar(), &QProgressBar::valueChanged, &window, [&](int value) {
             if (value > 0 && !pressed) {
@@ -172,7 +198,7 @@ private slots:
     {
         MainWindowFixture fixture;
         MainWindow &window = fixture.window();
-        window.runBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID=17"));
+        window.runBookQuery(booksInOrder({17}));
         const BookRecord *record = window.ui()->bookListView->currentRecord();
         QVERIFY(record);
         QVERIFY(!record->fullAnn().contains(QStringLiteral("Петров")));

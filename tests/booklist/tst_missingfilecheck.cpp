@@ -5,6 +5,7 @@
 // folder changes.
 
 #include "MainWindowFixture.h"
+#include "BookQueryText.h"
 
 #include "base/PathSettings.h"
 #include "booklist/BookListModel.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-const QString AllBooks = QStringLiteral("SELECT b.* FROM Book b");
+const BookQuery AllBooks = BookQuery::allBooks();
 
 QModelIndex indexOf(BookListModel &books, qint64 bookId, int column)
 {
@@ -104,7 +105,7 @@ void TestMissingFileCheck::marksTheRowsWithoutFile()
     QCOMPARE(marked, 4);
 
     // A new list drops the marks and the count at once, and checks its own rows.
-    window.runBookQuery(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID IN (1, 2, 3)"));
+    window.runBookQuery(booksInOrder({1, 2, 3}));
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.takeFirst().at(0).toInt(), 1);
     QCOMPARE(window.missingFilesText()->text(), QStringLiteral("из них без файла: 1"));

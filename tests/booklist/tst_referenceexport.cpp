@@ -4,6 +4,7 @@
 // in the list; a failing file; the progress of a long export.
 
 #include "MainWindowFixture.h"
+#include "BookQueryText.h"
 
 #include "booklist/BookListModel.h"
 #include "booklist/BookListSortFilter.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-const QString AllBooks = QStringLiteral("SELECT b.* FROM Book b");
+const BookQuery AllBooks = BookQuery::allBooks();
 
 QByteArray readAll(const QString &path)
 {

@@ -5,6 +5,7 @@
 // left.
 
 #include "ui_MainWindow.h"
+#include "BookQueryText.h"
 #include "TestMain.h"
 #include "DemoProgram.h"
 #include "TestEnvironment.h"
@@ -147,14 +148,14 @@ private slots:
     // Each panel comes back as it was left; coming back runs no search.
     void switchingBackKeepsEachPanelAsLeft()
     {
-        const QString lastSql = window().lastSql();
+        const BookQuery lastQuery = window().lastQuery();
         QWidget *years = chooseSearchType(window(), Years);
         QVERIFY(years);
         QCOMPARE(years->findChild<QAbstractItemView *>()->currentIndex().row(), 1);
         QWidget *titles = chooseSearchType(window(), Titles);
         QVERIFY(titles);
         QCOMPARE(titles->findChild<QLineEdit *>(QStringLiteral("patternEdit"))->text(), QStringLiteral("ГИГИЕНИЧЕСКИЕ"));
-        QCOMPARE(window().lastSql(), lastSql);
+        QCOMPARE(window().lastQuery(), lastQuery);
         QCOMPARE(visiblePanels(), 1);
     }
 };

@@ -59,6 +59,10 @@ const QList<FixtureDocument> fixture = {
     {5, {QStringLiteral("Ёлочные игрушки и профилактика травм у детей; лече\u0301ние ожогов.")}},
     {6, {QStringLiteral("Treatment of urinary infections in children: antibiotics and the diet.")}},
     {7, {QStringLiteral("Учение о клетке. Счет форменных элементов крови. COVID-19 и грипп.")}},
+    // An exclusion's word on another page of the document, or on the same.
+    {8, {QStringLiteral("Сигнал принят."), QStringLiteral("Сокет закрыт.")}},
+    {9, {QStringLiteral("Сигнал передан.")}},
+    {10, {QStringLiteral("Сигнал и сокет на одной странице.")}},
 };
 
 } // namespace
@@ -155,6 +159,18 @@ void TestFullTextSearch::finds_data()
     QTest::newRow("И binds before ИЛИ") << QStringLiteral("учение ИЛИ лечение И ожогов") << Ids{5, 7};
     QTest::newRow("lower-case и is a word") << QStringLiteral("болезни и исход") << Ids{3};
     QTest::newRow("a dash is no word") << QStringLiteral("течение — исход") << Ids{3};
+    // An exclusion leaves out the documents that hold it on any page.
+    QTest::newRow("NOT: the whole document") << QStringLiteral("сигнал NOT сокет") << Ids{9};
+    QTest::newRow("-word excludes") << QStringLiteral("сигнал -сокет") << Ids{9};
+    QTest::newRow("-word, minus sign") << QStringLiteral("сигнал \u2212сокет") << Ids{9};
+    QTest::newRow("-phrase") << QStringLiteral("сигнал -\"одной странице\"") << Ids{8, 9};
+    QTest::newRow("-(…)") << QStringLiteral("сигнал -(закрыт ИЛИ одной)") << Ids{9};
+    QTest::newRow("exclusion in an alternative") << QStringLiteral("(сигнал НЕ сокет) ИЛИ ожогов") << Ids{5, 9};
+    QTest::newRow("exclusion beside a word") << QStringLiteral("(сигнал -сокет) передан") << Ids{9};
+    QTest::newRow("exclusion beside a word, none") << QStringLiteral("(сигнал -сокет) принят") << Ids{};
+    QTest::newRow("exclusion of an exclusion") << QStringLiteral("сигнал НЕ (сокет НЕ закрыт)") << Ids{8, 9};
+    QTest::newRow("a dash at the end excludes nothing") << QStringLiteral("сигнал -") << Ids{8, 9, 10};
+    QTest::newRow("a hyphen inside a word is no exclusion") << QStringLiteral("covid-19") << Ids{7};
 }
 
 void TestFullTextSearch::finds()
@@ -289,6 +305,13 @@ void TestFullTextSearch::malformedQueryIsToldInRussian_data()
     QTest::newRow("НЕ in an alternative") << QStringLiteral("детей ИЛИ NOT лечение") << QStringLiteral("исключений");
     QTest::newRow("star inside") << QStringLiteral("ле*чение") << QStringLiteral("Звёздочка");
     QTest::newRow("star alone") << QStringLiteral("лечение *") << QStringLiteral("Звёздочка");
+    QTest::newRow("only -word") << QStringLiteral("-лечение -детей") << QStringLiteral("исключений");
+    QTest::newRow("- before nothing") << QStringLiteral("лечение -)") << QStringLiteral("После «-»");
+    // A bound on the words and prefixes of a query, words in phrases among them.
+    QTest::newRow("too many words") << QStringLiteral("лечение ").repeated(FullTextQuery::mostWords + 1) << QStringLiteral("больше 32 слов");
+    QTest::newRow("too many words in a phrase") << QLatin1Char('"') + QStringLiteral("лечение ").repeated(FullTextQuery::mostWords + 1) + QLatin1Char('"') << QStringLiteral("больше 32 слов");
+    QTest::newRow("too many prefixes") << QStringLiteral("п* ").repeated(FullTextQuery::mostPrefixes + 1) << QStringLiteral("больше 8 слов со звёздочкой");
+    QTest::newRow("a prefix 1600 times") << QStringLiteral("п* ").repeated(1600) << QStringLiteral("сократите");
 }
 
 void TestFullTextSearch::malformedQueryIsToldInRussian()
@@ -309,6 +332,8 @@ void TestFullTextSearch::queryTextNeverActsAsSyntax_data()
     QTest::newRow("SQL") << QStringLiteral("лечение'; DELETE FROM documents; --") << Ids{};
     // FTS5's own syntax is words to be found like any other.
     QTest::newRow("FTS5 column filter") << QStringLiteral("text:лечение") << Ids{};
+    QTest::newRow("a colon parts words") << QStringLiteral("лечение:детей") << Ids{1, 5};
+    QTest::newRow("a colon parts words, with a blank") << QStringLiteral("лечение: детей") << Ids{1, 5};
     QTest::newRow("FTS5 NEAR") << QStringLiteral("NEAR(лечение детей)") << Ids{};
     QTest::newRow("FTS5 NEAR as words") << QStringLiteral("NEAR(лечение детей) ИЛИ исход") << Ids{3};
     QTest::newRow("FTS5 caret") << QStringLiteral("^лечение") << Ids{1, 2, 4, 5};

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "BookQueryText.h"
 #include "TestEnvironment.h"
 
 #include "base/Favourites.h"
+#include "catalogue/BookQuerySql.h"
 #include "catalogue/CatalogueConnection.h"
 #include "fulltext/FullTextCatalogue.h"
 #include "fulltext/FullTextResult.h"
@@ -10,9 +12,9 @@
 
 #include <QStringList>
 
-// A host for search panels in tests: it records every SQL text a panel
-// hands over and runs it on a real connection to a fixture catalogue, as
-// the main window does (a text equal to the last one run is not run again).
+// A host for search panels in tests: it records every query a panel hands
+// over and runs it on a real connection to a fixture catalogue, as the main
+// window does (a query equal to the last one run is not run again).
 class RecordingHost : public SearchPanelHost
 {
 public:
@@ -27,15 +29,15 @@ public:
     CatalogueConnection &catalogue() override { return m_connection; }
     Favourites &favourites() override { return m_favourites; }
 
-    void runBookQuery(const QString &sql) override
+    void runBookQuery(const BookQuery &query) override
     {
-        handed.append(sql);
-        if (sql == lastSql)
+        handed.append(query);
+        if (query == lastQuery)
             return;
-        lastSql = sql;
-        ran.append(sql);
+        lastQuery = query;
+        ran.append(query);
         try {
-            lastResult = m_connection.query(sql);
+            lastResult = BookQuerySql::run(m_connection, query);
             failures.append(QString());
         } catch (const CatalogueError &error) {
             lastResult = CatalogueResult();
@@ -45,11 +47,11 @@ public:
 
     FullTextCatalogue &fullText() override { return m_fullText; }
 
-    void runRankedBookQuery(const QString &sql, std::shared_ptr<FullTextResult> result) override
+    void runRankedBookQuery(const BookQuery &query, std::shared_ptr<FullTextResult> result) override
     {
         lastFound = std::move(result);
-        lastSql.clear();
-        runBookQuery(sql);
+        lastQuery = BookQuery();
+        runBookQuery(query);
     }
 
     // The Book_ID of every row of the last book query run, in its order.
@@ -67,14 +69,14 @@ public:
         handed.clear();
         ran.clear();
         failures.clear();
-        lastSql.clear();
+        lastQuery = BookQuery();
         lastResult = CatalogueResult();
     }
 
-    QStringList handed;   // every text handed over
-    QStringList ran;      // the texts run (not equal to the one before)
-    QStringList failures; // per text run: the error, or an empty text
-    QString lastSql;
+    QList<BookQuery> handed; // every query handed over
+    QList<BookQuery> ran;    // the queries run (not equal to the one before)
+    QStringList failures;    // per query run: the error, or an empty text
+    BookQuery lastQuery;
     CatalogueResult lastResult;
     std::shared_ptr<FullTextResult> lastFound; // of the last ranked query
 

@@ -1,5 +1,5 @@
 // The five list panels on the real widgets and the real catalogue engine:
-// what each list shows and in which order, the SQL text of every row, and
+// what each list shows and in which order, the query of every row, and
 // the common behaviour: no search on opening, the focus-enter search,
 // refresh after a reconnect, and the failure to open a list.
 
@@ -27,14 +27,6 @@ enum PanelIndex { Rubr, Authors, Inst, Year, Type };
 
 const QString Nbsp = QString(QChar(QChar::Nbsp));
 
-const QString RubricSql = QStringLiteral(
-    "SELECT b.* FROM Book b INNER JOIN Book_Rubrica br ON b.Book_Id=br.Book_Id WHERE br.Code1=%1 AND br.Code2=%2 AND br.Code3=%3");
-const QString AuthorSql = QStringLiteral(
-    "SELECT b.* FROM Book b INNER JOIN Book_Author ba ON b.Book_Id=ba.Book_Id WHERE ba.Author_Id=%1");
-const QString InstSql = QStringLiteral(
-    "SELECT b.* FROM Book b INNER JOIN Book_Institution bi ON b.Book_Id=bi.Book_Id WHERE bi.Inst_Id=%1");
-const QString YearSql = QStringLiteral("SELECT b.* FROM Book b WHERE b.Year=%1");
-const QString TypeSql = QStringLiteral("SELECT b.* FROM Book b WHERE b.Type=%1");
 
 QStringList shownTexts(const ListPanel *panel)
 {
@@ -185,7 +177,7 @@ void TestListPanels::rubricTextCut()
 
     // The search is not affected by the cut.
     panel->grid()->setCurrentIndex(panel->grid()->model()->index(3, 0));
-    QCOMPARE(m_host->handed, QStringList{RubricSql.arg(76).arg(29).arg(47)});
+    QCOMPARE(m_host->handed, QList<BookQuery>{BookQuery::rubric(76, 29, 47)});
     QCOMPARE(sorted(m_host->lastBookIds()), (QList<qint64>{1, 5, 6, 12, 13, 15, 17, 19}));
 }
 
@@ -274,7 +266,7 @@ void TestListPanels::userSorting()
     const QStringList before = shownTexts(panel);
     panel->grid()->setCurrentIndex(panel->grid()->model()->index(2, 0));
     const QString currentText = panel->grid()->currentIndex().data().toString();
-    const QString currentSql = m_host->handed.constLast();
+    const BookQuery currentQuery = m_host->handed.constLast();
     // A click on the header gives the list the focus: a focus-enter search.
     panel->grid()->setFocus(Qt::MouseFocusReason);
     m_host->forget();
@@ -299,7 +291,7 @@ void TestListPanels::userSorting()
     QVERIFY(m_host->handed.isEmpty());
     QTest::keyClick(panel->grid(), Qt::Key_Down);
     QTest::keyClick(panel->grid(), Qt::Key_Up);
-    QCOMPARE(m_host->handed.constLast(), currentSql);
+    QCOMPARE(m_host->handed.constLast(), currentQuery);
 }
 
 void TestListPanels::wrappedRows()
@@ -360,51 +352,51 @@ void TestListPanels::rowSearch_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("occurrence");
-    QTest::addColumn<QString>("sql");
+    QTest::addColumn<BookQuery>("query");
     QTest::addColumn<QList<qint64>>("books");
 
     // Exact on all three codes, none below or above.
     QTest::newRow("rubric 05.12.00") << int(Rubr) << QStringLiteral("05.12.00. Справочные и методические издания") << 0
-                                     << RubricSql.arg(5).arg(12).arg(0) << QList<qint64>{10};
+                                     << BookQuery::rubric(5, 12, 0) << QList<qint64>{10};
     QTest::newRow("rubric 100.02.03") << int(Rubr) << QStringLiteral("100.02.03. Смежные проблемы медицины и биотехнологии")
-                                      << 0 << RubricSql.arg(100).arg(2).arg(3) << QList<qint64>{18};
+                                      << 0 << BookQuery::rubric(100, 2, 3) << QList<qint64>{18};
     QTest::newRow("rubric 76.29.00") << int(Rubr) << QStringLiteral("76.29.00. Клиническая медицина") << 0
-                                     << RubricSql.arg(76).arg(29).arg(0) << QList<qint64>{3, 21, 24};
+                                     << BookQuery::rubric(76, 29, 0) << QList<qint64>{3, 21, 24};
     QTest::newRow("rubric without documents") << int(Rubr) << QStringLiteral("76.35.29. Спортивная медицина") << 0
-                                              << RubricSql.arg(76).arg(35).arg(29) << QList<qint64>{};
+                                              << BookQuery::rubric(76, 35, 29) << QList<qint64>{};
     // By identifier, never by the shown text.
     QTest::newRow("author with apostrophe") << int(Authors) << QStringLiteral("Д'Арсонваль") + Nbsp + QStringLiteral("Ж.А.")
-                                            << 0 << AuthorSql.arg(3) << QList<qint64>{3};
+                                            << 0 << BookQuery::author(3) << QList<qint64>{3};
     QTest::newRow("first Смирнов А.В.") << int(Authors) << QStringLiteral("Смирнов") + Nbsp + QStringLiteral("А.В.") << 0
-                                        << AuthorSql.arg(6) << QList<qint64>{1, 20};
+                                        << BookQuery::author(6) << QList<qint64>{1, 20};
     QTest::newRow("second Смирнов А.В.") << int(Authors) << QStringLiteral("Смирнов") + Nbsp + QStringLiteral("А.В.") << 1
-                                         << AuthorSql.arg(7) << QList<qint64>{5, 20};
+                                         << BookQuery::author(7) << QList<qint64>{5, 20};
     QTest::newRow("author linked twice") << int(Authors) << QStringLiteral("Лебедев") + Nbsp + QStringLiteral("С.С.") << 0
-                                         << AuthorSql.arg(14) << QList<qint64>{2, 11, 15, 15};
+                                         << BookQuery::author(14) << QList<qint64>{2, 11, 15, 15};
     QTest::newRow("author without documents") << int(Authors) << QStringLiteral("Орлов") + Nbsp + QStringLiteral("О.О.") << 0
-                                              << AuthorSql.arg(13) << QList<qint64>{};
+                                              << BookQuery::author(13) << QList<qint64>{};
     QTest::newRow("large identifier") << int(Authors) << QStringLiteral("Белов") + Nbsp + QStringLiteral("Б.Б.") << 0
-                                      << AuthorSql.arg(100000) << QList<qint64>{25};
-    QTest::newRow("one of three authors") << int(Authors) << Nbsp + QStringLiteral("А.Б.") << 0 << AuthorSql.arg(5)
+                                      << BookQuery::author(100000) << QList<qint64>{25};
+    QTest::newRow("one of three authors") << int(Authors) << Nbsp + QStringLiteral("А.Б.") << 0 << BookQuery::author(5)
                                           << QList<qint64>{16};
     QTest::newRow("institution with apostrophe") << int(Inst) << QStringLiteral("ГНЦ вирусологии и биотехнологии 'Вектор'")
-                                                 << 0 << InstSql.arg(6) << QList<qint64>{20, 24};
+                                                 << 0 << BookQuery::institution(6) << QList<qint64>{20, 24};
     QTest::newRow("institution without documents") << int(Inst) << QStringLiteral("Томский НИИ курортологии и физиотерапии")
-                                                   << 0 << InstSql.arg(10) << QList<qint64>{};
-    QTest::newRow("year with two documents") << int(Year) << QStringLiteral("2003 год") << 0 << YearSql.arg(2003)
+                                                   << 0 << BookQuery::institution(10) << QList<qint64>{};
+    QTest::newRow("year with two documents") << int(Year) << QStringLiteral("2003 год") << 0 << BookQuery::year(2003)
                                              << QList<qint64>{8, 9};
-    QTest::newRow("missing year") << int(Year) << QStringLiteral(" год") << 0 << YearSql.arg(0) << QList<qint64>{};
+    QTest::newRow("missing year") << int(Year) << QStringLiteral(" год") << 0 << BookQuery::year(0) << QList<qint64>{};
     // The stored code, quoted; NULL reads as the empty code.
-    QTest::newRow("type NULL") << int(Type) << QString() << 0 << TypeSql.arg(QStringLiteral("''")) << QList<qint64>{9};
-    QTest::newRow("type empty") << int(Type) << QString() << 1 << TypeSql.arg(QStringLiteral("''")) << QList<qint64>{9};
-    QTest::newRow("type outside the table") << int(Type) << QString() << 2 << TypeSql.arg(QStringLiteral("'XYZ'"))
+    QTest::newRow("type NULL") << int(Type) << QString() << 0 << BookQuery::type(QString()) << QList<qint64>{9};
+    QTest::newRow("type empty") << int(Type) << QString() << 1 << BookQuery::type(QString()) << QList<qint64>{9};
+    QTest::newRow("type outside the table") << int(Type) << QString() << 2 << BookQuery::type(QStringLiteral("XYZ"))
                                             << QList<qint64>{8};
-    QTest::newRow("type with a quote") << int(Type) << QString() << 3 << TypeSql.arg(QStringLiteral("'М''Р'"))
+    QTest::newRow("type with a quote") << int(Type) << QString() << 3 << BookQuery::type(QStringLiteral("М'Р"))
                                        << QList<qint64>{11};
     QTest::newRow("type МР") << int(Type) << QStringLiteral("Методические рекомендации") << 0
-                             << TypeSql.arg(QStringLiteral("'МР'")) << QList<qint64>{1, 4, 5, 14, 16, 17, 21, 23, 24};
+                             << BookQuery::type(QStringLiteral("МР")) << QList<qint64>{1, 4, 5, 14, 16, 17, 21, 23, 24};
     QTest::newRow("type ИПП") << int(Type) << QStringLiteral("Инструкция по применению") << 0
-                              << TypeSql.arg(QStringLiteral("'ИПП'")) << QList<qint64>{3, 12, 13, 19, 20, 25};
+                              << BookQuery::type(QStringLiteral("ИПП")) << QList<qint64>{3, 12, 13, 19, 20, 25};
 }
 
 void TestListPanels::rowSearch()
@@ -412,7 +404,7 @@ void TestListPanels::rowSearch()
     QFETCH(int, index);
     QFETCH(QString, text);
     QFETCH(int, occurrence);
-    QFETCH(QString, sql);
+    QFETCH(BookQuery, query);
     QFETCH(QList<qint64>, books);
     ListPanel *panel = showPanel(index);
     const int row = rowOf(panel, text, occurrence);
@@ -422,7 +414,7 @@ void TestListPanels::rowSearch()
         m_host->forget();
     }
     panel->grid()->setCurrentIndex(panel->grid()->model()->index(row, 0));
-    QCOMPARE(m_host->handed, QStringList{sql});
+    QCOMPARE(m_host->handed, QList<BookQuery>{query});
     QCOMPARE(m_host->failures, QStringList{QString()});
     QCOMPARE(sorted(m_host->lastBookIds()), books);
 }
@@ -437,11 +429,11 @@ void TestListPanels::keyboardAndFocus()
     // Tab into the list: its current row is searched.
     QTest::keyClick(m_bench->before, Qt::Key_Tab);
     QVERIFY(panel->grid()->hasFocus());
-    QCOMPARE(m_host->handed, QStringList{YearSql.arg(0)});
+    QCOMPARE(m_host->handed, QList<BookQuery>{BookQuery::year(0)});
     // Down and Up: each row change searches; back on the first row runs again.
     QTest::keyClick(panel->grid(), Qt::Key_Down);
     QTest::keyClick(panel->grid(), Qt::Key_Up);
-    QCOMPARE(m_host->ran, (QStringList{YearSql.arg(0), YearSql.arg(1995), YearSql.arg(0)}));
+    QCOMPARE(m_host->ran, (QList<BookQuery>{BookQuery::year(0), BookQuery::year(1995), BookQuery::year(0)}));
     // Out and in again without moving: the same text, so nothing runs.
     QTest::keyClick(panel->grid(), Qt::Key_Tab);
     QVERIFY(!panel->grid()->hasFocus());
@@ -468,25 +460,25 @@ void TestListPanels::clickOnAnotherRow()
     QTest::mouseClick(panel->grid()->viewport(), Qt::LeftButton, {}, panel->grid()->visualRect(target).center());
     // The focus-enter searches the row current before; the book list ends
     // with the clicked row's documents.
-    QCOMPARE(m_host->handed, (QStringList{RubricSql.arg(76).arg(1).arg(0), RubricSql.arg(5).arg(12).arg(0)}));
+    QCOMPARE(m_host->handed, (QList<BookQuery>{BookQuery::rubric(76, 1, 0), BookQuery::rubric(5, 12, 0)}));
     QCOMPARE(m_host->lastBookIds(), QList<qint64>{10});
 }
 
 void TestListPanels::emptyLists_data()
 {
     QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("sql");
-    QTest::newRow("rubrics") << int(Rubr) << RubricSql.arg(0).arg(0).arg(0);
-    QTest::newRow("authors") << int(Authors) << AuthorSql.arg(0);
-    QTest::newRow("institutions") << int(Inst) << InstSql.arg(0);
-    QTest::newRow("years") << int(Year) << YearSql.arg(0);
-    QTest::newRow("types") << int(Type) << TypeSql.arg(QStringLiteral("''"));
+    QTest::addColumn<BookQuery>("query");
+    QTest::newRow("rubrics") << int(Rubr) << BookQuery::rubric(0, 0, 0);
+    QTest::newRow("authors") << int(Authors) << BookQuery::author(0);
+    QTest::newRow("institutions") << int(Inst) << BookQuery::institution(0);
+    QTest::newRow("years") << int(Year) << BookQuery::year(0);
+    QTest::newRow("types") << int(Type) << BookQuery::type(QString());
 }
 
 void TestListPanels::emptyLists()
 {
     QFETCH(int, index);
-    QFETCH(QString, sql);
+    QFETCH(BookQuery, query);
     m_host->openCatalogue(QStringLiteral("books-empty.mdb"));
     ListPanel *panel = showPanel(index);
     QVERIFY(panel->isListOpen());
@@ -495,7 +487,7 @@ void TestListPanels::emptyLists()
     QVERIFY(m_bench->activate());
     m_bench->before->setFocus();
     QTest::keyClick(m_bench->before, Qt::Key_Tab);
-    QCOMPARE(m_host->handed, QStringList{sql});
+    QCOMPARE(m_host->handed, QList<BookQuery>{query});
     QCOMPARE(m_host->failures, QStringList{QString()});
     QVERIFY(m_host->lastBookIds().isEmpty());
 }
@@ -533,7 +525,7 @@ void TestListPanels::refreshReopensHiddenListsWithoutSearch()
     rubrics->show();
     QVERIFY(m_host->handed.isEmpty());
     QTest::keyClick(rubrics->grid(), Qt::Key_Down);
-    QCOMPARE(m_host->handed, QStringList{RubricSql.arg(76).arg(75).arg(0)});
+    QCOMPARE(m_host->handed, QList<BookQuery>{BookQuery::rubric(76, 75, 0)});
 }
 
 void TestListPanels::refreshReadsTheCatalogueAgain()

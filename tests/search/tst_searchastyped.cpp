@@ -26,14 +26,14 @@ namespace {
 
 enum PanelIndex { Name = 5, RegNo = 6 };
 
-QString titleSql(const QString &typed)
+BookQuery titleQuery(const QString &typed)
 {
-    return QStringLiteral("SELECT b.* FROM Book b WHERE b.Title like '%%1%' or b.Annotation Like '%%1%'").arg(typed);
+    return BookQuery::text(QLatin1Char('%') + typed + QLatin1Char('%'), BookQuery::Title | BookQuery::Annotation);
 }
 
-QString regNoSql(const QString &typed)
+BookQuery regNoQuery(const QString &typed)
 {
-    return QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo like '%1'").arg(typed);
+    return BookQuery::regNo(typed);
 }
 
 // Types the text key by key, as a keyboard does; Cyrillic included.
@@ -106,16 +106,16 @@ void TestSearchAsTyped::followsTheTypingAfterAPause_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("sql");
-    QTest::newRow("title") << int(Name) << QStringLiteral("грипп") << titleSql(QStringLiteral("грипп"));
-    QTest::newRow("number") << int(RegNo) << QStringLiteral("96/123") << regNoSql(QStringLiteral("96/123"));
+    QTest::addColumn<BookQuery>("query");
+    QTest::newRow("title") << int(Name) << QStringLiteral("грипп") << titleQuery(QStringLiteral("грипп"));
+    QTest::newRow("number") << int(RegNo) << QStringLiteral("96/123") << regNoQuery(QStringLiteral("96/123"));
 }
 
 void TestSearchAsTyped::followsTheTypingAfterAPause()
 {
     QFETCH(int, index);
     QFETCH(QString, typed);
-    QFETCH(QString, sql);
+    QFETCH(BookQuery, query);
     QLineEdit *box = edit(showPanel(index));
     box->setFocus();
     QElapsedTimer sinceTyped;
@@ -123,11 +123,11 @@ void TestSearchAsTyped::followsTheTypingAfterAPause()
     sinceTyped.start();
     QTest::qWait(TextSearchPanel::TypingPauseMs / 2);
     QVERIFY(m_host->handed.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QStringList{sql}, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QList<BookQuery>{query}, 2000);
     QVERIFY(sinceTyped.elapsed() >= TextSearchPanel::TypingPauseMs - 20);
     // One search for the whole word, none for its first letters.
     QTest::qWait(TextSearchPanel::TypingPauseMs + 100);
-    QCOMPARE(m_host->handed, QStringList{sql});
+    QCOMPARE(m_host->handed, QList<BookQuery>{query});
     QCOMPARE(m_host->failures, QStringList{QString()});
 }
 
@@ -140,7 +140,7 @@ void TestSearchAsTyped::newerTextRestartsThePause()
     type(box, QStringLiteral("п"));
     QTest::qWait(TextSearchPanel::TypingPauseMs * 2 / 3);
     QVERIFY(m_host->handed.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QStringList{titleSql(QStringLiteral("грипп"))}, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QList<BookQuery>{titleQuery(QStringLiteral("грипп"))}, 2000);
     QCOMPARE(m_host->lastBookIds(), (QList<qint64>{12, 13}));
 }
 
@@ -161,7 +161,7 @@ void TestSearchAsTyped::enterSearchesAtOnce()
     box->setFocus();
     type(box, QStringLiteral("123"));
     QTest::keyClick(box, Qt::Key_Return);
-    QCOMPARE(m_host->handed, QStringList{regNoSql(QStringLiteral("123"))});
+    QCOMPARE(m_host->handed, QList<BookQuery>{regNoQuery(QStringLiteral("123"))});
     QCOMPARE(m_host->lastBookIds(), QList<qint64>{5});
     // The pause started by the typing is over: nothing more is searched.
     QTest::qWait(TextSearchPanel::TypingPauseMs + 150);
@@ -178,7 +178,7 @@ void TestSearchAsTyped::emptiedBoxWaitsForEnter()
     QTest::qWait(TextSearchPanel::TypingPauseMs + 150);
     QCOMPARE(m_host->handed.size(), 1);
     QTest::keyClick(box, Qt::Key_Return);
-    QCOMPARE(m_host->handed.constLast(), titleSql(QString()));
+    QCOMPARE(m_host->handed.constLast(), titleQuery(QString()));
 }
 
 void TestSearchAsTyped::badPatternToldWhileTyping()
@@ -192,7 +192,7 @@ void TestSearchAsTyped::badPatternToldWhileTyping()
     QVERIFY(m_host->handed.isEmpty());
     type(box, QStringLiteral("]"));
     QVERIFY(!problem->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QStringList{titleSql(QStringLiteral("[абв]"))}, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QList<BookQuery>{titleQuery(QStringLiteral("[абв]"))}, 2000);
     QVERIFY(!problem->isVisible());
 }
 
@@ -214,7 +214,7 @@ void TestSearchAsTyped::historyKeepsTheLatestTwenty()
     // A text that followed the typing is kept when the box is left.
     box->clear();
     type(box, QStringLiteral("грипп"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->lastSql, titleSql(QStringLiteral("грипп")), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->lastQuery, titleQuery(QStringLiteral("грипп")), 2000);
     QCOMPARE(panel->history().texts().first(), QStringLiteral("текст 10"));
     m_bench->before->setFocus();
 
@@ -254,7 +254,7 @@ void TestSearchAsTyped::historyDropDownSearchesAtOnce()
     QTest::keyClick(popup, Qt::Key_Return);
     QCOMPARE(box->text(), QStringLiteral("грипп"));
     // Searched as soon as the drop-down has closed, with no pause.
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QStringList{titleSql(QStringLiteral("грипп"))}, TextSearchPanel::TypingPauseMs / 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->handed, QList<BookQuery>{titleQuery(QStringLiteral("грипп"))}, TextSearchPanel::TypingPauseMs / 2);
     QCOMPARE(box->text(), QStringLiteral("грипп"));
     QCOMPARE(panel->history().texts().first(), QStringLiteral("грипп"));
 

@@ -25,20 +25,13 @@ namespace {
 
 enum PanelIndex { Name = 5, RegNo = 6 };
 
-const QString TitleSql = QStringLiteral("SELECT b.* FROM Book b WHERE b.Title like %1 or b.Annotation Like %1");
-const QString RegNoSql = QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo like %1");
-
-// The text as an SQL string literal, written out here on its own.
-QString quoted(QString text)
-{
-    return QLatin1Char('\'') + text.replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
-}
-
-QString expectedSql(int index, const QString &typed)
+// The title panel finds the typed text anywhere in the title or the
+// annotation; the number panel matches the whole number.
+BookQuery expectedQuery(int index, const QString &typed)
 {
     if (index == Name)
-        return TitleSql.arg(quoted(QLatin1Char('%') + typed + QLatin1Char('%')));
-    return RegNoSql.arg(quoted(typed));
+        return BookQuery::text(QLatin1Char('%') + typed + QLatin1Char('%'), BookQuery::Title | BookQuery::Annotation);
+    return BookQuery::regNo(typed);
 }
 
 QList<qint64> idsOf(const CatalogueResult &result)
@@ -180,7 +173,7 @@ void TestTextPanels::badInput()
     QCOMPARE(form.patternEdit->text(), typed);
     QTest::keyClick(form.patternEdit, Qt::Key_Return);
 
-    QCOMPARE(m_host->handed, QStringList{expectedSql(index, searched)});
+    QCOMPARE(m_host->handed, QList<BookQuery>{expectedQuery(index, searched)});
     QCOMPARE(m_host->failures, QStringList{QString()});
     // The text found exactly what the one comparison with this pattern finds.
     QCOMPARE(idsOf(m_host->lastResult), boundSearch(m_host->catalogue(), index, searched));
@@ -220,7 +213,7 @@ void TestTextPanels::finds()
     const TextPanelForm form(showPanel(index));
     form.patternEdit->setText(typed);
     QTest::mouseClick(form.searchButton, Qt::LeftButton);
-    QCOMPARE(m_host->handed, QStringList{expectedSql(index, typed)});
+    QCOMPARE(m_host->handed, QList<BookQuery>{expectedQuery(index, typed)});
     QCOMPARE(idsOf(m_host->lastResult), books);
 }
 
@@ -272,12 +265,12 @@ void TestTextPanels::enterAndButton()
     QTest::keyClicks(ui.patternEdit, QStringLiteral("96/123"));
     QVERIFY(m_host->handed.isEmpty()); // typing searches nothing
     QTest::keyClick(ui.patternEdit, Qt::Key_Enter);
-    QCOMPARE(m_host->handed, QStringList{expectedSql(index, QStringLiteral("96/123"))});
+    QCOMPARE(m_host->handed, QList<BookQuery>{expectedQuery(index, QStringLiteral("96/123"))});
     QTest::keyClick(ui.patternEdit, Qt::Key_Tab);
     QTest::keyClick(ui.searchButton, Qt::Key_Return);
     QTest::keyClick(ui.searchButton, Qt::Key_Space);
     QCOMPARE(m_host->handed.size(), 3);
-    QCOMPARE(m_host->handed.constLast(), expectedSql(index, QStringLiteral("96/123")));
+    QCOMPARE(m_host->handed.constLast(), expectedQuery(index, QStringLiteral("96/123")));
 }
 
 void TestTextPanels::rejectedPattern_data()
@@ -309,13 +302,13 @@ void TestTextPanels::rejectedPattern()
     QVERIFY(!problem->isVisible());
     form.patternEdit->setText(QStringLiteral("грипп"));
     QTest::keyClick(form.patternEdit, Qt::Key_Return);
-    const QString shownSearch = m_host->lastSql;
+    const BookQuery shownSearch = m_host->lastQuery;
 
     // The message stands under the field and the list keeps the last search.
     form.patternEdit->setText(typed);
     QTest::keyClick(form.patternEdit, Qt::Key_Return);
     QCOMPARE(m_host->handed.size(), 1);
-    QCOMPARE(m_host->lastSql, shownSearch);
+    QCOMPARE(m_host->lastQuery, shownSearch);
     QVERIFY(problem->isVisible());
     QCOMPARE(problem->text(), message);
     QVERIFY(problem->geometry().top() >= form.patternEdit->geometry().bottom());
@@ -379,8 +372,8 @@ void TestTextPanels::equalTextAcrossPanels()
     title->show();
     QCOMPARE(titleForm.patternEdit->text(), QStringLiteral("грипп")); // kept while hidden
     QTest::mouseClick(titleForm.searchButton, Qt::LeftButton);
-    QCOMPARE(m_host->ran, (QStringList{expectedSql(Name, QStringLiteral("грипп")), expectedSql(RegNo, QStringLiteral("123")),
-                                       expectedSql(Name, QStringLiteral("грипп"))}));
+    QCOMPARE(m_host->ran, (QList<BookQuery>{expectedQuery(Name, QStringLiteral("грипп")), expectedQuery(RegNo, QStringLiteral("123")),
+                                       expectedQuery(Name, QStringLiteral("грипп"))}));
     // A changed text runs.
     QTest::keyClick(titleForm.patternEdit, Qt::Key_A);
     QTest::mouseClick(titleForm.searchButton, Qt::LeftButton);

@@ -13,6 +13,7 @@
 #include "viewer/DocumentFinder.h"
 #include "viewer/FindBar.h"
 #include "viewer/PageView.h"
+#include "viewer/SidePane.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/ViewerBackend.h"
 #include "viewer/ViewerControl.h"
@@ -31,6 +32,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTransform>
 #include <QtTest>
 
@@ -258,6 +260,62 @@ private slots:
         QVERIFY(!control()->isFinding());
         QVERIFY(finder()->hits().isEmpty());
         QCOMPARE(QApplication::focusWidget(), page());
+    }
+
+    // Esc hides the hits and keeps the text; find opened again shows them
+    // again and goes on from the page in sight. The side pane lists them,
+    // each with its line and page, and a click goes to one.
+    void findSurvivesEscAndListsItsHits()
+    {
+        page()->setFocus();
+        QTest::keyClick(page(), Qt::Key_F, Qt::ControlModifier);
+        QLineEdit *field = control()->findBar()->field();
+        typeText(field, QStringLiteral("елка"));
+        QVERIFY(searched());
+        QCOMPARE(count(), QStringLiteral("1 из 4"));
+
+        SidePane *pane = control()->sidePane();
+        QTreeView *list = pane->hitsView();
+        QVERIFY(pane->isTabVisible(pane->indexOf(list)));
+        QAbstractItemModel *rows = list->model();
+        QCOMPARE(rows->rowCount(), 4);
+        const QList<QPair<QString, int>> expected{{QStringLiteral("Ёлка и ель"), 1},
+                                                  {QStringLiteral("ЕЛКА зелёная"), 2},
+                                                  {QStringLiteral("вторая елка"), 2},
+                                                  {QStringLiteral("последняя ёлка"), 4}};
+        for (int row = 0; row < 4; ++row) {
+            QCOMPARE(rows->index(row, 0).data().toString(), expected.at(row).first);
+            QCOMPARE(rows->index(row, 1).data().toInt(), expected.at(row).second);
+        }
+        pane->setCurrentWidget(list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows->index(2, 0)).center());
+        QCOMPARE(count(), QStringLiteral("3 из 4"));
+        QTRY_COMPARE(m_viewer->backend().currentPage(), 1);
+        // F3 moves the list's mark along.
+        QTest::keyClick(field, Qt::Key_F3);
+        QCOMPARE(list->currentIndex().row(), 3);
+
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(finder()->hits().isEmpty());
+        QVERIFY(!pane->isTabVisible(pane->indexOf(list)));
+        QCOMPARE(field->text(), QStringLiteral("елка"));
+
+        // Reopened on the third page: the hits are back, the next one from there on.
+        control()->goToPage(2);
+        QCOMPARE(m_viewer->backend().currentPage(), 2);
+        QTest::keyClick(page(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(searched());
+        QCOMPARE(count(), QStringLiteral("4 из 4"));
+        QCOMPARE(rows->rowCount(), 4);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(count(), QStringLiteral("1 из 4"));
+
+        // F3 with the bar closed opens it, its hits found again.
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTest::keyClick(page(), Qt::Key_F3);
+        QVERIFY(control()->isFinding());
+        QVERIFY(searched());
+        QCOMPARE(finder()->hits().size(), 4);
     }
 
     void hitsArePaintedTheCurrentOneApart()

@@ -1,0 +1,122 @@
+#include "catalogue/BookQuerySql.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace BookQuerySql {
+
+namespace {
+
+const QString AllBooksSql = QStringLiteral("SELECT b.* FROM Book b");
+const QString NoBooksSql = QStringLiteral("SELECT b.* FROM Book b WHERE 0");
+
+// A list of values as one JSON array, read back by json_each: one
+// parameter however long the list is.
+QString jsonArray(const QJsonArray &values)
+{
+    return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+}
+
+Statement rubricStatement(const BookQuery &query)
+{
+    const std::array<qint64, 3> &codes = query.rubricCodes();
+    if (query.subRubrics() == BookQuery::SubRubrics::Excluded)
+        return {QStringLiteral("SELECT b.* FROM Book b INNER JOIN Book_Rubrica br ON b.Book_Id=br.Book_Id "
+                               "WHERE br.Code1=? AND br.Code2=? AND br.Code3=?"),
+                {codes[0], codes[1], codes[2]}};
+    // The codes down to the last one that is not 0; a book linked to
+    // several of the rubrics below is listed once.
+    int levels = 3;
+    while (levels > 1 && codes[levels - 1] == 0)
+        --levels;
+    QString condition = QStringLiteral("br.Code1=?");
+    QVariantList parameters{codes[0]};
+    for (int level = 1; level < levels; ++level) {
+        condition += QStringLiteral(" AND br.Code%1=?").arg(level + 1);
+        parameters.append(codes[level]);
+    }
+    return {QStringLiteral("SELECT b.* FROM Book b WHERE EXISTS "
+                           "(SELECT 1 FROM Book_Rubrica br WHERE br.Book_Id=b.Book_Id AND %1)")
+                .arg(condition),
+            parameters};
+}
+
+Statement textStatement(const BookQuery &query)
+{
+    QStringList conditions;
+    QVariantList parameters;
+    if (query.textFields() & BookQuery::Title) {
+        conditions.append(QStringLiteral("b.Title like ?"));
+        parameters.append(query.text());
+    }
+    if (query.textFields() & BookQuery::Annotation) {
+        conditions.append(QStringLiteral("b.Annotation Like ?"));
+        parameters.append(query.text());
+    }
+    if (conditions.isEmpty())
+        return {NoBooksSql, {}};
+    return {QStringLiteral("SELECT b.* FROM Book b WHERE ") + conditions.join(QStringLiteral(" or ")), parameters};
+}
+
+Statement favouritesStatement(const BookQuery &query)
+{
+    if (query.regNos().isEmpty())
+        return {NoBooksSql, {}};
+    // The comparison takes RegNo's own collation, as an IN list would.
+    return {QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo IN (SELECT value FROM json_each(?))"),
+            {jsonArray(QJsonArray::fromStringList(query.regNos()))}};
+}
+
+Statement fullTextStatement(const BookQuery &query)
+{
+    if (query.hits().isEmpty())
+        return {NoBooksSql, {}};
+    QJsonArray ids;
+    for (const BookQuery::Hit &hit : query.hits())
+        ids.append(hit.bookId);
+    // The array's index is the hit's place in the ranking.
+    return {QStringLiteral("SELECT b.* FROM Book b JOIN json_each(?) hit ON b.Book_ID = hit.value ORDER BY hit.key"),
+            {jsonArray(ids)}};
+}
+
+} // namespace
+
+Statement statement(const BookQuery &query)
+{
+    switch (query.kind()) {
+    case BookQuery::Kind::None:
+        return {NoBooksSql, {}};
+    case BookQuery::Kind::AllBooks:
+        return {AllBooksSql, {}};
+    case BookQuery::Kind::Rubric:
+        return rubricStatement(query);
+    case BookQuery::Kind::Author:
+        return {QStringLiteral("SELECT b.* FROM Book b INNER JOIN Book_Author ba ON b.Book_Id=ba.Book_Id WHERE ba.Author_Id=?"),
+                {query.number()}};
+    case BookQuery::Kind::Institution:
+        return {QStringLiteral("SELECT b.* FROM Book b INNER JOIN Book_Institution bi ON b.Book_Id=bi.Book_Id WHERE bi.Inst_Id=?"),
+                {query.number()}};
+    case BookQuery::Kind::Year:
+        return {QStringLiteral("SELECT b.* FROM Book b WHERE b.Year=?"), {query.number()}};
+    case BookQuery::Kind::Type:
+        return {QStringLiteral("SELECT b.* FROM Book b WHERE b.Type=?"), {query.text()}};
+    case BookQuery::Kind::Text:
+        return textStatement(query);
+    case BookQuery::Kind::RegNo:
+        return {QStringLiteral("SELECT b.* FROM Book b WHERE b.RegNo like ?"), {query.text()}};
+    case BookQuery::Kind::Favourites:
+        return favouritesStatement(query);
+    case BookQuery::Kind::FullText:
+        return fullTextStatement(query);
+    }
+    return {NoBooksSql, {}};
+}
+
+CatalogueResult run(CatalogueConnection &catalogue, const BookQuery &query)
+{
+    const Statement bound = statement(query);
+    CatalogueStatement prepared = catalogue.prepare(bound.sql);
+    return prepared.run(bound.parameters);
+}
+
+} // namespace BookQuerySql
