@@ -5,6 +5,7 @@
 #include "booklist/BookComposer.h"
 #include "booklist/BookLoader.h"
 #include "app/CatalogueMenu.h"
+#include "app/CollapsibleSplitter.h"
 #include "app/CommandIcons.h"
 #include "app/ImportProgress.h"
 #include "app/IndexingStatus.h"
@@ -335,6 +336,9 @@ bool MainWindow::initialize()
 
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     loadViewSettings();
+    saveViewSettingsOnChange();
+    // The catalogue of this run is among the recent ones from its start.
+    m_catalogueMenu->rememberOpened();
     return true;
 }
 
@@ -409,8 +413,22 @@ void MainWindow::saveViewSettings()
     writer.commit();
 }
 
+void MainWindow::saveViewSettingsOnChange()
+{
+    m_viewSettingsChanged.setSingleShot(true);
+    m_viewSettingsChanged.setInterval(250);
+    connect(&m_viewSettingsChanged, &QTimer::timeout, this, &MainWindow::saveViewSettings);
+    const auto changed = [this] { m_viewSettingsChanged.start(); };
+    for (QAction *option : {m_ui->actionShowAnnotations, m_ui->actionShowAuthors, m_ui->actionAutoShow})
+        connect(option, &QAction::toggled, this, changed);
+    connect(m_searchType, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_ui->searchSplitter, &CollapsibleSplitter::changed, this, changed);
+    connect(m_ui->listSplitter, &CollapsibleSplitter::changed, this, changed);
+}
+
 void MainWindow::finish()
 {
+    m_viewSettingsChanged.stop();
     m_catalogueMenu->rememberOpened();
     saveViewSettings();
     m_viewer.reset();
