@@ -5,6 +5,7 @@
 #include "booklist/BookComposer.h"
 #include "booklist/BookLoader.h"
 #include "app/CatalogueMenu.h"
+#include "app/CollapsibleSplitter.h"
 #include "app/CommandIcons.h"
 #include "app/ImportProgress.h"
 #include "app/IndexingStatus.h"
@@ -13,11 +14,12 @@
 #include "booklist/FavouriteMarks.h"
 #include "booklist/MissingFileCheck.h"
 #include "booklist/ReferenceExport.h"
-#include "base/GeneralErrorReport.h"
-#include "base/MessageBoxes.h"
+#include "widgets/GeneralErrorReport.h"
+#include "widgets/MessageBoxes.h"
 #include "base/PathSettings.h"
 #include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
+#include "widgets/MachineSettings.h"
 #include "search/SearchPanelFactory.h"
 #include "support/AboutDialog.h"
 #include "support/DesktopLinks.h"
@@ -52,8 +54,9 @@
 
 namespace {
 
+// Between its two sentences, the file and what is wrong with it.
 const QString OpenFailedQuestion =
-    QStringLiteral("Ошибка открытия файла БД.\rХотите ли Вы указать другой файл?");
+    QStringLiteral("Ошибка открытия файла БД.\r%1\rХотите ли Вы указать другой файл?");
 const QString SearchingText = QStringLiteral("Поиск…");
 const QString LoadingText = QStringLiteral("Загрузка…");
 const QString SearchFailedText = QStringLiteral("Поиск не выполнен");
@@ -164,6 +167,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_ui(std::make_un
 
     // Closing the connection closes the book list on it as well.
     connect(&m_catalogue, &CatalogueConnection::closed, this, &MainWindow::detachBookList);
+    // The copy's pages are checked while the window starts; a damaged copy
+    // is imported again and what was shown from it is read anew.
+    m_catalogue.setPageCheck(CatalogueConnection::PageCheck::Background);
+    connect(&m_catalogue, &CatalogueConnection::copyDamaged, this, [this] {
+        try {
+            reconnect();
+        } catch (const std::exception &error) {
+            GeneralErrorReport::report(error);
+        }
+    });
 
 }
 
@@ -318,6 +331,9 @@ bool MainWindow::initialize()
 
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     loadViewSettings();
+    saveViewSettingsOnChange();
+    // The catalogue of this run is among the recent ones from its start.
+    m_catalogueMenu->rememberOpened();
     return true;
 }
 
@@ -325,15 +341,16 @@ bool MainWindow::openCatalogue()
 {
     for (;;) {
         m_catalogue.setDatabaseFile(PathSettings::current().databaseFile);
+        QString reason;
         try {
             m_catalogue.open();
             if (m_userPickedDatabase)
                 storeDatabaseFile();
             return true;
-        } catch (const CatalogueError &) {
-            // The engine's own text is not shown: the question says it all.
+        } catch (const CatalogueError &error) {
+            reason = error.message();
         }
-        if (!MessageBoxes::askErrorYesNo(this, OpenFailedQuestion))
+        if (!MessageBoxes::askErrorYesNo(this, OpenFailedQuestion.arg(reason)))
             return false;
         const QString picked = FileDialogs::openDatabaseFile(this, PathSettings::current().databaseFile);
         if (picked.isEmpty())
@@ -345,7 +362,7 @@ bool MainWindow::openCatalogue()
 
 void MainWindow::storeDatabaseFile()
 {
-    SettingsStore::storeMachineText(Settings::DBFile, PathSettings::current().databaseFile, this);
+    MachineSettings::storeText(Settings::DBFile, PathSettings::current().databaseFile, this);
 }
 
 void MainWindow::loadViewSettings()
@@ -392,8 +409,22 @@ void MainWindow::saveViewSettings()
     writer.commit();
 }
 
+void MainWindow::saveViewSettingsOnChange()
+{
+    m_viewSettingsChanged.setSingleShot(true);
+    m_viewSettingsChanged.setInterval(250);
+    connect(&m_viewSettingsChanged, &QTimer::timeout, this, &MainWindow::saveViewSettings);
+    const auto changed = [this] { m_viewSettingsChanged.start(); };
+    for (QAction *option : {m_ui->actionShowAnnotations, m_ui->actionShowAuthors, m_ui->actionAutoShow})
+        connect(option, &QAction::toggled, this, changed);
+    connect(m_searchType, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_ui->searchSplitter, &CollapsibleSplitter::changed, this, changed);
+    connect(m_ui->listSplitter, &CollapsibleSplitter::changed, this, changed);
+}
+
 void MainWindow::finish()
 {
+    m_viewSettingsChanged.stop();
     m_catalogueMenu->rememberOpened();
     saveViewSettings();
     m_viewer.reset();

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -110,6 +111,7 @@ private:
     void setUpStatusBar();
     bool openCatalogue();
     void storeDatabaseFile();
+    void saveViewSettingsOnChange();
 
     void onSearchTypeChanged(int index);
     void onShowDocumentTriggered();
@@ -161,6 +163,9 @@ private:
     FavouriteMarks *m_favouriteMarks = nullptr;
     ReferenceExport *m_export = nullptr;
     QString m_startCatalogue;
+    // A change of the view settings is stored shortly after it, so that a
+    // drag of a splitter writes once and a killed program keeps it.
+    QTimer m_viewSettingsChanged;
 
     std::array<QPointer<QWidget>, SearchTypeCount> m_panels;
     QList<QPointer<QWidget>> m_panelsInCreationOrder;

@@ -1,6 +1,6 @@
 #include "viewer/DocumentViewer.h"
 
-#include "base/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "viewer/DocumentCopy.h"
 #include "viewer/DocumentPrinter.h"
 #include "viewer/FileDialogs.h"
@@ -184,6 +184,7 @@ void DocumentViewer::rememberShownPlace()
     m_places.remember(m_shownPath,
                       {m_backend->currentPage(), m_backend->zoomMode(), m_backend->zoomFactor(), m_backend->rotation()});
     m_shownPath.clear();
+    m_places.store(); // at once: a program ended by a kill keeps it
 }
 
 void DocumentViewer::restorePlace(const QString &path)

@@ -145,7 +145,13 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     m_splitter->addWidget(m_pages);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_sidePaneWidth = m_splitter->sizes().constFirst(); });
+    m_sidePaneChanged.setSingleShot(true);
+    m_sidePaneChanged.setInterval(250);
+    connect(&m_sidePaneChanged, &QTimer::timeout, this, &ViewerControl::storeSidePane);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        m_sidePaneWidth = m_splitter->sizes().constFirst();
+        m_sidePaneChanged.start();
+    });
     m_view = backend.view();
     m_pages->addWidget(m_view);
     m_failure = new QLabel(m_pages);
@@ -196,6 +202,7 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     });
     connect(m_sidePaneAction, &QAction::toggled, this, &ViewerControl::updateSidePane);
     restoreSidePane();
+    connect(m_sidePaneAction, &QAction::toggled, &m_sidePaneChanged, qOverload<>(&QTimer::start));
     updatePage();
     updateCommands();
 }

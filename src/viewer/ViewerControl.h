@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -149,6 +150,7 @@ private:
     SidePane *m_sidePane;
     // The pane's width while it is shown, kept also while it is hidden.
     int m_sidePaneWidth;
+    QTimer m_sidePaneChanged; // stores the pane shortly after a change (a drag writes once)
     QStackedWidget *m_pages;
     QWidget *m_view;
     QLabel *m_failure;
