@@ -53,8 +53,9 @@
 
 namespace {
 
+// Between its two sentences, the file and what is wrong with it.
 const QString OpenFailedQuestion =
-    QStringLiteral("Ошибка открытия файла БД.\rХотите ли Вы указать другой файл?");
+    QStringLiteral("Ошибка открытия файла БД.\r%1\rХотите ли Вы указать другой файл?");
 const QString SearchingText = QStringLiteral("Поиск…");
 const QString LoadingText = QStringLiteral("Загрузка…");
 const QString SearchFailedText = QStringLiteral("Поиск не выполнен");
@@ -165,6 +166,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_ui(std::make_un
 
     // Closing the connection closes the book list on it as well.
     connect(&m_catalogue, &CatalogueConnection::closed, this, &MainWindow::detachBookList);
+    // The copy's pages are checked while the window starts; a damaged copy
+    // is imported again and what was shown from it is read anew.
+    m_catalogue.setPageCheck(CatalogueConnection::PageCheck::Background);
+    connect(&m_catalogue, &CatalogueConnection::copyDamaged, this, [this] {
+        try {
+            reconnect();
+        } catch (const std::exception &error) {
+            GeneralErrorReport::report(error);
+        }
+    });
 
 }
 
@@ -329,15 +340,16 @@ bool MainWindow::openCatalogue()
 {
     for (;;) {
         m_catalogue.setDatabaseFile(PathSettings::current().databaseFile);
+        QString reason;
         try {
             m_catalogue.open();
             if (m_userPickedDatabase)
                 storeDatabaseFile();
             return true;
-        } catch (const CatalogueError &) {
-            // The engine's own text is not shown: the question says it all.
+        } catch (const CatalogueError &error) {
+            reason = error.message();
         }
-        if (!MessageBoxes::askErrorYesNo(this, OpenFailedQuestion))
+        if (!MessageBoxes::askErrorYesNo(this, OpenFailedQuestion.arg(reason)))
             return false;
         const QString picked = FileDialogs::openDatabaseFile(this, PathSettings::current().databaseFile);
         if (picked.isEmpty())

@@ -58,7 +58,7 @@ int index(const QStringList &arguments)
         }
     }
     if (files.size() != 2) {
-        std::fputs("usage:\n", stderr);
+        std::fputs("Использование:\n", stderr);
         std::fputs(FullTextCommands::usage, stderr);
         return exitFailure;
     }
@@ -120,7 +120,7 @@ int textSearch(const QStringList &arguments)
         }
     }
     if (operands.size() != 2) {
-        std::fputs("usage:\n", stderr);
+        std::fputs("Использование:\n", stderr);
         std::fputs(FullTextCommands::usage, stderr);
         return exitFailure;
     }
@@ -143,8 +143,8 @@ int textSearch(const QStringList &arguments)
 namespace FullTextCommands {
 
 const char usage[] =
-    "  folioscope-catalogue index BOOKS.mdb PDFDIR [-o OUT.sqlite] [-j N]\n"
-    "  folioscope-catalogue text-search INDEX QUERY [--limit N]\n";
+    "  folioscope-catalogue index КАТАЛОГ.mdb ПАПКА_PDF [-o ИНДЕКС.sqlite] [-j N]\n"
+    "  folioscope-catalogue text-search ИНДЕКС ЗАПРОС [--limit N]\n";
 
 bool handles(const QString &command)
 {

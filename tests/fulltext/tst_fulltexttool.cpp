@@ -132,7 +132,7 @@ void TestFullTextTool::failuresAreToldAndCounted_data()
                             << 2 << QStringLiteral("-j");
     QTest::newRow("bad --limit") << QStringList{QStringLiteral("text-search"), QString(), QStringLiteral("лечение"), QStringLiteral("--limit"), QStringLiteral("0")}
                                  << 2 << QStringLiteral("--limit");
-    QTest::newRow("missing folder argument") << QStringList{QStringLiteral("index"), demoCatalogue()} << 2 << QStringLiteral("usage");
+    QTest::newRow("missing folder argument") << QStringList{QStringLiteral("index"), demoCatalogue()} << 2 << QStringLiteral("Использование:");
 }
 
 void TestFullTextTool::failuresAreToldAndCounted()
