@@ -14,9 +14,9 @@ struct ExportedDocument
     QString regNo;
     QString year;       // empty when unknown
     QString typeName;   // "Методические рекомендации"… for a known code, else the type as the catalogue stores it
-    bool typeNamed = false; // typeName is the name of a known code (written in lower case inside a reference)
     QString annotation; // without markup
     QList<BookComposer::Author> authors;
     QStringList institutions;
     int pages = 0; // of its PDF file; 0 when unknown
+    bool typeNamed = false; // typeName is the name of a known code (written in lower case inside a reference)
 };
