@@ -14,11 +14,12 @@
 #include "booklist/FavouriteMarks.h"
 #include "booklist/MissingFileCheck.h"
 #include "booklist/ReferenceExport.h"
-#include "base/GeneralErrorReport.h"
-#include "base/MessageBoxes.h"
+#include "widgets/GeneralErrorReport.h"
+#include "widgets/MessageBoxes.h"
 #include "base/PathSettings.h"
 #include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
+#include "widgets/MachineSettings.h"
 #include "search/SearchPanelFactory.h"
 #include "support/AboutDialog.h"
 #include "support/DesktopLinks.h"
@@ -361,7 +362,7 @@ bool MainWindow::openCatalogue()
 
 void MainWindow::storeDatabaseFile()
 {
-    SettingsStore::storeMachineText(Settings::DBFile, PathSettings::current().databaseFile, this);
+    MachineSettings::storeText(Settings::DBFile, PathSettings::current().databaseFile, this);
 }
 
 void MainWindow::loadViewSettings()

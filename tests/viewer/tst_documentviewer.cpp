@@ -7,7 +7,7 @@
 #include "TestPdfs.h"
 #include "ViewerSession.h"
 
-#include "base/GeneralErrorReport.h"
+#include "widgets/GeneralErrorReport.h"
 #include "viewer/DocumentPrinter.h"
 #include "viewer/PageView.h"
 #include "viewer/PdfFileBuilder.h"
