@@ -9,7 +9,7 @@ packages=(
   mdbtools mdbtools-dev libsqlite3-dev libicu-dev sqlite3
   libstemmer-dev libpoppler-cpp-dev libhunspell-dev hunspell-ru
   libcups2-dev cups-daemon cups-filters-core-drivers
-  poppler-utils recollcmd
+  poppler-utils recollcmd bibtool
   binutils-mingw-w64-x86-64
   fonts-dejavu-core xvfb xauth imagemagick
   appstream desktop-file-utils man-db
