@@ -60,29 +60,20 @@ UChar32 folded(UChar32 c)
 constexpr UChar32 softHyphen = 0x00AD;
 
 // Where a word goes on past the character c at `at`, or 0 where it ends
-// there. A soft hyphen inside a word is invisible; a hyphen that ends a line
-// before a small letter breaks one word across the lines (as the text of a
-// PDF page gives hyphenated lines: «лече-\nние»).
+// there: a soft hyphen inside a word is invisible. (A word broken by a
+// hyphen at a line's end is joined before it is stored: LineEndHyphens.)
 int continuation(const char *text, int at, int length, UChar32 c)
 {
-    if (c != u'-' && c != softHyphen && c != 0x2010)
+    if (c != softHyphen)
         return 0;
     int i = at;
     U8_FWD_1(text, i, length);
-    const auto letterAt = [&](int position) {
-        UChar32 next;
-        int after = position;
-        U8_NEXT(text, after, length, next);
-        return next >= 0 && u_islower(next);
-    };
-    if (c == softHyphen && i < length && letterAt(i))
-        return i;
-    bool lineBreak = false;
-    while (i < length && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || (text[i] == '\n' && !lineBreak))) {
-        lineBreak = lineBreak || text[i] == '\n';
-        ++i;
-    }
-    return lineBreak && i < length && letterAt(i) ? i : 0;
+    if (i >= length)
+        return 0;
+    UChar32 next;
+    int after = i;
+    U8_NEXT(text, after, length, next);
+    return next >= 0 && u_islower(next) ? i : 0;
 }
 
 // Reads the words of a UTF-8 text and hands each stem with the byte range
