@@ -43,3 +43,19 @@ bool RussianDictionary::knows(const QString &word)
     const std::lock_guard guard(m_lock);
     return m_hunspell->spell(word.toStdString());
 }
+
+QStringList RussianDictionary::lemmas(const QString &word)
+{
+    load();
+    QStringList result;
+    if (!m_hunspell || word.isEmpty())
+        return result;
+    std::vector<std::string> stems;
+    {
+        const std::lock_guard guard(m_lock);
+        stems = m_hunspell->stem(word.toStdString());
+    }
+    for (const std::string &stem : stems)
+        result.append(QString::fromStdString(stem));
+    return result;
+}

@@ -23,6 +23,9 @@ public:
     bool isLoaded();
     // Whether `word` (in lower case) is a Russian word.
     bool knows(const QString &word);
+    // The lemmas of a word (in lower case): «персоналом» → «персонал»;
+    // none for a word it does not know.
+    QStringList lemmas(const QString &word);
 
 private:
     RussianDictionary();

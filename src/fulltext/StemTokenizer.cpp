@@ -76,8 +76,8 @@ int continuation(const char *text, int at, int length, UChar32 c)
     return next >= 0 && u_islower(next) ? i : 0;
 }
 
-// Reads the words of a UTF-8 text and hands each stem with the byte range
-// of its word in the text to `sink`; stops at the first result that is not
+// Reads the words of a UTF-8 text and hands the terms of each with the byte
+// range of the word in the text to `sink`; stops at the first result that is not
 // SQLITE_OK and returns it.
 template <class Sink>
 int forEachTerm(WordStemmer &stemmer, std::string &word, const char *text, int length, Sink &&sink)
@@ -123,8 +123,7 @@ int forEachTerm(WordStemmer &stemmer, std::string &word, const char *text, int l
             }
             end = i;
         }
-        const std::string_view stem = stemmer.stem(word, cyrillic);
-        const int rc = sink(stem, start, end);
+        const int rc = sink(stemmer.terms(word, cyrillic), start, end);
         if (rc != SQLITE_OK)
             return rc;
     }
@@ -156,12 +155,24 @@ void deleteTokenizer(Fts5Tokenizer *tokenizer)
     delete reinterpret_cast<Tokenizer *>(tokenizer);
 }
 
-int tokenize(Fts5Tokenizer *handle, void *context, int, const char *text, int length,
+// A page's word is stored as its stem, with its lemma where Snowball reads
+// it apart from its lemma, at the same place; a query word looks for any of
+// its terms; a prefix is a prefix of stems.
+int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, int length,
              int (*token)(void *, int, const char *, int, int, int))
 {
     auto *tokenizer = reinterpret_cast<Tokenizer *>(handle);
-    return forEachTerm(tokenizer->stemmer, tokenizer->word, text, length, [&](std::string_view stem, int start, int end) {
-        return token(context, 0, stem.data(), static_cast<int>(stem.size()), start, end);
+    const bool query = (flags & FTS5_TOKENIZE_QUERY) != 0;
+    const bool prefix = (flags & FTS5_TOKENIZE_PREFIX) != 0;
+    return forEachTerm(tokenizer->stemmer, tokenizer->word, text, length, [&](const WordStemmer::Terms &terms, int start, int end) {
+        int rc = token(context, 0, terms.stem.data(), static_cast<int>(terms.stem.size()), start, end);
+        if (prefix)
+            return rc;
+        for (const std::string &also : query ? terms.sought : terms.indexed) {
+            if (rc == SQLITE_OK)
+                rc = token(context, FTS5_TOKEN_COLOCATED, also.data(), static_cast<int>(also.size()), start, end);
+        }
+        return rc;
     });
 }
 
@@ -196,8 +207,8 @@ QStringList terms(const QString &text)
     std::string word;
     const QByteArray utf8 = text.toUtf8();
     QStringList result;
-    forEachTerm(stemmer, word, utf8.constData(), static_cast<int>(utf8.size()), [&](std::string_view stem, int, int) {
-        result.append(QString::fromUtf8(stem.data(), static_cast<qsizetype>(stem.size())));
+    forEachTerm(stemmer, word, utf8.constData(), static_cast<int>(utf8.size()), [&](const WordStemmer::Terms &terms, int, int) {
+        result.append(QString::fromStdString(terms.stem));
         return SQLITE_OK;
     });
     return result;

@@ -1,6 +1,6 @@
 #include "viewer/SidePane.h"
 
-#include "base/QuietItemView.h"
+#include "widgets/QuietItemView.h"
 #include "viewer/FindResultsModel.h"
 #include "viewer/ViewerBackend.h"
 

@@ -66,6 +66,10 @@ const QList<FixtureDocument> fixture = {
     {8, {QStringLiteral("Сигнал принят."), QStringLiteral("Сокет закрыт.")}},
     {9, {QStringLiteral("Сигнал передан.")}},
     {10, {QStringLiteral("Сигнал и сокет на одной странице.")}},
+    // Forms that Snowball stems apart from the others of their word.
+    {11, {QStringLiteral("Обучение медицинского персонала; объём работы.")}},
+    {12, {QStringLiteral("Работа с персоналом по каналам связи.")}},
+    {13, {QStringLiteral("Управление сигналом процессу; объемы.")}},
 };
 
 } // namespace
@@ -203,16 +207,26 @@ void TestFullTextSearch::finds_data()
     QTest::newRow("lower-case и is a word") << QStringLiteral("болезни и исход") << Ids{3};
     QTest::newRow("a dash is no word") << QStringLiteral("течение — исход") << Ids{3};
     // An exclusion leaves out the documents that hold it on any page.
-    QTest::newRow("NOT: the whole document") << QStringLiteral("сигнал NOT сокет") << Ids{9};
-    QTest::newRow("-word excludes") << QStringLiteral("сигнал -сокет") << Ids{9};
-    QTest::newRow("-word, minus sign") << QStringLiteral("сигнал \u2212сокет") << Ids{9};
-    QTest::newRow("-phrase") << QStringLiteral("сигнал -\"одной странице\"") << Ids{8, 9};
-    QTest::newRow("-(…)") << QStringLiteral("сигнал -(закрыт ИЛИ одной)") << Ids{9};
-    QTest::newRow("exclusion in an alternative") << QStringLiteral("(сигнал НЕ сокет) ИЛИ ожогов") << Ids{5, 9};
+    // Every form of a word finds the same documents, in a phrase too.
+    QTest::newRow("персонал") << QStringLiteral("персонал") << Ids{11, 12};
+    QTest::newRow("персоналом") << QStringLiteral("персоналом") << Ids{11, 12};
+    QTest::newRow("персона is another word") << QStringLiteral("персона") << Ids{};
+    QTest::newRow("сигнал") << QStringLiteral("сигнал") << Ids{8, 9, 10, 13};
+    QTest::newRow("сигналом") << QStringLiteral("сигналом") << Ids{8, 9, 10, 13};
+    QTest::newRow("phrase of other forms") << QStringLiteral("\"сигнал процесс\"") << Ids{13};
+    QTest::newRow("канал") << QStringLiteral("канал") << Ids{12};
+    QTest::newRow("объёмы") << QStringLiteral("объёмы") << Ids{11, 13};
+    QTest::newRow("prefix of a stem") << QStringLiteral("персонал*") << Ids{11, 12};
+    QTest::newRow("NOT: the whole document") << QStringLiteral("сигнал NOT сокет") << Ids{9, 13};
+    QTest::newRow("-word excludes") << QStringLiteral("сигнал -сокет") << Ids{9, 13};
+    QTest::newRow("-word, minus sign") << QStringLiteral("сигнал \u2212сокет") << Ids{9, 13};
+    QTest::newRow("-phrase") << QStringLiteral("сигнал -\"одной странице\"") << Ids{8, 9, 13};
+    QTest::newRow("-(…)") << QStringLiteral("сигнал -(закрыт ИЛИ одной)") << Ids{9, 13};
+    QTest::newRow("exclusion in an alternative") << QStringLiteral("(сигнал НЕ сокет) ИЛИ ожогов") << Ids{5, 9, 13};
     QTest::newRow("exclusion beside a word") << QStringLiteral("(сигнал -сокет) передан") << Ids{9};
     QTest::newRow("exclusion beside a word, none") << QStringLiteral("(сигнал -сокет) принят") << Ids{};
-    QTest::newRow("exclusion of an exclusion") << QStringLiteral("сигнал НЕ (сокет НЕ закрыт)") << Ids{8, 9};
-    QTest::newRow("a dash at the end excludes nothing") << QStringLiteral("сигнал -") << Ids{8, 9, 10};
+    QTest::newRow("exclusion of an exclusion") << QStringLiteral("сигнал НЕ (сокет НЕ закрыт)") << Ids{8, 9, 13};
+    QTest::newRow("a dash at the end excludes nothing") << QStringLiteral("сигнал -") << Ids{8, 9, 10, 13};
     QTest::newRow("a hyphen inside a word is no exclusion") << QStringLiteral("covid-19") << Ids{7};
 }
 
