@@ -1,6 +1,6 @@
 #include "pdfhelper/PdfTextCommand.h"
 
-#include "fulltext/PageTextFrames.h"
+#include "pdfprotocol/PageTextFrames.h"
 #include "pdfhelper/PdfHelperCommand.h"
 #include "pdfhelper/StepTimeLimit.h"
 

@@ -2,7 +2,7 @@
 
 #include "viewer/DocumentFinder.h"
 #include "viewer/PageView.h"
-#include "viewer/ProbeAnswer.h"
+#include "pdfprotocol/ProbeReason.h"
 
 #include <QBuffer>
 #include <QPdfBookmarkModel>

@@ -6,7 +6,7 @@
 // viewer on page N. (Qt PDF reads some lines of QPdfWriter's files as
 // single letters, so the viewer may hold terms the index has not.)
 
-#include "fulltext/PageTextFrames.h"
+#include "pdfprotocol/PageTextFrames.h"
 #include "fulltext/StemTokenizer.h"
 
 #include <QFile>
