@@ -80,7 +80,9 @@ public:
     DocumentFinder *finder() override { return nullptr; }
     void showHit(qsizetype) override {}
     QString selectedText() const override { return QString(); }
-    void selectPage(int) override {}
+    bool hasSelection() const override { return false; }
+    void selectAll() override {}
+    void copySelection() override {}
     QSizeF pagePointSize(int) const override { return QSizeF(); }
     QImage renderPage(int, QSize) override { return QImage(); }
     QAbstractItemModel *outline() override { return nullptr; }
