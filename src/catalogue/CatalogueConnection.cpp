@@ -176,7 +176,22 @@ struct CatalogueConnection::Private
     QString temporaryName;
     CatalogueImport::ProgressListener importProgress;
 
+    std::function<bool()> cancelled;
+
     sqlite3_stmt *compile(const QString &sql) const;
+    void installCancelCheck()
+    {
+        if (!handle->db)
+            return;
+        if (!cancelled) {
+            sqlite3_progress_handler(handle->db, 0, nullptr, nullptr);
+            return;
+        }
+        // Every few thousand steps of the engine; non-zero interrupts the statement.
+        sqlite3_progress_handler(handle->db, 4000, [](void *self) {
+            return static_cast<Private *>(self)->cancelled() ? 1 : 0;
+        }, this);
+    }
     QString importedFile(const QFileInfo &catalogue);
 };
 
@@ -270,6 +285,26 @@ void CatalogueConnection::open()
     }
     d->handle->db = db;
     d->openedFile = file;
+    d->installCancelCheck();
+}
+
+void CatalogueConnection::openCopy(const QString &file)
+{
+    if (isOpen())
+        close();
+    QString error;
+    sqlite3 *db = openImported(file, &error);
+    if (!db)
+        throw CatalogueError(QStringLiteral("Не удалось открыть копию каталога %1: %2").arg(QDir::toNativeSeparators(file), error));
+    d->handle->db = db;
+    d->openedFile = file;
+    d->installCancelCheck();
+}
+
+void CatalogueConnection::setCancelCheck(std::function<bool()> cancelled)
+{
+    d->cancelled = std::move(cancelled);
+    d->installCancelCheck();
 }
 
 void CatalogueConnection::close()

@@ -86,7 +86,7 @@ void TestReferenceExport::wholeListMatchesTheExpectedFiles()
     QFETCH(QString, expected);
     MainWindowFixture fixture;
     MainWindow &window = fixture.window();
-    window.runBookQuery(AllBooks);
+    QVERIFY(loadList(window, AllBooks));
     const QString file = fixture.folder() + QStringLiteral("/out");
     QCOMPARE(window.referenceExport().writeFile(format, file), QString());
     QCOMPARE(readAll(file), readAll(fixturePath(expected)));
@@ -96,7 +96,7 @@ void TestReferenceExport::selectionOrderAndFilters()
 {
     MainWindowFixture fixture;
     MainWindow &window = fixture.window();
-    window.runBookQuery(AllBooks);
+    QVERIFY(loadList(window, AllBooks));
     ReferenceExport &exporter = window.referenceExport();
     BookListView *grid = window.ui()->bookListView;
 
@@ -192,7 +192,7 @@ void TestReferenceExport::ctrlCInTheListCopiesReferences()
     MainWindow &window = fixture.window();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.runBookQuery(AllBooks);
+    QVERIFY(loadList(window, AllBooks));
     BookListView *grid = window.ui()->bookListView;
     selectBooks(window, {12, 17});
     grid->setFocus();
@@ -226,7 +226,7 @@ void TestReferenceExport::longExportShowsProgress()
 {
     MainWindowFixture fixture(QStringLiteral("books-20k.mdb"));
     MainWindow &window = fixture.window();
-    window.runBookQuery(AllBooks);
+    QVERIFY(loadList(window, AllBooks));
     QCOMPARE(window.bookList().count(), 20000);
     ReferenceExport &exporter = window.referenceExport();
     const QList<int> rows = exporter.exportedRows();
