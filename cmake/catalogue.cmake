@@ -26,6 +26,7 @@ add_dependencies(folio_catalogue folioscope-mdbimport)
 
 add_executable(folioscope-catalogue ${CMAKE_SOURCE_DIR}/src/tools/folioscope-catalogue.cpp)
 target_link_libraries(folioscope-catalogue PRIVATE folio_catalogue)
+target_compile_definitions(folioscope-catalogue PRIVATE FOLIOSCOPE_VERSION="${PROJECT_VERSION}")
 
 # The benchmark program of bench/catalogue.sh (not a test).
 add_executable(catalogue-bench ${CMAKE_SOURCE_DIR}/bench/catalogue_bench.cpp)

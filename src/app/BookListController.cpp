@@ -1,7 +1,8 @@
 #include "app/BookListController.h"
 
 #include "app/CollapsibleSplitter.h"
-#include "base/GeneralErrorReport.h"
+#include "widgets/GeneralErrorReport.h"
+#include "widgets/Announcer.h"
 #include "booklist/BookListModel.h"
 #include "booklist/BookListView.h"
 #include "booklist/BookSearch.h"
@@ -180,6 +181,8 @@ void BookListController::finished(bool stopped)
         m_parts.status->setText(StoppedText);
     else
         m_parts.status->setText(count == 0 ? QString() : QString::number(count) + QLatin1Char(' ') + DocumentNoun(count));
+    // The count reaches a screen reader while the keyboard stays in the search.
+    Announcer::announce(m_parts.status);
     m_loaded = true;
     emit loadingEnded();
 }

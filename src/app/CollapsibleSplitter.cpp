@@ -71,6 +71,7 @@ CollapsibleSplitter::CollapsibleSplitter(QWidget *parent) : QSplitter(parent)
         m_collapsed = size == 0;
         if (!m_collapsed)
             m_restoreSize = size;
+        emit changed();
     });
 }
 
@@ -89,13 +90,13 @@ void CollapsibleSplitter::setCollapsed(bool collapsed)
     if (collapsed == isCollapsed())
         return;
     m_collapsed = collapsed;
-    if (!m_laidOut)
-        return;
-    if (collapsed) {
-        setSizes({0, total()});
-    } else {
-        applyControlledSize(m_restoreSize > 0 ? m_restoreSize : total() / 3);
+    if (m_laidOut) {
+        if (collapsed)
+            setSizes({0, total()});
+        else
+            applyControlledSize(m_restoreSize > 0 ? m_restoreSize : total() / 3);
     }
+    emit changed();
 }
 
 void CollapsibleSplitter::toggleCollapsed()

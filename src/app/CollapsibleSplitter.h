@@ -21,6 +21,11 @@ public:
     int controlledSize() const;
     void setControlledSize(int size);
 
+signals:
+    // The controlled size or the collapsed state has changed (a drag, a
+    // click on the handle, or setCollapsed).
+    void changed();
+
 protected:
     QSplitterHandle *createHandle() override;
     void resizeEvent(QResizeEvent *event) override;

@@ -5,19 +5,24 @@
 #include "booklist/BookComposer.h"
 #include "app/BookListController.h"
 #include "app/CatalogueMenu.h"
+#include "app/CollapsibleSplitter.h"
 #include "app/CommandIcons.h"
 #include "app/ImportProgress.h"
 #include "app/IndexingStatus.h"
+#include "app/MenuAccelerators.h"
+#include "app/ViewerMenus.h"
 #include "booklist/DocumentNoun.h"
 #include "booklist/EmptyListHint.h"
 #include "booklist/FavouriteMarks.h"
 #include "booklist/MissingFileCheck.h"
 #include "booklist/ReferenceExport.h"
-#include "base/GeneralErrorReport.h"
-#include "base/MessageBoxes.h"
+#include "widgets/GeneralErrorReport.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/Announcer.h"
 #include "base/PathSettings.h"
 #include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
+#include "widgets/MachineSettings.h"
 #include "search/SearchPanelFactory.h"
 #include "support/AboutDialog.h"
 #include "support/DesktopLinks.h"
@@ -30,6 +35,7 @@
 #include "viewer/FileLocationDialog.h"
 #include "viewer/MissingFileDialog.h"
 #include "viewer/DocumentViewer.h"
+#include "viewer/ViewerControl.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,6 +48,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolBar>
@@ -50,8 +57,9 @@
 
 namespace {
 
+// Between its two sentences, the file and what is wrong with it.
 const QString OpenFailedQuestion =
-    QStringLiteral("Ошибка открытия файла БД.\rХотите ли Вы указать другой файл?");
+    QStringLiteral("Ошибка открытия файла БД.\r%1\rХотите ли Вы указать другой файл?");
 
 QWidget *createRealPanel(SearchType type, SearchPanelHost &host, QWidget *owner)
 {
@@ -152,6 +160,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_ui(std::make_un
                                          [] { return PathSettings::current().pdfFolder; }, [this] { reconnect(); }},
                                         this);
     connect(m_bookList, &BookListController::currentBookChanged, this, &MainWindow::currentBookChanged);
+    // The copy's pages are checked while the window starts; a damaged copy
+    // is imported again and what was shown from it is read anew.
+    m_catalogue.setPageCheck(CatalogueConnection::PageCheck::Background);
+    connect(&m_catalogue, &CatalogueConnection::copyDamaged, this, [this] {
+        try {
+            reconnect();
+        } catch (const std::exception &error) {
+            GeneralErrorReport::report(error);
+        }
+    });
 
 }
 
@@ -192,6 +210,11 @@ void MainWindow::setUpCommands()
     bar->addAction(ui.actionNextPage);
     bar->addAction(ui.actionLastPage);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // A button's tip names its key as well: «Печатать документ (Ctrl+P)».
+    for (QAction *action : bar->actions())
+        if (!action->shortcut().isEmpty())
+            action->setToolTip(QStringLiteral("%1 (%2)").arg(action->toolTip(),
+                                                             action->shortcut().toString(QKeySequence::NativeText)));
 
     m_listMenu = new QMenu(this);
     m_listMenu->addAction(ui.actionShowDocument);
@@ -203,6 +226,13 @@ void MainWindow::setUpCommands()
     for (QAction *action : findChildren<QAction *>())
         action->setShortcutContext(Qt::WindowShortcut);
     addActions({ui.actionShowDocument, ui.actionNewWindow, ui.actionFavourite, ui.actionPrint, ui.actionExit});
+    // Ctrl+Q quits as on every desktop; Ctrl+F4 stays for those used to it.
+    ui.actionExit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    // F10 opens the menu bar, as in GNOME and KDE programs.
+    auto *openMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    openMenuBar->setContext(Qt::WindowShortcut);
+    connect(openMenuBar, &QShortcut::activated, this,
+            [this] { m_ui->barMenu->setActiveAction(m_ui->menuFile->menuAction()); });
 
     connect(ui.actionShowDocument, &QAction::triggered, this, &MainWindow::onShowDocumentTriggered);
     connect(ui.actionNewWindow, &QAction::triggered, this, &MainWindow::onNewWindowTriggered);
@@ -286,6 +316,8 @@ bool MainWindow::initialize()
         m_endRequested = true;
         return false;
     }
+    ViewerMenus::fill(*m_viewer->Control(), m_ui->menuDocument, m_ui->menuView);
+    MenuAccelerators::assign(m_ui->barMenu);
 
     if (SettingsStore::keyExists(SettingsStore::Scope::Machine)) {
         PathSettings &paths = PathSettings::current();
@@ -306,6 +338,9 @@ bool MainWindow::initialize()
 
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     loadViewSettings();
+    saveViewSettingsOnChange();
+    // The catalogue of this run is among the recent ones from its start.
+    m_catalogueMenu->rememberOpened();
     return true;
 }
 
@@ -313,15 +348,16 @@ bool MainWindow::openCatalogue()
 {
     for (;;) {
         m_catalogue.setDatabaseFile(PathSettings::current().databaseFile);
+        QString reason;
         try {
             m_catalogue.open();
             if (m_userPickedDatabase)
                 storeDatabaseFile();
             return true;
-        } catch (const CatalogueError &) {
-            // The engine's own text is not shown: the question says it all.
+        } catch (const CatalogueError &error) {
+            reason = error.message();
         }
-        if (!MessageBoxes::askErrorYesNo(this, OpenFailedQuestion))
+        if (!MessageBoxes::askErrorYesNo(this, OpenFailedQuestion.arg(reason)))
             return false;
         const QString picked = FileDialogs::openDatabaseFile(this, PathSettings::current().databaseFile);
         if (picked.isEmpty())
@@ -333,7 +369,7 @@ bool MainWindow::openCatalogue()
 
 void MainWindow::storeDatabaseFile()
 {
-    SettingsStore::storeMachineText(Settings::DBFile, PathSettings::current().databaseFile, this);
+    MachineSettings::storeText(Settings::DBFile, PathSettings::current().databaseFile, this);
 }
 
 void MainWindow::loadViewSettings()
@@ -380,8 +416,22 @@ void MainWindow::saveViewSettings()
     writer.commit();
 }
 
+void MainWindow::saveViewSettingsOnChange()
+{
+    m_viewSettingsChanged.setSingleShot(true);
+    m_viewSettingsChanged.setInterval(250);
+    connect(&m_viewSettingsChanged, &QTimer::timeout, this, &MainWindow::saveViewSettings);
+    const auto changed = [this] { m_viewSettingsChanged.start(); };
+    for (QAction *option : {m_ui->actionShowAnnotations, m_ui->actionShowAuthors, m_ui->actionAutoShow})
+        connect(option, &QAction::toggled, this, changed);
+    connect(m_searchType, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_ui->searchSplitter, &CollapsibleSplitter::changed, this, changed);
+    connect(m_ui->listSplitter, &CollapsibleSplitter::changed, this, changed);
+}
+
 void MainWindow::finish()
 {
+    m_viewSettingsChanged.stop();
     m_catalogueMenu->rememberOpened();
     saveViewSettings();
     m_viewer.reset();
@@ -623,6 +673,9 @@ void MainWindow::showDocument()
     if (control->isVisibleTo(m_ui->ListView1) && path != m_loadedFile) {
         m_loadedFile = path;
         loadDocument(path, record->bookId);
+    } else if (control->isVisibleTo(m_ui->ListView1) && m_markedResult.lock() != m_bookList->foundText()) {
+        // The document on show, found by a new full-text search: its words marked.
+        loadDocument(path, record->bookId);
     }
     const bool shown = control->isVisibleTo(m_ui->ListView1);
     for (QAction *command : {m_ui->actionPrint, m_ui->actionFirstPage, m_ui->actionLastPage, m_ui->actionNextPage, m_ui->actionPreviousPage})
@@ -636,9 +689,10 @@ void MainWindow::loadDocument(const QString &path, qint64 bookId)
     const std::shared_ptr<FullTextResult> &found = m_bookList->foundText();
     const FullTextHit *hit = m_books.hasSnippets() && found ? found->hit(bookId) : nullptr;
     const QStringList words = hit ? found->foundWords(bookId) : QStringList();
+    m_markedResult = found;
     if (hit && !words.isEmpty())
         m_viewer->loadFileAt(path, hit->page - 1, words);
-    else
+    else if (path != m_viewer->loadedPath())
         m_viewer->loadFile(path);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -107,6 +108,7 @@ private:
     void setUpStatusBar();
     bool openCatalogue();
     void storeDatabaseFile();
+    void saveViewSettingsOnChange();
 
     void onSearchTypeChanged(int index);
     void onShowDocumentTriggered();
@@ -147,6 +149,9 @@ private:
     FavouriteMarks *m_favouriteMarks = nullptr;
     ReferenceExport *m_export = nullptr;
     QString m_startCatalogue;
+    // A change of the view settings is stored shortly after it, so that a
+    // drag of a splitter writes once and a killed program keeps it.
+    QTimer m_viewSettingsChanged;
 
     std::array<QPointer<QWidget>, SearchTypeCount> m_panels;
     QList<QPointer<QWidget>> m_panelsInCreationOrder;
@@ -161,4 +166,6 @@ private:
     // The full-text index.
     std::unique_ptr<FullTextCatalogue> m_fullText;
     IndexingStatus *m_indexingStatus = nullptr;
+    // The full-text result whose words the shown document was given.
+    std::weak_ptr<FullTextResult> m_markedResult;
 };

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/FolioApplication.h"
 #include "app/MainWindow.h"
+#include "app/OrderlyQuit.h"
 #include "base/PathSettings.h"
 #include "app/CatalogueMenu.h"
 #include "support/OneInstance.h"
@@ -36,6 +37,8 @@ int main(int argc, char **argv)
     FolioApplication::installRussianTranslation(app);
 
     MainWindow window;
+    // SIGTERM, SIGINT and SIGHUP end the program as «Выход» does.
+    const auto *quit = new OrderlyQuit(window);
     // One copy at a time: a later copy brings the running one forward and
     // ends before its window is shown, storing nothing.
     auto *OneInstance1 = new OneInstance(&window);
@@ -51,7 +54,7 @@ int main(int argc, char **argv)
     if (OneInstance1->terminateRequested())
         return 0;
     window.setStartCatalogue(commandLine.catalogue);
-    if (!window.initialize())
+    if (!window.initialize() || quit->isRequested())
         return 0;
     // Centred when not maximised; opened maximised.
     const QRect desktop = window.screen()->availableGeometry();

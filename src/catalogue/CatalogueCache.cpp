@@ -1,16 +1,23 @@
 #include "catalogue/CatalogueCache.h"
 
+#include "catalogue/CatalogueTables.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
 // Raised whenever the layout of the imported file changes, so that caches
 // written by an older version of the import are not used.
-constexpr int cacheFormat = 2;
+constexpr int cacheFormat = 3;
 
 } // namespace
 
@@ -43,12 +50,30 @@ void CatalogueCache::removeOtherVersions() const
         if (other != m_name)
             QFile::remove(dir.filePath(other));
     }
-    // Partial files of imports whose program was ended before it could
-    // remove them; a recent one may belong to an import still running.
-    const QDateTime stale = QDateTime::currentDateTime().addSecs(-3600);
-    const QFileInfoList partial = dir.entryInfoList({m_anyFormat + QStringLiteral("*.part")}, QDir::Files);
-    for (const QFileInfo &file : partial) {
-        if (file.lastModified() < stale)
-            QFile::remove(file.absoluteFilePath());
+}
+
+void CatalogueCache::removeAbandonedParts() const
+{
+    // A running import holds a lock on its partial file (CatalogueImport);
+    // the partial files of one that was ended are free. The second file of
+    // an import goes with its first.
+    const QDir dir(m_folder);
+    const QString shortRows = QLatin1String(shortRowsFileSuffix);
+    for (const QString &name : dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = dir.filePath(name);
+        const QString owner = name.endsWith(shortRows) ? dir.filePath(name.chopped(shortRows.size())) : path;
+        if (owner != path && QFileInfo::exists(owner))
+            continue; // removed with its owner, or in use with it
+        const int fd = ::open(QFile::encodeName(owner).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                ::close(fd);
+                continue;
+            }
+            QFile::remove(path + shortRows);
+        }
+        QFile::remove(path);
+        if (fd >= 0)
+            ::close(fd);
     }
 }

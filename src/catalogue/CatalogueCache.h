@@ -23,9 +23,11 @@ public:
     // Creates the folder if needed; false when files cannot be written there.
     bool makeWritable() const;
     // Removes the cache files of older versions of the same catalogue (and
-    // those an older program wrote in another format), and partial files
-    // that interrupted imports of it left behind.
+    // those an older program wrote in another format).
     void removeOtherVersions() const;
+    // Removes the partial files in the cache folder that no running import
+    // holds: those that imports ended by a kill or a crash left behind.
+    void removeAbandonedParts() const;
 
 private:
     QString m_folder;

@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueConnection.h"
 
 #include "catalogue/CatalogueCache.h"
+#include "catalogue/CatalogueCopyCheck.h"
 #include "catalogue/CatalogueImport.h"
 #include "catalogue/JetText.h"
 #include "catalogue/SqliteRows.h"
@@ -11,6 +12,10 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -76,8 +81,8 @@ CatalogueResult readAllThenRelease(sqlite3_stmt *statement, int (*release)(sqlit
 }
 
 // Opens an imported catalogue read-only with Jet's text semantics; null
-// when the file is not a readable catalogue.
-sqlite3 *openImported(const QString &file, QString *error)
+// when SQLite cannot read the file.
+sqlite3 *openImported(const QString &file)
 {
     // The file never changes once written (a new version gets a new name),
     // so SQLite need not lock it.
@@ -86,12 +91,7 @@ sqlite3 *openImported(const QString &file, QString *error)
     int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK)
         rc = JetText::registerOn(db);
-    if (rc == SQLITE_OK) {
-        // Reading the schema proves the file is an SQLite database.
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    }
     if (rc != SQLITE_OK) {
-        *error = db ? sqliteMessage(db) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
         return nullptr;
     }
@@ -175,6 +175,15 @@ struct CatalogueConnection::Private
     std::unique_ptr<QTemporaryDir> temporaryFolder;
     QString temporaryName;
     CatalogueImport::ProgressListener importProgress;
+    PageCheck pageCheck = PageCheck::BeforeUse;
+    // Set when the background check found the open copy damaged: every
+    // statement fails with it until the next open().
+    QString damage;
+    // The background check of the open copy's pages, on a connection of its own.
+    std::thread pageCheckThread;
+    std::mutex pageCheckMutex;
+    sqlite3 *pageCheckDb = nullptr;
+    bool pageCheckStopping = false;
 
     std::function<bool()> cancelled;
 
@@ -193,12 +202,19 @@ struct CatalogueConnection::Private
         }, this);
     }
     QString importedFile(const QFileInfo &catalogue);
+    sqlite3 *openChecked(const QString &file, QString *problem) const;
+    void discardCopy(const QString &file);
+    void startPageCheck(const QString &file);
+    void stopPageCheck();
+    void pagesDamaged(quint64 generation, const QString &file, const QString &problem);
 };
 
 sqlite3_stmt *CatalogueConnection::Private::compile(const QString &sql) const
 {
     if (!handle->db)
         throw CatalogueError(QStringLiteral("Соединение с каталогом не открыто"));
+    if (!damage.isEmpty())
+        throw CatalogueError(damage);
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
     const char *tail = nullptr;
@@ -220,6 +236,7 @@ QString CatalogueConnection::Private::importedFile(const QFileInfo &catalogue)
 {
     const CatalogueCache cache(catalogue);
     if (cache.makeWritable()) {
+        cache.removeAbandonedParts();
         if (!QFileInfo::exists(cache.file())) {
             runImport(catalogue.absoluteFilePath(), cache.file());
             cache.removeOtherVersions();
@@ -238,6 +255,89 @@ QString CatalogueConnection::Private::importedFile(const QFileInfo &catalogue)
     return temporaryFolder->filePath(temporaryName);
 }
 
+// The copy opened when it passes the checks that open() makes; null, with
+// what is wrong, when it does not.
+sqlite3 *CatalogueConnection::Private::openChecked(const QString &file, QString *problem) const
+{
+    std::optional<QString> found = CatalogueCopyCheck::fileProblem(file);
+    sqlite3 *db = found ? nullptr : openImported(file);
+    if (!found && !db)
+        found = QStringLiteral("файл не открывается как база данных SQLite");
+    if (!found)
+        found = CatalogueCopyCheck::recordProblem(db);
+    if (!found && pageCheck == PageCheck::BeforeUse)
+        found = CatalogueCopyCheck::pageProblem(db);
+    if (!found)
+        return db;
+    sqlite3_close(db);
+    *problem = *found;
+    return nullptr;
+}
+
+// Removes a damaged copy (a folder too, when one lies in its place), so
+// that the next importedFile() makes it again.
+void CatalogueConnection::Private::discardCopy(const QString &file)
+{
+    if (QFileInfo(file).isDir())
+        QDir(file).removeRecursively();
+    else
+        QFile::remove(file);
+    if (temporaryFolder && file == temporaryFolder->filePath(temporaryName))
+        temporaryFolder.reset();
+}
+
+void CatalogueConnection::Private::startPageCheck(const QString &file)
+{
+    const quint64 generation = handle->generation;
+    pageCheckThread = std::thread([this, file, generation] {
+        sqlite3 *db = openImported(file);
+        if (!db)
+            return;
+        {
+            const std::lock_guard lock(pageCheckMutex);
+            if (pageCheckStopping) {
+                sqlite3_close(db);
+                return;
+            }
+            pageCheckDb = db;
+        }
+        bool interrupted = false;
+        const std::optional<QString> problem = CatalogueCopyCheck::pageProblem(db, &interrupted);
+        {
+            const std::lock_guard lock(pageCheckMutex);
+            pageCheckDb = nullptr;
+        }
+        sqlite3_close(db);
+        if (problem && !interrupted) {
+            QMetaObject::invokeMethod(owner, [this, generation, file, reason = *problem] { pagesDamaged(generation, file, reason); }, Qt::QueuedConnection);
+        }
+    });
+}
+
+void CatalogueConnection::Private::stopPageCheck()
+{
+    if (!pageCheckThread.joinable())
+        return;
+    {
+        const std::lock_guard lock(pageCheckMutex);
+        pageCheckStopping = true;
+        if (pageCheckDb)
+            sqlite3_interrupt(pageCheckDb);
+    }
+    pageCheckThread.join();
+    pageCheckStopping = false;
+}
+
+void CatalogueConnection::Private::pagesDamaged(quint64 generation, const QString &file, const QString &problem)
+{
+    // An answer about a copy that has been closed since counts no more.
+    if (generation != handle->generation || !handle->db)
+        return;
+    discardCopy(file);
+    damage = QStringLiteral("Копия каталога %1 повреждена (%2), каталог будет прочитан заново").arg(QDir::toNativeSeparators(file), problem);
+    emit owner->copyDamaged(damage);
+}
+
 CatalogueConnection::CatalogueConnection(QObject *parent)
     : QObject(parent), d(std::make_unique<Private>(this))
 {
@@ -245,6 +345,7 @@ CatalogueConnection::CatalogueConnection(QObject *parent)
 
 CatalogueConnection::~CatalogueConnection()
 {
+    d->stopPageCheck();
     if (d->handle->db) {
         const QSignalBlocker blocker(this);
         close();
@@ -266,6 +367,11 @@ void CatalogueConnection::setImportTimeLimit(std::chrono::milliseconds limit)
     d->importTimeLimit = limit;
 }
 
+void CatalogueConnection::setPageCheck(PageCheck check)
+{
+    d->pageCheck = check;
+}
+
 void CatalogueConnection::open()
 {
     if (isOpen())
@@ -273,29 +379,31 @@ void CatalogueConnection::open()
     CatalogueImport::checkSource(d->databaseFile);
     const QFileInfo catalogue(d->databaseFile);
     QString file = d->importedFile(catalogue);
-    QString error;
-    sqlite3 *db = openImported(file, &error);
+    QString problem;
+    sqlite3 *db = d->openChecked(file, &problem);
     if (!db) {
-        // A damaged cache file is imported afresh once.
-        QFile::remove(file);
+        // A damaged copy is imported afresh once.
+        d->discardCopy(file);
         file = d->importedFile(catalogue);
-        db = openImported(file, &error);
+        db = d->openChecked(file, &problem);
         if (!db)
-            throw CatalogueError(QStringLiteral("Не удалось открыть копию каталога %1: %2").arg(QDir::toNativeSeparators(file), error));
+            throw CatalogueError(QStringLiteral("Копия каталога %1 повреждена: %2").arg(QDir::toNativeSeparators(file), problem));
     }
     d->handle->db = db;
     d->openedFile = file;
     d->installCancelCheck();
+    d->damage.clear();
+    if (d->pageCheck == PageCheck::Background)
+        d->startPageCheck(file);
 }
 
 void CatalogueConnection::openCopy(const QString &file)
 {
     if (isOpen())
         close();
-    QString error;
-    sqlite3 *db = openImported(file, &error);
+    sqlite3 *db = openImported(file);
     if (!db)
-        throw CatalogueError(QStringLiteral("Не удалось открыть копию каталога %1: %2").arg(QDir::toNativeSeparators(file), error));
+        throw CatalogueError(QStringLiteral("Не удалось открыть копию каталога %1").arg(QDir::toNativeSeparators(file)));
     d->handle->db = db;
     d->openedFile = file;
     d->installCancelCheck();
@@ -309,6 +417,7 @@ void CatalogueConnection::setCancelCheck(std::function<bool()> cancelled)
 
 void CatalogueConnection::close()
 {
+    d->stopPageCheck();
     sqlite3 *db = d->handle->db;
     if (!db)
         return;
@@ -334,6 +443,7 @@ QString CatalogueConnection::openedFile() const
 
 void CatalogueConnection::importTo(const QString &target)
 {
+    CatalogueImport::checkTarget(d->databaseFile, target);
     d->runImport(d->databaseFile, target);
 }
 

@@ -63,6 +63,16 @@ public:
     // How long one import may take before it is given up (60 s unless set).
     void setImportTimeLimit(std::chrono::milliseconds limit);
 
+    // open() checks the copy's header, schema and row counts against what
+    // its import recorded, and imports it again when they differ. Every page
+    // is checked too: before open() returns (BeforeUse, unless set), or on
+    // a thread of its own while the connection is used (Background), which
+    // reads the whole file; a damaged copy found then is removed, every
+    // statement fails from then on, and copyDamaged() tells it: reopening
+    // imports the catalogue again.
+    enum class PageCheck { BeforeUse, Background };
+    void setPageCheck(PageCheck check);
+
     // Imports the catalogue if its cache is missing or stale, then opens the
     // cache. Throws CatalogueError with a clear text on any failure. An open
     // connection is closed first, so open() also reopens.
@@ -81,8 +91,10 @@ public:
     // The SQLite file that the open connection reads; empty when closed.
     QString openedFile() const;
 
-    // Imports the catalogue file into the SQLite file `target` (replacing
-    // it) the same way open() fills its cache; needs no open connection.
+    // Imports the catalogue file into the SQLite file `target` the same way
+    // open() fills its cache; needs no open connection. A `target` that is
+    // the catalogue itself, not a regular file, or a file this program did
+    // not make is refused (CatalogueImport::checkTarget).
     void importTo(const QString &target);
 
     // Runs one statement that returns rows and reads the whole result.
@@ -92,6 +104,9 @@ public:
 
 signals:
     void closed();
+    // The background check found the open copy damaged (the message says
+    // which file and what is wrong); emitted in the connection's thread.
+    void copyDamaged(const QString &message);
     // While open() or importTo() imports the catalogue: the table being
     // read, its rows read so far and its row count. Emitted from within
     // the call (no event loop runs meanwhile).

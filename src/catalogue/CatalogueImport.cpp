@@ -1,7 +1,9 @@
 #include "catalogue/CatalogueImport.h"
 
+#include "catalogue/CatalogueCopyCheck.h"
 #include "catalogue/CatalogueError.h"
 #include "catalogue/CatalogueTables.h"
+#include "catalogue/RegularFile.h"
 
 #include "base/HelperProcess.h"
 
@@ -10,7 +12,12 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,17 +76,32 @@ QString helperPath()
 
 void checkSource(const QString &source)
 {
-    const QFileInfo info(source);
-    const QString shown = QDir::toNativeSeparators(source);
     if (source.isEmpty())
         throw CatalogueError(QStringLiteral("Файл каталога не указан"));
-    if (!info.exists())
-        throw CatalogueError(QStringLiteral("Файл каталога не найден: %1").arg(shown));
-    if (info.isDir())
-        throw CatalogueError(QStringLiteral("Вместо файла каталога указана папка: %1").arg(shown));
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CatalogueError(QStringLiteral("Файл каталога не читается: %1 (%2)").arg(shown, file.errorString()));
+    if (const std::optional<QString> problem = RegularFile::readProblem(source))
+        throw CatalogueError(QStringLiteral("Каталог %1 не открыт: %2").arg(QDir::toNativeSeparators(source), *problem));
+}
+
+void checkTarget(const QString &source, const QString &target)
+{
+    const QString shown = QDir::toNativeSeparators(target);
+    const QString refused = QStringLiteral("Копия не записана в %1: %2");
+    if (target.isEmpty())
+        throw CatalogueError(QStringLiteral("Файл для копии каталога не указан"));
+    struct stat targetInfo {};
+    if (::stat(QFile::encodeName(target).constData(), &targetInfo) != 0) {
+        if (errno == ENOENT)
+            return; // a new file
+        throw CatalogueError(refused.arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (!S_ISREG(targetInfo.st_mode))
+        throw CatalogueError(refused.arg(shown, QStringLiteral("это %1, а не файл").arg(RegularFile::otherKind(target).value_or(QStringLiteral("не обычный файл")))));
+    struct stat sourceInfo {};
+    if (::stat(QFile::encodeName(source).constData(), &sourceInfo) == 0 && sourceInfo.st_dev == targetInfo.st_dev && sourceInfo.st_ino == targetInfo.st_ino)
+        throw CatalogueError(refused.arg(shown, QStringLiteral("это сам каталог %1").arg(QDir::toNativeSeparators(source))));
+    if (!CatalogueCopyCheck::isImportedCopy(target))
+        throw CatalogueError(refused.arg(shown, QStringLiteral("такой файл уже есть, и это не копия каталога, сделанная этой программой; "
+                                                              "удалите его или укажите другое имя")));
 }
 
 void run(const QString &source, const QString &target, std::chrono::milliseconds timeLimit, const ProgressListener &listener)
@@ -95,7 +117,10 @@ void run(const QString &source, const QString &target, std::chrono::milliseconds
     if (!partial.open())
         throw CatalogueError(QStringLiteral("Не удалось создать файл %1: %2")
                                  .arg(QDir::toNativeSeparators(partial.fileTemplate()), partial.errorString()));
-    partial.close();
+    // Held while the import runs, so that the cache's clean-up at another
+    // start (CatalogueCache::removeAbandonedParts) leaves this file alone;
+    // the kernel lets go of it however this process ends.
+    ::flock(partial.handle(), LOCK_EX | LOCK_NB);
 
     HelperProcess process;
     process.setTimeLimit(timeLimit);

@@ -12,8 +12,15 @@
 // output reaches the target name only when it has finished successfully.
 namespace CatalogueImport {
 
-// Throws CatalogueError when `source` is missing, a folder or unreadable.
+// Throws CatalogueError when `source` is not a readable regular file (a
+// missing file, a folder, a named pipe, a device…); never blocks.
 void checkSource(const QString &source);
+
+// Throws CatalogueError when `target` may not be replaced by a copy of
+// `source`: when it is the source itself (the same file by device and
+// inode, whatever the path), is not a regular file, or is a file that is
+// not a copy this program made. A missing target is fine.
+void checkTarget(const QString &source, const QString &target);
 
 // How far an import has come: the table being read, its rows read so far
 // and its row count (the helper tells it at the start and end of each table

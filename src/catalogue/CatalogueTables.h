@@ -31,3 +31,11 @@ inline constexpr std::array<CatalogueIndex, 6> catalogueIndexes{{
 // copied into the target at the end). The helper removes it; the program
 // does too, for a helper that was ended before it could.
 inline constexpr char shortRowsFileSuffix[] = "-short.part";
+
+// What the import writes into every copy it makes, so that a copy can be
+// told from any other SQLite file and checked before it is used: the
+// header's application id, and a table of what the import wrote, one row
+// per table and index (its name, the SQL that made it, a table's row
+// count). Jet allows no "." in a name, so no catalogue table is called so.
+inline constexpr int importApplicationId = 0x466f6c69; // "Foli"
+inline constexpr char importRecordTable[] = "folioscope.import";

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -14,7 +15,7 @@ namespace {
 
 // Raised whenever the layout of the file changes; an index of another
 // format is rebuilt (in the cache) or not used (a shipped one).
-constexpr int indexFormat = 1;
+constexpr int indexFormat = 2; // 2: lemmas beside the stems
 // Tells an index from any other SQLite file ("FoFT").
 constexpr int applicationId = 0x466f4654;
 
@@ -157,6 +158,28 @@ QString fromFirstHit(const QString &snippet)
             break;
     }
     return start > 0 ? QStringLiteral("…") + snippet.mid(start) : snippet;
+}
+
+// The pages (rowids) that a restriction keeps, as one SELECT of a column
+// `r`; the MATCH expressions it names go into `values`, bound in order.
+QString restrictionSql(const FullTextQuery::Restriction &restriction, QStringList &values)
+{
+    using Kind = FullTextQuery::Restriction::Kind;
+    if (restriction.kind == Kind::Match) {
+        values.append(restriction.expression);
+        return QStringLiteral("SELECT rowid AS r FROM pages WHERE pages MATCH ?%1").arg(values.size());
+    }
+    QStringList parts;
+    for (const FullTextQuery::Restriction &part : restriction.parts)
+        parts.append(QStringLiteral("SELECT r FROM (%1)").arg(restrictionSql(part, values)));
+    switch (restriction.kind) {
+    case Kind::All: return parts.join(QLatin1String(" INTERSECT "));
+    case Kind::Any: return parts.join(QLatin1String(" UNION "));
+    default: break;
+    }
+    const QString kept = parts.takeFirst();
+    return QStringLiteral("SELECT r FROM (%1) WHERE r >> %2 NOT IN (SELECT r >> %2 FROM (%3))")
+        .arg(kept).arg(pageBits).arg(parts.join(QLatin1String(" UNION ALL ")));
 }
 
 } // namespace
@@ -322,11 +345,25 @@ QList<FullTextHit> FullTextIndex::search(const FullTextQuery &query, int limit) 
         qint64 firstPage;
         double score;
     };
+    // Exclusions leave out whole documents: the pages they keep are read
+    // first, and the ranked pages of the words sought are kept only there.
+    QSet<qint64> kept;
+    if (query.excludes()) {
+        QStringList values;
+        const QByteArray sql = restrictionSql(query.restriction(), values).toUtf8();
+        Statement restricted(d->db, sql.constData());
+        for (qsizetype i = 0; i < values.size(); ++i)
+            restricted.bind(int(i + 1), values.at(i));
+        while (restricted.step())
+            kept.insert(restricted.integer(0));
+    }
     QHash<qint64, Ranked> byDocument;
     Statement pages(d->db, "SELECT rowid, bm25(pages) FROM pages WHERE pages MATCH ?1");
     pages.bind(1, query.expression());
     while (pages.step()) {
         const qint64 rowid = pages.integer(0);
+        if (query.excludes() && !kept.contains(rowid))
+            continue;
         const double score = pages.real(1);
         const auto it = byDocument.find(rowid >> pageBits);
         if (it == byDocument.end()) {

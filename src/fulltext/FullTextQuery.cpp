@@ -34,6 +34,13 @@ bool isQuote(QChar c)
     return c == u'"' || c == u'«' || c == u'“' || c == u'„';
 }
 
+// A colon ends a word as a blank does: «текст:лечение» is two words, as
+// «текст: лечение» is (and never FTS5's column filter).
+bool endsWord(QChar c)
+{
+    return c.isSpace() || c == u'(' || c == u')' || c == u':' || isQuote(c);
+}
+
 Token::Kind operatorKind(const QString &word)
 {
     if (word == u"И" || word == u"AND")
@@ -58,7 +65,11 @@ QList<Token> lex(const QString &text)
     const qsizetype n = text.size();
     while (i < n) {
         const QChar c = text.at(i);
-        if (c.isSpace()) {
+        if (c.isSpace() || c == u':') {
+            ++i;
+        } else if ((c == u'-' || c == QChar(0x2212)) && i + 1 < n && !text.at(i + 1).isSpace() && text.at(i + 1) != u'-') {
+            // -слово, -"фраза", -(…): excluded, as in any search box
+            tokens.append({Token::Not, QString(c)});
             ++i;
         } else if (c == u'(' || c == u')') {
             tokens.append({c == u'(' ? Token::Open : Token::Close, QString(c)});
@@ -78,7 +89,7 @@ QList<Token> lex(const QString &text)
             addTerm(phrase, prefix);
         } else {
             qsizetype end = i;
-            while (end < n && !text.at(end).isSpace() && text.at(end) != u'(' && text.at(end) != u')' && !isQuote(text.at(end)))
+            while (end < n && !endsWord(text.at(end)))
                 ++end;
             QString word = text.mid(i, end - i);
             i = end;
@@ -107,18 +118,52 @@ QString ftsString(const Token &term)
     return QLatin1Char('"') + quoted + QLatin1Char('"') + (term.prefix ? QLatin1String(" *") : QLatin1String());
 }
 
-// Recursive descent over the tokens; each routine returns its part of the
-// expression, parenthesized where it joins several.
+using Restriction = FullTextQuery::Restriction;
+
+// A part of the query: what it matches, and the positive MATCH expression
+// of its words, parenthesized where it joins several.
+struct Part
+{
+    Restriction restriction;
+    QString positive;
+    bool excludes() const { return restriction.kind != Restriction::Kind::Match; }
+};
+
+// Parts joined by AND or OR: while none of them excludes anything, one
+// MATCH says it all.
+Part joined(const QList<Part> &parts, Restriction::Kind kind)
+{
+    if (parts.size() == 1)
+        return parts.first();
+    QStringList positives;
+    bool excludes = false;
+    for (const Part &part : parts) {
+        positives.append(part.positive);
+        excludes = excludes || part.excludes();
+    }
+    Part result;
+    result.positive = QLatin1Char('(') + positives.join(kind == Restriction::Kind::All ? QLatin1String(" AND ") : QLatin1String(" OR ")) + QLatin1Char(')');
+    if (excludes) {
+        result.restriction.kind = kind;
+        for (const Part &part : parts)
+            result.restriction.parts.append(part.restriction);
+    } else {
+        result.restriction.expression = result.positive;
+    }
+    return result;
+}
+
+// Recursive descent over the tokens; each routine returns its part of the query.
 class Parser
 {
 public:
     explicit Parser(QList<Token> tokens) : m_tokens(std::move(tokens)) {}
 
-    QString query()
+    Part query()
     {
         if (peek().kind == Token::End)
             throw QueryError{QStringLiteral("Введите слова для поиска")};
-        QString result = anyOf();
+        Part result = anyOf();
         if (peek().kind == Token::Close)
             throw QueryError{QStringLiteral("Лишняя закрывающая скобка «)»")};
         return result;
@@ -134,23 +179,23 @@ private:
     }
 
     // a ИЛИ b ИЛИ c
-    QString anyOf()
+    Part anyOf()
     {
-        QStringList alternatives{allOf()};
+        QList<Part> alternatives{allOf()};
         while (peek().kind == Token::Or) {
             const Token op = next();
             if (!startsOperand(peek().kind))
                 throw QueryError{QStringLiteral("После «%1» нет слова").arg(op.text)};
             alternatives.append(allOf());
         }
-        return alternatives.size() == 1 ? alternatives.first() : QLatin1Char('(') + alternatives.join(QLatin1String(" OR ")) + QLatin1Char(')');
+        return joined(alternatives, Restriction::Kind::Any);
     }
 
-    // a И b c НЕ d: every operand must occur, none of the negated ones
-    QString allOf()
+    // a И b c НЕ d -e: every operand must occur, none of the excluded ones
+    Part allOf()
     {
-        QStringList wanted;
-        QStringList excluded;
+        QList<Part> wanted;
+        QList<Part> excluded;
         while (true) {
             const Token &token = peek();
             if (token.kind == Token::And || token.kind == Token::Or) {
@@ -175,23 +220,33 @@ private:
             wanted.append(operand());
         }
         if (wanted.isEmpty())
-            throw QueryError{QStringLiteral("Запрос из одних исключений («НЕ») ничего не ищет: добавьте слово, которое должно быть в тексте")};
-        QString result = wanted.size() == 1 ? wanted.first() : QLatin1Char('(') + wanted.join(QLatin1String(" AND ")) + QLatin1Char(')');
-        for (const QString &exclusion : excluded)
-            result = QLatin1Char('(') + result + QLatin1String(" NOT ") + exclusion + QLatin1Char(')');
+            throw QueryError{QStringLiteral("Запрос из одних исключений («НЕ», «-слово») ничего не ищет: добавьте слово, которое должно быть в тексте")};
+        Part result = joined(wanted, Restriction::Kind::All);
+        if (excluded.isEmpty())
+            return result;
+        Restriction without;
+        without.kind = Restriction::Kind::Without;
+        without.parts.append(result.restriction);
+        for (const Part &exclusion : std::as_const(excluded))
+            without.parts.append(exclusion.restriction);
+        result.restriction = without;
         return result;
     }
 
     // a term or ( … )
-    QString operand()
+    Part operand()
     {
         const Token token = next();
-        if (token.kind == Token::Term)
-            return ftsString(token);
+        if (token.kind == Token::Term) {
+            Part term;
+            term.positive = ftsString(token);
+            term.restriction.expression = term.positive;
+            return term;
+        }
         // An opening parenthesis: the callers let nothing else through.
         if (peek().kind == Token::Close)
             throw QueryError{QStringLiteral("В скобках нет слов")};
-        QString inner = anyOf();
+        Part inner = anyOf();
         if (next().kind != Token::Close)
             throw QueryError{QStringLiteral("Не закрыта скобка «(»")};
         return inner;
@@ -201,13 +256,34 @@ private:
     qsizetype m_at = 0;
 };
 
+// Counts the words and prefixes of the query against its bounds.
+void checkSize(const QList<Token> &tokens)
+{
+    qsizetype words = 0;
+    int prefixes = 0;
+    for (const Token &token : tokens) {
+        if (token.kind != Token::Term)
+            continue;
+        words += StemTokenizer::terms(token.text).size();
+        prefixes += token.prefix ? 1 : 0;
+    }
+    if (words > FullTextQuery::mostWords)
+        throw QueryError{QStringLiteral("В запросе больше %1 слов: сократите его").arg(FullTextQuery::mostWords)};
+    if (prefixes > FullTextQuery::mostPrefixes)
+        throw QueryError{QStringLiteral("В запросе больше %1 слов со звёздочкой «*»: сократите их число").arg(FullTextQuery::mostPrefixes)};
+}
+
 } // namespace
 
 FullTextQuery FullTextQuery::parse(const QString &text)
 {
     FullTextQuery query;
     try {
-        query.m_expression = Parser(lex(text)).query();
+        const QList<Token> tokens = lex(text);
+        checkSize(tokens);
+        const Part part = Parser(tokens).query();
+        query.m_expression = part.positive;
+        query.m_restriction = part.restriction;
     } catch (const QueryError &error) {
         query.m_error = error.message;
     }

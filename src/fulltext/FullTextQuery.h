@@ -1,26 +1,55 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // A query typed by the user, turned into an FTS5 MATCH expression: words
 // (matched by stem), "phrases in quotes" (also «…» and “…”), a prefix with
 // * at the end of a word or phrase, parentheses, and the operators И/AND,
-// ИЛИ/OR, НЕ/NOT in capitals (words next to each other must all occur).
-// Every word of the user goes into the expression as a quoted FTS5 string,
-// so no text of the query is ever read as FTS5 syntax, and the expression
-// itself reaches SQL only as a bound value.
+// ИЛИ/OR, НЕ/NOT in capitals and -слово (words next to each other must all
+// occur on one page). Every word of the user goes into the expression as a
+// quoted FTS5 string, so no text of the query is ever read as FTS5 syntax
+// (NEAR(…) and text: are words and punctuation like any other), and the
+// expression itself reaches SQL only as a bound value.
 class FullTextQuery
 {
 public:
+    // Bounds that keep a query from costing minutes: each word and, much
+    // more, each prefix is a walk through the index.
+    static constexpr int mostWords = 32;
+    static constexpr int mostPrefixes = 8;
+
+    // What an exclusion leaves: НЕ excludes the documents that hold the
+    // words anywhere, not only the pages that do, which one MATCH cannot
+    // say. Where the query excludes something, the pages of expression()
+    // are kept only as far as this tree allows.
+    struct Restriction
+    {
+        enum class Kind {
+            Match,  // the pages of `expression`
+            All,    // the pages in every part
+            Any,    // the pages in any part
+            Without // the pages of the first part whose documents have no page of the others
+        };
+        Kind kind = Kind::Match;
+        QString expression;
+        QList<Restriction> parts;
+    };
+
     static FullTextQuery parse(const QString &text);
 
     bool isValid() const { return m_error.isEmpty(); }
     // Why the query cannot run, in Russian; empty when it is valid.
     QString error() const { return m_error; }
-    // The MATCH expression of a valid query.
+    // The MATCH expression of the words sought (exclusions left out): what
+    // ranks the pages, makes their snippets and marks the words found.
     QString expression() const { return m_expression; }
+    // Whether restriction() must be applied to the pages of expression().
+    bool excludes() const { return m_restriction.kind != Restriction::Kind::Match; }
+    const Restriction &restriction() const { return m_restriction; }
 
 private:
     QString m_expression;
+    Restriction m_restriction;
     QString m_error;
 };

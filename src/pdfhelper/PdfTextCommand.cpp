@@ -1,6 +1,8 @@
 #include "pdfhelper/PdfTextCommand.h"
 
+#include "fulltext/LineEndHyphens.h"
 #include "fulltext/PageTextFrames.h"
+#include "fulltext/RussianDictionary.h"
 #include "pdfhelper/PdfHelperCommand.h"
 #include "pdfhelper/StepTimeLimit.h"
 
@@ -66,6 +68,26 @@ void ignorePopplerMessage(const std::string &, void *)
 {
 }
 
+// The page with each word broken at a line's end whole: «слеже-\nние» as
+// «слежение», so that neither part is a word of the index of its own, and
+// «медико-\nсоциальный» as «медико-социальный», a compound found whole and
+// by its parts. The dictionary tells them apart: a hyphen is the word's own
+// where the word joined without it is unknown and the part after it, or
+// the whole with it, is a word.
+QString withBrokenWordsJoined(const QString &page)
+{
+    const QList<LineEndHyphens::Break> breaks = LineEndHyphens::find(page);
+    if (breaks.isEmpty())
+        return page;
+    RussianDictionary &dictionary = RussianDictionary::shared();
+    return LineEndHyphens::join(page, breaks, [&dictionary](const LineEndHyphens::Break &found) {
+               const QString before = found.before.toLower();
+               const QString after = found.after.toLower();
+               return !dictionary.knows(before + after)
+                      && (dictionary.knows(after) || dictionary.knows(before + QLatin1Char('-') + after));
+           }).text;
+}
+
 // The answer for one file of the index, read with poppler: it gives a
 // page's text without the position of every character that Qt PDF's
 // getAllText computes, at pdftotext's speed. The viewer's find keeps Qt
@@ -96,18 +118,53 @@ QByteArray documentText(const std::string &name)
         }
         ++reached;
         const poppler::byte_array utf8 = page->text(poppler::rectf(), poppler::page::raw_order_layout).to_utf8();
-        // Qt PDF gives a hyphen that ends a line as "- ", so the viewer's
-        // find reads «врачей-стоматологов» broken there as two words; the
-        // index reads them so too, not glued across the line.
-        const QByteArray text = QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())).replace("-\n", "- ");
-        answer += PageTextFrames::page(QString::fromUtf8(text));
+        answer += PageTextFrames::page(withBrokenWordsJoined(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
     }
     if (reached == 0 && pages > 0)
         return PageTextFrames::refused(loadError(QPdfDocument::Error::InvalidFileFormat));
     return answer + PageTextFrames::end(pages);
 }
 
+// The text of a whole document for the clipboard, as pdftotext reads it:
+// each page in reading order, its lines kept, its pages one after another.
+// A page that cannot be reached gives no text.
+int writeReadableText(const std::string &name, std::FILE *out)
+{
+    StepTimeLimit::begin();
+    const std::unique_ptr<poppler::document> document(poppler::document::load_from_file(name));
+    if (!document || document->is_locked()) {
+        const bool exists = QFile::exists(QFile::decodeName(QByteArray::fromStdString(name)));
+        const QPdfDocument::Error error = !exists   ? QPdfDocument::Error::FileNotFound
+                                          : document ? QPdfDocument::Error::IncorrectPassword
+                                                     : QPdfDocument::Error::InvalidFileFormat;
+        std::fprintf(stderr, "folioscope-pdfhelper: %s\n", loadError(error).toUtf8().constData());
+        return PdfHelperExit::Refused;
+    }
+    write(out, PageTextFrames::header());
+    const int pages = document->pages();
+    for (int index = 0; index < pages; ++index) {
+        StepTimeLimit::begin();
+        const std::unique_ptr<poppler::page> page(document->create_page(index));
+        QString text;
+        if (page) {
+            const poppler::byte_array utf8 = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
+            text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        }
+        write(out, PageTextFrames::page(text));
+    }
+    write(out, PageTextFrames::end(pages));
+    return PdfHelperExit::Done;
+}
+
 } // namespace
+
+int runReadableTextCommand(const QStringList &arguments, std::FILE *out)
+{
+    if (arguments.size() != 1)
+        return PdfHelperExit::Usage;
+    poppler::set_debug_error_function(ignorePopplerMessage, nullptr);
+    return writeReadableText(QFile::encodeName(arguments.first()).toStdString(), out);
+}
 
 int runTextCommand(const QStringList &arguments, std::FILE *out)
 {

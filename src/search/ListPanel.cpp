@@ -1,6 +1,6 @@
 #include "search/ListPanel.h"
 
-#include "base/GeneralErrorReport.h"
+#include "widgets/GeneralErrorReport.h"
 #include "base/PrivateMessages.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/ListCollator.h"
@@ -58,6 +58,9 @@ ListPanel::ListPanel(SearchPanelHost &host, ListSource source, QWidget *parent)
     setFocusProxy(m_view);
 
     connect(m_view, &ListPanelView::focusEntered, this, &ListPanel::onListEntered);
+    // The current row is searched again when clicked: after a start with the
+    // panel remembered, it is highlighted over an empty book list.
+    connect(m_view, &ListPanelView::currentRowClicked, this, &ListPanel::onListEntered);
     // The connection's closing closes every list on it.
     connect(&m_host.catalogue(), &CatalogueConnection::closed, this, &ListPanel::connectionClosed);
 }

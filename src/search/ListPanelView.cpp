@@ -2,7 +2,10 @@
 
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
+
+#include <utility>
 
 namespace {
 
@@ -51,8 +54,32 @@ ListPanelView::ListPanelView(bool userSortable, QWidget *parent) : QuietItemView
 void ListPanelView::focusInEvent(QFocusEvent *event)
 {
     QTreeView::focusInEvent(event);
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+        // A click gives the focus just before its press arrives.
+        m_enteredByMouse = event->reason() == Qt::MouseFocusReason;
         emit focusEntered();
+    }
+}
+
+void ListPanelView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    const bool entered = std::exchange(m_enteredByMouse, false);
+    const bool onCurrent = event->button() == Qt::LeftButton && !entered && pressed.isValid()
+                           && pressed.row() == currentIndex().row();
+    m_pressedCurrent = onCurrent ? QPersistentModelIndex(pressed) : QPersistentModelIndex();
+    QTreeView::mousePressEvent(event);
+}
+
+void ListPanelView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeView::mouseReleaseEvent(event);
+    const QModelIndex released = indexAt(event->position().toPoint());
+    const bool clicked = m_pressedCurrent.isValid() && event->button() == Qt::LeftButton && released.isValid()
+                         && released.row() == m_pressedCurrent.row() && released.row() == currentIndex().row();
+    m_pressedCurrent = QPersistentModelIndex();
+    if (clicked)
+        emit currentRowClicked();
 }
 
 void ListPanelView::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/QuietItemView.h"
+#include "widgets/QuietItemView.h"
 
 #include <QTreeView>
 
@@ -19,8 +19,18 @@ signals:
     // The list received the keyboard focus from within the window (Tab, a
     // click, a shortcut), not by the window being activated.
     void focusEntered();
+    // A click on the current row that gave the list no focus-enter (the
+    // list had the focus, or its window was not active): it moves to no
+    // other row, yet the user asks for that row.
+    void currentRowClicked();
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPersistentModelIndex m_pressedCurrent; // the current row, pressed without a focus-enter
+    bool m_enteredByMouse = false;          // focusEntered was given for the press that follows
 };

@@ -58,7 +58,7 @@ int index(const QStringList &arguments)
         }
     }
     if (files.size() != 2) {
-        std::fputs("usage:\n", stderr);
+        std::fputs("Использование:\n", stderr);
         std::fputs(FullTextCommands::usage, stderr);
         return exitFailure;
     }
@@ -102,21 +102,34 @@ int index(const QStringList &arguments)
     return 0;
 }
 
-// text-search INDEX QUERY: one line a document found, best first:
-// registration number, tab, page from 1, tab, snippet (HTML, the words in <b>).
+// text-search INDEX QUERY [--limit N]: one line a document found, best
+// first (the first N only, when given): registration number, tab, page
+// from 1, tab, snippet (HTML, the words in <b>).
 int textSearch(const QStringList &arguments)
 {
-    if (arguments.size() != 3) {
-        std::fputs("usage:\n", stderr);
+    QStringList operands;
+    int limit = -1;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i) == u"--limit" && i + 1 < arguments.size()) {
+            bool ok = false;
+            limit = arguments.at(++i).toInt(&ok);
+            if (!ok || limit < 1)
+                throw CatalogueError(QStringLiteral("Число результатов --limit должно быть целым и не меньше 1: %1").arg(arguments.at(i)));
+        } else {
+            operands.append(arguments.at(i));
+        }
+    }
+    if (operands.size() != 2) {
+        std::fputs("Использование:\n", stderr);
         std::fputs(FullTextCommands::usage, stderr);
         return exitFailure;
     }
-    const FullTextQuery query = FullTextQuery::parse(arguments.at(2));
+    const FullTextQuery query = FullTextQuery::parse(operands.at(1));
     if (!query.isValid())
         throw CatalogueError(query.error());
     FullTextIndex index;
-    index.open(arguments.at(1), FullTextIndex::Access::ReadOnly);
-    QList<FullTextHit> hits = index.search(query);
+    index.open(operands.at(0), FullTextIndex::Access::ReadOnly);
+    QList<FullTextHit> hits = index.search(query, limit);
     index.addSnippets(query, hits);
     QFile out;
     out.open(stdout, QIODevice::WriteOnly);
@@ -130,8 +143,8 @@ int textSearch(const QStringList &arguments)
 namespace FullTextCommands {
 
 const char usage[] =
-    "  folioscope-catalogue index BOOKS.mdb PDFDIR [-o OUT.sqlite] [-j N]\n"
-    "  folioscope-catalogue text-search INDEX QUERY\n";
+    "  folioscope-catalogue index КАТАЛОГ.mdb ПАПКА_PDF [-o ИНДЕКС.sqlite] [-j N]\n"
+    "  folioscope-catalogue text-search ИНДЕКС ЗАПРОС [--limit N]\n";
 
 bool handles(const QString &command)
 {

@@ -1,5 +1,7 @@
 #include "viewer/DocumentFinder.h"
 
+#include "fulltext/LineEndHyphens.h"
+
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QThread>
@@ -213,6 +215,28 @@ QList<QRectF> DocumentFinder::lineBoxes(const QList<QPolygonF> &letters)
     return lines;
 }
 
+QString DocumentFinder::contextOf(const QString &text, int start, int length)
+{
+    // Enough for a line of a narrow pane; a hit in a long line keeps the
+    // words around it.
+    constexpr int Before = 40;
+    constexpr int After = 60;
+    const auto lineBreak = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
+    int from = start;
+    while (from > 0 && start - from < Before && !lineBreak(text.at(from - 1)))
+        --from;
+    const int end = int(qMin<qsizetype>(text.size(), start + length));
+    int to = end;
+    while (to < text.size() && to - end < After && !lineBreak(text.at(to)))
+        ++to;
+    QString line = text.mid(from, to - from).simplified();
+    if (from > 0 && !lineBreak(text.at(from - 1)))
+        line.prepend(QStringLiteral("…"));
+    if (to < text.size() && !lineBreak(text.at(to)))
+        line.append(QStringLiteral("…"));
+    return line;
+}
+
 void DocumentFinder::searchSlice()
 {
     if (!m_document || m_document->status() != QPdfDocument::Status::Ready) {
@@ -235,29 +259,39 @@ void DocumentFinder::searchText(int page, const QString &text)
 {
     if (page < 0 || page >= m_pageHits.size() || m_pageHits.at(page))
         return;
-    // Each run of white space, a line's end among them, is compared as one
-    // space (as the texts sought are), so that a phrase is found across the
-    // lines it is broken into; `place` keeps where each character stood.
+    // A word broken by a hyphen at a line's end is found whole, read both
+    // without the hyphen («слежение») and with it (a compound's own,
+    // «медико-социальный»). Each run of white space, a line's end among
+    // them, is compared as one space (as the texts sought are), so that a
+    // phrase is found across the lines it is broken into; `place` keeps
+    // where each character stood.
     const QString pageText = folded(text);
-    QString spaced;
-    spaced.reserve(pageText.size());
-    QList<int> place;
-    place.reserve(pageText.size());
-    for (qsizetype at = 0; at < pageText.size(); ++at) {
-        const bool space = pageText.at(at).isSpace();
-        if (space && spaced.endsWith(QLatin1Char(' ')))
-            continue;
-        spaced.append(space ? QChar(QLatin1Char(' ')) : pageText.at(at));
-        place.append(int(at));
-    }
+    const QList<LineEndHyphens::Break> breaks = LineEndHyphens::find(text);
+    QList<LineEndHyphens::Joined> readings{LineEndHyphens::join(pageText, breaks, [](const LineEndHyphens::Break &) { return false; })};
+    if (!breaks.isEmpty())
+        readings.append(LineEndHyphens::join(pageText, breaks, [](const LineEndHyphens::Break &) { return true; }));
     QList<TextHit> hits;
-    for (const QString &sought : std::as_const(m_foldedTexts)) {
-        for (qsizetype at = spaced.indexOf(sought); at >= 0; at = spaced.indexOf(sought, at + sought.size())) {
-            const int start = place.at(at);
-            hits.append(TextHit{page, start, place.at(at + sought.size() - 1) + 1 - start});
+    for (const LineEndHyphens::Joined &reading : std::as_const(readings)) {
+        QString spaced;
+        spaced.reserve(reading.text.size());
+        QList<int> place;
+        place.reserve(reading.text.size());
+        for (qsizetype at = 0; at < reading.text.size(); ++at) {
+            const bool space = reading.text.at(at).isSpace();
+            if (space && spaced.endsWith(QLatin1Char(' ')))
+                continue;
+            spaced.append(space ? QChar(QLatin1Char(' ')) : reading.text.at(at));
+            place.append(int(reading.source.at(at)));
+        }
+        for (const QString &sought : std::as_const(m_foldedTexts)) {
+            for (qsizetype at = spaced.indexOf(sought); at >= 0; at = spaced.indexOf(sought, at + sought.size())) {
+                const int start = place.at(at);
+                const int length = place.at(at + sought.size() - 1) + 1 - start;
+                hits.append(TextHit{page, start, length, contextOf(text, start, length)});
+            }
         }
     }
-    if (m_foldedTexts.size() > 1) {
+    if (m_foldedTexts.size() > 1 || readings.size() > 1) {
         std::sort(hits.begin(), hits.end(), [](const TextHit &a, const TextHit &b) {
             return a.start != b.start ? a.start < b.start : a.length > b.length;
         });

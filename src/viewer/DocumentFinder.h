@@ -26,6 +26,8 @@ struct TextHit
     int page = 0;
     int start = 0;
     int length = 0;
+    // The hit's line as the page's text has it, for a list of the hits.
+    QString context;
 };
 
 // Finds a text in every page of a document while the window keeps
@@ -49,6 +51,7 @@ public:
     // The file the document was loaded from, for the helpers; without one
     // every page is read in-process.
     void setFile(const QString &path) { m_file = path; }
+    const QString &file() const { return m_file; }
     // The helper program; by default the one beside the running program.
     void setHelper(const QString &path) { m_helper = path; }
 
@@ -75,6 +78,9 @@ public:
     // The engine gives a box a letter: this joins the boxes of each line
     // into one, for marking.
     static QList<QRectF> lineBoxes(const QList<QPolygonF> &letters);
+    // The line of `text` around [start, start + length), its white space
+    // simplified, cut with «…» where it runs long.
+    static QString contextOf(const QString &text, int start, int length);
 
 signals:
     // New hits were added (or all were cleared): the first at once, more

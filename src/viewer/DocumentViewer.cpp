@@ -1,6 +1,6 @@
 #include "viewer/DocumentViewer.h"
 
-#include "base/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "viewer/DocumentCopy.h"
 #include "viewer/DocumentPrinter.h"
 #include "viewer/FileDialogs.h"
@@ -109,6 +109,21 @@ void DocumentViewer::loadFile(const QString &path)
 
 void DocumentViewer::loadFileAt(const QString &path, int page, const QStringList &texts)
 {
+    // Texts found in the document on show, or in the one being opened, are
+    // marked there without opening it again.
+    if (!texts.isEmpty() && path == m_loadedPath) {
+        if (isOpening()) {
+            m_startPage = page;
+            m_startTexts = texts;
+            return;
+        }
+        if (path == m_shownPath && shownPageCount() > 0) {
+            m_control->goToPage(page);
+            m_control->findTexts(texts, page);
+            emit openFinished(path);
+            return;
+        }
+    }
     rememberShownPlace();
     m_loadedPath = path;
     m_loading = false;
@@ -133,6 +148,7 @@ void DocumentViewer::openProbed(const QString &path, const DocumentProbe::Verdic
         showLoaded(verdict.reason);
         return;
     }
+    m_opensWithOutline = verdict.opensWithOutline;
     // The engine has read this very file in the helper and come back; the
     // viewer reads it in the background, the document shown before staying
     // meanwhile.
@@ -149,6 +165,8 @@ void DocumentViewer::showLoaded(const QString &loadFailure)
         reason = ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
     if (reason.isEmpty()) {
         m_control->showDocument();
+        if (m_opensWithOutline)
+            m_control->showOutline();
         m_shownPath = path;
         if (m_startPage == 0 && m_startTexts.isEmpty())
             restorePlace(path);
@@ -169,6 +187,7 @@ void DocumentViewer::rememberShownPlace()
     m_places.remember(m_shownPath,
                       {m_backend->currentPage(), m_backend->zoomMode(), m_backend->zoomFactor(), m_backend->rotation()});
     m_shownPath.clear();
+    m_places.store(); // at once: a program ended by a kill keeps it
 }
 
 void DocumentViewer::restorePlace(const QString &path)

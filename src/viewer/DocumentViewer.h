@@ -57,8 +57,11 @@ public:
     void loadFile(const QString &path);
     // Opens a file as loadFile does and shows it at a page (from 0) with
     // texts found and marked there: for a caller that found them itself.
+    // The document already shown (or being opened) is not opened again.
     void loadFileAt(const QString &path, int page, const QStringList &texts);
     bool isOpening() const;
+    // The file asked for last.
+    QString loadedPath() const { return m_loadedPath; }
     void goToFirstPage();
     void goToLastPage();
     void goToNextPage();
@@ -95,6 +98,8 @@ private:
     bool m_loading = false;
     // Where loadFileAt wants the document shown once it is open.
     int m_startPage = 0;
+    // The document asks to be opened with its outline in sight.
+    bool m_opensWithOutline = false;
     QStringList m_startTexts;
     DocumentProbe *m_probe;
     // The document on show, whose place is remembered when another comes.

@@ -1,6 +1,7 @@
 #include "viewer/SidePane.h"
 
-#include "base/QuietItemView.h"
+#include "widgets/QuietItemView.h"
+#include "viewer/FindResultsModel.h"
 #include "viewer/ViewerBackend.h"
 
 #include <QAbstractItemModel>
@@ -48,6 +49,7 @@ QIcon pageIcon(const QPixmap &pixmap)
 
 const QString SidePane::ThumbnailsName = QStringLiteral("Миниатюры страниц");
 const QString SidePane::OutlineName = QStringLiteral("Оглавление");
+const QString SidePane::HitsName = QStringLiteral("Найдено");
 
 SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
     : QTabWidget(parent), m_backend(backend), m_sightCheck(new QTimer(this))
@@ -89,6 +91,27 @@ SidePane::SidePane(ViewerBackend &backend, QWidget *parent)
         connect(outline, &QAbstractItemModel::modelReset, this, &SidePane::updateOutlineTab);
     }
     updateOutlineTab();
+
+    m_hits = new QuietItemView<QTreeView>(this);
+    m_hits->setObjectName(QStringLiteral("hitsView"));
+    m_hits->setAccessibleName(QStringLiteral("Найденные места"));
+    m_hits->setRootIsDecorated(false);
+    m_hits->setUniformRowHeights(true);
+    m_hits->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_hits->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_hits->setModel(new FindResultsModel(m_backend.finder(), m_hits));
+    // The line takes the room; the page number keeps to its digits.
+    m_hits->header()->setStretchLastSection(false);
+    m_hits->header()->setSectionResizeMode(FindResultsModel::TextColumn, QHeaderView::Stretch);
+    m_hits->header()->setSectionResizeMode(FindResultsModel::PageColumn, QHeaderView::ResizeToContents);
+    addTab(m_hits, HitsName);
+    setTabVisible(indexOf(m_hits), false);
+    const auto hitChosen = [this](const QModelIndex &index) {
+        if (index.isValid())
+            emit hitRequested(index.row());
+    };
+    connect(m_hits, &QAbstractItemView::clicked, this, hitChosen);
+    connect(m_hits, &QAbstractItemView::activated, this, hitChosen);
 
     const auto thumbnailChosen = [this](const QModelIndex &index) { emit pageRequested(index.row()); };
     connect(m_thumbnails, &QAbstractItemView::clicked, this, thumbnailChosen);
@@ -153,14 +176,74 @@ void SidePane::showCurrentPage(int page)
 {
     if (page < 0 || page >= m_thumbnails->count())
         return;
+    followOutline(page);
     const QSignalBlocker quiet(m_thumbnails);
     m_thumbnails->setCurrentRow(page);
     m_thumbnails->scrollToItem(m_thumbnails->item(page));
 }
 
+void SidePane::followOutline(int page)
+{
+    QAbstractItemModel *outline = m_outline->model();
+    if (!outline)
+        return;
+    // The section is the entry that begins nearest before the page or on
+    // it; of entries on one page, the last in the outline's order (depth
+    // first), the innermost.
+    QModelIndex section;
+    int sectionPage = -1;
+    QList<QModelIndex> pending;
+    for (int row = outline->rowCount() - 1; row >= 0; --row)
+        pending.append(outline->index(row, 0));
+    while (!pending.isEmpty()) {
+        const QModelIndex entry = pending.takeLast();
+        const int begins = m_backend.outlinePage(entry);
+        if (begins >= sectionPage && begins <= page) {
+            section = entry;
+            sectionPage = begins;
+        }
+        for (int row = outline->rowCount(entry) - 1; row >= 0; --row)
+            pending.append(outline->index(row, 0, entry));
+    }
+    if (section == m_outline->currentIndex())
+        return;
+    if (!section.isValid()) {
+        m_outline->setCurrentIndex(QModelIndex());
+        return;
+    }
+    for (QModelIndex parent = section.parent(); parent.isValid(); parent = parent.parent())
+        m_outline->expand(parent);
+    m_outline->setCurrentIndex(section);
+    m_outline->scrollTo(section);
+}
+
+void SidePane::showOutline()
+{
+    if (hasOutline())
+        setCurrentWidget(m_outline);
+}
+
 bool SidePane::hasOutline() const
 {
     return m_outline->model() && m_outline->model()->rowCount() > 0;
+}
+
+void SidePane::showHits(bool shown)
+{
+    setTabVisible(indexOf(m_hits), shown);
+}
+
+void SidePane::showCurrentHit(qsizetype index)
+{
+    QAbstractItemModel *hits = m_hits->model();
+    const QModelIndex row = index >= 0 && index < hits->rowCount() ? hits->index(int(index), 0) : QModelIndex();
+    const QSignalBlocker quiet(m_hits);
+    if (!row.isValid()) {
+        m_hits->clearSelection();
+        return;
+    }
+    m_hits->setCurrentIndex(row);
+    m_hits->scrollTo(row);
 }
 
 void SidePane::updateOutlineTab()

@@ -78,7 +78,8 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     m_findPrevious = addCommand(QStringLiteral("prev-page"), QStringLiteral("Найти ранее"),
                                 {QKeySequence::FindPrevious});
     m_copy = addCommand(QString(), QStringLiteral("Копировать"), {QKeySequence::Copy});
-    // No Ctrl+A here: in the main window it opens the document in a new window.
+    // No Ctrl+A here: in the main window it opens the document in a new
+    // window; the page takes it for itself while it has the keyboard.
     m_selectAll = addCommand(QString(), QStringLiteral("Выделить всё"), {});
     m_print = addCommand(QString(), QStringLiteral("Печать…"), {});
     m_saveCopy = addCommand(QString(), QStringLiteral("Сохранить копию как…"), {});
@@ -86,11 +87,8 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     m_sidePaneAction->setCheckable(true);
     setUpIcons();
 
-    connect(m_copy, &QAction::triggered, this, [this] {
-        if (const QString text = m_backend.selectedText(); !text.isEmpty())
-            QGuiApplication::clipboard()->setText(text);
-    });
-    connect(m_selectAll, &QAction::triggered, this, [this] { m_backend.selectPage(m_backend.currentPage()); });
+    connect(m_copy, &QAction::triggered, this, [this] { m_backend.copySelection(); });
+    connect(m_selectAll, &QAction::triggered, this, [this] { m_backend.selectAll(); });
     connect(m_print, &QAction::triggered, this, &ViewerControl::printRequested);
     connect(m_saveCopy, &QAction::triggered, this, &ViewerControl::saveCopyRequested);
     connect(&m_backend, &ViewerBackend::selectionChanged, this, &ViewerControl::updateCommands);
@@ -142,11 +140,18 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     m_sidePane = new SidePane(m_backend, m_splitter);
     m_splitter->addWidget(m_sidePane);
     connect(m_sidePane, &SidePane::pageRequested, this, &ViewerControl::goToPage);
+    connect(m_sidePane, &SidePane::hitRequested, this, [this](qsizetype index) { showHit(index, QString()); });
     m_pages = new QStackedWidget(m_splitter);
     m_splitter->addWidget(m_pages);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_sidePaneWidth = m_splitter->sizes().constFirst(); });
+    m_sidePaneChanged.setSingleShot(true);
+    m_sidePaneChanged.setInterval(250);
+    connect(&m_sidePaneChanged, &QTimer::timeout, this, &ViewerControl::storeSidePane);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        m_sidePaneWidth = m_splitter->sizes().constFirst();
+        m_sidePaneChanged.start();
+    });
     m_view = backend.view();
     m_pages->addWidget(m_view);
     m_failure = new QLabel(m_pages);
@@ -197,6 +202,7 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     });
     connect(m_sidePaneAction, &QAction::toggled, this, &ViewerControl::updateSidePane);
     restoreSidePane();
+    connect(m_sidePaneAction, &QAction::toggled, &m_sidePaneChanged, qOverload<>(&QTimer::start));
     updatePage();
     updateCommands();
 }
@@ -270,6 +276,14 @@ void ViewerControl::storeSidePane() const
     writer.write(Settings::ViewerPaneState, state);
     writer.write(Settings::ViewerPaneWidth, m_sidePaneWidth);
     writer.commit();
+}
+
+void ViewerControl::showOutline()
+{
+    if (!m_sidePane->hasOutline())
+        return;
+    m_sidePaneAction->setChecked(true);
+    m_sidePane->showOutline();
 }
 
 // The pane shows beside a document only: beside a message it would be empty.
@@ -377,7 +391,7 @@ void ViewerControl::updatePage()
 
 void ViewerControl::updateZoom()
 {
-    m_toolBar->showZoom(m_backend.zoomFactor(), isShowingDocument());
+    m_toolBar->showZoom(m_backend.zoomMode(), m_backend.zoomFactor(), isShowingDocument());
 }
 
 void ViewerControl::updateCommands()
@@ -394,7 +408,7 @@ void ViewerControl::updateCommands()
     for (QAction *action : {m_fitWidth, m_fitPage, m_zoomReset, m_rotateLeft, m_rotateRight})
         action->setEnabled(shown);
     m_find->setEnabled(canFind);
-    m_copy->setEnabled(shown && !m_backend.selectedText().isEmpty());
+    m_copy->setEnabled(shown && m_backend.hasSelection());
     for (QAction *action : {m_selectAll, m_print, m_saveCopy, m_sidePaneAction})
         action->setEnabled(shown);
     m_findNext->setEnabled(canFind);
@@ -445,9 +459,14 @@ void ViewerControl::openFind()
 {
     if (!m_find->isEnabled())
         return;
+    const bool reopened = !isFinding();
     m_findBar->show();
     m_findBar->field()->setFocus();
     m_findBar->field()->selectAll();
+    // Closing took the hits away, the text stays: the hits come back, and
+    // the next is taken from the page in sight.
+    if (reopened && !m_findBar->field()->text().trimmed().isEmpty())
+        searchFor(m_soughtTexts, m_backend.currentPage());
 }
 
 void ViewerControl::findTexts(const QStringList &texts, int fromPage)
@@ -469,6 +488,7 @@ void ViewerControl::closeFind()
     if (DocumentFinder *finder = m_backend.finder())
         finder->clear();
     m_backend.showHit(-1);
+    m_sidePane->showHits(false);
     if (hadFocus)
         m_pages->currentWidget()->setFocus();
 }
@@ -478,10 +498,12 @@ void ViewerControl::searchFor(const QStringList &texts, int fromPage)
     DocumentFinder *finder = m_backend.finder();
     if (!finder)
         return;
+    m_soughtTexts = texts;
     m_currentHit = -1;
     m_firstHitFrom = qMax(fromPage, 0);
     m_findBar->showNote(QString());
     m_backend.showHit(-1);
+    m_sidePane->showHits(std::any_of(texts.cbegin(), texts.cend(), [](const QString &text) { return !text.trimmed().isEmpty(); }));
     finder->find(texts);
     updateFindCount();
 }
@@ -540,6 +562,7 @@ void ViewerControl::showHit(qsizetype index, const QString &note)
     m_currentHit = index;
     m_findBar->showNote(note);
     m_backend.showHit(index);
+    m_sidePane->showCurrentHit(index);
     updateFindCount();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -89,6 +90,8 @@ public:
     SidePane *sidePane() const { return m_sidePane; }
     // Stores whether the side pane is wanted and its width, for the next run.
     void storeSidePane() const;
+    // Shows the side pane with the document's outline in front.
+    void showOutline();
     // The page's context menu: copy, select all, find, turn, print, save a copy.
     QMenu *contextMenu() const { return m_contextMenu; }
     ViewerToolBar *toolBar() const { return m_toolBar; }
@@ -149,6 +152,7 @@ private:
     SidePane *m_sidePane;
     // The pane's width while it is shown, kept also while it is hidden.
     int m_sidePaneWidth;
+    QTimer m_sidePaneChanged; // stores the pane shortly after a change (a drag writes once)
     QStackedWidget *m_pages;
     QWidget *m_view;
     QLabel *m_failure;
@@ -156,6 +160,8 @@ private:
     QLabel *m_openingText;
     QPushButton *m_cancelOpening;
     FindBar *m_findBar;
+    // The texts of the last search, sought again when find is reopened.
+    QStringList m_soughtTexts;
     qsizetype m_currentHit = -1;
     // The page from which the first hit of a new search is taken; -1 once taken.
     int m_firstHitFrom = -1;

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QRegularExpressionValidator>
 
 namespace {
@@ -65,9 +66,12 @@ ViewerToolBar::ViewerToolBar(const Commands &commands, QWidget *parent) : QToolB
     m_zoomBox->addItem(FitPageText, FitPageItem);
     for (const qreal level : ZoomLevels::levels())
         m_zoomBox->addItem(ZoomLevels::percentText(level), level);
-    // As wide as "400 %" wants; the list opens as wide as its items.
+    // As wide as its longest item, which it shows in that mode; its list
+    // as wide, no item shortened.
     m_zoomBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_zoomBox->setMinimumContentsLength(6);
+    m_zoomBox->setMinimumContentsLength(int(FitPageText.size()) + 1);
+    m_zoomBox->view()->setTextElideMode(Qt::ElideNone);
+    m_zoomBox->view()->setMinimumWidth(m_zoomBox->minimumSizeHint().width());
     connect(m_zoomBox, &QComboBox::activated, this, &ViewerToolBar::zoomChosen);
     connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this, &ViewerToolBar::zoomEntered);
     addWidget(m_zoomBox);
@@ -77,7 +81,7 @@ ViewerToolBar::ViewerToolBar(const Commands &commands, QWidget *parent) : QToolB
     addAction(commands.rotate);
     addAction(commands.find);
     showPage(0, 0);
-    showZoom(1.0, false);
+    showZoom(ViewerBackend::ZoomMode::FitWidth, 1.0, false);
 }
 
 void ViewerToolBar::showPage(int page, int count)
@@ -89,12 +93,31 @@ void ViewerToolBar::showPage(int page, int count)
     m_pageCount->setText(count > 0 ? QStringLiteral("из %1").arg(count) : QString());
 }
 
-void ViewerToolBar::showZoom(qreal factor, bool enabled)
+void ViewerToolBar::showZoom(ViewerBackend::ZoomMode mode, qreal factor, bool enabled)
 {
+    m_mode = mode;
     m_factor = factor;
     m_zoomBox->setEnabled(enabled);
     m_zoomBox->setCurrentIndex(-1);
-    m_zoomBox->setEditText(enabled ? ZoomLevels::percentText(factor) : QString());
+    QString text;
+    if (enabled) {
+        switch (mode) {
+        case ViewerBackend::ZoomMode::FitWidth:
+            text = FitWidthText;
+            break;
+        case ViewerBackend::ZoomMode::FitPage:
+            text = FitPageText;
+            break;
+        case ViewerBackend::ZoomMode::Custom:
+            text = ZoomLevels::percentText(factor);
+            break;
+        }
+    }
+    m_zoomBox->setEditText(text);
+    // The percentage in effect stays a hover away in a fit mode.
+    m_zoomBox->setToolTip(enabled && mode != ViewerBackend::ZoomMode::Custom
+                              ? QStringLiteral("Масштаб: %1").arg(ZoomLevels::percentText(factor))
+                              : QStringLiteral("Масштаб"));
 }
 
 void ViewerToolBar::pageEntered()
@@ -109,10 +132,13 @@ void ViewerToolBar::pageEntered()
 
 void ViewerToolBar::zoomEntered()
 {
-    if (const auto factor = ZoomLevels::parsePercent(m_zoomBox->currentText()))
+    const QString typed = m_zoomBox->currentText().trimmed();
+    if (const int item = m_zoomBox->findText(typed, Qt::MatchFixedString); item >= 0)
+        zoomChosen(item);
+    else if (const auto factor = ZoomLevels::parsePercent(typed))
         emit zoomRequested(*factor);
     else
-        showZoom(m_factor, m_zoomBox->isEnabled());
+        showZoom(m_mode, m_factor, m_zoomBox->isEnabled());
 }
 
 void ViewerToolBar::zoomChosen(int index)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/ViewerBackend.h"
+
 #include <QToolBar>
 
 class QAction;
@@ -38,8 +40,8 @@ public:
 
     // The page shown (from 0) of `count`; no document when count is 0.
     void showPage(int page, int count);
-    // The zoom in effect.
-    void showZoom(qreal factor, bool enabled);
+    // The zoom in effect: a fit mode by its name, a custom zoom by its percentage.
+    void showZoom(ViewerBackend::ZoomMode mode, qreal factor, bool enabled);
 
     QLineEdit *pageField() const { return m_pageField; }
     QLabel *pageCountLabel() const { return m_pageCount; }
@@ -60,5 +62,6 @@ private:
     QComboBox *m_zoomBox;
     int m_count = 0;
     int m_page = 0;
+    ViewerBackend::ZoomMode m_mode = ViewerBackend::ZoomMode::FitWidth;
     qreal m_factor = 1.0;
 };

@@ -1,5 +1,6 @@
 // «Файл → Открыть каталог…» and the recent catalogues: a file that is not a
-// catalogue is told and leaves the open catalogue and its list as they were;
+// catalogue is told and leaves the open catalogue and its list as they were
+// (the open one is in the list from the start);
 // another catalogue replaces it with its own PDF folder and runs the search
 // again; the recent ones are offered, latest first, on the next start too.
 
@@ -39,6 +40,9 @@ void TestCatalogueMenu::notACatalogueLeavesTheOpenOne()
     const QString text = fixture.folder() + QStringLiteral("/text/books.mdb");
     QVERIFY(QDir().mkpath(fixture.folder() + QStringLiteral("/text")));
     QVERIFY(QFile::copy(fixturePath(QStringLiteral("not-a-database.mdb")), text));
+    // The open catalogue is among the recent ones from the start.
+    const QStringList recent{QDir::toNativeSeparators(fixture.catalogueFile())};
+    QCOMPARE(window.catalogueMenu().recentCatalogues(), recent);
 
     for (const QString &file : {text, fixture.folder() + QStringLiteral("/missing/books.mdb")}) {
         MessageBoxSpy boxes;
@@ -53,7 +57,7 @@ void TestCatalogueMenu::notACatalogueLeavesTheOpenOne()
         QVERIFY(window.catalogue().isOpen());
         QCOMPARE(window.lastQuery(), query);
         QCOMPARE(window.bookList().count(), shown);
-        QVERIFY(window.catalogueMenu().recentCatalogues().isEmpty());
+        QCOMPARE(window.catalogueMenu().recentCatalogues(), recent);
     }
 }
 

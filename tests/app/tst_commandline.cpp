@@ -99,15 +99,17 @@ void TestCommandLine::startsOnTheNamedCatalogue_data()
 {
     QTest::addColumn<QString>("named");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("good catalogue") << QStringLiteral("named/books.mdb") << true;
-    QTest::newRow("missing file") << QStringLiteral("named/missing.mdb") << false;
-    QTest::newRow("not a catalogue") << QStringLiteral("named/text.mdb") << false;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("good catalogue") << QStringLiteral("named/books.mdb") << true << QString();
+    QTest::newRow("missing file") << QStringLiteral("named/missing.mdb") << false << QStringLiteral("файл не найден");
+    QTest::newRow("not a catalogue") << QStringLiteral("named/text.mdb") << false << QStringLiteral("не является базой данных");
 }
 
 void TestCommandLine::startsOnTheNamedCatalogue()
 {
     QFETCH(QString, named);
     QFETCH(bool, opens);
+    QFETCH(QString, reason);
     ScopedSettings scoped;
     const QString stored = QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("settings/books.mdb")));
     {
@@ -136,7 +138,9 @@ void TestCommandLine::startsOnTheNamedCatalogue()
         QVERIFY(question.isEmpty());
     } else {
         // The same question as for the settings' file, about the named one.
-        QCOMPARE(question, QStringLiteral("Ошибка открытия файла БД.\nХотите ли Вы указать другой файл?"));
+        QVERIFY2(question.startsWith(QStringLiteral("Ошибка открытия файла БД.\n")), qPrintable(question));
+        QVERIFY2(question.endsWith(QStringLiteral("\nХотите ли Вы указать другой файл?")), qPrintable(question));
+        QVERIFY2(question.contains(QDir::toNativeSeparators(file)) && question.contains(reason), qPrintable(question));
         QCOMPARE(PathSettings::current().databaseFile, QDir::toNativeSeparators(file));
     }
     window.close();

@@ -55,6 +55,7 @@ private slots:
     void prebuiltIndexBesideTheCatalogueIsUsed();
     void anotherCatalogueHasItsOwnIndex();
     void resultOpensAtItsFirstHitPage();
+    void resultMarksTheDocumentAlreadyShown();
 
 private:
     bool writePdfs();
@@ -384,6 +385,38 @@ void TestFullTextPanel::resultOpensAtItsFirstHitPage()
     QVERIFY(opened.count() > 0 || opened.wait(30000));
     QCOMPARE(viewer->Control()->findBar()->field()->text(), QStringLiteral("лечении партнёров"));
     QTRY_COMPARE(viewer->Control()->findBar()->countLabel()->text(), QStringLiteral("1 из 2"));
+}
+
+// A document shown before the search that finds it gets its words marked
+// and its first hit page shown, without being opened again.
+void TestFullTextPanel::resultMarksTheDocumentAlreadyShown()
+{
+    FullTextPanel *panel = indexedPanel();
+    QVERIFY(panel);
+    QVERIFY(loadList(m_fixture->window(), booksInOrder({24})));
+    QVERIFY(m_fixture->selectBook(24));
+    DocumentViewer *viewer = m_fixture->window().viewer();
+    QSignalSpy opened(viewer, &DocumentViewer::openFinished);
+    m_fixture->window().showDocument();
+    QVERIFY(opened.count() > 0 || opened.wait(30000));
+    QTRY_VERIFY(!viewer->isOpening());
+    QVERIFY(!viewer->Control()->isFinding());
+    QCOMPARE(viewer->backend().currentPage(), 0);
+
+    search(panel, QStringLiteral("лечение"));
+    QCOMPARE(m_fixture->shownBookIds(), TreatmentBooks);
+    QVERIFY(m_fixture->selectBook(24));
+    m_fixture->window().showDocument();
+    QVERIFY(!viewer->isOpening());
+    QVERIFY(viewer->Control()->isFinding());
+    QCOMPARE(viewer->Control()->findBar()->field()->text(), QStringLiteral("лечении"));
+    QTRY_COMPARE(viewer->Control()->findBar()->countLabel()->text(), QStringLiteral("1 из 1"));
+    QTRY_COMPARE(viewer->backend().currentPage(), 1);
+
+    // Shown again from the same result, it stays where the reader took it.
+    viewer->Control()->goToPage(0);
+    m_fixture->window().showDocument();
+    QCOMPARE(viewer->backend().currentPage(), 0);
 }
 
 FOLIO_TEST_MAIN(TestFullTextPanel)

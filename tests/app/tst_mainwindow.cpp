@@ -7,6 +7,7 @@
 #include "base/SettingsStore.h"
 #include "ui_MainWindow.h"
 
+#include "HostileFiles.h"
 #include "TestEnvironment.h"
 
 #include <QComboBox>
@@ -133,7 +134,7 @@ private slots:
                                  ui.actionAbout, ui.actionCheckUpdate})
             QVERIFY2(enabled->isEnabled(), qPrintable(enabled->objectName()));
         QCOMPARE(ui.actionShowDocument->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-        QCOMPARE(ui.actionPrint->toolTip(), QStringLiteral("Печатать документ"));
+        QCOMPARE(ui.actionPrint->toolTip(), QStringLiteral("Печатать документ (Ctrl+P)"));
         QCOMPARE(ui.actionExit->text(), QStringLiteral("Вы&ход"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Фолиоскоп"));
         QVERIFY(!window.progressBar()->isVisible());
@@ -184,7 +185,7 @@ private slots:
             MainWindow window;
             QVERIFY(window.initialize());
             QAction *option = window.ui()->actionIgnoreYo;
-            QCOMPARE(option->text(), QStringLiteral("Не различать е и ё"));
+            QCOMPARE(option->text(), QStringLiteral("&Не различать е и ё"));
             QVERIFY(option->isCheckable());
             QVERIFY(option->isChecked());
             QVERIFY(window.ui()->menuSettings->actions().contains(option));
@@ -236,8 +237,49 @@ private slots:
             QVERIFY(window.endRequested());
             window.close();
         }
-        QCOMPARE(question, QStringLiteral("Ошибка открытия файла БД.\nХотите ли Вы указать другой файл?"));
+        QCOMPARE(question, QStringLiteral("Ошибка открытия файла БД.\nКаталог %1 не открыт: файл не найден\nХотите ли Вы указать другой файл?")
+                               .arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("missing.mdb")))));
         QVERIFY(!QFile::exists(scoped.userFile()));
+    }
+
+    // Whatever lies in the catalogue's place, the question comes at once and
+    // says which file and what is wrong with it.
+    void theQuestionNamesTheFileAndWhatIsWrong_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << QStringLiteral("fifo") << QStringLiteral("это именованный канал (FIFO), а не файл");
+        QTest::newRow("socket") << QStringLiteral("socket") << QStringLiteral("это сокет, а не файл");
+        QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("это устройство, а не файл");
+        QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("это папка, а не файл");
+        QTest::newRow("text") << QStringLiteral("text") << QStringLiteral("файл не является базой данных Access (Jet)");
+        QTest::newRow("empty file") << QStringLiteral("empty") << QStringLiteral("не читается список таблиц");
+    }
+
+    void theQuestionNamesTheFileAndWhatIsWrong()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        ScopedSettings scoped;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("books.mdb"));
+        if (kind == QLatin1String("text") || kind == QLatin1String("empty")) {
+            QFile text(file);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("text"))
+                text.write("Это не каталог.\n");
+        } else {
+            QVERIFY(HostileFiles::make(kind, file));
+        }
+        useCatalogue(scoped, file);
+        QString question;
+        answerNextMessageBox(QStringLiteral("Нет"), &question);
+        MainWindow window;
+        QVERIFY(!window.initialize());
+        QVERIFY2(question.startsWith(QStringLiteral("Ошибка открытия файла БД.\n")), qPrintable(question));
+        QVERIFY2(question.endsWith(QStringLiteral("\nХотите ли Вы указать другой файл?")), qPrintable(question));
+        QVERIFY2(question.contains(QDir::toNativeSeparators(file)), qPrintable(question));
+        QVERIFY2(question.contains(reason), qPrintable(question));
     }
 
     void cancellingTheFileDialogEnds()

@@ -3,6 +3,7 @@
 #include "booklist/BookComposer.h"
 #include "booklist/StripHtml.h"
 #include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueTables.h"
 #include "catalogue/TextTrim.h"
 
 #include <QFile>
@@ -157,8 +158,13 @@ void TestBookComposer::institutionsWithoutAuthorsHaveNoEmptyFirstLine()
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open_v2(imported.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     const int deleted = sqlite3_exec(db, "DELETE FROM Book_Author WHERE Book_Id=16", nullptr, nullptr, nullptr);
+    // The import's record follows, or opening would take the copy for a damaged one.
+    const QByteArray record = QByteArray("UPDATE \"") + importRecordTable + "\" SET rows = rows - " + QByteArray::number(sqlite3_changes(db))
+                              + " WHERE name = 'Book_Author'";
+    const int recorded = sqlite3_exec(db, record.constData(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
     QCOMPARE(deleted, SQLITE_OK);
+    QCOMPARE(recorded, SQLITE_OK);
     QVERIFY_THROWS_NO_EXCEPTION(catalogue.open());
     QCOMPARE(catalogue.openedFile(), imported);
 

@@ -6,11 +6,19 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include "TestMain.h"
+
+#include "catalogue/CatalogueTables.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -29,11 +37,22 @@ private slots:
     void catalogueIsOnlyRead();
     void interruptedImportLeavesNoCache();
     void damagedCacheIsImportedAgain();
+    void damagedCopyIsNeverUsed_data();
+    void damagedCopyIsNeverUsed();
+    void backgroundCheckFindsDamagedPages();
+    void abandonedPartialFilesGoHeldOnesStay();
     void unwritableCacheFolderUsesTemporaryCopy();
     void openReopens();
 
 private:
     QString cacheFolder() const { return QStandardPaths::writableLocation(QStandardPaths::CacheLocation); }
+    // Opens the catalogue once and notes its copy and the rows of a join
+    // over the copy's pages; closed again.
+    void makeCopy();
+
+    QString m_copy;
+    qint64 m_copySize = 0;
+    qint64 m_joinedRows = 0;
     QStringList cacheFiles() const { return QDir(cacheFolder() + QStringLiteral("/catalogues")).entryList(QDir::Files); }
 
     std::unique_ptr<ScopedSettings> m_settings;
@@ -161,6 +180,163 @@ void TestCatalogueCache::damagedCacheIsImportedAgain()
 
     QVERIFY_THROWS_NO_EXCEPTION(connection.open());
     QCOMPARE(connection.query(QStringLiteral("SELECT COUNT(*) FROM Book")).rows.at(0).at(0).toInt(), 25);
+}
+
+namespace {
+
+// Reads every page of the Book table and of a link table.
+const QString joinSql = QStringLiteral("SELECT count(*) * 1000000 + sum(length(b.Title) + length(b.Annotation)) "
+                                       "FROM Book b JOIN Book_Author a ON a.Book_Id = b.Book_ID");
+
+qint64 joinedRows(CatalogueConnection &connection)
+{
+    return connection.query(joinSql).rows.at(0).at(0).toLongLong();
+}
+
+bool execute(const QString &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    bool done = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}
+
+// The page of the copy that holds the long annotation of Book 9, a page
+// of the Book table that counting its rows through an index never reads.
+qint64 annotationPage(const QByteArray &bytes, qint64 pageSize)
+{
+    const qsizetype at = bytes.indexOf(QStringLiteral("Диагностика").toUtf8(), 4 * pageSize);
+    return at < 0 ? -1 : at / pageSize;
+}
+
+// Damages the copy in one of the ways a disk, a crash or a user can.
+bool damage(const QString &file, const QString &how)
+{
+    QFile copy(file);
+    if (!copy.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = copy.readAll();
+    copy.close();
+    const qint64 pageSize = 16384;
+    if (how == QLatin1String("folder"))
+        return QFile::remove(file) && QDir().mkpath(file);
+    if (how == QLatin1String("rows"))
+        return execute(file, "DELETE FROM Book_Author WHERE Book_Id = 16");
+    if (how == QLatin1String("table"))
+        return execute(file, "DROP TABLE Rubrica");
+    if (how == QLatin1String("foreign"))
+        return execute(file, "PRAGMA application_id = 0");
+    if (how == QLatin1String("empty")) {
+        bytes.clear();
+    } else if (how == QLatin1String("short")) {
+        bytes.chop(pageSize);
+    } else if (how == QLatin1String("zeroed") || how == QLatin1String("flipped")) {
+        const qint64 page = how == QLatin1String("zeroed") ? annotationPage(bytes, pageSize) : bytes.size() / pageSize - 1;
+        if (page < 1)
+            return false;
+        for (qint64 i = page * pageSize; i < (page + 1) * pageSize; ++i)
+            bytes[i] = how == QLatin1String("zeroed") ? '\0' : static_cast<char>(~bytes.at(i));
+    } else {
+        return false;
+    }
+    return copy.open(QIODevice::WriteOnly | QIODevice::Truncate) && copy.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+void TestCatalogueCache::makeCopy()
+{
+    CatalogueConnection connection;
+    connection.setDatabaseFile(m_catalogue);
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
+    m_copy = connection.openedFile();
+    m_copySize = QFileInfo(m_copy).size();
+    m_joinedRows = joinedRows(connection);
+    QVERIFY(m_joinedRows > 0);
+}
+
+void TestCatalogueCache::damagedCopyIsNeverUsed_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("empty file") << QStringLiteral("empty");
+    QTest::newRow("one page short") << QStringLiteral("short");
+    QTest::newRow("a page of the Book table zeroed") << QStringLiteral("zeroed");
+    QTest::newRow("the last page's bits flipped") << QStringLiteral("flipped");
+    QTest::newRow("a folder in its place") << QStringLiteral("folder");
+    QTest::newRow("rows deleted from a link table") << QStringLiteral("rows");
+    QTest::newRow("a table dropped") << QStringLiteral("table");
+    QTest::newRow("an SQLite file of another program") << QStringLiteral("foreign");
+}
+
+void TestCatalogueCache::damagedCopyIsNeverUsed()
+{
+    QFETCH(QString, how);
+    makeCopy();
+    QVERIFY(damage(m_copy, how));
+
+    CatalogueConnection connection;
+    connection.setDatabaseFile(m_catalogue);
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
+    // Imported again into the same place: the whole copy, its data right.
+    QCOMPARE(connection.openedFile(), m_copy);
+    QCOMPARE(QFileInfo(m_copy).size(), m_copySize);
+    QCOMPARE(joinedRows(connection), m_joinedRows);
+    QCOMPARE(connection.query(QStringLiteral("SELECT count(*) FROM Rubrica")).rows.at(0).at(0).toInt(), 12);
+    QCOMPARE(cacheFiles(), QStringList{QFileInfo(m_copy).fileName()});
+}
+
+void TestCatalogueCache::backgroundCheckFindsDamagedPages()
+{
+    makeCopy();
+    QVERIFY(damage(m_copy, QStringLiteral("zeroed")));
+
+    CatalogueConnection connection;
+    connection.setDatabaseFile(m_catalogue);
+    connection.setPageCheck(CatalogueConnection::PageCheck::Background);
+    QSignalSpy damaged(&connection, &CatalogueConnection::copyDamaged);
+    // Its header, schema and row counts are whole: it opens, and the check
+    // of its pages goes on behind.
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
+    QVERIFY(damaged.wait(10000));
+    QVERIFY2(damaged.at(0).at(0).toString().contains(QDir::toNativeSeparators(m_copy)), qPrintable(damaged.at(0).at(0).toString()));
+    // From then on nothing is read from it, and the next open imports again.
+    QVERIFY(!QFileInfo::exists(m_copy));
+    QVERIFY_THROWS_EXCEPTION(CatalogueError, connection.query(QStringLiteral("SELECT count(*) FROM Rubrica")));
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
+    QCOMPARE(joinedRows(connection), m_joinedRows);
+    // A whole copy gives no such signal.
+    QVERIFY(!damaged.wait(500));
+    QCOMPARE(damaged.count(), 1);
+}
+
+void TestCatalogueCache::abandonedPartialFilesGoHeldOnesStay()
+{
+    const QString folder = cacheFolder() + QStringLiteral("/catalogues");
+    QVERIFY(QDir().mkpath(folder));
+    const auto make = [&folder](const QString &name) {
+        QFile file(folder + QLatin1Char('/') + name);
+        return file.open(QIODevice::WriteOnly) && file.write("partial") == 7;
+    };
+    const QString shortRows = QLatin1String(shortRowsFileSuffix);
+    // One left by an import that was killed (with its second file), one of
+    // another catalogue's import still running, which holds its lock.
+    QVERIFY(make(QStringLiteral("v3-killed.sqlite.Ab12Cd.part")));
+    QVERIFY(make(QStringLiteral("v3-killed.sqlite.Ab12Cd.part") + shortRows));
+    QVERIFY(make(QStringLiteral("v3-running.sqlite.Ef34Gh.part")));
+    QVERIFY(make(QStringLiteral("v3-running.sqlite.Ef34Gh.part") + shortRows));
+    QVERIFY(make(QStringLiteral("v3-orphan.sqlite.Ij56Kl.part") + shortRows));
+    const int held = ::open(QFile::encodeName(folder + QStringLiteral("/v3-running.sqlite.Ef34Gh.part")).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    const auto release = qScopeGuard([held] { ::close(held); });
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    CatalogueConnection connection;
+    connection.setDatabaseFile(m_catalogue);
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
+    QStringList parts = QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files);
+    parts.sort();
+    QCOMPARE(parts, (QStringList{QStringLiteral("v3-running.sqlite.Ef34Gh.part"), QStringLiteral("v3-running.sqlite.Ef34Gh.part") + shortRows}));
 }
 
 void TestCatalogueCache::unwritableCacheFolderUsesTemporaryCopy()

@@ -1,3 +1,4 @@
+#include "HostileFiles.h"
 #include "TestEnvironment.h"
 
 #include "catalogue/CatalogueConnection.h"
@@ -176,6 +177,11 @@ void TestCatalogueImport::badFileGivesClearError_data()
     QTest::newRow("empty file") << QStringLiteral("empty") << QStringLiteral("список таблиц");
     QTest::newRow("truncated") << QStringLiteral("truncated.mdb") << QStringLiteral("обрезан");
     QTest::newRow("no table Book") << QStringLiteral("no-book-table.mdb") << QStringLiteral("нет таблицы Book");
+    // None of these may block the open, nor be read as a catalogue.
+    QTest::newRow("named pipe") << QStringLiteral("fifo") << QStringLiteral("это именованный канал (FIFO), а не файл");
+    QTest::newRow("link to a named pipe") << QStringLiteral("fifo link") << QStringLiteral("это именованный канал (FIFO), а не файл");
+    QTest::newRow("socket") << QStringLiteral("socket") << QStringLiteral("это сокет, а не файл");
+    QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("это устройство, а не файл");
 }
 
 void TestCatalogueImport::badFileGivesClearError()
@@ -189,6 +195,9 @@ void TestCatalogueImport::badFileGivesClearError()
     } else if (kind == QLatin1String("folder")) {
         file = dir.filePath(QStringLiteral("books.mdb"));
         QVERIFY(QDir().mkpath(file));
+    } else if (HostileFiles::kinds().contains(kind)) {
+        file = dir.filePath(QStringLiteral("books.mdb"));
+        QVERIFY(HostileFiles::make(kind, file));
     } else if (kind == QLatin1String("empty")) {
         file = dir.filePath(QStringLiteral("books.mdb"));
         QFile empty(file);

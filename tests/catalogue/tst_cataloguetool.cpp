@@ -1,4 +1,5 @@
 #include "CatalogueTool.h"
+#include "HostileFiles.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include "TestMain.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 // folioscope-catalogue, run as the maintainers run it.
 class TestCatalogueTool : public QObject
@@ -23,6 +25,11 @@ private slots:
     void failureIsOneLineAndNonZero_data();
     void failureIsOneLineAndNonZero();
     void importWritesSqliteCatalogue();
+    void importRefusesWhatItMustNotReplace_data();
+    void importRefusesWhatItMustNotReplace();
+    void importReplacesItsOwnCopy();
+    void helpAndVersionGoToStdout_data();
+    void helpAndVersionGoToStdout();
     void checkListsMissingDocuments();
     void checkOfCompleteFolderSucceeds();
 
@@ -76,12 +83,18 @@ void TestCatalogueTool::failureIsOneLineAndNonZero_data()
     QTest::newRow("not a database") << QStringList{QStringLiteral("query"), fixturePath(QStringLiteral("not-a-database.mdb")), QStringLiteral("SELECT 1")};
     QTest::newRow("missing catalogue") << QStringList{QStringLiteral("check"), QDir::tempPath() + QStringLiteral("/no-such-folder-here/books.mdb"), QDir::tempPath()};
     QTest::newRow("truncated, import") << QStringList{QStringLiteral("import"), fixturePath(QStringLiteral("truncated.mdb")), QDir::tempPath() + QStringLiteral("/never.sqlite")};
+    QTest::newRow("named pipe as the catalogue") << QStringList{QStringLiteral("query"), QStringLiteral("fifo"), QStringLiteral("SELECT 1")};
     QTest::newRow("unknown command") << QStringList{QStringLiteral("export"), fixturePath(QStringLiteral("books-edge.mdb")), QStringLiteral("x")};
 }
 
 void TestCatalogueTool::failureIsOneLineAndNonZero()
 {
     QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    if (arguments.at(1) == QLatin1String("fifo")) {
+        arguments[1] = dir.filePath(QStringLiteral("books.mdb"));
+        QVERIFY(HostileFiles::make(QStringLiteral("fifo"), arguments.at(1)));
+    }
     const Run run = tool(arguments);
     QVERIFY(run.exitCode > 0);
     QCOMPARE(run.out, QByteArray());
@@ -109,6 +122,108 @@ void TestCatalogueTool::importWritesSqliteCatalogue()
     QCOMPARE(books, 25);
     // Only the finished file is left: no partial file beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("books.sqlite")});
+}
+
+void TestCatalogueTool::importRefusesWhatItMustNotReplace_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason"); // a part of the one-line message
+    QTest::newRow("the catalogue itself") << QStringLiteral("source") << QStringLiteral("это сам каталог");
+    QTest::newRow("the catalogue by a hard link") << QStringLiteral("hard link") << QStringLiteral("это сам каталог");
+    QTest::newRow("the catalogue by a symbolic link") << QStringLiteral("symbolic link") << QStringLiteral("это сам каталог");
+    QTest::newRow("a device") << QStringLiteral("device") << QStringLiteral("это устройство, а не файл");
+    QTest::newRow("a named pipe") << QStringLiteral("fifo") << QStringLiteral("это именованный канал (FIFO), а не файл");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("это папка, а не файл");
+    QTest::newRow("a text file") << QStringLiteral("text") << QStringLiteral("не копия каталога, сделанная этой программой");
+    QTest::newRow("another program's SQLite file") << QStringLiteral("sqlite") << QStringLiteral("не копия каталога, сделанная этой программой");
+}
+
+void TestCatalogueTool::importRefusesWhatItMustNotReplace()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("books.mdb"));
+    QVERIFY(QFile::copy(fixturePath(QStringLiteral("books-edge.mdb")), source));
+    const auto contents = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray catalogue = contents(source);
+    QString out = dir.filePath(QStringLiteral("out.sqlite"));
+    if (target == QLatin1String("source")) {
+        out = source;
+    } else if (target == QLatin1String("hard link")) {
+        QCOMPARE(::link(QFile::encodeName(source).constData(), QFile::encodeName(out).constData()), 0);
+    } else if (target == QLatin1String("symbolic link")) {
+        QVERIFY(QFile::link(source, out));
+    } else if (target == QLatin1String("text")) {
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("notes\n");
+    } else if (target == QLatin1String("sqlite")) {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(out.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "CREATE TABLE t (x)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    } else {
+        QVERIFY(HostileFiles::make(target, out));
+    }
+    const QFileInfo before(out);
+    const QByteArray kept = before.isFile() ? contents(out) : QByteArray();
+
+    const Run run = tool({QStringLiteral("import"), source, out});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(reason), run.err.constData());
+    QVERIFY2(QString::fromUtf8(run.err).contains(QDir::toNativeSeparators(out)), run.err.constData());
+    // Neither the catalogue nor what lay at the target changed.
+    QCOMPARE(contents(source), catalogue);
+    const QFileInfo after(out);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isDir(), before.isDir());
+    QCOMPARE(after.isFile(), before.isFile());
+    if (after.isFile())
+        QCOMPARE(contents(out), kept);
+}
+
+void TestCatalogueTool::importReplacesItsOwnCopy()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("books.sqlite"));
+    QCOMPARE(tool({QStringLiteral("import"), fixturePath(QStringLiteral("books-empty.mdb")), target}).exitCode, 0);
+    QCOMPARE(tool({QStringLiteral("import"), fixturePath(QStringLiteral("books-edge.mdb")), target}).exitCode, 0);
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(target.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *statement = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Book", -1, &statement, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
+    const int books = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    QCOMPARE(books, 25);
+}
+
+void TestCatalogueTool::helpAndVersionGoToStdout_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("told"); // parts of the output
+    const QStringList help{QStringLiteral("Использование:"), QStringLiteral("folioscope-catalogue import КАТАЛОГ.mdb КОПИЯ.sqlite"),
+                           QStringLiteral("folioscope-catalogue text-search"), QStringLiteral("SQL SQLite 3"), QStringLiteral("LIKE — как в Jet")};
+    QTest::newRow("--help") << QStringLiteral("--help") << help;
+    QTest::newRow("-h") << QStringLiteral("-h") << help;
+    QTest::newRow("--version") << QStringLiteral("--version") << QStringList{QStringLiteral("folioscope-catalogue %1\n").arg(QStringLiteral(FOLIOSCOPE_VERSION))};
+}
+
+void TestCatalogueTool::helpAndVersionGoToStdout()
+{
+    QFETCH(QString, option);
+    QFETCH(QStringList, told);
+    const Run run = tool({option});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    for (const QString &part : told)
+        QVERIFY2(QString::fromUtf8(run.out).contains(part), run.out.constData());
 }
 
 void TestCatalogueTool::checkListsMissingDocuments()

@@ -116,6 +116,35 @@ private slots:
         QVERIFY2(annotation.startsWith(authors + QLatin1Char('\r')), qPrintable(annotation));
     }
 
+    // A list panel chosen in the run before comes back with its first row
+    // highlighted over an empty book list; a click on that row searches it.
+    void rememberedListSearchesTheClickedRow()
+    {
+        ScopedSettings settings;
+        {
+            Start first;
+            QVERIFY(first.shown);
+            QVERIFY(chooseSearchType(first.window(), Years));
+            QVERIFY(clickMenuItem(first.window(), first.ui().menuFile, first.ui().actionExit));
+        }
+
+        Start second;
+        QVERIFY(second.shown);
+        QWidget *years = second.window().searchPanel(Years);
+        QVERIFY(years && years->isVisible());
+        auto *list = years->findChild<QAbstractItemView *>();
+        const QModelIndex current = list->currentIndex();
+        QVERIFY(current.isValid());
+        QCOMPARE(statusCount(second.window()), 0);
+        // Where a desktop's activation of the window puts the focus (the
+        // offscreen platform leaves it elsewhere).
+        list->setFocus(Qt::ActiveWindowFocusReason);
+        QCOMPARE(statusCount(second.window()), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(current).center());
+        QTRY_VERIFY(statusCount(second.window()) > 0);
+        QCOMPARE(shownBooks(second.window()), booksOfListRow(Years, current.data().toString()));
+    }
+
     // The search pane collapsed at the end (by Ctrl+F4) comes back collapsed,
     // and a click on its handle restores it at its width with its panel.
     void collapsedSearchPaneComesBack()

@@ -93,6 +93,12 @@ void TestFullTextTool::indexesTheCatalogueAndPrintsHitsBestFirst()
         QVERIFY(i == 0 || hits.at(i - 1).score <= hits.at(i).score);
     }
 
+    // The first of them only.
+    const Run first = tool({QStringLiteral("text-search"), m_demoIndex, QStringLiteral("лечение"), QStringLiteral("--limit"), QStringLiteral("3")});
+    QCOMPARE(first.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(first.out).split(QLatin1Char('\n')).mid(0, 3), lines.mid(0, 3));
+    QCOMPARE(first.out.count('\n'), 3);
+
     const Run phrase = tool({QStringLiteral("text-search"), m_demoIndex, QStringLiteral("\"экспресс-диагностики дифтерии\"")});
     QCOMPARE(phrase.exitCode, 0);
     QVERIFY2(phrase.out.startsWith(QStringLiteral("187\t1\t…Метод <b>экспресс-диагностики дифтерии</b> с помощью").toUtf8()), phrase.out.constData());
@@ -124,7 +130,9 @@ void TestFullTextTool::failuresAreToldAndCounted_data()
                               << 2 << QStringLiteral("Полнотекстового индекса");
     QTest::newRow("bad -j") << QStringList{QStringLiteral("index"), demoCatalogue(), demoFolder(), QStringLiteral("-j"), QStringLiteral("0")}
                             << 2 << QStringLiteral("-j");
-    QTest::newRow("missing folder argument") << QStringList{QStringLiteral("index"), demoCatalogue()} << 2 << QStringLiteral("usage");
+    QTest::newRow("bad --limit") << QStringList{QStringLiteral("text-search"), QString(), QStringLiteral("лечение"), QStringLiteral("--limit"), QStringLiteral("0")}
+                                 << 2 << QStringLiteral("--limit");
+    QTest::newRow("missing folder argument") << QStringList{QStringLiteral("index"), demoCatalogue()} << 2 << QStringLiteral("Использование:");
 }
 
 void TestFullTextTool::failuresAreToldAndCounted()

@@ -86,6 +86,8 @@ private slots:
     void rowSearch();
     void keyboardAndFocus();
     void clickOnAnotherRow();
+    void clickOnTheCurrentRow_data();
+    void clickOnTheCurrentRow();
     void emptyLists_data();
     void emptyLists();
 
@@ -462,6 +464,44 @@ void TestListPanels::clickOnAnotherRow()
     // with the clicked row's documents.
     QCOMPARE(m_host->handed, (QList<BookQuery>{BookQuery::rubric(76, 1, 0), BookQuery::rubric(5, 12, 0)}));
     QCOMPARE(m_host->lastBookIds(), QList<qint64>{10});
+}
+
+void TestListPanels::clickOnTheCurrentRow_data()
+{
+    caseInsensitiveNames_data();
+}
+
+// As after a start with the panel remembered: the list has the focus from
+// the window's activation, its first row is current, nothing is searched.
+// A click on that row searches it; a second click hands the same query,
+// which is not run again.
+void TestListPanels::clickOnTheCurrentRow()
+{
+    QFETCH(int, index);
+    ListPanel *panel = showPanel(index);
+    QVERIFY(m_bench->activate());
+    panel->grid()->setFocus(Qt::ActiveWindowFocusReason);
+    QVERIFY(panel->grid()->hasFocus());
+    QVERIFY(m_host->handed.isEmpty());
+    const QModelIndex current = panel->grid()->currentIndex();
+    QCOMPARE(current.row(), 0);
+    const QPoint centre = panel->grid()->visualRect(current).center();
+
+    QTest::mouseClick(panel->grid()->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(m_host->handed.size(), 1);
+    QCOMPARE(m_host->failures, QStringList{QString()});
+    QTest::mouseClick(panel->grid()->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(m_host->handed.size(), 2);
+    QCOMPARE(m_host->ran.size(), 1);
+    // The query is the row's own search: the one moving back to it hands over.
+    const BookQuery clicked = m_host->ran.constFirst();
+    QTest::keyClick(panel->grid(), Qt::Key_Down);
+    QTest::keyClick(panel->grid(), Qt::Key_Up);
+    QCOMPARE(m_host->handed.size(), 4);
+    QVERIFY(m_host->handed.constLast() == clicked);
+    // A right click is no choice of the row.
+    QTest::mouseClick(panel->grid()->viewport(), Qt::RightButton, {}, centre);
+    QCOMPARE(m_host->handed.size(), 4);
 }
 
 void TestListPanels::emptyLists_data()

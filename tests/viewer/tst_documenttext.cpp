@@ -13,6 +13,7 @@
 #include "viewer/DocumentFinder.h"
 #include "viewer/FindBar.h"
 #include "viewer/PageView.h"
+#include "viewer/SidePane.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/ViewerBackend.h"
 #include "viewer/ViewerControl.h"
@@ -29,8 +30,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTransform>
 #include <QtTest>
 
@@ -46,6 +49,9 @@ const QList<QStringList> Pages{
     {QStringLiteral("здесь ничего нет")},
     {QStringLiteral("последняя ёлка")},
 };
+
+// The document as a reader copies it: its lines, the pages apart.
+const QString WholeText = QStringLiteral("Ёлка и ель\nрастут в лесу\n\nЕЛКА зелёная\nвторая елка\n\nздесь ничего нет\n\nпоследняя ёлка");
 
 void typeText(QWidget *widget, const QString &text)
 {
@@ -157,6 +163,27 @@ private slots:
         QCOMPARE(found, pages);
     }
 
+    // A word broken by a hyphen at a line's end is found whole, a compound
+    // broken at its own hyphen whole and by its parts, as the index finds them.
+    void findsWordsBrokenAtALinesEnd()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("переносы.pdf"));
+        QVERIFY(TestPdfs::writeTextDocument(path, {{QStringLiteral("Ведётся слеже-"), QStringLiteral("ние за медико-"),
+                                                    QStringLiteral("социальной помощью")}}));
+        QVERIFY(openAndWait(*m_viewer, path));
+        QPdfDocument document;
+        QCOMPARE(document.load(path), QPdfDocument::Error::None);
+        const QString text = document.getAllText(0).text();
+        for (const auto &[sought, spanned] : {std::pair("слежение", "слеже"), std::pair("медико-социальной", "медико"),
+                                              std::pair("социальной помощью", "социальной")}) {
+            finder()->find({QString::fromUtf8(sought)});
+            QVERIFY(searched());
+            QCOMPARE(finder()->hits().size(), 1);
+            const TextHit &hit = finder()->hits().first();
+            QVERIFY2(text.mid(hit.start, hit.length).startsWith(QString::fromUtf8(spanned)), qPrintable(text.mid(hit.start, hit.length)));
+        }
+    }
+
     // The pages' texts read by helpers, several at once, give the places
     // that the engine gives in-process, in page order; where a helper
     // fails, the pages it did not give are read in-process.
@@ -258,6 +285,121 @@ private slots:
         QVERIFY(!control()->isFinding());
         QVERIFY(finder()->hits().isEmpty());
         QCOMPARE(QApplication::focusWidget(), page());
+    }
+
+    // Esc hides the hits and keeps the text; find opened again shows them
+    // again and goes on from the page in sight. The side pane lists them,
+    // each with its line and page, and a click goes to one.
+    void findSurvivesEscAndListsItsHits()
+    {
+        page()->setFocus();
+        QTest::keyClick(page(), Qt::Key_F, Qt::ControlModifier);
+        QLineEdit *field = control()->findBar()->field();
+        typeText(field, QStringLiteral("елка"));
+        QVERIFY(searched());
+        QCOMPARE(count(), QStringLiteral("1 из 4"));
+
+        SidePane *pane = control()->sidePane();
+        QTreeView *list = pane->hitsView();
+        QVERIFY(pane->isTabVisible(pane->indexOf(list)));
+        QAbstractItemModel *rows = list->model();
+        QCOMPARE(rows->rowCount(), 4);
+        const QList<QPair<QString, int>> expected{{QStringLiteral("Ёлка и ель"), 1},
+                                                  {QStringLiteral("ЕЛКА зелёная"), 2},
+                                                  {QStringLiteral("вторая елка"), 2},
+                                                  {QStringLiteral("последняя ёлка"), 4}};
+        for (int row = 0; row < 4; ++row) {
+            QCOMPARE(rows->index(row, 0).data().toString(), expected.at(row).first);
+            QCOMPARE(rows->index(row, 1).data().toInt(), expected.at(row).second);
+        }
+        pane->setCurrentWidget(list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows->index(2, 0)).center());
+        QCOMPARE(count(), QStringLiteral("3 из 4"));
+        QTRY_COMPARE(m_viewer->backend().currentPage(), 1);
+        // F3 moves the list's mark along.
+        QTest::keyClick(field, Qt::Key_F3);
+        QCOMPARE(list->currentIndex().row(), 3);
+
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(finder()->hits().isEmpty());
+        QVERIFY(!pane->isTabVisible(pane->indexOf(list)));
+        QCOMPARE(field->text(), QStringLiteral("елка"));
+
+        // Reopened on the third page: the hits are back, the next one from there on.
+        control()->goToPage(2);
+        QCOMPARE(m_viewer->backend().currentPage(), 2);
+        QTest::keyClick(page(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(searched());
+        QCOMPARE(count(), QStringLiteral("4 из 4"));
+        QCOMPARE(rows->rowCount(), 4);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(count(), QStringLiteral("1 из 4"));
+
+        // F3 with the bar closed opens it, its hits found again.
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTest::keyClick(page(), Qt::Key_F3);
+        QVERIFY(control()->isFinding());
+        QVERIFY(searched());
+        QCOMPARE(finder()->hits().size(), 4);
+    }
+
+    // Ctrl+A in the page takes the whole document, before any shortcut of
+    // the window; a double click takes a word, a triple click a line, a
+    // drag the character it ends on; copied text keeps its lines and
+    // paragraphs, and a selection is offered as the primary selection.
+    void copiesAsReadersCopy()
+    {
+        QAction windowCommand(control());
+        windowCommand.setShortcut(QKeySequence::SelectAll);
+        control()->addAction(&windowCommand);
+        QSignalSpy windowTriggered(&windowCommand, &QAction::triggered);
+        page()->setFocus();
+        QTest::keyClick(page(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(windowTriggered.count(), 0);
+        QVERIFY(page()->isDocumentSelected());
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(page(), Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), WholeText);
+
+        // Where «ель» and its last letter stand on the first line.
+        finder()->find({QStringLiteral("ель")});
+        QVERIFY(searched());
+        const QRect word = page()->toViewport(0, finder()->bounds(0).first()).toAlignedRect();
+        finder()->find({QStringLiteral("ёлка и ель")});
+        QVERIFY(searched());
+        const QRect line = page()->toViewport(0, finder()->bounds(0).first()).toAlignedRect();
+        finder()->clear();
+        QWidget *surface = page()->viewport();
+        QTest::mouseDClick(surface, Qt::LeftButton, {}, word.center());
+        QCOMPARE(page()->selectedText(), QStringLiteral("ель"));
+        QTest::mouseClick(surface, Qt::LeftButton, {}, word.center());
+        QCOMPARE(page()->selectedText(), QStringLiteral("Ёлка и ель"));
+        if (QGuiApplication::clipboard()->supportsSelection())
+            QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("Ёлка и ель"));
+
+        // A drag that ends past the middle of the last letter takes it.
+        const QPoint lastLetter(word.right() - word.width() / 8, word.center().y());
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(line.left() - 2, line.center().y()));
+        QTest::mouseMove(surface, line.center());
+        QTest::mouseMove(surface, lastLetter);
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, lastLetter);
+        QCOMPARE(page()->selectedText(), QStringLiteral("Ёлка и ель"));
+
+        // Lines stay lines, and a paragraph stands apart by an empty line.
+        const QString path = m_dir.filePath(QStringLiteral("абзацы.pdf"));
+        const QList<QPair<int, QString>> lines{{120, QStringLiteral("Первая строка абзаца,")},
+                                               {190, QStringLiteral("вторая строка,")},
+                                               {260, QStringLiteral("третья строка.")},
+                                               {420, QStringLiteral("Новый абзац.")}};
+        QVERIFY(TestPdfs::writeA5(path, 1, 20, false, [&lines](QPainter &painter, qsizetype, const QRect &) {
+            for (const auto &[y, text] : lines)
+                painter.drawText(60, y, text);
+        }));
+        QVERIFY(openAndWait(*m_viewer, path));
+        const int length = int(page()->pageText(0).size());
+        page()->selectText(0, 0, length);
+        QCOMPARE(page()->selectedText(),
+                 QStringLiteral("Первая строка абзаца,\nвторая строка,\nтретья строка.\n\nНовый абзац."));
     }
 
     void hitsArePaintedTheCurrentOneApart()
@@ -453,12 +595,13 @@ private slots:
         entry(QStringLiteral("Повернуть вправо"))->trigger();
         QCOMPARE(m_viewer->backend().rotation(), 0);
 
-        // «Выделить всё» takes the whole text of the page shown.
+        // «Выделить всё» takes the whole document; copied, each line of each page is a line.
         control()->selectAllAction()->trigger();
-        const QString all = m_viewer->backend().selectedText();
-        QVERIFY2(all.contains(QStringLiteral("Ёлка и ель")) && all.contains(QStringLiteral("растут в лесу")),
-                 qPrintable(all));
         QVERIFY(control()->copyAction()->isEnabled());
+        QGuiApplication::clipboard()->clear();
+        control()->copyAction()->trigger();
+        QTRY_VERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->text(), WholeText);
     }
 
     // «Сохранить копию как…» writes the file's very bytes where the user

@@ -7,7 +7,7 @@
 #include "TestPdfs.h"
 #include "ViewerSession.h"
 
-#include "base/GeneralErrorReport.h"
+#include "widgets/GeneralErrorReport.h"
 #include "viewer/DocumentPrinter.h"
 #include "viewer/PageView.h"
 #include "viewer/PdfFileBuilder.h"
@@ -80,7 +80,9 @@ public:
     DocumentFinder *finder() override { return nullptr; }
     void showHit(qsizetype) override {}
     QString selectedText() const override { return QString(); }
-    void selectPage(int) override {}
+    bool hasSelection() const override { return false; }
+    void selectAll() override {}
+    void copySelection() override {}
     QSizeF pagePointSize(int) const override { return QSizeF(); }
     QImage renderPage(int, QSize) override { return QImage(); }
     QAbstractItemModel *outline() override { return nullptr; }
@@ -322,8 +324,11 @@ void TestDocumentViewer::zoomKeepsThePage()
                                                                                   : ViewerBackend::ZoomMode::FitWidth;
     QCOMPARE(viewer.backend().zoomMode(), expected);
     const qreal after = viewer.backend().zoomFactor();
-    // The zoom box shows the factor in effect, in the fit modes too.
-    QCOMPARE(control->toolBar()->zoomBox()->currentText(), ZoomLevels::percentText(after));
+    // The zoom box names a fit mode, and shows a custom zoom's percentage.
+    const QString shown = zoomMode == QLatin1String("custom") ? ZoomLevels::percentText(after)
+                          : zoomMode == QLatin1String("page") ? ViewerToolBar::FitPageText
+                                                               : ViewerToolBar::FitWidthText;
+    QCOMPARE(control->toolBar()->zoomBox()->currentText(), shown);
     if (command == QLatin1String("in"))
         QCOMPARE(after, ZoomLevels::larger(before));
     else if (command == QLatin1String("out"))
@@ -387,8 +392,22 @@ void TestDocumentViewer::toolbarFieldsActAndAreNamed()
     QCOMPARE(zoom->currentText(), QStringLiteral("200 %"));
     emit zoom->activated(1);
     QCOMPARE(viewer.backend().zoomMode(), ViewerBackend::ZoomMode::FitPage);
-    QCOMPARE(zoom->currentText(), ZoomLevels::percentText(viewer.backend().zoomFactor()));
+    QCOMPARE(zoom->currentText(), ViewerToolBar::FitPageText);
+    QCOMPARE(told->text(QAccessible::Value), ViewerToolBar::FitPageText);
     QCOMPARE(pageOnScreen(viewer), 6);
+    // A mode's name typed is that mode.
+    zoom->lineEdit()->setText(QStringLiteral("по ширине"));
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    QCOMPARE(viewer.backend().zoomMode(), ViewerBackend::ZoomMode::FitWidth);
+    QCOMPARE(zoom->currentText(), ViewerToolBar::FitWidthText);
+    // Box and list are wide enough for the longest item, unshortened.
+    const int longest = zoom->fontMetrics().horizontalAdvance(ViewerToolBar::FitPageText);
+    QVERIFY(zoom->lineEdit()->width() >= longest);
+    QCOMPARE(zoom->view()->textElideMode(), Qt::ElideNone);
+    zoom->showPopup();
+    QTRY_VERIFY(zoom->view()->isVisible());
+    QVERIFY(zoom->view()->visualRect(zoom->model()->index(1, 0)).width() >= longest);
+    zoom->hidePopup();
 
     // Every command on the bar is named, with its key in the tooltip.
     for (QAction *action : bar->actions()) {

@@ -178,6 +178,9 @@ MdbImport::MdbImport(const std::string &file)
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0)
         throw std::runtime_error("файл не найден");
+    // libmdb would block on a named pipe for ever.
+    if (!S_ISREG(info.st_mode))
+        throw std::runtime_error("это не обычный файл");
     m_fileSize = static_cast<size_t>(info.st_size);
     m_mdb = mdb_open(file.c_str(), MDB_NOFLAGS);
     if (!m_mdb)
@@ -317,6 +320,8 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
     if (!mdb_read_columns(table) || table->num_cols > table->columns->len)
         throw damaged("столбцы таблицы " + tableName + " не читаются");
     checkColumnNames(table, table->num_cols, tableName);
+    if (table->num_cols == 0)
+        throw damaged("у таблицы " + tableName + " нет ни одного читаемого столбца");
     if (hasLongValues(table) != longValues)
         return;
 
@@ -411,6 +416,11 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
                         appendJet4Text(m_text, page + at, static_cast<size_t>(size));
                     else
                         appendMemo(page + at, static_cast<size_t>(size), tableName);
+                    // Jet's text never holds U+0000: a run of them, or raw
+                    // page bytes, is a long value read from the wrong place.
+                    if (std::memchr(m_text.data(), 0, m_text.size()))
+                        throw damaged("в таблице " + tableName + ", строке " + std::to_string(rows + 1) + ", столбце " + column->name
+                                      + " текст содержит нулевые символы (цепочка страниц длинного значения нарушена)");
                     writer.bindText(static_cast<int>(i), m_text);
                     break;
                 }

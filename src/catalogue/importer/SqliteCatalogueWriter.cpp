@@ -72,6 +72,9 @@ SqliteCatalogueWriter::SqliteCatalogueWriter(const std::string &file, Role role)
     // and need few.
     execute(m_role == Role::ShortRows ? "PRAGMA cache_size=-16384" : "PRAGMA cache_size=-4096");
     execute("BEGIN");
+    // Written within the transaction: no journal is ever made.
+    if (m_role == Role::Target)
+        execute("PRAGMA application_id=" + std::to_string(importApplicationId));
     m_thread = std::thread(&SqliteCatalogueWriter::writeLoop, this);
 }
 
@@ -404,6 +407,7 @@ void SqliteCatalogueWriter::finish()
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     try {
         copyShortRowTables();
+        writeRecord();
         check(sqlite3_close(m_db), "закрытие");
         m_db = nullptr;
     } catch (...) {
@@ -437,5 +441,27 @@ void SqliteCatalogueWriter::copyShortRowTables()
         execute("INSERT INTO main." + quotedIdentifier(table) + " SELECT * FROM shortrows." + quotedIdentifier(table));
     execute("COMMIT");
     execute("DETACH shortrows");
+    m_shortRowTables = m_shortRows->m_tables;
     m_shortRows.reset();
+}
+
+void SqliteCatalogueWriter::writeRecord()
+{
+    const std::string record = quotedIdentifier(importRecordTable);
+    execute("BEGIN");
+    execute("CREATE TABLE " + record + " (name TEXT, sql TEXT, rows INTEGER)");
+    execute("INSERT INTO " + record + " (name, sql) SELECT name, sql FROM sqlite_master WHERE name <> '" + importRecordTable + "'");
+    std::vector<std::string> tables = m_tables;
+    tables.insert(tables.end(), m_shortRowTables.begin(), m_shortRowTables.end());
+    for (const std::string &table : tables) {
+        sqlite3_stmt *update = nullptr;
+        check(sqlite3_prepare_v2(m_db, ("UPDATE " + record + " SET rows = (SELECT count(*) FROM " + quotedIdentifier(table) + ") WHERE name = ?").c_str(), -1,
+                                 &update, nullptr),
+              "запись числа строк");
+        sqlite3_bind_text(update, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(update);
+        sqlite3_finalize(update);
+        check(rc, "запись числа строк");
+    }
+    execute("COMMIT");
 }

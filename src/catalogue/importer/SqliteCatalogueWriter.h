@@ -106,6 +106,8 @@ private:
     void execute(const std::string &sql);
     void postCreate(const std::string &name, const std::vector<Column> &columns);
     void copyShortRowTables();
+    // The record of what was written (importRecordTable), the last thing written.
+    void writeRecord();
     void check(int rc, const char *what);
     void setValue(int column, Value value, const void *bytes = nullptr);
     void post(Batch batch);
@@ -122,6 +124,7 @@ private:
     sqlite3 *m_db = nullptr;
     std::unique_ptr<SqliteCatalogueWriter> m_shortRows;
     std::vector<std::string> m_tables;
+    std::vector<std::string> m_shortRowTables; // copied in from the second file
     std::vector<std::string> m_schema; // what made the tables and indexes
     // The writing thread's: the insert of one row and of a run of rows.
     sqlite3_stmt *m_insert = nullptr;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+struct sqlite3;
+
+// Whether an SQLite copy of a catalogue is whole, as its import wrote it
+// (importApplicationId, importRecordTable). Each answer is what is wrong,
+// as a Russian phrase, or nothing when the copy passed.
+namespace CatalogueCopyCheck {
+
+// Whether the file starts as the import's copies do (an SQLite header with
+// importApplicationId), whole or not. Reads 100 bytes; never blocks.
+bool isImportedCopy(const QString &file);
+
+// The file itself, before SQLite sees it: a regular file with an SQLite
+// header of this program's, as long as the header says. Reads 100 bytes.
+std::optional<QString> fileProblem(const QString &file);
+
+// The open copy's tables and indexes against the import's record, and
+// each table's rows against the number recorded. Reads the schema and the
+// smallest b-tree of every table: milliseconds on a large catalogue.
+std::optional<QString> recordProblem(sqlite3 *db);
+
+// Every page of the open copy (SQLite's integrity check): reads the whole
+// file. `db` may be interrupted from another thread (sqlite3_interrupt),
+// which ends the check with no answer.
+std::optional<QString> pageProblem(sqlite3 *db, bool *interrupted = nullptr);
+
+} // namespace CatalogueCopyCheck
