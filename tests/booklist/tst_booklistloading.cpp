@@ -3,7 +3,7 @@
 #include "TestMain.h"
 #include "app/BookListController.h"
 #include "app/MainWindow.h"
-#include "catalogue/CatalogueTables.h"
+#include "sqlite/CatalogueTables.h"
 #include "ui_MainWindow.h"
 
 #include "MainWindowFixture.h"
