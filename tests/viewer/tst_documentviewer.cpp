@@ -35,6 +35,7 @@
 #include <QWheelEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -174,6 +175,7 @@ private slots:
     void keysActWithTheFocusInThePage();
     void remembersWhereEachDocumentWasLeft();
     void aHugePageIsShownZoomed();
+    void theWindowShowsWhatTheProbeAccepted();
     void ctrlWheelZoomsAroundThePointer_data();
     void ctrlWheelZoomsAroundThePointer();
     void showsWhyADocumentCannotBeShown_data();
@@ -526,6 +528,39 @@ void TestDocumentViewer::remembersWhereEachDocumentWasLeft()
 
 // A page of 5 x 5 metres at 400 % would be a picture of gigabytes: it is
 // rendered smaller and shown enlarged, black where it is black.
+// Damaged copies of a good document, cut short or with bytes changed: each
+// that the probe accepts in the helper is shown by the window too, and each
+// it refuses is told, never "unknown".
+void TestDocumentViewer::theWindowShowsWhatTheProbeAccepted()
+{
+    QVERIFY(TestPdfs::writeTextDocument(file("good.pdf"), {{QStringLiteral("Первая страница")}, {QStringLiteral("Вторая")}}));
+    const QByteArray good = TestPdfs::readBytes(file("good.pdf"));
+    QRandomGenerator random(20);
+    DocumentViewer &viewer = shownViewer();
+    int accepted = 0;
+    for (int i = 0; i < 60; ++i) {
+        QByteArray damaged = good;
+        if (i % 3 == 0) {
+            damaged.truncate(qsizetype(random.bounded(int(good.size()))));
+        } else {
+            for (int change = 0; change < 1 + i % 4; ++change)
+                damaged[qsizetype(random.bounded(int(good.size())))] = char(random.bounded(256));
+        }
+        const QString path = file(QStringLiteral("damaged-%1.pdf").arg(i));
+        QVERIFY(TestPdfs::writeBytes(path, damaged));
+        QVERIFY(openAndWait(viewer, path));
+        const std::optional<DocumentProbe::Verdict> verdict = viewer.probe().cached(path);
+        QVERIFY(verdict);
+        if (verdict->accepted) {
+            ++accepted;
+            QVERIFY2(!viewer.Control()->isShowingFailure(), qPrintable(QString::number(i) + QLatin1Char(' ') + viewer.Control()->failureText()));
+        } else {
+            QVERIFY(viewer.Control()->isShowingFailure());
+        }
+    }
+    QVERIFY(accepted > 10);
+}
+
 void TestDocumentViewer::aHugePageIsShownZoomed()
 {
     PdfFileBuilder pdf;
