@@ -15,6 +15,8 @@ add_executable(folioscope-pdfhelper
   ${CMAKE_SOURCE_DIR}/src/pdfhelper/PdfHelperCommand.h
   ${CMAKE_SOURCE_DIR}/src/pdfhelper/ProbeCommand.cpp
   ${CMAKE_SOURCE_DIR}/src/pdfhelper/ProbeCommand.h
+  ${CMAKE_SOURCE_DIR}/src/pdfhelper/RepairCommand.cpp
+  ${CMAKE_SOURCE_DIR}/src/pdfhelper/RepairCommand.h
   ${CMAKE_SOURCE_DIR}/src/viewer/ProbeAnswer.cpp)
 target_include_directories(folioscope-pdfhelper PRIVATE ${CMAKE_SOURCE_DIR}/src)
 # qpdf writes a part of a document as its own pages; poppler reads what the
