@@ -13,6 +13,8 @@ packages=(
   binutils-mingw-w64-x86-64
   fonts-dejavu-core xvfb xauth imagemagick
   appstream desktop-file-utils man-db
+  qt6-httpserver-dev qt6-websockets-dev libcrypt-dev
+  chromium chromium-driver python3-selenium
 )
 if [ "${1:-}" = "--deb" ]; then
   packages+=(dpkg-dev file lintian debootstrap)

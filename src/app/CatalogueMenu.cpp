@@ -2,8 +2,8 @@
 
 #include "app/ImportProgress.h"
 #include "app/MainWindow.h"
-#include "base/GeneralErrorReport.h"
-#include "base/MessageBoxes.h"
+#include "widgets/GeneralErrorReport.h"
+#include "widgets/MessageBoxes.h"
 #include "base/PathSettings.h"
 #include "catalogue/CatalogueConnection.h"
 #include "viewer/FileDialogs.h"

@@ -1,6 +1,6 @@
 #include "app/FolioApplication.h"
 
-#include "base/GeneralErrorReport.h"
+#include "widgets/GeneralErrorReport.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

@@ -9,16 +9,19 @@
 #include "app/CommandIcons.h"
 #include "app/ImportProgress.h"
 #include "app/IndexingStatus.h"
+#include "app/MenuAccelerators.h"
+#include "app/ViewerMenus.h"
 #include "booklist/DocumentNoun.h"
 #include "booklist/EmptyListHint.h"
 #include "booklist/FavouriteMarks.h"
 #include "booklist/MissingFileCheck.h"
 #include "booklist/ReferenceExport.h"
-#include "base/GeneralErrorReport.h"
-#include "base/MessageBoxes.h"
+#include "widgets/GeneralErrorReport.h"
+#include "widgets/MessageBoxes.h"
 #include "base/PathSettings.h"
 #include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
+#include "widgets/MachineSettings.h"
 #include "search/SearchPanelFactory.h"
 #include "support/AboutDialog.h"
 #include "support/DesktopLinks.h"
@@ -32,6 +35,7 @@
 #include "viewer/FileLocationDialog.h"
 #include "viewer/MissingFileDialog.h"
 #include "viewer/DocumentViewer.h"
+#include "viewer/ViewerControl.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -217,6 +221,11 @@ void MainWindow::setUpCommands()
     bar->addAction(ui.actionNextPage);
     bar->addAction(ui.actionLastPage);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // A button's tip names its key as well: «Печатать документ (Ctrl+P)».
+    for (QAction *action : bar->actions())
+        if (!action->shortcut().isEmpty())
+            action->setToolTip(QStringLiteral("%1 (%2)").arg(action->toolTip(),
+                                                             action->shortcut().toString(QKeySequence::NativeText)));
 
     m_listMenu = new QMenu(this);
     m_listMenu->addAction(ui.actionShowDocument);
@@ -228,6 +237,13 @@ void MainWindow::setUpCommands()
     for (QAction *action : findChildren<QAction *>())
         action->setShortcutContext(Qt::WindowShortcut);
     addActions({ui.actionShowDocument, ui.actionNewWindow, ui.actionFavourite, ui.actionPrint, ui.actionExit});
+    // Ctrl+Q quits as on every desktop; Ctrl+F4 stays for those used to it.
+    ui.actionExit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    // F10 opens the menu bar, as in GNOME and KDE programs.
+    auto *openMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    openMenuBar->setContext(Qt::WindowShortcut);
+    connect(openMenuBar, &QShortcut::activated, this,
+            [this] { m_ui->barMenu->setActiveAction(m_ui->menuFile->menuAction()); });
 
     connect(ui.actionShowDocument, &QAction::triggered, this, &MainWindow::onShowDocumentTriggered);
     connect(ui.actionNewWindow, &QAction::triggered, this, &MainWindow::onNewWindowTriggered);
@@ -311,6 +327,8 @@ bool MainWindow::initialize()
         m_endRequested = true;
         return false;
     }
+    ViewerMenus::fill(*m_viewer->Control(), m_ui->menuDocument, m_ui->menuView);
+    MenuAccelerators::assign(m_ui->barMenu);
 
     if (SettingsStore::keyExists(SettingsStore::Scope::Machine)) {
         PathSettings &paths = PathSettings::current();
@@ -362,7 +380,7 @@ bool MainWindow::openCatalogue()
 
 void MainWindow::storeDatabaseFile()
 {
-    SettingsStore::storeMachineText(Settings::DBFile, PathSettings::current().databaseFile, this);
+    MachineSettings::storeText(Settings::DBFile, PathSettings::current().databaseFile, this);
 }
 
 void MainWindow::loadViewSettings()

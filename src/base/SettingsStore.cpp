@@ -1,7 +1,5 @@
 #include "base/SettingsStore.h"
 
-#include "base/MessageBoxes.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -139,20 +137,11 @@ SettingsStore::WriteResult SettingsStore::Writer::commit()
     return m_settings->status() == QSettings::NoError ? WriteResult::Stored : WriteResult::WriteFailed;
 }
 
-bool SettingsStore::storeMachineText(const SettingKey<QString> &key, const QString &value, QWidget *owner,
-                                     UnwritableKey unwritableKey)
+SettingsStore::WriteResult SettingsStore::writeMachineText(const SettingKey<QString> &key, const QString &value)
 {
-    // One opening of the key for the check and the write, so that what the
-    // check saw is what the write meets.
     Writer writer(Scope::Machine);
-    WriteResult result = WriteResult::KeyNotWritable;
-    if (writer.isWritable()) {
-        writer.write(key, value);
-        result = writer.commit();
-    }
-    if (result == WriteResult::Stored)
-        return true;
-    if (result == WriteResult::WriteFailed || unwritableKey == UnwritableKey::Report)
-        MessageBoxes::error(owner, StorageFailureText);
-    return false;
+    if (!writer.isWritable())
+        return WriteResult::KeyNotWritable;
+    writer.write(key, value);
+    return writer.commit();
 }

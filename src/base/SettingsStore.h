@@ -10,7 +10,6 @@
 #include <optional>
 
 class QSettings;
-class QWidget;
 
 // The settings store: one key, Vantor/Folio, in two scopes. Machine-wide
 // values (the file locations and the service addresses) live in the system
@@ -82,14 +81,9 @@ public:
         std::unique_ptr<QSettings> m_settings;
     };
 
-    // Whether a key that does not open for writing is reported like a failed write.
-    enum class UnwritableKey { PassOver, Report };
-
-    // Stores one machine-wide text value; when it cannot be stored, shows the
-    // storage-failure message owned by `owner` (for a key that does not open,
-    // only when asked). Returns whether it was stored.
-    static bool storeMachineText(const SettingKey<QString> &key, const QString &value, QWidget *owner,
-                                 UnwritableKey unwritableKey = UnwritableKey::PassOver);
+    // Stores one machine-wide text value, the check and the write through one
+    // opening of the key, so that what the check saw is what the write meets.
+    static WriteResult writeMachineText(const SettingKey<QString> &key, const QString &value);
 
     static const QString StorageFailureText;
 };

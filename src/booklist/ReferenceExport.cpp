@@ -1,7 +1,7 @@
 #include "booklist/ReferenceExport.h"
 
-#include "base/GeneralErrorReport.h"
-#include "base/MessageBoxes.h"
+#include "widgets/GeneralErrorReport.h"
+#include "widgets/MessageBoxes.h"
 #include "booklist/BookListModel.h"
 #include "booklist/BookListSortFilter.h"
 #include "booklist/BookListView.h"

@@ -29,6 +29,9 @@ inline constexpr const char *command = "text";
 // folioscope-pdfhelper texts: file names on stdin, each ended by a NUL
 // byte; each file is answered in turn, until stdin closes.
 inline constexpr const char *batchCommand = "texts";
+// folioscope-pdfhelper lines FILE: every page of one file as a reader
+// copies it, in reading order with its lines.
+inline constexpr const char *readableCommand = "lines";
 
 QByteArray header();
 QByteArray page(const QString &text);

@@ -107,7 +107,46 @@ QByteArray documentText(const std::string &name)
     return answer + PageTextFrames::end(pages);
 }
 
+// The text of a whole document for the clipboard, as pdftotext reads it:
+// each page in reading order, its lines kept, its pages one after another.
+// A page that cannot be reached gives no text.
+int writeReadableText(const std::string &name, std::FILE *out)
+{
+    StepTimeLimit::begin();
+    const std::unique_ptr<poppler::document> document(poppler::document::load_from_file(name));
+    if (!document || document->is_locked()) {
+        const bool exists = QFile::exists(QFile::decodeName(QByteArray::fromStdString(name)));
+        const QPdfDocument::Error error = !exists   ? QPdfDocument::Error::FileNotFound
+                                          : document ? QPdfDocument::Error::IncorrectPassword
+                                                     : QPdfDocument::Error::InvalidFileFormat;
+        std::fprintf(stderr, "folioscope-pdfhelper: %s\n", loadError(error).toUtf8().constData());
+        return PdfHelperExit::Refused;
+    }
+    write(out, PageTextFrames::header());
+    const int pages = document->pages();
+    for (int index = 0; index < pages; ++index) {
+        StepTimeLimit::begin();
+        const std::unique_ptr<poppler::page> page(document->create_page(index));
+        QString text;
+        if (page) {
+            const poppler::byte_array utf8 = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
+            text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        }
+        write(out, PageTextFrames::page(text));
+    }
+    write(out, PageTextFrames::end(pages));
+    return PdfHelperExit::Done;
+}
+
 } // namespace
+
+int runReadableTextCommand(const QStringList &arguments, std::FILE *out)
+{
+    if (arguments.size() != 1)
+        return PdfHelperExit::Usage;
+    poppler::set_debug_error_function(ignorePopplerMessage, nullptr);
+    return writeReadableText(QFile::encodeName(arguments.first()).toStdString(), out);
+}
 
 int runTextCommand(const QStringList &arguments, std::FILE *out)
 {

@@ -16,3 +16,8 @@ int runTextCommand(const QStringList &arguments, std::FILE *out);
 // format, until stdin closes. One process reads a whole folder, so the
 // program pays the start of a process once, not once a file.
 int runBatchTextCommand(const QStringList &arguments, std::FILE *out);
+
+// `lines FILE`: the whole document's text as a reader copies it, read with
+// poppler in reading order, each page's lines kept, in PageTextFrames'
+// format. Exit codes as `text`.
+int runReadableTextCommand(const QStringList &arguments, std::FILE *out);

@@ -26,6 +26,7 @@ const PdfHelperCommand Commands[] = {
     {ProbeAnswer::command, "FILE | - < NUL-ENDED FILE NAME", runProbeCommand},
     {PageTextFrames::command, "FILE [FROM TO]", runTextCommand},
     {PageTextFrames::batchCommand, "< NUL-ENDED FILE NAMES", runBatchTextCommand},
+    {PageTextFrames::readableCommand, "FILE", runReadableTextCommand},
 };
 
 int usage()

@@ -1,6 +1,6 @@
 #include "search/ListPanel.h"
 
-#include "base/GeneralErrorReport.h"
+#include "widgets/GeneralErrorReport.h"
 #include "base/PrivateMessages.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/ListCollator.h"

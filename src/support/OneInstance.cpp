@@ -1,7 +1,7 @@
 #include "support/OneInstance.h"
 
-#include "base/GeneralErrorReport.h"
-#include "base/MessageBoxes.h"
+#include "widgets/GeneralErrorReport.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "ui_UpdateDialog.h"
 
-#include "base/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "support/DesktopLinks.h"
 #include "support/ServiceAddresses.h"
 

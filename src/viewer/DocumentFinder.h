@@ -51,6 +51,7 @@ public:
     // The file the document was loaded from, for the helpers; without one
     // every page is read in-process.
     void setFile(const QString &path) { m_file = path; }
+    const QString &file() const { return m_file; }
     // The helper program; by default the one beside the running program.
     void setHelper(const QString &path) { m_helper = path; }
 

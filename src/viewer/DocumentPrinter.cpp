@@ -1,6 +1,6 @@
 #include "viewer/DocumentPrinter.h"
 
-#include "base/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "viewer/CupsPrintJob.h"
 #include "viewer/DocumentCopy.h"
 #include "viewer/PrintChoices.h"

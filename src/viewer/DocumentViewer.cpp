@@ -1,6 +1,6 @@
 #include "viewer/DocumentViewer.h"
 
-#include "base/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "viewer/DocumentCopy.h"
 #include "viewer/DocumentPrinter.h"
 #include "viewer/FileDialogs.h"

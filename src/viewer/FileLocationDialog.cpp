@@ -3,9 +3,10 @@
 
 #include "ui_FileLocationDialog.h"
 
-#include "base/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "base/PathSettings.h"
 #include "base/SettingsStore.h"
+#include "widgets/MachineSettings.h"
 #include "catalogue/DocumentFile.h"
 #include "viewer/FileDialogs.h"
 
@@ -66,7 +67,7 @@ void FileLocationDialog::applyFields()
     }
     paths.pdfFolder = FolderPaths::withTrailingSeparator(m_ui->pdfFolderEdit->text());
     // Both are written on every OK; after a failed write the next is not tried.
-    constexpr auto report = SettingsStore::UnwritableKey::Report;
-    if (SettingsStore::storeMachineText(Settings::DBFile, paths.databaseFile, this, report))
-        SettingsStore::storeMachineText(Settings::PDFPath, paths.pdfFolder, this, report);
+    constexpr auto report = MachineSettings::UnwritableKey::Report;
+    if (MachineSettings::storeText(Settings::DBFile, paths.databaseFile, this, report))
+        MachineSettings::storeText(Settings::PDFPath, paths.pdfFolder, this, report);
 }

@@ -5,6 +5,7 @@
 
 #include "base/PathSettings.h"
 #include "base/SettingsStore.h"
+#include "widgets/MachineSettings.h"
 #include "catalogue/DocumentFile.h"
 #include "viewer/FileDialogs.h"
 
@@ -68,5 +69,5 @@ void MissingFileDialog::applyFields()
     PathSettings &paths = PathSettings::current();
     paths.pdfFolder = FolderPaths::withTrailingSeparator(m_ui->pdfFolderEdit->text());
     // The folder holds for this run even when it cannot be stored.
-    SettingsStore::storeMachineText(Settings::PDFPath, paths.pdfFolder, this, SettingsStore::UnwritableKey::Report);
+    MachineSettings::storeText(Settings::PDFPath, paths.pdfFolder, this, MachineSettings::UnwritableKey::Report);
 }

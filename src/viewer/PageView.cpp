@@ -5,6 +5,7 @@
 #include "viewer/ZoomLevels.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QPdfPageRenderer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -92,6 +94,7 @@ void PageView::setDocument(QPdfDocument *document, const QList<QSizeF> &pagePoin
     m_requested.clear();
     m_textPage = -1;
     m_text.clear();
+    m_pageTextBoxes.clear();
     // Each document starts unturned.
     const bool wasTurned = m_rotation != 0;
     m_rotation = 0;
@@ -479,7 +482,7 @@ void PageView::paintEvent(QPaintEvent *)
         else
             painter.fillRect(area, Qt::white);
     }
-    paintSelection(painter);
+    paintSelection(painter, first, last);
     paintHits(painter, first, last);
     if (hasFocus()) {
         // Where the keyboard is: a frame inside the view's edge.
@@ -523,12 +526,23 @@ void PageView::paintHits(QPainter &painter, int first, int last)
         QTimer::singleShot(0, viewport(), qOverload<>(&QWidget::update));
 }
 
-void PageView::paintSelection(QPainter &painter) const
+void PageView::paintSelection(QPainter &painter, int first, int last)
 {
-    if (!m_selection || m_selectionPage < 0 || m_selectionPage >= m_geometries.size())
-        return;
     QColor fill = palette().color(QPalette::Highlight);
     fill.setAlpha(110);
+    if (m_documentSelected && m_document) {
+        for (int page = first; page <= last; ++page) {
+            auto boxes = m_pageTextBoxes.find(page);
+            if (boxes == m_pageTextBoxes.end())
+                boxes = m_pageTextBoxes.insert(page, DocumentFinder::lineBoxes(m_document->getAllText(page).bounds()));
+            const QTransform toView = pageToViewport(page);
+            for (const QRectF &box : std::as_const(*boxes))
+                painter.fillRect(toView.mapRect(box), fill);
+        }
+        return;
+    }
+    if (!m_selection || m_selectionPage < 0 || m_selectionPage >= m_geometries.size())
+        return;
     const QTransform toView = pageToViewport(m_selectionPage);
     for (const QRectF &box : DocumentFinder::lineBoxes(m_selection->bounds()))
         painter.fillRect(toView.mapRect(box), fill);
@@ -536,21 +550,65 @@ void PageView::paintSelection(QPainter &painter) const
 
 QString PageView::selectedText() const
 {
-    return m_selection ? m_selection->text() : QString();
+    if (m_documentSelected || !m_selection || m_selection->text().isEmpty())
+        return QString();
+    return textWithLines(m_selectionPage, m_selection->startIndex(), m_selection->endIndex() - m_selection->startIndex());
 }
 
-void PageView::selectPage(int page)
+// The engine's text of a range ends its lines with "\r\n"; a paragraph is
+// told by its room above, more than half as much again as between the
+// lines. Where the engine ran two lines into one, its lines stand as they are.
+QString PageView::textWithLines(int page, int start, int length) const
 {
-    if (!m_document || page < 0 || page >= m_pagePoints.size())
+    if (!m_document || length <= 0)
+        return QString();
+    const QPdfSelection range = m_document->getSelectionAtIndex(page, start, length);
+    QString text = range.text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    // The engine's boxes, a line each: a comma or a full stop, low in its
+    // line, belongs to the line its middle is in.
+    QList<QRectF> boxes;
+    for (const QPolygonF &piece : range.bounds()) {
+        const QRectF box = piece.boundingRect();
+        if (!boxes.isEmpty() && box.center().y() >= boxes.last().top() && box.center().y() <= boxes.last().bottom())
+            boxes.last() |= box;
+        else
+            boxes.append(box);
+    }
+    if (lines.size() < 3 || lines.size() != boxes.size())
+        return text;
+    QList<qreal> steps;
+    for (qsizetype i = 1; i < boxes.size(); ++i)
+        steps.append(boxes.at(i).top() - boxes.at(i - 1).top());
+    QList<qreal> sorted = steps;
+    std::sort(sorted.begin(), sorted.end());
+    const qreal usual = sorted.at(sorted.size() / 2);
+    QString result = lines.first();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        result += QLatin1Char('\n');
+        if (usual > 0 && steps.at(i - 1) > usual * 1.5)
+            result += QLatin1Char('\n');
+        result += lines.at(i);
+    }
+    return result;
+}
+
+void PageView::selectAll()
+{
+    if (!m_document || m_pagePoints.isEmpty())
         return;
-    m_selectionPage = page;
-    m_selection = m_document->getAllText(page);
+    clearSelection();
+    m_documentSelected = true;
     viewport()->update();
     emit selectionChanged();
 }
 
 std::pair<int, int> PageView::selectionRange() const
 {
+    if (m_documentSelected)
+        return {0, int(pageText(m_currentPage).size())};
     if (!m_selection || m_selection->text().isEmpty())
         return {0, 0};
     return {m_selection->startIndex(), m_selection->endIndex()};
@@ -562,6 +620,7 @@ void PageView::selectText(int page, int start, int length)
         clearSelection();
         return;
     }
+    m_documentSelected = false;
     m_selectionPage = page;
     m_selection = m_document->getSelectionAtIndex(page, start, length);
     viewport()->update();
@@ -581,7 +640,7 @@ QString PageView::pageText(int page) const
 
 int PageView::caretPosition() const
 {
-    if (selectionPage() >= 0 && selectionPage() == m_currentPage && !m_selection->text().isEmpty())
+    if (selectionPage() >= 0 && selectionPage() == m_currentPage && hasSelection())
         return selectionRange().second;
     return m_caret;
 }
@@ -674,9 +733,10 @@ void PageView::focusOutEvent(QFocusEvent *event)
 
 void PageView::clearSelection()
 {
-    const bool had = m_selectionPage >= 0;
+    const bool had = m_selectionPage >= 0 || m_documentSelected;
     m_selectionPage = -1;
     m_selection.reset();
+    m_documentSelected = false;
     m_selecting = false;
     viewport()->update();
     if (had)
@@ -689,11 +749,65 @@ void PageView::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     clearSelection();
-    if (const auto at = pageAt(event->position())) {
-        m_selecting = true;
-        m_selectionPage = at->first;
-        m_selectionStart = at->second;
+    const auto at = pageAt(event->position());
+    if (!at)
+        return;
+    const bool tripleClick = m_doubleClicked.isValid()
+                             && m_doubleClicked.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()
+                             && (event->position() - m_doubleClickPoint).manhattanLength() < 6;
+    m_doubleClicked.invalidate();
+    if (tripleClick) {
+        selectAround(at->first, characterIndexAt(at->first, at->second),
+                     [](QChar c) { return c != QLatin1Char('\n') && c != QLatin1Char('\r'); });
+        return;
     }
+    m_selecting = true;
+    m_selectionPage = at->first;
+    m_selectionStart = at->second;
+}
+
+void PageView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    m_selecting = false;
+    m_doubleClicked.start();
+    m_doubleClickPoint = event->position();
+    if (const auto at = pageAt(event->position()))
+        selectAround(at->first, characterIndexAt(at->first, at->second), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+int PageView::characterIndexAt(int page, QPointF point) const
+{
+    if (!m_document)
+        return -1;
+    // The engine gives a range between two points, the first character
+    // under the first point: a point a little to the right ends it, or for
+    // the last character of a line, one a little to the left begins it.
+    for (const qreal step : {3.0, 8.0}) {
+        const QPdfSelection after = m_document->getSelection(page, point, point + QPointF(step, 0));
+        if (!after.text().isEmpty() && after.startIndex() < after.endIndex())
+            return after.startIndex();
+    }
+    const QPdfSelection before = m_document->getSelection(page, point - QPointF(8.0, 0), point);
+    return before.text().isEmpty() ? -1 : before.endIndex();
+}
+
+void PageView::selectAround(int page, int index, bool (*inside)(QChar))
+{
+    const QString text = pageText(page);
+    if (index < 0 || index >= text.size() || !inside(text.at(index)))
+        return;
+    int start = index;
+    while (start > 0 && inside(text.at(start - 1)))
+        --start;
+    int end = index + 1;
+    while (end < text.size() && inside(text.at(end)))
+        ++end;
+    selectText(page, start, end - start);
+    offerPrimarySelection();
 }
 
 void PageView::mouseMoveEvent(QMouseEvent *event)
@@ -703,7 +817,20 @@ void PageView::mouseMoveEvent(QMouseEvent *event)
         return;
     // A selection stays on the page where the drag began.
     const QPointF end = pageToViewport(m_selectionPage).inverted().map(event->position());
-    m_selection = m_document->getSelection(m_selectionPage, m_selectionStart, end);
+    const QPdfSelection dragged = m_document->getSelection(m_selectionPage, m_selectionStart, end);
+    int from = dragged.startIndex();
+    int to = dragged.endIndex();
+    if (dragged.text().isEmpty() || to <= from) {
+        m_selection = dragged;
+    } else {
+        // The engine leaves out the character under the pointer: it is in
+        // once the pointer is past its middle, so that the end of a line is
+        // selected as it is painted.
+        const QRectF last = m_document->getSelectionAtIndex(m_selectionPage, to, 1).boundingRectangle();
+        if (!last.isEmpty() && end.x() >= last.center().x() && end.y() >= last.top() && end.y() <= last.bottom())
+            ++to;
+        m_selection = m_document->getSelectionAtIndex(m_selectionPage, from, to - from);
+    }
     viewport()->update();
     emit selectionChanged();
 }
@@ -711,8 +838,38 @@ void PageView::mouseMoveEvent(QMouseEvent *event)
 void PageView::mouseReleaseEvent(QMouseEvent *event)
 {
     QAbstractScrollArea::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && m_selecting) {
         m_selecting = false;
+        offerPrimarySelection();
+    }
+}
+
+void PageView::offerPrimarySelection() const
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (const QString text = selectedText(); clipboard->supportsSelection() && !text.isEmpty())
+        clipboard->setText(text, QClipboard::Selection);
+}
+
+// Ctrl+A selects the document's text while the pages have the keyboard, as
+// in a text field: the window's own Ctrl+A waits elsewhere.
+bool PageView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll)) {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void PageView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void PageView::contextMenuEvent(QContextMenuEvent *event)

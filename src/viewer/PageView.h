@@ -3,6 +3,7 @@
 #include "viewer/ViewerBackend.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QPdfDocumentRenderOptions>
@@ -75,18 +76,24 @@ public:
     QTransform pageToViewport(int page) const;
     QRectF toViewport(int page, const QRectF &points) const;
 
-    // The selected text, empty when none.
+    // The selected text on its page, empty when none or when the whole
+    // document is selected: its lines each on a line of their own, a
+    // paragraph after an empty one.
     QString selectedText() const;
-    // Selects the whole text of a page.
-    void selectPage(int page);
+    // Selects the whole document's text (Ctrl+A in the view).
+    void selectAll();
+    bool isDocumentSelected() const { return m_documentSelected; }
+    bool hasSelection() const { return m_documentSelected || (m_selection && !m_selection->text().isEmpty()); }
     void clearSelection();
+    // A page's text from `start`, `length` characters, with its lines and paragraphs.
+    QString textWithLines(int page, int start, int length) const;
 
     // The text of a page as the engine reads it, places in it being the
     // engine's own; the last page asked for is kept.
     QString pageText(int page) const;
     // The page the selection lies on (-1 without one) and its place in
     // that page's text, [start, end).
-    int selectionPage() const { return m_selection ? m_selectionPage : -1; }
+    int selectionPage() const { return m_documentSelected ? m_currentPage : m_selection ? m_selectionPage : -1; }
     std::pair<int, int> selectionRange() const;
     // Selects `length` characters of a page's text from `start`.
     void selectText(int page, int start, int length);
@@ -127,6 +134,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -153,7 +163,13 @@ private:
     void dropPicturesOutOfSight(int first, int last);
     std::pair<int, int> pagesInSight() const;
     void paintHits(QPainter &painter, int first, int last);
-    void paintSelection(QPainter &painter) const;
+    void paintSelection(QPainter &painter, int first, int last);
+    // The character of a page's text under a point of that page, or -1.
+    int characterIndexAt(int page, QPointF point) const;
+    // Selects the run of a page's text around a character that `inside` accepts.
+    void selectAround(int page, int index, bool (*inside)(QChar));
+    // Hands the selection to the X11 primary selection, where there is one.
+    void offerPrimarySelection() const;
     void renewRenderer();
     // Scrolls an area of the viewport into sight, a little below the top, when it is not.
     void scrollIntoSight(const QRectF &area);
@@ -185,6 +201,12 @@ private:
     int m_selectionPage = -1;
     QPointF m_selectionStart;
     std::optional<QPdfSelection> m_selection;
+    bool m_documentSelected = false;
+    // The text boxes of pages painted while the whole document is selected.
+    QHash<int, QList<QRectF>> m_pageTextBoxes;
+    // A press soon after a double click, near it, selects the line.
+    QElapsedTimer m_doubleClicked;
+    QPointF m_doubleClickPoint;
     int m_caret = 0;
     // The text of the page last read for pageText().
     mutable int m_textPage = -1;

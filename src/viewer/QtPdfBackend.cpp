@@ -1,10 +1,13 @@
 #include "viewer/QtPdfBackend.h"
 
 #include "viewer/DocumentFinder.h"
+#include "viewer/DocumentTextCopy.h"
 #include "viewer/PageView.h"
 #include "viewer/ProbeAnswer.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
 #include <QPdfPageRenderer>
@@ -12,9 +15,14 @@
 QtPdfBackend::QtPdfBackend()
     : m_loader(new DocumentLoader(this)),
       m_finder(new DocumentFinder(this)),
+      m_textCopy(new DocumentTextCopy(this)),
       m_outline(new QPdfBookmarkModel(this))
 {
     connect(m_loader, &DocumentLoader::opened, this, &QtPdfBackend::opened);
+    connect(m_textCopy, &DocumentTextCopy::finished, this, [](const QString &text) {
+        if (!text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
+    });
 }
 
 QtPdfBackend::~QtPdfBackend()
@@ -84,6 +92,7 @@ void QtPdfBackend::opened(const DocumentLoader::Opened &result)
 // before the old one goes: the renderers' threads may be reading it.
 void QtPdfBackend::showDocument(QPdfDocument *document, const QList<QSizeF> &pagePoints)
 {
+    m_textCopy->cancel();
     std::unique_ptr<QPdfDocument> old = std::move(m_document);
     m_document.reset(document);
     m_thumbnails.reset();
@@ -184,9 +193,24 @@ QString QtPdfBackend::selectedText() const
     return m_view ? m_view->selectedText() : QString();
 }
 
-void QtPdfBackend::selectPage(int page)
+bool QtPdfBackend::hasSelection() const
 {
-    pageView()->selectPage(page);
+    return m_view && m_view->hasSelection();
+}
+
+void QtPdfBackend::selectAll()
+{
+    pageView()->selectAll();
+}
+
+void QtPdfBackend::copySelection()
+{
+    if (!m_view || !m_document)
+        return;
+    if (m_view->isDocumentSelected())
+        m_textCopy->start(m_finder->file());
+    else if (const QString text = m_view->selectedText(); !text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
 }
 
 QAbstractItemModel *QtPdfBackend::outline()

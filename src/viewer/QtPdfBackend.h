@@ -10,6 +10,7 @@
 class QPdfBookmarkModel;
 class QPdfDocument;
 class QPdfPageRenderer;
+class DocumentTextCopy;
 class PageView;
 
 // The viewer backend over Qt PDF: a QPdfDocument, opened in the background,
@@ -41,7 +42,10 @@ public:
     DocumentFinder *finder() override { return m_finder; }
     void showHit(qsizetype index) override;
     QString selectedText() const override;
-    void selectPage(int page) override;
+    bool hasSelection() const override;
+    void selectAll() override;
+    void copySelection() override;
+    DocumentTextCopy &textCopy() { return *m_textCopy; }
     QAbstractItemModel *outline() override;
     int outlinePage(const QModelIndex &entry) const override;
     void renderThumbnail(int page, QSize size) override;
@@ -57,6 +61,7 @@ private:
     // The document shown, or none.
     std::unique_ptr<QPdfDocument> m_document;
     DocumentFinder *m_finder;
+    DocumentTextCopy *m_textCopy;
     QPdfBookmarkModel *m_outline;
     // Renders the thumbnails in a thread of its own; one for each document
     // opened, as Qt's renderer keeps a request it could not serve pending

@@ -69,10 +69,15 @@ public:
     // sight; -1 marks none. Every hit is painted while the finder holds it.
     virtual void showHit(qsizetype index) = 0;
 
-    // The text selected in the view with the mouse; empty when none.
+    // The text selected in the view with the mouse; empty when none, or
+    // when the whole document is selected.
     virtual QString selectedText() const = 0;
-    // Selects the whole text of a page.
-    virtual void selectPage(int page) = 0;
+    virtual bool hasSelection() const = 0;
+    // Selects the whole document's text.
+    virtual void selectAll() = 0;
+    // Puts the selection on the clipboard: at once, or the whole document's
+    // text once it has been read.
+    virtual void copySelection() = 0;
 
     // The open document's outline: a tree of titles (Qt::DisplayRole), each
     // leading to the page that outlinePage() gives; none when the engine

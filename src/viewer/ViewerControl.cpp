@@ -78,7 +78,8 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     m_findPrevious = addCommand(QStringLiteral("prev-page"), QStringLiteral("Найти ранее"),
                                 {QKeySequence::FindPrevious});
     m_copy = addCommand(QString(), QStringLiteral("Копировать"), {QKeySequence::Copy});
-    // No Ctrl+A here: in the main window it opens the document in a new window.
+    // No Ctrl+A here: in the main window it opens the document in a new
+    // window; the page takes it for itself while it has the keyboard.
     m_selectAll = addCommand(QString(), QStringLiteral("Выделить всё"), {});
     m_print = addCommand(QString(), QStringLiteral("Печать…"), {});
     m_saveCopy = addCommand(QString(), QStringLiteral("Сохранить копию как…"), {});
@@ -86,11 +87,8 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     m_sidePaneAction->setCheckable(true);
     setUpIcons();
 
-    connect(m_copy, &QAction::triggered, this, [this] {
-        if (const QString text = m_backend.selectedText(); !text.isEmpty())
-            QGuiApplication::clipboard()->setText(text);
-    });
-    connect(m_selectAll, &QAction::triggered, this, [this] { m_backend.selectPage(m_backend.currentPage()); });
+    connect(m_copy, &QAction::triggered, this, [this] { m_backend.copySelection(); });
+    connect(m_selectAll, &QAction::triggered, this, [this] { m_backend.selectAll(); });
     connect(m_print, &QAction::triggered, this, &ViewerControl::printRequested);
     connect(m_saveCopy, &QAction::triggered, this, &ViewerControl::saveCopyRequested);
     connect(&m_backend, &ViewerBackend::selectionChanged, this, &ViewerControl::updateCommands);
@@ -402,7 +400,7 @@ void ViewerControl::updateCommands()
     for (QAction *action : {m_fitWidth, m_fitPage, m_zoomReset, m_rotateLeft, m_rotateRight})
         action->setEnabled(shown);
     m_find->setEnabled(canFind);
-    m_copy->setEnabled(shown && !m_backend.selectedText().isEmpty());
+    m_copy->setEnabled(shown && m_backend.hasSelection());
     for (QAction *action : {m_selectAll, m_print, m_saveCopy, m_sidePaneAction})
         action->setEnabled(shown);
     m_findNext->setEnabled(canFind);

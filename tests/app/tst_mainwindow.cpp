@@ -134,7 +134,7 @@ private slots:
                                  ui.actionAbout, ui.actionCheckUpdate})
             QVERIFY2(enabled->isEnabled(), qPrintable(enabled->objectName()));
         QCOMPARE(ui.actionShowDocument->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-        QCOMPARE(ui.actionPrint->toolTip(), QStringLiteral("Печатать документ"));
+        QCOMPARE(ui.actionPrint->toolTip(), QStringLiteral("Печатать документ (Ctrl+P)"));
         QCOMPARE(ui.actionExit->text(), QStringLiteral("Вы&ход"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Фолиоскоп"));
         QVERIFY(!window.progressBar()->isVisible());
@@ -185,7 +185,7 @@ private slots:
             MainWindow window;
             QVERIFY(window.initialize());
             QAction *option = window.ui()->actionIgnoreYo;
-            QCOMPARE(option->text(), QStringLiteral("Не различать е и ё"));
+            QCOMPARE(option->text(), QStringLiteral("&Не различать е и ё"));
             QVERIFY(option->isCheckable());
             QVERIFY(option->isChecked());
             QVERIFY(window.ui()->menuSettings->actions().contains(option));

@@ -103,31 +103,29 @@ private slots:
         QCOMPARE(writer.commit(), SettingsStore::WriteResult::Stored);
         QVERIFY(QFileInfo(scoped.userFile()).isFile());
     }
-
-    void unwritableKeyIsPassedOverInSilence()
+    void writeMachineTextTellsWhatHappened_data()
     {
-        ScopedSettings scoped;
-        // The settings folder cannot be created: a plain file stands in its way.
-        writeFile(scoped.folder() + QStringLiteral("/machine"), "not a folder");
-        QWidget owner;
-        QString seen;
-        answerNextMessageBox(QStringLiteral("ОК"), &seen, 500);
-        QVERIFY(!SettingsStore::storeMachineText(Settings::DBFile, QStringLiteral("x"), &owner));
-        QTest::qWait(700);
-        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<SettingsStore::WriteResult>("expected");
+        QTest::newRow("stored") << QString() << SettingsStore::WriteResult::Stored;
+        // The settings folder cannot be made: a plain file stands in its way.
+        QTest::newRow("folder blocked by a file") << QStringLiteral("file") << SettingsStore::WriteResult::KeyNotWritable;
+        // The key's file is a folder: the key opens, but its file cannot be written.
+        QTest::newRow("file is a folder") << QStringLiteral("folder") << SettingsStore::WriteResult::WriteFailed;
     }
 
-    void failedWriteShowsTheStorageMessage()
+    void writeMachineTextTellsWhatHappened()
     {
+        QFETCH(QString, obstacle);
+        QFETCH(SettingsStore::WriteResult, expected);
         ScopedSettings scoped;
-        // The key's file is a folder: it looks writable, but the write fails.
-        QDir().mkpath(scoped.machineFile());
-        QWidget owner;
-        QString seen;
-        answerNextMessageBox(QStringLiteral("ОК"), &seen);
-        QVERIFY(!SettingsStore::storeMachineText(Settings::DBFile, QStringLiteral("x"), &owner));
-        QCOMPARE(seen, QStringLiteral("Невозможно сохранить настройки в системном реестре.\n\n"
-                                      "Чтобы сохранить настройки, Вы должны иметь права администратора на этом компьютере."));
+        if (obstacle == QLatin1String("file"))
+            writeFile(scoped.folder() + QStringLiteral("/machine"), "not a folder");
+        else if (obstacle == QLatin1String("folder"))
+            QDir().mkpath(scoped.machineFile());
+        QCOMPARE(SettingsStore::writeMachineText(Settings::DBFile, QStringLiteral("/x/books.mdb")), expected);
+        if (expected == SettingsStore::WriteResult::Stored)
+            QCOMPARE(SettingsStore::stored(Settings::DBFile), std::optional<QString>(QStringLiteral("/x/books.mdb")));
     }
 };
 

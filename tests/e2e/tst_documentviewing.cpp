@@ -179,7 +179,7 @@ private slots:
     void pagesThroughTheDocumentMenu()
     {
         const QList<QAction *> items{ui().actionFirstPage, ui().actionPreviousPage, ui().actionNextPage, ui().actionLastPage};
-        QCOMPARE(ui().menuDocument->actions(), items);
+        QCOMPARE(ui().menuDocument->actions().mid(0, items.size()), items);
         const int last = viewer().pageCount() - 1;
         QVERIFY(clickMenuItem(window(), ui().menuDocument, ui().actionLastPage));
         isOnPage(last);

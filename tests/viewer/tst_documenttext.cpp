@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
@@ -48,6 +49,9 @@ const QList<QStringList> Pages{
     {QStringLiteral("здесь ничего нет")},
     {QStringLiteral("последняя ёлка")},
 };
+
+// The document as a reader copies it: its lines, the pages apart.
+const QString WholeText = QStringLiteral("Ёлка и ель\nрастут в лесу\n\nЕЛКА зелёная\nвторая елка\n\nздесь ничего нет\n\nпоследняя ёлка");
 
 void typeText(QWidget *widget, const QString &text)
 {
@@ -318,6 +322,65 @@ private slots:
         QCOMPARE(finder()->hits().size(), 4);
     }
 
+    // Ctrl+A in the page takes the whole document, before any shortcut of
+    // the window; a double click takes a word, a triple click a line, a
+    // drag the character it ends on; copied text keeps its lines and
+    // paragraphs, and a selection is offered as the primary selection.
+    void copiesAsReadersCopy()
+    {
+        QAction windowCommand(control());
+        windowCommand.setShortcut(QKeySequence::SelectAll);
+        control()->addAction(&windowCommand);
+        QSignalSpy windowTriggered(&windowCommand, &QAction::triggered);
+        page()->setFocus();
+        QTest::keyClick(page(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(windowTriggered.count(), 0);
+        QVERIFY(page()->isDocumentSelected());
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(page(), Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), WholeText);
+
+        // Where «ель» and its last letter stand on the first line.
+        finder()->find({QStringLiteral("ель")});
+        QVERIFY(searched());
+        const QRect word = page()->toViewport(0, finder()->bounds(0).first()).toAlignedRect();
+        finder()->find({QStringLiteral("ёлка и ель")});
+        QVERIFY(searched());
+        const QRect line = page()->toViewport(0, finder()->bounds(0).first()).toAlignedRect();
+        finder()->clear();
+        QWidget *surface = page()->viewport();
+        QTest::mouseDClick(surface, Qt::LeftButton, {}, word.center());
+        QCOMPARE(page()->selectedText(), QStringLiteral("ель"));
+        QTest::mouseClick(surface, Qt::LeftButton, {}, word.center());
+        QCOMPARE(page()->selectedText(), QStringLiteral("Ёлка и ель"));
+        if (QGuiApplication::clipboard()->supportsSelection())
+            QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("Ёлка и ель"));
+
+        // A drag that ends past the middle of the last letter takes it.
+        const QPoint lastLetter(word.right() - word.width() / 8, word.center().y());
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(line.left() - 2, line.center().y()));
+        QTest::mouseMove(surface, line.center());
+        QTest::mouseMove(surface, lastLetter);
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, lastLetter);
+        QCOMPARE(page()->selectedText(), QStringLiteral("Ёлка и ель"));
+
+        // Lines stay lines, and a paragraph stands apart by an empty line.
+        const QString path = m_dir.filePath(QStringLiteral("абзацы.pdf"));
+        const QList<QPair<int, QString>> lines{{120, QStringLiteral("Первая строка абзаца,")},
+                                               {190, QStringLiteral("вторая строка,")},
+                                               {260, QStringLiteral("третья строка.")},
+                                               {420, QStringLiteral("Новый абзац.")}};
+        QVERIFY(TestPdfs::writeA5(path, 1, 20, false, [&lines](QPainter &painter, qsizetype, const QRect &) {
+            for (const auto &[y, text] : lines)
+                painter.drawText(60, y, text);
+        }));
+        QVERIFY(openAndWait(*m_viewer, path));
+        const int length = int(page()->pageText(0).size());
+        page()->selectText(0, 0, length);
+        QCOMPARE(page()->selectedText(),
+                 QStringLiteral("Первая строка абзаца,\nвторая строка,\nтретья строка.\n\nНовый абзац."));
+    }
+
     void hitsArePaintedTheCurrentOneApart()
     {
         control()->findTexts({QStringLiteral("елка")}, 1);
@@ -511,12 +574,13 @@ private slots:
         entry(QStringLiteral("Повернуть вправо"))->trigger();
         QCOMPARE(m_viewer->backend().rotation(), 0);
 
-        // «Выделить всё» takes the whole text of the page shown.
+        // «Выделить всё» takes the whole document; copied, each line of each page is a line.
         control()->selectAllAction()->trigger();
-        const QString all = m_viewer->backend().selectedText();
-        QVERIFY2(all.contains(QStringLiteral("Ёлка и ель")) && all.contains(QStringLiteral("растут в лесу")),
-                 qPrintable(all));
         QVERIFY(control()->copyAction()->isEnabled());
+        QGuiApplication::clipboard()->clear();
+        control()->copyAction()->trigger();
+        QTRY_VERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->text(), WholeText);
     }
 
     // «Сохранить копию как…» writes the file's very bytes where the user

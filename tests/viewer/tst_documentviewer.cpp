@@ -7,7 +7,7 @@
 #include "TestPdfs.h"
 #include "ViewerSession.h"
 
-#include "base/GeneralErrorReport.h"
+#include "widgets/GeneralErrorReport.h"
 #include "viewer/DocumentPrinter.h"
 #include "viewer/PageView.h"
 #include "viewer/PdfFileBuilder.h"
@@ -80,7 +80,9 @@ public:
     DocumentFinder *finder() override { return nullptr; }
     void showHit(qsizetype) override {}
     QString selectedText() const override { return QString(); }
-    void selectPage(int) override {}
+    bool hasSelection() const override { return false; }
+    void selectAll() override {}
+    void copySelection() override {}
     QSizeF pagePointSize(int) const override { return QSizeF(); }
     QImage renderPage(int, QSize) override { return QImage(); }
     QAbstractItemModel *outline() override { return nullptr; }

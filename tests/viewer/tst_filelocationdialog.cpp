@@ -5,7 +5,7 @@
 #include "TestMain.h"
 #include "TestEnvironment.h"
 
-#include "base/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "base/PathSettings.h"
 #include "base/SettingsStore.h"
 #include "viewer/ButtonEdit.h"

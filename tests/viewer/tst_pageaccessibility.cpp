@@ -128,7 +128,15 @@ private slots:
         QCOMPARE(end, text->characterCount());
         QCOMPARE(text->cursorPosition(), end);
 
+        // «Выделить всё» takes the whole document: the next page is selected whole too.
+        control()->goToPage(1);
+        QCOMPARE(text->selectionCount(), 1);
+        text->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, text->characterCount()));
+
         // On a page out of sight it is no selection of the page in sight.
+        control()->goToPage(0);
+        view()->selectText(0, 0, 5);
         control()->goToPage(1);
         QCOMPARE(text->selectionCount(), 0);
 

@@ -1,5 +1,5 @@
 #include "app/FolioApplication.h"
-#include "base/GeneralErrorReport.h"
+#include "widgets/GeneralErrorReport.h"
 #include "catalogue/CatalogueError.h"
 
 #include "TestEnvironment.h"

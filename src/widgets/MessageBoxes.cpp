@@ -1,4 +1,4 @@
-#include "base/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "base/GeneralErrorReport.h"
+#include "widgets/GeneralErrorReport.h"
 
-#include "base/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,0 +1,231 @@
+#include "server/CatalogueServer.h"
+
+#include "server/RequestRouter.h"
+
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Each worker thread's own connection to the catalogue, opened at its
+// first request and closed when the thread ends.
+thread_local std::unique_ptr<CatalogueSearch> workerCatalogue;
+
+HttpReply answer(const CatalogueSources &sources, const RequestRouter::Request &request)
+{
+    try {
+        if (!workerCatalogue)
+            workerCatalogue = std::make_unique<CatalogueSearch>(sources);
+        return RequestRouter::handle(request, *workerCatalogue);
+    } catch (const CatalogueError &error) {
+        std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
+        workerCatalogue.reset(); // opened anew for the next request
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+    return RequestRouter::failure(request.path, 500, QStringLiteral("Каталог сейчас недоступен. Повторите запрос позже."));
+}
+
+} // namespace
+
+CatalogueServer::CatalogueServer(const CatalogueSources &sources, QObject *parent)
+    : QAbstractHttpServer(parent), m_sources(sources)
+{
+    const int cores = std::max(2, QThread::idealThreadCount());
+    m_pagePool.setMaxThreadCount(std::min(cores, 8));
+    m_fullTextPool.setMaxThreadCount(std::min(std::max(1, cores / 2), 4));
+    // Threads stay, and with them their connections.
+    m_pagePool.setExpiryTimeout(-1);
+    m_fullTextPool.setExpiryTimeout(-1);
+}
+
+CatalogueServer::~CatalogueServer()
+{
+    m_pagePool.waitForDone();
+    m_fullTextPool.waitForDone();
+}
+
+quint16 CatalogueServer::listenOn(const QHostAddress &address, quint16 port, QString *error)
+{
+    m_guard = new ConnectionGuard(this);
+    if (!m_guard->listen(address, port)) {
+        if (error)
+            *error = m_guard->errorString();
+        delete m_guard;
+        m_guard = nullptr;
+        return 0;
+    }
+    bind(m_guard);
+    return m_guard->serverPort();
+}
+
+QList<QPair<QByteArray, QByteArray>> CatalogueServer::securityHeaders(bool page)
+{
+    QList<QPair<QByteArray, QByteArray>> headers{
+        {QByteArrayLiteral("X-Content-Type-Options"), QByteArrayLiteral("nosniff")},
+        {QByteArrayLiteral("Referrer-Policy"), QByteArrayLiteral("no-referrer")},
+        {QByteArrayLiteral("X-Frame-Options"), QByteArrayLiteral("SAMEORIGIN")},
+    };
+    headers.append({QByteArrayLiteral("Content-Security-Policy"),
+                    page ? QByteArrayLiteral("default-src 'none'; style-src 'self'; img-src 'self'; frame-src 'self'; "
+                                             "form-action 'self'; base-uri 'none'; frame-ancestors 'self'")
+                         : QByteArrayLiteral("default-src 'none'; frame-ancestors 'self'")});
+    return headers;
+}
+
+bool CatalogueServer::asksToClose(const QHttpServerRequest &request)
+{
+    return request.value(QByteArrayLiteral("connection")).trimmed().compare("close", Qt::CaseInsensitive) == 0;
+}
+
+void CatalogueServer::write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *closing)
+{
+    const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
+    if (!reply.file.isEmpty()) {
+        auto *file = new QFile(reply.file);
+        if (file->open(QIODevice::ReadOnly)) {
+            const auto security = securityHeaders(false);
+            QByteArray disposition;
+            for (const auto &[name, value] : reply.headers)
+                if (name == "Content-Disposition")
+                    disposition = value;
+            // The responder sends the file a part at a time and deletes it at the end.
+            if (closing)
+                connect(file, &QObject::destroyed, closing, &QTcpSocket::disconnectFromHost);
+            responder.write(file,
+                            {{QByteArrayLiteral("Content-Type"), reply.contentType},
+                             {QByteArrayLiteral("Content-Disposition"), disposition},
+                             security.at(0), security.at(1), security.at(2), security.at(3)},
+                            status);
+            return;
+        }
+        delete file;
+        write(responder, RequestRouter::failure(QStringLiteral("/api/"), 404, QStringLiteral("Файл документа не найден.")),
+              closing);
+        return;
+    }
+    responder.writeStatusLine(status);
+    for (const auto &[name, value] : securityHeaders(reply.contentType.startsWith("text/html")))
+        responder.writeHeader(name, value);
+    for (const auto &[name, value] : reply.headers)
+        responder.writeHeader(name, value);
+    responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
+    responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
+    responder.writeBody(reply.body);
+    if (closing)
+        closing->disconnectFromHost();
+}
+
+void CatalogueServer::answerNow(const QHttpServerRequest &request, QTcpSocket *socket, const HttpReply &reply)
+{
+    // Behind the answers still awaited on this connection, in its order.
+    Connection &connection = connectionOf(socket);
+    connection.pending.emplace(connection.issued++, Pending{makeResponder(request, socket), reply, asksToClose(request)});
+    flush(socket);
+}
+
+CatalogueServer::Connection &CatalogueServer::connectionOf(QTcpSocket *socket)
+{
+    auto found = m_connections.find(socket);
+    if (found == m_connections.end()) {
+        found = m_connections.try_emplace(socket).first;
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.erase(socket); });
+    }
+    return found->second;
+}
+
+bool CatalogueServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    if (m_guard)
+        m_guard->requestTaken(socket);
+    const QUrl url = request.url();
+    const QString path = url.path(QUrl::FullyEncoded);
+    // An HTML form sends its blanks as "+".
+    const QString encodedQuery = url.query(QUrl::FullyEncoded).replace(QLatin1Char('+'), QLatin1String("%20"));
+    if (request.method() != QHttpServerRequest::Method::Get) {
+        HttpReply refused = RequestRouter::failure(path, 405, QStringLiteral("Сервер принимает только запросы GET."));
+        refused.headers.append({QByteArrayLiteral("Allow"), QByteArrayLiteral("GET")});
+        answerNow(request, socket, refused);
+        return true;
+    }
+    if (path.size() + encodedQuery.size() > m_limits.target || encodedQuery.count(QLatin1Char('&')) >= m_limits.parameters
+        || path.contains(QLatin1String("%00")) || encodedQuery.contains(QLatin1String("%00"))) {
+        answerNow(request, socket, RequestRouter::failure(path, 400, QStringLiteral("Неверный запрос.")));
+        return true;
+    }
+    if (m_passwords && !m_passwords->accepts(request.value(QByteArrayLiteral("authorization")))) {
+        HttpReply refused = RequestRouter::failure(path, 401, QStringLiteral("Нужны имя пользователя и пароль."));
+        refused.headers.append(
+            {QByteArrayLiteral("WWW-Authenticate"), QByteArrayLiteral("Basic realm=\"Folioscope\", charset=\"UTF-8\"")});
+        answerNow(request, socket, refused);
+        return true;
+    }
+
+    Connection &connection = connectionOf(socket);
+    if (int(connection.pending.size()) >= m_limits.pendingPerConnection) {
+        socket->abort(); // a client that sends request after request without reading the answers
+        return true;
+    }
+    if (m_pendingInAll >= m_limits.pendingInAll) {
+        answerNow(request, socket, RequestRouter::failure(path, 503, QStringLiteral("Сервер занят. Повторите запрос позже.")));
+        return true;
+    }
+    const quint64 sequence = connection.issued++;
+    connection.pending.emplace(sequence, Pending{makeResponder(request, socket), std::nullopt, asksToClose(request)});
+    ++m_pendingInAll;
+
+    RequestRouter::Request routed{path, QUrlQuery(encodedQuery)};
+    QThreadPool &pool = RequestRouter::isFullText(routed) ? m_fullTextPool : m_pagePool;
+    QPointer<QTcpSocket> guarded(socket);
+    pool.start([this, sources = m_sources, routed, guarded, socket, sequence] {
+        HttpReply reply = answer(sources, routed);
+        QMetaObject::invokeMethod(
+            this,
+            [this, guarded, socket, sequence, reply = std::move(reply)]() mutable {
+                --m_pendingInAll;
+                if (guarded)
+                    deliver(socket, sequence, std::move(reply));
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void CatalogueServer::deliver(QTcpSocket *socket, quint64 sequence, HttpReply reply)
+{
+    auto connection = m_connections.find(socket);
+    if (connection == m_connections.end())
+        return;
+    auto pending = connection->second.pending.find(sequence);
+    if (pending == connection->second.pending.end())
+        return;
+    pending->second.reply = std::move(reply);
+    flush(socket);
+}
+
+void CatalogueServer::flush(QTcpSocket *socket)
+{
+    Connection &connection = connectionOf(socket);
+    while (!connection.pending.empty()) {
+        auto first = connection.pending.begin();
+        if (first->first != connection.next || !first->second.reply)
+            return;
+        const bool closing = first->second.closeAfter;
+        write(first->second.responder, *first->second.reply, closing ? socket : nullptr);
+        connection.pending.erase(first);
+        ++connection.next;
+        if (closing)
+            return; // what the client sent after it is not answered
+    }
+}
+
+void CatalogueServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    answerNow(request, socket, RequestRouter::notFound(request.url().path()));
+}

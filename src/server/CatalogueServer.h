@@ -1,0 +1,82 @@
+#pragma once
+
+#include "server/CatalogueSearch.h"
+#include "server/ConnectionGuard.h"
+#include "server/HttpReply.h"
+#include "server/PasswordFile.h"
+
+#include <QAbstractHttpServer>
+#include <QHash>
+#include <QHttpServerResponder>
+#include <QThreadPool>
+
+#include <map>
+#include <unordered_map>
+#include <memory>
+
+class QTcpSocket;
+
+// The HTTP server of the catalogue: Qt HttpServer parses the requests on
+// this thread; each request is checked here (method, size, parameters,
+// password) and answered on a worker with its own catalogue connection:
+// the full-text searches on workers of their own, so that a slow one holds
+// up no other reader's page. The answers of one connection are sent in the
+// order of its requests. Every answer carries the same security headers.
+class CatalogueServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+
+public:
+    struct Limits
+    {
+        qsizetype target = 2048;  // the request's path and query, as sent
+        int parameters = 32;
+        int pendingPerConnection = 16;
+        int pendingInAll = 512;
+    };
+
+    explicit CatalogueServer(const CatalogueSources &sources, QObject *parent = nullptr);
+    ~CatalogueServer() override;
+
+    void setPasswordFile(std::shared_ptr<const PasswordFile> passwords) { m_passwords = std::move(passwords); }
+    // Listens on the address and port (0: a free one); the port taken, or 0 on failure.
+    quint16 listenOn(const QHostAddress &address, quint16 port, QString *error);
+
+    // Every answer's security headers.
+    static QList<QPair<QByteArray, QByteArray>> securityHeaders(bool page);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    struct Pending
+    {
+        QHttpServerResponder responder;
+        std::optional<HttpReply> reply;
+        bool closeAfter = false; // the client asked for "Connection: close"
+    };
+    struct Connection
+    {
+        quint64 issued = 0;
+        quint64 next = 0;
+        std::map<quint64, Pending> pending;
+    };
+
+    Connection &connectionOf(QTcpSocket *socket);
+    void answerNow(const QHttpServerRequest &request, QTcpSocket *socket, const HttpReply &reply);
+    static bool asksToClose(const QHttpServerRequest &request);
+    void deliver(QTcpSocket *socket, quint64 sequence, HttpReply reply);
+    void flush(QTcpSocket *socket);
+    // Writes the answer; a connection to close is closed once all of it is sent.
+    static void write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *closing = nullptr);
+
+    CatalogueSources m_sources;
+    ConnectionGuard *m_guard = nullptr;
+    std::shared_ptr<const PasswordFile> m_passwords;
+    Limits m_limits;
+    QThreadPool m_pagePool;
+    QThreadPool m_fullTextPool;
+    std::unordered_map<QTcpSocket *, Connection> m_connections; // holds responders, which do not copy
+    int m_pendingInAll = 0;
+};
