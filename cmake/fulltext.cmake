@@ -15,7 +15,9 @@ function(fulltext_add_text_command)
     ${CMAKE_SOURCE_DIR}/src/pdfhelper/PdfTextCommand.h
     ${CMAKE_SOURCE_DIR}/src/pdfhelper/StepTimeLimit.cpp
     ${CMAKE_SOURCE_DIR}/src/pdfhelper/StepTimeLimit.h
-    ${CMAKE_SOURCE_DIR}/src/fulltext/PageTextFrames.cpp)
+    ${CMAKE_SOURCE_DIR}/src/fulltext/PageTextFrames.cpp
+    ${CMAKE_SOURCE_DIR}/src/fulltext/LineEndHyphens.cpp
+    ${CMAKE_SOURCE_DIR}/src/fulltext/RussianDictionary.cpp)
   if(NOT TARGET folioscope-pdfhelper)
     add_executable(folioscope-pdfhelper ${CMAKE_SOURCE_DIR}/src/pdfhelper/main.cpp)
     target_include_directories(folioscope-pdfhelper PRIVATE ${CMAKE_SOURCE_DIR}/src)
@@ -24,7 +26,7 @@ function(fulltext_add_text_command)
     install(TARGETS folioscope-pdfhelper RUNTIME DESTINATION ${FOLIOSCOPE_PROGRAM_DIR})
   endif()
   target_sources(folioscope-pdfhelper PRIVATE ${sources})
-  target_link_libraries(folioscope-pdfhelper PRIVATE PkgConfig::POPPLER_CPP)
+  target_link_libraries(folioscope-pdfhelper PRIVATE PkgConfig::POPPLER_CPP PkgConfig::HUNSPELL)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL fulltext_add_text_command)
 # Whatever indexes runs the helper.

@@ -41,8 +41,10 @@ rm -rf "$work/out" "$work/unpacked"
 mkdir -p "$work/out" "$cache"
 
 viewer=""
+server=""
 cleanup() {
   if [ -n "$viewer" ]; then kill "$viewer" 2>/dev/null || true; wait "$viewer" 2>/dev/null || true; fi
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
   if mountpoint -q "$target/proc" 2>/dev/null; then umount "$target/proc"; fi
   # Never follows a mount out of the root.
   rm -rf --one-file-system "$target" "$work/unpacked"
@@ -123,6 +125,69 @@ appstreamcli validate --no-net --pedantic "$unpacked/usr/share/metainfo/example.
 desktop-file-validate "$unpacked/usr/share/applications/folioscope.desktop"
 lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' || true
 lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports errors or warnings"
+
+# The server, started as "$@" (on a free loopback port, with the demo
+# catalogue), its output in LOG: a search page and a document's PDF fetched
+# with curl, then SIGTERM, which must end it with status 0.
+check_server_serves() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 &
+  server=$!
+  local url=""
+  for _ in $(seq 120); do
+    url=$(sed -n '1s/^Фолиоскоп: //p' "$log")
+    [ -n "$url" ] && break
+    kill -0 $server 2>/dev/null || break
+    sleep 0.5
+  done
+  [ -n "$url" ] || { cat "$log"; fail "the server named no address"; }
+  curl -fsS --max-time 20 "${url}search?type=title&q=%25" -o "$work/served.html" || fail "the server's search page"
+  grep -q 'Найдено: ' "$work/served.html" || fail "the search page lists nothing"
+  local id
+  id=$(curl -fsS --max-time 20 "${url}api/search?type=title&q=%25" |
+    python3 -c 'import json, sys; print(next(d["id"] for d in json.load(sys.stdin)["documents"] if d["has_pdf"]))') ||
+    fail "no document with its PDF"
+  [ -n "$id" ] || fail "no document with its PDF"
+  curl -fsS --max-time 20 -D "$work/served.headers" "${url}api/documents/$id/pdf" -o "$work/served.pdf" || fail "the server's PDF"
+  grep -qi '^content-type: application/pdf' "$work/served.headers" || fail "the PDF's Content-Type"
+  head -c 5 "$work/served.pdf" | grep -q '%PDF-' || fail "what the server sent is no PDF"
+  kill -TERM $server
+  local status=0
+  wait $server || status=$?
+  server=""
+  [ $status -eq 0 ] || { cat "$log"; fail "the server ended with $status after SIGTERM"; }
+  echo "folioscope-server served $url: a search page and the PDF of document $id ($(stat -c %s "$work/served.pdf") bytes)"
+}
+
+step "the server's package"
+server_deb=$(ls "$work/out"/folioscope-server_*.deb)
+cp "$server_deb" "$work/"
+server_deb=$work/$(basename "$server_deb")
+dpkg-deb -I "$server_deb"
+[ "$(dpkg-deb -f "$server_deb" Version)" = "$version" ] || fail "the server's version is not the program's $version"
+server_unpacked=$work/unpacked-server
+rm -rf "$server_unpacked"
+dpkg-deb -x "$server_deb" "$server_unpacked"
+for path in usr/lib/folioscope-server/folioscope-server usr/lib/folioscope-server/folioscope-mdbimport \
+            usr/lib/folioscope-server/folioscope-pdfhelper usr/lib/folioscope-server/books.mdb \
+            usr/lib/systemd/system/folioscope-server.service etc/default/folioscope-server \
+            usr/share/man/man1/folioscope-server.1.gz usr/share/doc/folioscope-server/copyright; do
+  [ -f "$server_unpacked/$path" ] || fail "missing from the server's package: /$path"
+done
+# No widget or window library, nothing of the window's package.
+if objdump -p "$server_unpacked/usr/lib/folioscope-server/folioscope-server" | grep -E 'NEEDED.*(Widgets|Gui|PrintSupport|cups)'; then
+  fail "the server links the window's libraries"
+fi
+if dpkg-deb -c "$server_deb" | grep -E ' \./usr/lib/folioscope/|applications/'; then fail "the server's package holds the window's files"; fi
+lintian --fail-on error,warning "$server_deb" >/dev/null 2>&1 || { lintian "$server_deb"; fail "lintian reports errors or warnings on the server's package"; }
+server_home=$work/server-home
+rm -rf "$server_home"
+mkdir -p "$server_home"
+check_server_serves "$work/server.log" \
+  env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 HOME="$server_home" XDG_CACHE_HOME="$server_home/cache" XDG_CONFIG_DIRS="$server_home/etc" \
+  "$server_unpacked/usr/lib/folioscope-server/folioscope-server" --listen 127.0.0.1:0 "$server_unpacked/usr/lib/folioscope-server/books.mdb"
+rm -rf "$server_home"
 
 if [ $clean_root -eq 0 ]; then
   echo "check-deb: the package file passed (the clean-root install was not tried)"
@@ -216,8 +281,22 @@ if grep -Ei 'could not|cannot|failed|not found' "$work/viewer.log"; then fail "t
 echo "folioscope ran and imported its catalogue (${imported#"$target"})"
 rm -rf "$target/home/viewer" "$target/home/tool"
 
+step "the server's package installed"
+cp "$server_deb" "$target/root/folioscope-server.deb"
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends /root/folioscope-server.deb \
+  >"$work/apt-install-server.log" 2>&1 || { keep_fetched; tail -30 "$work/apt-install-server.log"; fail "apt could not install the server's package"; }
+keep_fetched
+rm "$target/root/folioscope-server.deb"
+# Installed, not enabled: the administrator enables it.
+if find "$target/etc/systemd/system" -name 'folioscope-server.service' | grep .; then fail "the service is enabled on installation"; fi
+mkdir -p "$target/home/server"
+check_server_serves "$work/server-root.log" \
+  chroot "$target" env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 HOME=/home/server \
+  folioscope-server --listen 127.0.0.1:0 /usr/lib/folioscope-server/books.mdb
+rm -rf "$target/home/server"
+
 step "removal"
-in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq folioscope >"$work/apt-remove.log" 2>&1 || { cat "$work/apt-remove.log"; fail "purge"; }
+in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq folioscope folioscope-server >"$work/apt-remove.log" 2>&1 || { cat "$work/apt-remove.log"; fail "purge"; }
 in_root env DEBIAN_FRONTEND=noninteractive apt-get autoremove --purge -y -qq >>"$work/apt-remove.log" 2>&1 || { cat "$work/apt-remove.log"; fail "autoremove"; }
 # Whatever bears the program's name, listed by the package or not.
 left=$(find "$target" -xdev -name '*folioscope*' -printf '/%P\n')

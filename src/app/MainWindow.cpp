@@ -18,6 +18,7 @@
 #include "booklist/ReferenceExport.h"
 #include "widgets/GeneralErrorReport.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/Announcer.h"
 #include "base/PathSettings.h"
 #include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
@@ -682,6 +683,8 @@ void MainWindow::loadingFinished(int count, bool stopped)
         m_statusText->setText(StoppedText);
     else
         m_statusText->setText(count == 0 ? QString() : QString::number(count) + QLatin1Char(' ') + DocumentNoun(count));
+    // The count reaches a screen reader while the keyboard stays in the search.
+    Announcer::announce(m_statusText);
     PrivateMessages::post(this, PrivateMessages::LoadingFinished);
     m_afterScroll = AfterScrollHandler::Books;
 }

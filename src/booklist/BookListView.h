@@ -2,7 +2,7 @@
 
 #include "booklist/BookListModel.h"
 
-#include "base/QuietItemView.h"
+#include "widgets/QuietItemView.h"
 
 #include <QPointer>
 #include <QTreeView>

@@ -1,12 +1,15 @@
 #include "booklist/ReferenceExport.h"
 
+#include "base/PathSettings.h"
 #include "widgets/GeneralErrorReport.h"
 #include "widgets/MessageBoxes.h"
 #include "booklist/BookListModel.h"
 #include "booklist/BookListSortFilter.h"
 #include "booklist/BookListView.h"
+#include "booklist/PdfPageCount.h"
 #include "booklist/ReferenceWriters.h"
 #include "catalogue/CatalogueError.h"
+#include "catalogue/DocumentFile.h"
 #include "catalogue/DocumentTypes.h"
 
 #include <QApplication>
@@ -88,6 +91,7 @@ QList<ExportedDocument> ReferenceExport::documents(const QList<int> &rows)
         progress->setMinimumDuration(m_progressDelay);
     }
     documents.reserve(rows.size());
+    const QString pdfFolder = PathSettings::current().pdfFolder;
     for (int index = 0; index < rows.size(); ++index) {
         const BookRecord &record = books->record(rows[index]);
         ExportedDocument document;
@@ -95,9 +99,14 @@ QList<ExportedDocument> ReferenceExport::documents(const QList<int> &rows)
         document.regNo = record.regNo.toString();
         document.year = BookListModel::shownText(record, BookListModel::YearColumn);
         document.typeName = documentTypeName(record.type);
+        document.typeNamed = !document.typeName.isEmpty();
+        if (!document.typeNamed) // a code outside the table, as the catalogue stores it
+            document.typeName = record.type.toString().trimmed();
         document.annotation = record.annotationText();
         document.authors = m_composer.authorListOf(record.bookId);
         document.institutions = m_composer.institutionListOf(record.bookId);
+        if (const QString name = DocumentFile::baseName(record.pdfName, record.regNo); !name.isEmpty())
+            document.pages = PdfPageCount::of(DocumentFile::path(pdfFolder, name));
         documents.append(std::move(document));
         if (progress && index % 50 == 0) {
             progress->setValue(index);

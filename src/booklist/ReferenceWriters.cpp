@@ -169,8 +169,9 @@ QByteArray csv(const QList<ExportedDocument> &documents)
 
 QString gostReference(const ExportedDocument &document)
 {
-    // One to three authors: the first heads the description; four and more:
-    // the description begins with the title and names the first three.
+    // One to three authors: the first heads the description. Four: the
+    // description begins with the title and names all four; five and more:
+    // the first three and "[и др.]".
     const QList<BookComposer::Author> authors = namedAuthors(document);
     QString reference;
     if (!authors.isEmpty() && authors.size() <= 3)
@@ -179,28 +180,44 @@ QString gostReference(const ExportedDocument &document)
     while (title.endsWith(QLatin1Char('.')))
         title.chop(1);
     reference += title.isEmpty() ? QStringLiteral("[Без заглавия]") : title;
-    if (!document.typeName.isEmpty())
-        reference += QStringLiteral(" : ") + document.typeName.toLower();
+    // Other title information: the type, then the document's designation
+    // ("МУ 3.3.2.1057-01"); a registration number of digits is a note.
+    const QString type = oneLine(document.typeName);
+    if (!type.isEmpty())
+        reference += QStringLiteral(" : ") + (document.typeNamed ? type.toLower() : type);
+    const QString regNo = oneLine(document.regNo);
+    const bool designation = !regNo.isEmpty() && regNo.front().isLetter();
+    if (designation)
+        reference += QStringLiteral(" : ") + regNo;
 
+    const int named = authors.size() <= 4 ? int(authors.size()) : 3;
     QStringList responsible;
-    for (int index = 0; index < qMin(int(authors.size()), 3); ++index)
+    for (int index = 0; index < named; ++index)
         responsible.append(initialsFirst(authors[index]));
     QString responsibility = responsible.join(QStringLiteral(", "));
-    if (authors.size() > 3)
+    if (authors.size() > named)
         responsibility += QStringLiteral(" [и др.]");
-    QStringList parts;
-    if (!responsibility.isEmpty())
-        parts.append(responsibility);
+    QStringList institutions;
     for (const QString &institution : document.institutions)
-        parts.append(oneLine(institution));
-    if (!parts.isEmpty())
-        reference += QStringLiteral(" / ") + parts.join(QStringLiteral(" ; "));
-
+        institutions.append(oneLine(institution));
+    // Groups of different roles are parted by ";", names of one role by ",".
+    QStringList groups;
+    if (!responsibility.isEmpty())
+        groups.append(responsibility);
+    if (!institutions.isEmpty())
+        groups.append(institutions.join(QStringLiteral(", ")));
+    if (!groups.isEmpty())
+        reference += QStringLiteral(" / ") + groups.join(QStringLiteral(" ; "));
     reference = withFullStop(reference);
-    if (!document.year.isEmpty())
-        reference += Dash + withFullStop(document.year);
-    if (!oneLine(document.regNo).isEmpty())
-        reference += Dash + withFullStop(QStringLiteral("Рег. №") + NoBreakSpace + oneLine(document.regNo));
+
+    // The catalogue knows neither the place nor the publisher.
+    const QString year = oneLine(document.year);
+    reference += Dash + QStringLiteral("[Б. м.] : [б. и.], ") + (year.isEmpty() ? QStringLiteral("[б. г.]") : year)
+                 + QLatin1Char('.');
+    if (document.pages > 0)
+        reference += Dash + QString::number(document.pages) + NoBreakSpace + QStringLiteral("с.");
+    if (!regNo.isEmpty() && !designation)
+        reference += Dash + withFullStop(QStringLiteral("Рег. №") + NoBreakSpace + regNo);
     return reference;
 }
 
@@ -222,6 +239,8 @@ QString gostHtml(const QList<ExportedDocument> &documents)
 
 QString bibtex(const QList<ExportedDocument> &documents)
 {
+    // @techreport: standard styles print its type and number with the
+    // institution, as a methodical document is cited.
     QString entries;
     QHash<QString, int> keysUsed;
     for (const ExportedDocument &document : documents) {
@@ -240,14 +259,17 @@ QString bibtex(const QList<ExportedDocument> &documents)
         field("author", authors.join(QStringLiteral(" and ")));
         field("title", bibtexValue(document.title));
         field("type", bibtexValue(document.typeName));
+        field("number", bibtexValue(document.regNo));
         QStringList institutions;
         for (const QString &institution : document.institutions)
             institutions.append(bibtexValue(institution));
-        field("organization", institutions.join(QStringLiteral(" and ")));
+        field("institution", institutions.join(QStringLiteral(", ")));
         field("year", bibtexValue(document.year));
-        field("number", bibtexValue(document.regNo));
+        field("pagetotal", document.pages > 0 ? QString::number(document.pages) : QString());
         field("abstract", bibtexValue(document.annotation));
-        entries += QStringLiteral("@manual{%1,\n").arg(key) + fields.join(QStringLiteral(",\n")) + QStringLiteral("\n}\n\n");
+        // Always there: an entry needs one field to be read at all.
+        field("language", QStringLiteral("russian"));
+        entries += QStringLiteral("@techreport{%1,\n").arg(key) + fields.join(QStringLiteral(",\n")) + QStringLiteral("\n}\n\n");
     }
     return entries;
 }
@@ -266,8 +288,11 @@ QString ris(const QList<ExportedDocument> &documents)
             tag("AU", surnameFirst(author));
         tag("TI", document.title);
         tag("PY", document.year);
+        // One publisher tag: a second PB replaces the first in most readers.
+        QStringList institutions;
         for (const QString &institution : document.institutions)
-            tag("PB", institution);
+            institutions.append(oneLine(institution));
+        tag("PB", institutions.join(QStringLiteral(", ")));
         tag("M3", document.typeName);
         tag("SN", document.regNo);
         tag("AB", document.annotation);

@@ -22,7 +22,7 @@ QString gostText(const QList<ExportedDocument> &documents);
 // …and the same list as an HTML fragment (an ordered list), for the clipboard.
 QString gostHtml(const QList<ExportedDocument> &documents);
 
-// BibTeX entries (@manual), keys made of the registration numbers.
+// BibTeX entries (@techreport), keys made of the registration numbers.
 QString bibtex(const QList<ExportedDocument> &documents);
 
 // RIS records (TY  - RPRT), lines ended by CR LF.

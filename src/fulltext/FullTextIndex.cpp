@@ -15,7 +15,7 @@ namespace {
 
 // Raised whenever the layout of the file changes; an index of another
 // format is rebuilt (in the cache) or not used (a shipped one).
-constexpr int indexFormat = 1;
+constexpr int indexFormat = 2; // 2: lemmas beside the stems
 // Tells an index from any other SQLite file ("FoFT").
 constexpr int applicationId = 0x466f4654;
 

@@ -60,33 +60,24 @@ UChar32 folded(UChar32 c)
 constexpr UChar32 softHyphen = 0x00AD;
 
 // Where a word goes on past the character c at `at`, or 0 where it ends
-// there. A soft hyphen inside a word is invisible; a hyphen that ends a line
-// before a small letter breaks one word across the lines (as the text of a
-// PDF page gives hyphenated lines: «лече-\nние»).
+// there: a soft hyphen inside a word is invisible. (A word broken by a
+// hyphen at a line's end is joined before it is stored: LineEndHyphens.)
 int continuation(const char *text, int at, int length, UChar32 c)
 {
-    if (c != u'-' && c != softHyphen && c != 0x2010)
+    if (c != softHyphen)
         return 0;
     int i = at;
     U8_FWD_1(text, i, length);
-    const auto letterAt = [&](int position) {
-        UChar32 next;
-        int after = position;
-        U8_NEXT(text, after, length, next);
-        return next >= 0 && u_islower(next);
-    };
-    if (c == softHyphen && i < length && letterAt(i))
-        return i;
-    bool lineBreak = false;
-    while (i < length && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || (text[i] == '\n' && !lineBreak))) {
-        lineBreak = lineBreak || text[i] == '\n';
-        ++i;
-    }
-    return lineBreak && i < length && letterAt(i) ? i : 0;
+    if (i >= length)
+        return 0;
+    UChar32 next;
+    int after = i;
+    U8_NEXT(text, after, length, next);
+    return next >= 0 && u_islower(next) ? i : 0;
 }
 
-// Reads the words of a UTF-8 text and hands each stem with the byte range
-// of its word in the text to `sink`; stops at the first result that is not
+// Reads the words of a UTF-8 text and hands the terms of each with the byte
+// range of the word in the text to `sink`; stops at the first result that is not
 // SQLITE_OK and returns it.
 template <class Sink>
 int forEachTerm(WordStemmer &stemmer, std::string &word, const char *text, int length, Sink &&sink)
@@ -132,8 +123,7 @@ int forEachTerm(WordStemmer &stemmer, std::string &word, const char *text, int l
             }
             end = i;
         }
-        const std::string_view stem = stemmer.stem(word, cyrillic);
-        const int rc = sink(stem, start, end);
+        const int rc = sink(stemmer.terms(word, cyrillic), start, end);
         if (rc != SQLITE_OK)
             return rc;
     }
@@ -165,12 +155,24 @@ void deleteTokenizer(Fts5Tokenizer *tokenizer)
     delete reinterpret_cast<Tokenizer *>(tokenizer);
 }
 
-int tokenize(Fts5Tokenizer *handle, void *context, int, const char *text, int length,
+// A page's word is stored as its stem, with its lemma where Snowball reads
+// it apart from its lemma, at the same place; a query word looks for any of
+// its terms; a prefix is a prefix of stems.
+int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, int length,
              int (*token)(void *, int, const char *, int, int, int))
 {
     auto *tokenizer = reinterpret_cast<Tokenizer *>(handle);
-    return forEachTerm(tokenizer->stemmer, tokenizer->word, text, length, [&](std::string_view stem, int start, int end) {
-        return token(context, 0, stem.data(), static_cast<int>(stem.size()), start, end);
+    const bool query = (flags & FTS5_TOKENIZE_QUERY) != 0;
+    const bool prefix = (flags & FTS5_TOKENIZE_PREFIX) != 0;
+    return forEachTerm(tokenizer->stemmer, tokenizer->word, text, length, [&](const WordStemmer::Terms &terms, int start, int end) {
+        int rc = token(context, 0, terms.stem.data(), static_cast<int>(terms.stem.size()), start, end);
+        if (prefix)
+            return rc;
+        for (const std::string &also : query ? terms.sought : terms.indexed) {
+            if (rc == SQLITE_OK)
+                rc = token(context, FTS5_TOKEN_COLOCATED, also.data(), static_cast<int>(also.size()), start, end);
+        }
+        return rc;
     });
 }
 
@@ -205,8 +207,8 @@ QStringList terms(const QString &text)
     std::string word;
     const QByteArray utf8 = text.toUtf8();
     QStringList result;
-    forEachTerm(stemmer, word, utf8.constData(), static_cast<int>(utf8.size()), [&](std::string_view stem, int, int) {
-        result.append(QString::fromUtf8(stem.data(), static_cast<qsizetype>(stem.size())));
+    forEachTerm(stemmer, word, utf8.constData(), static_cast<int>(utf8.size()), [&](const WordStemmer::Terms &terms, int, int) {
+        result.append(QString::fromStdString(terms.stem));
         return SQLITE_OK;
     });
     return result;

@@ -1,6 +1,10 @@
 #include "fulltext/WordStemmer.h"
 
+#include "fulltext/RussianDictionary.h"
+
 #include <libstemmer.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,25 +37,50 @@ WordStemmer::~WordStemmer()
         sb_stemmer_delete(m_english);
 }
 
-std::string_view WordStemmer::stem(std::string_view word, bool hasCyrillic)
+const WordStemmer::Terms &WordStemmer::terms(std::string_view word, bool hasCyrillic)
 {
-    if (word.size() > longestStemmedWord)
-        return word;
+    if (word.size() > longestStemmedWord) {
+        m_long = Terms{std::string(word), {}, {}};
+        return m_long;
+    }
     if (const auto known = m_known.find(word); known != m_known.end())
         return known->second;
     if (m_known.size() >= knownStemsLimit)
         m_known.clear();
-    return m_known.emplace(std::string(word), std::string(stemmed(word, hasCyrillic))).first->second;
+    return m_known.emplace(std::string(word), termsOf(word, hasCyrillic)).first->second;
 }
 
-std::string_view WordStemmer::stemmed(std::string_view word, bool hasCyrillic)
+WordStemmer::Terms WordStemmer::termsOf(std::string_view word, bool hasCyrillic)
+{
+    Terms terms{stemmed(word, hasCyrillic), {}, {}};
+    if (!hasCyrillic)
+        return terms;
+    const auto add = [&terms](std::vector<std::string> &list, std::string term) {
+        if (term != terms.stem && std::find(list.cbegin(), list.cend(), term) == list.cend())
+            list.push_back(std::move(term));
+    };
+    const QStringList lemmas = RussianDictionary::shared().lemmas(QString::fromUtf8(word.data(), qsizetype(word.size())));
+    for (const QString &lemma : lemmas) {
+        // Folded as the word was: lower case, ё as е.
+        const std::string folded = lemma.toLower().replace(QChar(0x0451), QChar(0x0435)).toStdString();
+        const std::string lemmaStem = stemmed(folded, true);
+        const std::string lemmaTerm = lemmaMarker + folded;
+        if (lemmaStem != terms.stem)
+            add(terms.indexed, lemmaTerm);
+        add(terms.sought, lemmaStem);
+        add(terms.sought, lemmaTerm);
+    }
+    return terms;
+}
+
+std::string WordStemmer::stemmed(std::string_view word, bool hasCyrillic)
 {
     sb_stemmer *stemmer = hasCyrillic ? m_russian : m_english;
     const sb_symbol *symbols = sb_stemmer_stem(stemmer, reinterpret_cast<const sb_symbol *>(word.data()), static_cast<int>(word.size()));
     if (!symbols) // out of memory: the word itself still finds itself
-        return word;
+        return std::string(word);
     const std::string_view result(reinterpret_cast<const char *>(symbols), static_cast<std::size_t>(sb_stemmer_length(stemmer)));
     if (hasCyrillic && word.ends_with(nounEndingIt) && result.size() + nounEndingIt.size() == word.size())
-        return word;
-    return result;
+        return std::string(word);
+    return std::string(result);
 }

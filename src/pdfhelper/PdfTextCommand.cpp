@@ -1,6 +1,8 @@
 #include "pdfhelper/PdfTextCommand.h"
 
+#include "fulltext/LineEndHyphens.h"
 #include "fulltext/PageTextFrames.h"
+#include "fulltext/RussianDictionary.h"
 #include "pdfhelper/PdfHelperCommand.h"
 #include "pdfhelper/StepTimeLimit.h"
 
@@ -66,6 +68,26 @@ void ignorePopplerMessage(const std::string &, void *)
 {
 }
 
+// The page with each word broken at a line's end whole: «слеже-\nние» as
+// «слежение», so that neither part is a word of the index of its own, and
+// «медико-\nсоциальный» as «медико-социальный», a compound found whole and
+// by its parts. The dictionary tells them apart: a hyphen is the word's own
+// where the word joined without it is unknown and the part after it, or
+// the whole with it, is a word.
+QString withBrokenWordsJoined(const QString &page)
+{
+    const QList<LineEndHyphens::Break> breaks = LineEndHyphens::find(page);
+    if (breaks.isEmpty())
+        return page;
+    RussianDictionary &dictionary = RussianDictionary::shared();
+    return LineEndHyphens::join(page, breaks, [&dictionary](const LineEndHyphens::Break &found) {
+               const QString before = found.before.toLower();
+               const QString after = found.after.toLower();
+               return !dictionary.knows(before + after)
+                      && (dictionary.knows(after) || dictionary.knows(before + QLatin1Char('-') + after));
+           }).text;
+}
+
 // The answer for one file of the index, read with poppler: it gives a
 // page's text without the position of every character that Qt PDF's
 // getAllText computes, at pdftotext's speed. The viewer's find keeps Qt
@@ -96,11 +118,7 @@ QByteArray documentText(const std::string &name)
         }
         ++reached;
         const poppler::byte_array utf8 = page->text(poppler::rectf(), poppler::page::raw_order_layout).to_utf8();
-        // Qt PDF gives a hyphen that ends a line as "- ", so the viewer's
-        // find reads «врачей-стоматологов» broken there as two words; the
-        // index reads them so too, not glued across the line.
-        const QByteArray text = QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())).replace("-\n", "- ");
-        answer += PageTextFrames::page(QString::fromUtf8(text));
+        answer += PageTextFrames::page(withBrokenWordsJoined(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
     }
     if (reached == 0 && pages > 0)
         return PageTextFrames::refused(loadError(QPdfDocument::Error::InvalidFileFormat));

@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QPdfDocument>
 
+#include <poppler/cpp/poppler-document.h>
+
+#include <memory>
 #include <string>
 
 namespace {
@@ -19,6 +22,16 @@ int refuse(std::FILE *out, ProbeAnswer::Reason reason)
 {
     std::fprintf(out, "%s\n", ProbeAnswer::refusedLine(reason).constData());
     return PdfHelperExit::Refused;
+}
+
+// Whether the document asks to be opened with its outline in sight
+// (/PageMode /UseOutlines): Qt PDF does not tell, poppler reads the
+// catalogue alone for it.
+bool opensWithOutline(const QString &name)
+{
+    poppler::set_debug_error_function([](const std::string &, void *) {}, nullptr);
+    const std::unique_ptr<poppler::document> document(poppler::document::load_from_file(QFile::encodeName(name).toStdString()));
+    return document && !document->is_locked() && document->page_mode() == poppler::document::use_outlines;
 }
 
 } // namespace
@@ -50,6 +63,6 @@ int runProbeCommand(const QStringList &arguments, std::FILE *out)
     const QImage first = document.render(0, QSize(RenderSide, RenderSide));
     if (first.isNull())
         return refuse(out, ProbeAnswer::Reason::Damaged);
-    std::fprintf(out, "%s\n", ProbeAnswer::acceptedLine(pages).constData());
+    std::fprintf(out, "%s\n", ProbeAnswer::acceptedLine(pages, opensWithOutline(name)).constData());
     return PdfHelperExit::Done;
 }

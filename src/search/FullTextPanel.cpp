@@ -2,6 +2,7 @@
 
 #include "ui_FullTextPanel.h"
 
+#include "widgets/Announcer.h"
 #include "base/PathSettings.h"
 #include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
@@ -78,6 +79,7 @@ void FullTextPanel::showError(const QString &text)
     m_ui->errorLabel->setVisible(!text.isEmpty());
     // A screen reader tells the message with the field.
     m_ui->queryEdit->setAccessibleDescription(text);
+    Announcer::announce(m_ui->errorLabel);
 }
 
 void FullTextPanel::startIndexing()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/QuietItemView.h"
+#include "widgets/QuietItemView.h"
 
 #include <QTreeView>
 

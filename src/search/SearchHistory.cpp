@@ -26,6 +26,8 @@ SearchHistory::SearchHistory(QLineEdit *edit, const SettingKey<QStringList> &key
 
     QAction *open = m_edit->addAction(m_edit->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     open->setObjectName(QStringLiteral("showSearchHistory"));
+    // The text names the field's button to screen readers; the tip shows it.
+    open->setText(QStringLiteral("Недавние запросы"));
     open->setToolTip(QStringLiteral("Недавние запросы"));
     connect(open, &QAction::triggered, this, &SearchHistory::showAll);
     m_edit->installEventFilter(this);

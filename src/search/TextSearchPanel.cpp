@@ -2,6 +2,7 @@
 
 #include "ui_TextSearchPanel.h"
 
+#include "widgets/Announcer.h"
 #include "base/SettingsStore.h"
 #include "catalogue/LikePatternSyntax.h"
 #include "search/SearchHistory.h"
@@ -28,7 +29,9 @@ TextSearchPanel::TextSearchPanel(SearchPanelHost &host, const QString &prompt, c
     m_ui->patternProblemLabel->setStyleSheet(QStringLiteral("color: #b00020;"));
     m_ui->patternProblemLabel->setAccessibleName(QStringLiteral("Ошибка в шаблоне"));
     // The message speaks of the text it was given; a changed text has its own.
-    connect(m_ui->patternEdit, &QLineEdit::textChanged, m_ui->patternProblemLabel, &QLabel::hide);
+    connect(m_ui->patternEdit, &QLineEdit::textChanged, this, [this] { showProblem(QString()); });
+    // The note on wildcards is the field's description, for a screen reader.
+    m_ui->patternEdit->setAccessibleDescription(m_ui->Label1->text());
     // The panel is no dialog, so its default button is pressed by hand.
     // Enter in the open history takes a text from it instead.
     connect(m_ui->patternEdit, &QLineEdit::returnPressed, this, [this] {
@@ -91,8 +94,7 @@ void TextSearchPanel::runSearch(const QString &pattern, BookQuery (*queryOf)(con
 {
     m_typingPause.stop();
     const QString problem = LikePatternSyntax::problem(pattern);
-    m_ui->patternProblemLabel->setText(problem);
-    m_ui->patternProblemLabel->setVisible(!problem.isEmpty());
+    showProblem(problem);
     if (!problem.isEmpty())
         return;
     const QString searched =
@@ -101,6 +103,18 @@ void TextSearchPanel::runSearch(const QString &pattern, BookQuery (*queryOf)(con
     if (!m_searchingAsTyped)
         m_history->add(m_lastSearched);
     m_host.runBookQuery(queryOf(searched));
+}
+
+void TextSearchPanel::showProblem(const QString &problem)
+{
+    if (problem.isEmpty() && m_ui->patternProblemLabel->isHidden())
+        return;
+    m_ui->patternProblemLabel->setText(problem);
+    m_ui->patternProblemLabel->setVisible(!problem.isEmpty());
+    // A screen reader tells the message with the field, then the note on wildcards.
+    const QString note = m_ui->Label1->text();
+    m_ui->patternEdit->setAccessibleDescription(problem.isEmpty() ? note : problem + QLatin1Char(' ') + note);
+    Announcer::announce(m_ui->patternProblemLabel);
 }
 
 void TextSearchPanel::onSearchClicked()

@@ -50,6 +50,8 @@ protected:
 
 private:
     void setPrompt(const QString &prompt);
+    // Shows why a pattern is not searched under the field; none hides it.
+    void showProblem(const QString &problem);
     void typingPaused();
 
     SearchPanelHost &m_host;

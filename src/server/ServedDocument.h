@@ -30,8 +30,13 @@ struct ServedDocument
 
     ExportedDocument exported() const
     {
-        return ExportedDocument{title, regNo, year.isNull() ? QString() : QString::number(year.toLongLong()),
-                                typeName, annotation, authors, institutions};
+        ExportedDocument document{title, regNo, year.isNull() ? QString() : QString::number(year.toLongLong()),
+                                  typeName, annotation, authors, institutions};
+        // A code outside the table is exported as the catalogue stores it.
+        document.typeNamed = !typeName.isEmpty();
+        if (!document.typeNamed)
+            document.typeName = typeCode.trimmed();
+        return document;
     }
 };
 

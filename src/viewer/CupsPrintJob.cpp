@@ -12,9 +12,42 @@ namespace {
 constexpr int ConnectTimeoutMs = 10000;
 constexpr unsigned long PollIntervalMs = 250;
 
+// What the server's answer means, in Russian.
+QString statusText(ipp_status_t status)
+{
+    switch (status) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return QStringLiteral("принтер не принимает задания");
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return QStringLiteral("принтер не найден на сервере печати");
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+        return QStringLiteral("сервер печати не разрешает эту печать");
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+        return QStringLiteral("принтер не печатает документы этого вида");
+    case IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES:
+    case IPP_STATUS_ERROR_CONFLICTING:
+        return QStringLiteral("принтер не поддерживает выбранные параметры печати");
+    case IPP_STATUS_ERROR_REQUEST_ENTITY:
+        return QStringLiteral("документ слишком велик для сервера печати");
+    case IPP_STATUS_ERROR_BUSY:
+        return QStringLiteral("принтер занят");
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        return QStringLiteral("сервер печати недоступен");
+    case IPP_STATUS_ERROR_TIMEOUT:
+        return QStringLiteral("сервер печати не ответил вовремя");
+    default:
+        return QStringLiteral("сервер печати отказал (код %1)").arg(int(status), 4, 16, QLatin1Char('0'));
+    }
+}
+
+// The refusal in Russian, and after it the server's own words.
 QString cupsProblem()
 {
-    return QString::fromUtf8(cupsLastErrorString());
+    const QString told = statusText(cupsLastError());
+    const QString words = QString::fromUtf8(cupsLastErrorString()).trimmed();
+    return words.isEmpty() || words == told ? told : told + QStringLiteral(" (") + words + u')';
 }
 
 // The text of a job's attribute, empty when CUPS left it out.

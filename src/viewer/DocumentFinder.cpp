@@ -1,5 +1,7 @@
 #include "viewer/DocumentFinder.h"
 
+#include "fulltext/LineEndHyphens.h"
+
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QThread>
@@ -257,30 +259,39 @@ void DocumentFinder::searchText(int page, const QString &text)
 {
     if (page < 0 || page >= m_pageHits.size() || m_pageHits.at(page))
         return;
-    // Each run of white space, a line's end among them, is compared as one
-    // space (as the texts sought are), so that a phrase is found across the
-    // lines it is broken into; `place` keeps where each character stood.
+    // A word broken by a hyphen at a line's end is found whole, read both
+    // without the hyphen («слежение») and with it (a compound's own,
+    // «медико-социальный»). Each run of white space, a line's end among
+    // them, is compared as one space (as the texts sought are), so that a
+    // phrase is found across the lines it is broken into; `place` keeps
+    // where each character stood.
     const QString pageText = folded(text);
-    QString spaced;
-    spaced.reserve(pageText.size());
-    QList<int> place;
-    place.reserve(pageText.size());
-    for (qsizetype at = 0; at < pageText.size(); ++at) {
-        const bool space = pageText.at(at).isSpace();
-        if (space && spaced.endsWith(QLatin1Char(' ')))
-            continue;
-        spaced.append(space ? QChar(QLatin1Char(' ')) : pageText.at(at));
-        place.append(int(at));
-    }
+    const QList<LineEndHyphens::Break> breaks = LineEndHyphens::find(text);
+    QList<LineEndHyphens::Joined> readings{LineEndHyphens::join(pageText, breaks, [](const LineEndHyphens::Break &) { return false; })};
+    if (!breaks.isEmpty())
+        readings.append(LineEndHyphens::join(pageText, breaks, [](const LineEndHyphens::Break &) { return true; }));
     QList<TextHit> hits;
-    for (const QString &sought : std::as_const(m_foldedTexts)) {
-        for (qsizetype at = spaced.indexOf(sought); at >= 0; at = spaced.indexOf(sought, at + sought.size())) {
-            const int start = place.at(at);
-            const int length = place.at(at + sought.size() - 1) + 1 - start;
-            hits.append(TextHit{page, start, length, contextOf(text, start, length)});
+    for (const LineEndHyphens::Joined &reading : std::as_const(readings)) {
+        QString spaced;
+        spaced.reserve(reading.text.size());
+        QList<int> place;
+        place.reserve(reading.text.size());
+        for (qsizetype at = 0; at < reading.text.size(); ++at) {
+            const bool space = reading.text.at(at).isSpace();
+            if (space && spaced.endsWith(QLatin1Char(' ')))
+                continue;
+            spaced.append(space ? QChar(QLatin1Char(' ')) : reading.text.at(at));
+            place.append(int(reading.source.at(at)));
+        }
+        for (const QString &sought : std::as_const(m_foldedTexts)) {
+            for (qsizetype at = spaced.indexOf(sought); at >= 0; at = spaced.indexOf(sought, at + sought.size())) {
+                const int start = place.at(at);
+                const int length = place.at(at + sought.size() - 1) + 1 - start;
+                hits.append(TextHit{page, start, length, contextOf(text, start, length)});
+            }
         }
     }
-    if (m_foldedTexts.size() > 1) {
+    if (m_foldedTexts.size() > 1 || readings.size() > 1) {
         std::sort(hits.begin(), hits.end(), [](const TextHit &a, const TextHit &b) {
             return a.start != b.start ? a.start < b.start : a.length > b.length;
         });

@@ -121,6 +121,7 @@ void DocumentProbe::helperFinished(const HelperProcess::Result &result)
         if (const auto answer = ProbeAnswer::parse(result.output)) {
             verdict.accepted = answer->accepted;
             verdict.pages = answer->pages;
+            verdict.opensWithOutline = answer->opensWithOutline;
             if (!answer->accepted)
                 verdict.reason = ProbeAnswer::reasonText(answer->reason);
         } else {

@@ -24,6 +24,7 @@ public:
     {
         bool accepted = false;
         int pages = 0;
+        bool opensWithOutline = false;
         QString reason; // why it cannot be shown, in Russian, when not accepted
     };
 

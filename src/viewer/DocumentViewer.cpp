@@ -148,6 +148,7 @@ void DocumentViewer::openProbed(const QString &path, const DocumentProbe::Verdic
         showLoaded(verdict.reason);
         return;
     }
+    m_opensWithOutline = verdict.opensWithOutline;
     // The engine has read this very file in the helper and come back; the
     // viewer reads it in the background, the document shown before staying
     // meanwhile.
@@ -164,6 +165,8 @@ void DocumentViewer::showLoaded(const QString &loadFailure)
         reason = ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
     if (reason.isEmpty()) {
         m_control->showDocument();
+        if (m_opensWithOutline)
+            m_control->showOutline();
         m_shownPath = path;
         if (m_startPage == 0 && m_startTexts.isEmpty())
             restorePlace(path);

@@ -98,6 +98,8 @@ private:
     bool m_loading = false;
     // Where loadFileAt wants the document shown once it is open.
     int m_startPage = 0;
+    // The document asks to be opened with its outline in sight.
+    bool m_opensWithOutline = false;
     QStringList m_startTexts;
     DocumentProbe *m_probe;
     // The document on show, whose place is remembered when another comes.

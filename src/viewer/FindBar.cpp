@@ -1,5 +1,7 @@
 #include "viewer/FindBar.h"
 
+#include "widgets/Announcer.h"
+
 #include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -60,11 +62,16 @@ FindBar::FindBar(QAction *previous, QAction *next, QWidget *parent) : QWidget(pa
 
 void FindBar::showCount(int current, int count, bool searching)
 {
+    QString text;
     if (count > 0)
-        m_count->setText(current >= 0 ? QStringLiteral("%1 из %2").arg(current + 1).arg(count)
-                                      : QStringLiteral("%1").arg(count));
+        text = current >= 0 ? QStringLiteral("%1 из %2").arg(current + 1).arg(count) : QStringLiteral("%1").arg(count);
     else
-        m_count->setText(searching ? SearchingText : (m_field->text().trimmed().isEmpty() ? QString() : NotFoundText));
+        text = searching ? SearchingText : (m_field->text().trimmed().isEmpty() ? QString() : NotFoundText);
+    if (text == m_count->text())
+        return;
+    m_count->setText(text);
+    // «3 из 17», «Не найдено» reach a screen reader while the keyboard stays in the field.
+    Announcer::announce(m_count);
 }
 
 void FindBar::showNote(const QString &note)

@@ -31,9 +31,9 @@ const ReasonEntry &entryOf(Reason reason)
 
 } // namespace
 
-QByteArray acceptedLine(int pages)
+QByteArray acceptedLine(int pages, bool opensWithOutline)
 {
-    return "ok " + QByteArray::number(pages);
+    return "ok " + QByteArray::number(pages) + (opensWithOutline ? " outline" : "");
 }
 
 QByteArray refusedLine(Reason reason)
@@ -43,10 +43,14 @@ QByteArray refusedLine(Reason reason)
 
 std::optional<Answer> parse(const QByteArray &output)
 {
-    const QList<QByteArray> words = output.trimmed().split(' ');
+    QList<QByteArray> words = output.trimmed().split(' ');
+    Answer answer;
+    if (words.size() == 3 && words.at(0) == "ok" && words.at(2) == "outline") {
+        answer.opensWithOutline = true;
+        words.removeLast();
+    }
     if (words.size() != 2)
         return std::nullopt;
-    Answer answer;
     if (words.at(0) == "ok") {
         bool number = false;
         answer.pages = words.at(1).toInt(&number);

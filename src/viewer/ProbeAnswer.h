@@ -22,10 +22,11 @@ struct Answer
 {
     bool accepted = false;
     int pages = 0;                   // when accepted
+    bool opensWithOutline = false;   // the document asks to be shown with its outline
     Reason reason = Reason::Unknown; // when refused
 };
 
-QByteArray acceptedLine(int pages);
+QByteArray acceptedLine(int pages, bool opensWithOutline);
 QByteArray refusedLine(Reason reason);
 // The helper's answer, or nothing when its output is not one.
 std::optional<Answer> parse(const QByteArray &output);

@@ -1,6 +1,6 @@
 #include "viewer/SidePane.h"
 
-#include "base/QuietItemView.h"
+#include "widgets/QuietItemView.h"
 #include "viewer/FindResultsModel.h"
 #include "viewer/ViewerBackend.h"
 
@@ -176,9 +176,51 @@ void SidePane::showCurrentPage(int page)
 {
     if (page < 0 || page >= m_thumbnails->count())
         return;
+    followOutline(page);
     const QSignalBlocker quiet(m_thumbnails);
     m_thumbnails->setCurrentRow(page);
     m_thumbnails->scrollToItem(m_thumbnails->item(page));
+}
+
+void SidePane::followOutline(int page)
+{
+    QAbstractItemModel *outline = m_outline->model();
+    if (!outline)
+        return;
+    // The section is the entry that begins nearest before the page or on
+    // it; of entries on one page, the last in the outline's order (depth
+    // first), the innermost.
+    QModelIndex section;
+    int sectionPage = -1;
+    QList<QModelIndex> pending;
+    for (int row = outline->rowCount() - 1; row >= 0; --row)
+        pending.append(outline->index(row, 0));
+    while (!pending.isEmpty()) {
+        const QModelIndex entry = pending.takeLast();
+        const int begins = m_backend.outlinePage(entry);
+        if (begins >= sectionPage && begins <= page) {
+            section = entry;
+            sectionPage = begins;
+        }
+        for (int row = outline->rowCount(entry) - 1; row >= 0; --row)
+            pending.append(outline->index(row, 0, entry));
+    }
+    if (section == m_outline->currentIndex())
+        return;
+    if (!section.isValid()) {
+        m_outline->setCurrentIndex(QModelIndex());
+        return;
+    }
+    for (QModelIndex parent = section.parent(); parent.isValid(); parent = parent.parent())
+        m_outline->expand(parent);
+    m_outline->setCurrentIndex(section);
+    m_outline->scrollTo(section);
+}
+
+void SidePane::showOutline()
+{
+    if (hasOutline())
+        setCurrentWidget(m_outline);
 }
 
 bool SidePane::hasOutline() const

@@ -30,8 +30,11 @@ public:
     void showDocument();
     // No document is shown.
     void clear();
-    // Marks the page shown in the view (from 0).
+    // Marks the page shown in the view (from 0), and in the outline the
+    // section it belongs to: the last entry that leads to it or before it.
     void showCurrentPage(int page);
+    // Brings the outline tab to the front, when the document has an outline.
+    void showOutline();
 
     QListWidget *thumbnails() const { return m_thumbnails; }
     QTreeView *outlineView() const { return m_outline; }
@@ -56,6 +59,7 @@ private:
     void requestThumbnailsInSight();
     void thumbnailRendered(int page, const QImage &image);
     void updateOutlineTab();
+    void followOutline(int page);
 
     ViewerBackend &m_backend;
     QListWidget *m_thumbnails;

@@ -278,6 +278,14 @@ void ViewerControl::storeSidePane() const
     writer.commit();
 }
 
+void ViewerControl::showOutline()
+{
+    if (!m_sidePane->hasOutline())
+        return;
+    m_sidePaneAction->setChecked(true);
+    m_sidePane->showOutline();
+}
+
 // The pane shows beside a document only: beside a message it would be empty.
 void ViewerControl::updateSidePane()
 {

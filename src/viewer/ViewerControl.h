@@ -90,6 +90,8 @@ public:
     SidePane *sidePane() const { return m_sidePane; }
     // Stores whether the side pane is wanted and its width, for the next run.
     void storeSidePane() const;
+    // Shows the side pane with the document's outline in front.
+    void showOutline();
     // The page's context menu: copy, select all, find, turn, print, save a copy.
     QMenu *contextMenu() const { return m_contextMenu; }
     ViewerToolBar *toolBar() const { return m_toolBar; }

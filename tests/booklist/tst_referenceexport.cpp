@@ -16,14 +16,21 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTest>
 #include "TestMain.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,6 +76,8 @@ private slots:
     void writers_data();
     void writers();
     void ctrlCInTheListCopiesReferences();
+    void extentFromThePdf();
+    void bibtexReadByBibTool();
     void longExportShowsProgress();
 };
 
@@ -144,13 +153,63 @@ void TestReferenceExport::writers_data()
     four.regNo = QStringLiteral("2007/1");
     four.year = QStringLiteral("2007");
     four.typeName = QStringLiteral("Методические рекомендации");
+    four.typeNamed = true;
     four.authors = {{QStringLiteral("Иванов"), QStringLiteral("И.И.")}, {QStringLiteral("Петров"), QStringLiteral("П.")},
                     {QStringLiteral("Сидоров"), QString()}, {QStringLiteral("Орлов"), QStringLiteral("О.О.")}};
     four.institutions = {QStringLiteral("НИИ гриппа")};
-    QTest::newRow("ГОСТ: four authors, no heading")
+    QTest::newRow("ГОСТ: four authors, no heading, all named")
         << ReferenceWriters::gostReference(four)
         << QStringLiteral("Профилактика гриппа : методические рекомендации / И.\u00a0И.\u00a0Иванов, П.\u00a0Петров, "
-                          "Сидоров [и др.] ; НИИ гриппа. – 2007. – Рег. №\u00a02007/1.");
+                          "Сидоров, О.\u00a0О.\u00a0Орлов ; НИИ гриппа. – [Б. м.] : [б. и.], 2007. – Рег. №\u00a02007/1.");
+    ExportedDocument five = four;
+    five.authors.append({QStringLiteral("Котов"), QStringLiteral("К.К.")});
+    five.year.clear();
+    QTest::newRow("ГОСТ: five authors, the first three named; no year")
+        << ReferenceWriters::gostReference(five)
+        << QStringLiteral("Профилактика гриппа : методические рекомендации / И.\u00a0И.\u00a0Иванов, П.\u00a0Петров, "
+                          "Сидоров [и др.] ; НИИ гриппа. – [Б. м.] : [б. и.], [б. г.]. – Рег. №\u00a02007/1.");
+
+    // A designation is other title information after the type; the
+    // institutions of one role are joined by commas; the extent is the PDF's.
+    ExportedDocument guideline;
+    guideline.title = QStringLiteral("Обеспечение безопасности иммунизации");
+    guideline.regNo = QStringLiteral("МУ 3.3.2.1057-01");
+    guideline.year = QStringLiteral("2001");
+    guideline.typeName = QStringLiteral("Методические указания");
+    guideline.typeNamed = true;
+    guideline.authors = {{QStringLiteral("Петрова"), QStringLiteral("Н.В.")}, {QStringLiteral("Кузнецова"), QStringLiteral("Е.А.")}};
+    guideline.institutions = {QStringLiteral("НИИ вакцин"), QStringLiteral("НИИ гигиены")};
+    guideline.pages = 5;
+    QTest::newRow("ГОСТ: designation, institutions, extent")
+        << ReferenceWriters::gostReference(guideline)
+        << QStringLiteral("Петрова, Н. В. Обеспечение безопасности иммунизации : методические указания : МУ 3.3.2.1057-01 / "
+                          "Н.\u00a0В.\u00a0Петрова, Е.\u00a0А.\u00a0Кузнецова ; НИИ вакцин, НИИ гигиены. – [Б. м.] : [б. и.], "
+                          "2001. – 5\u00a0с.");
+    // A type outside the table, as the catalogue stores it (no lower case).
+    ExportedDocument manual;
+    manual.title = QStringLiteral("Диагностика кори");
+    manual.regNo = QStringLiteral("2008/52");
+    manual.year = QStringLiteral("2008");
+    manual.typeName = QStringLiteral("МУК");
+    QTest::newRow("ГОСТ: a type outside the table")
+        << ReferenceWriters::gostReference(manual)
+        << QStringLiteral("Диагностика кори : МУК. – [Б. м.] : [б. и.], 2008. – Рег. №\u00a02008/52.");
+    QTest::newRow("BibTeX: a report with its type, number and institutions")
+        << ReferenceWriters::bibtex({guideline})
+        << QStringLiteral("@techreport{MU_3_3_2_1057_01,\n  author = {Петрова, Н. В. and Кузнецова, Е. А.},\n"
+                          "  title = {Обеспечение безопасности иммунизации},\n  type = {Методические указания},\n"
+                          "  number = {МУ 3.3.2.1057-01},\n  institution = {НИИ вакцин, НИИ гигиены},\n  year = {2001},\n"
+                          "  pagetotal = {5},\n  language = {russian}\n}\n\n");
+    QTest::newRow("BibTeX: every field empty")
+        << ReferenceWriters::bibtex({ExportedDocument()})
+        << QStringLiteral("@techreport{doc,\n  language = {russian}\n}\n\n");
+    QTest::newRow("RIS: one publisher, the type outside the table")
+        << ReferenceWriters::ris({guideline, manual}).section(QStringLiteral("ER  - "), 0, 1)
+        << QStringLiteral("TY  - RPRT\r\nAU  - Петрова, Н. В.\r\nAU  - Кузнецова, Е. А.\r\n"
+                          "TI  - Обеспечение безопасности иммунизации\r\nPY  - 2001\r\nPB  - НИИ вакцин, НИИ гигиены\r\n"
+                          "M3  - Методические указания\r\nSN  - МУ 3.3.2.1057-01\r\nLA  - rus\r\nER  - \r\n\r\n"
+                          "TY  - RPRT\r\nTI  - Диагностика кори\r\nPY  - 2008\r\nM3  - МУК\r\nSN  - 2008/52\r\n"
+                          "LA  - rus\r\n");
 
     ExportedDocument odd;
     odd.title = QStringLiteral("50% & {более} #1 _x_ ^2 ~ C:\\PDF <b>");
@@ -158,10 +217,12 @@ void TestReferenceExport::writers_data()
     odd.annotation = QStringLiteral("Строка 1\r\nСтрока 2");
     QTest::newRow("BibTeX: escaping and a Latin key")
         << ReferenceWriters::bibtex({odd, odd})
-        << QStringLiteral("@manual{MU_3_1_07,\n  title = {50\\% \\& \\{более\\} \\#1 \\_x\\_ \\^{}2 \\~{} "
-                          "C:\\textbackslash{}PDF <b>},\n  number = {МУ 3.1-07},\n  abstract = {Строка 1 Строка 2}\n}\n\n"
-                          "@manual{MU_3_1_07_2,\n  title = {50\\% \\& \\{более\\} \\#1 \\_x\\_ \\^{}2 \\~{} "
-                          "C:\\textbackslash{}PDF <b>},\n  number = {МУ 3.1-07},\n  abstract = {Строка 1 Строка 2}\n}\n\n");
+        << QStringLiteral("@techreport{MU_3_1_07,\n  title = {50\\% \\& \\{более\\} \\#1 \\_x\\_ \\^{}2 \\~{} "
+                          "C:\\textbackslash{}PDF <b>},\n  number = {МУ 3.1-07},\n  abstract = {Строка 1 Строка 2},\n"
+                          "  language = {russian}\n}\n\n"
+                          "@techreport{MU_3_1_07_2,\n  title = {50\\% \\& \\{более\\} \\#1 \\_x\\_ \\^{}2 \\~{} "
+                          "C:\\textbackslash{}PDF <b>},\n  number = {МУ 3.1-07},\n  abstract = {Строка 1 Строка 2},\n"
+                          "  language = {russian}\n}\n\n");
     ExportedDocument formula;
     formula.title = QStringLiteral("=HYPERLINK(\"http://x.example\")");
     formula.regNo = QStringLiteral("-12");
@@ -172,7 +233,8 @@ void TestReferenceExport::writers_data()
         << QStringLiteral("\"'=HYPERLINK(\"\"http://x.example\"\")\";\"'-12\";\"\";\"a=b\";\"\";\"\";\"'\r@SUM(A1)\"");
     QTest::newRow("HTML: text escaped")
         << ReferenceWriters::gostHtml({odd})
-        << QStringLiteral("<ol>\n<li>50% &amp; {более} #1 _x_ ^2 ~ C:\\PDF &lt;b&gt;. – Рег. №\u00a0МУ 3.1-07.</li>\n</ol>\n");
+        << QStringLiteral("<ol>\n<li>50% &amp; {более} #1 _x_ ^2 ~ C:\\PDF &lt;b&gt; : МУ 3.1-07. – [Б. м.] : [б. и.], "
+                          "[б. г.].</li>\n</ol>\n");
     QTest::newRow("RIS: one line a value")
         << ReferenceWriters::ris({odd})
         << QStringLiteral("TY  - RPRT\r\nTI  - 50% & {более} #1 _x_ ^2 ~ C:\\PDF <b>\r\nSN  - МУ 3.1-07\r\n"
@@ -208,7 +270,7 @@ void TestReferenceExport::ctrlCInTheListCopiesReferences()
              qPrintable(lines[0]));
     QCOMPARE(lines[1], QStringLiteral("Петров, П. П. Клиника, диагностика и лечение бруцеллёза : методические рекомендации / "
                                       "П.\u00a0П.\u00a0Петров, И.\u00a0И.\u00a0Иванов ; НИИ эпидемиологии и микробиологии им. "
-                                      "Н.Ф. Гамалеи РАМН. – 2001. – Рег. №\u00a02001/3."));
+                                      "Н.Ф. Гамалеи РАМН. – [Б. м.] : [б. и.], 2001. – Рег. №\u00a02001/3."));
     QVERIFY(copied->hasHtml());
     QCOMPARE(copied->html().count(QStringLiteral("<li>")), 2);
 
@@ -220,6 +282,70 @@ void TestReferenceExport::ctrlCInTheListCopiesReferences()
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("грипп"));
+}
+
+// The extent is the page count of the document's PDF file as the probe
+// reads it; a file that is no PDF, not a regular file or missing gives none,
+// and a FIFO in a PDF's place does not hold the export up.
+void TestReferenceExport::extentFromThePdf()
+{
+    MainWindowFixture fixture;
+    MainWindow &window = fixture.window();
+    const QString pdf = fixture.folder() + QStringLiteral("/PDF/");
+    QVERIFY(QDir().mkpath(pdf));
+    {
+        QPdfWriter writer(pdf + QStringLiteral("2001_3.pdf")); // book 17
+        QPainter painter(&writer);
+        for (int page = 1; page < 5; ++page)
+            writer.newPage();
+    }
+    QFile garbage(pdf + QStringLiteral("98_12.pdf")); // book 3
+    QVERIFY(garbage.open(QIODevice::WriteOnly) && garbage.write("%PDF-1.4 not really") > 0);
+    garbage.close();
+    QCOMPARE(::mkfifo(QFile::encodeName(pdf + QStringLiteral("2005_2.pdf")).constData(), 0600), 0); // book 12
+    QVERIFY(QDir().mkpath(pdf + QStringLiteral("97_45.pdf"))); // book 2: a folder
+
+    window.runBookQuery(AllBooks);
+    ReferenceExport &exporter = window.referenceExport();
+    const QList<int> rows = exporter.exportedRows();
+    const QList<ExportedDocument> documents = exporter.documents(rows);
+    const QList<qint64> ids = idsOf(window, rows);
+    QHash<qint64, int> pages;
+    for (int index = 0; index < ids.size(); ++index)
+        pages.insert(ids[index], documents[index].pages);
+    QCOMPARE(pages.value(17), 5);
+    for (const qint64 none : {3, 12, 2, 1})
+        QCOMPARE(pages.value(none, -1), 0);
+    const ExportedDocument &counted = documents[ids.indexOf(17)];
+    QVERIFY2(ReferenceWriters::gostReference(counted).endsWith(QStringLiteral(", 2001. – 5\u00a0с. – Рег. №\u00a02001/3.")),
+             qPrintable(ReferenceWriters::gostReference(counted)));
+}
+
+// The whole edge-case list and an entry with every field empty, as bibtool
+// reads them: no error, no warning.
+void TestReferenceExport::bibtexReadByBibTool()
+{
+    const QString bibtool = QStandardPaths::findExecutable(QStringLiteral("bibtool"));
+    QVERIFY2(!bibtool.isEmpty(), "bibtool is installed by scripts/install-deps.sh");
+    MainWindowFixture fixture;
+    MainWindow &window = fixture.window();
+    window.runBookQuery(AllBooks);
+    ReferenceExport &exporter = window.referenceExport();
+    QList<ExportedDocument> documents = exporter.documents(exporter.exportedRows());
+    documents.append(ExportedDocument());
+    const QString file = fixture.folder() + QStringLiteral("/list.bib");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(ReferenceExport::encoded(ReferenceExport::Format::BibTeX, documents));
+    out.close();
+
+    QProcess reader;
+    reader.start(bibtool, {QStringLiteral("-i"), file});
+    QVERIFY(reader.waitForFinished(30000));
+    const QString diagnostics = QString::fromUtf8(reader.readAllStandardError());
+    QVERIFY2(!diagnostics.contains(QStringLiteral("ERROR")) && !diagnostics.contains(QStringLiteral("WARNING")),
+             qPrintable(diagnostics));
+    QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()).count(QStringLiteral("@TechReport{")), 26);
 }
 
 void TestReferenceExport::longExportShowsProgress()

@@ -6,6 +6,7 @@
 // viewer on page N. (Qt PDF reads some lines of QPdfWriter's files as
 // single letters, so the viewer may hold terms the index has not.)
 
+#include "fulltext/LineEndHyphens.h"
 #include "fulltext/PageTextFrames.h"
 #include "fulltext/StemTokenizer.h"
 
@@ -14,23 +15,40 @@
 #include <QProcess>
 #include <QSet>
 
+#include <functional>
 #include <optional>
 
 namespace PageTermsOfEngines {
 
 using PageTerms = QList<QSet<QString>>;
 
-inline std::optional<PageTerms> termsOf(const QByteArray &output)
+// The terms of each page of the output; `readings` gives the texts of a
+// page that are read (the page itself for the index, whose helper has
+// joined its broken words; both joinings for the viewer's find).
+inline std::optional<PageTerms> termsOf(const QByteArray &output, const std::function<QStringList(const QString &)> &readings)
 {
     const std::optional<QStringList> pages = PageTextFrames::read(output);
     if (!pages)
         return std::nullopt;
     PageTerms terms;
     for (const QString &page : *pages) {
-        const QStringList words = StemTokenizer::terms(page);
-        terms.append(QSet<QString>(words.begin(), words.end()));
+        QSet<QString> pageTerms;
+        for (const QString &reading : readings(page)) {
+            const QStringList words = StemTokenizer::terms(reading);
+            pageTerms.unite(QSet<QString>(words.begin(), words.end()));
+        }
+        terms.append(pageTerms);
     }
     return terms;
+}
+
+// The viewer's find reads a word broken at a line's end both without its
+// hyphen and with it.
+inline QStringList viewerReadings(const QString &page)
+{
+    const QList<LineEndHyphens::Break> breaks = LineEndHyphens::find(page);
+    return {LineEndHyphens::join(page, breaks, [](const LineEndHyphens::Break &) { return false; }).text,
+            LineEndHyphens::join(page, breaks, [](const LineEndHyphens::Break &) { return true; }).text};
 }
 
 inline std::optional<PageTerms> ofIndex(const QString &helper, const QString &file)
@@ -41,7 +59,7 @@ inline std::optional<PageTerms> ofIndex(const QString &helper, const QString &fi
     process.closeWriteChannel();
     if (!process.waitForFinished(60000))
         return std::nullopt;
-    return termsOf(process.readAllStandardOutput());
+    return termsOf(process.readAllStandardOutput(), [](const QString &page) { return QStringList{page}; });
 }
 
 inline std::optional<PageTerms> ofViewer(const QString &helper, const QString &file)
@@ -50,7 +68,7 @@ inline std::optional<PageTerms> ofViewer(const QString &helper, const QString &f
     process.start(helper, {QString::fromLatin1(PageTextFrames::command), file});
     if (!process.waitForFinished(60000))
         return std::nullopt;
-    return termsOf(process.readAllStandardOutput());
+    return termsOf(process.readAllStandardOutput(), viewerReadings);
 }
 
 // "" when every term the index reads on a page is one the viewer reads on

@@ -35,6 +35,8 @@ private slots:
     void indexReadsTheWordsTheViewerFindsOnEachPage();
     void readsEveryFileAndSkipsHostileOnes_data();
     void readsEveryFileAndSkipsHostileOnes();
+    void wordsBrokenAtALinesEndAreFoundWhole_data();
+    void wordsBrokenAtALinesEndAreFoundWhole();
     void damagedFilesAreReadAsFarAsTheyCanBe();
     void helperCommandsEndOnTheirOwn();
     void crashingHelperIsSkipped();
@@ -250,6 +252,44 @@ void TestFullTextIndexer::readsEveryFileAndSkipsHostileOnes()
     QCOMPARE(stored.value(8).state, FullTextDocument::State::Failed);
     QCOMPARE(stored.value(2).file, QStringLiteral("2.pdf"));
     QVERIFY(!stored.contains(7));
+}
+
+void TestFullTextIndexer::wordsBrokenAtALinesEndAreFoundWhole_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QList<qint64>>("documents");
+    using Ids = QList<qint64>;
+    // A word broken where a line ends is one word, its parts none.
+    QTest::newRow("слежение") << QStringLiteral("слежение") << Ids{1};
+    QTest::newRow("a part is no word") << QStringLiteral("ние") << Ids{};
+    QTest::newRow("исполнения") << QStringLiteral("исполнение") << Ids{1};
+    QTest::newRow("a term the dictionary knows") << QStringLiteral("пиелонефрит") << Ids{1};
+    QTest::newRow("its part that is a word too") << QStringLiteral("нефрит") << Ids{};
+    // A compound broken at its own hyphen: whole, and by its parts.
+    QTest::newRow("the compound") << QStringLiteral("медико-социальная") << Ids{1};
+    QTest::newRow("its part") << QStringLiteral("социальная") << Ids{1};
+    QTest::newRow("a word left open") << QStringLiteral("\"сердечно-сосудистые\"") << Ids{1};
+    QTest::newRow("lines unbroken") << QStringLiteral("\"помощь детям\"") << Ids{2};
+}
+
+// The index and the viewer's find read a page the same way: what the index
+// finds, the viewer finds on the same page.
+void TestFullTextIndexer::wordsBrokenAtALinesEndAreFoundWhole()
+{
+    QFETCH(QString, query);
+    QFETCH(QList<qint64>, documents);
+    const QString broken = path(QStringLiteral("broken.pdf"));
+    QVERIFY(TextPdfs::write(broken, {QStringLiteral("Введение"),
+                                      QStringLiteral("Проводится слеже-\nние за больными, исполне-\nния нет;\nострый пиело-\nнефрит и медико-\n"
+                                                     "социальная помощь, лёгочно- и сердечно-сосудистые болезни.")}));
+    QVERIFY(TextPdfs::write(path(QStringLiteral("plain.pdf")), {QStringLiteral("Медицинская помощь\nдетям")}));
+    const FullTextIndexer::Summary summary = build({source(1, QStringLiteral("broken.pdf")), source(2, QStringLiteral("plain.pdf"))});
+    QCOMPARE(summary.read, 2);
+    const QString lacking = PageTermsOfEngines::termsTheViewerLacks(QCoreApplication::applicationDirPath() + QStringLiteral("/folioscope-pdfhelper"), broken);
+    QVERIFY2(lacking.isEmpty(), qPrintable(lacking));
+    QCOMPARE(found(query), documents);
+    for (const FullTextHit &hit : m_index->search(FullTextQuery::parse(query)))
+        QCOMPARE(hit.page, hit.bookId == 1 ? 2 : 1);
 }
 
 // A page tree that counts more pages than it has, or whose first entry

@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueError.h"
 #include "fulltext/FullTextIndex.h"
 #include "fulltext/FullTextQuery.h"
+#include "fulltext/LineEndHyphens.h"
 #include "fulltext/StemTokenizer.h"
 
 #include <QFile>
@@ -21,6 +22,8 @@ class TestFullTextSearch : public QObject
 private slots:
     void initTestCase();
     void wordFormsShareOneTerm();
+    void wordsBrokenAtALinesEnd_data();
+    void wordsBrokenAtALinesEnd();
     void finds_data();
     void finds();
     void firstHitPageAndSnippet();
@@ -63,6 +66,10 @@ const QList<FixtureDocument> fixture = {
     {8, {QStringLiteral("Сигнал принят."), QStringLiteral("Сокет закрыт.")}},
     {9, {QStringLiteral("Сигнал передан.")}},
     {10, {QStringLiteral("Сигнал и сокет на одной странице.")}},
+    // Forms that Snowball stems apart from the others of their word.
+    {11, {QStringLiteral("Обучение медицинского персонала; объём работы.")}},
+    {12, {QStringLiteral("Работа с персоналом по каналам связи.")}},
+    {13, {QStringLiteral("Управление сигналом процессу; объемы.")}},
 };
 
 } // namespace
@@ -106,14 +113,54 @@ void TestFullTextSearch::wordFormsShareOneTerm()
     QCOMPARE(terms.at(4), terms.at(5)); // ёж and ежа: ё is е
     QVERIFY(!terms.at(4).contains(QChar(0x0451)));
 
-    // A word broken across lines by a hyphen, or with a soft hyphen, is one
-    // word; a hyphen inside a line, or before a capital on the next, is not.
-    QCOMPARE(StemTokenizer::terms(QStringLiteral("лече-\nния")), StemTokenizer::terms(QStringLiteral("лечения")));
-    QCOMPARE(StemTokenizer::terms(QStringLiteral("лече- \r\n  ния")), StemTokenizer::terms(QStringLiteral("лечения")));
+    // A word with a soft hyphen is one word; a hyphen inside a line parts
+    // two (a word broken at a line's end is joined before it is stored).
     QCOMPARE(StemTokenizer::terms(QStringLiteral("лече\u00ADния")), StemTokenizer::terms(QStringLiteral("лечения")));
     QCOMPARE(StemTokenizer::terms(QStringLiteral("медико-социальный")).size(), 2);
-    QCOMPARE(StemTokenizer::terms(QStringLiteral("лечение -\nОпыт")).size(), 2);
-    QCOMPARE(StemTokenizer::terms(QStringLiteral("лечение-\n\nопыт")).size(), 2); // a paragraph ends there
+}
+
+void TestFullTextSearch::wordsBrokenAtALinesEnd_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("joined"); // each break closed without its hyphen
+    QTest::addColumn<QStringList>("parts"); // before and after each break
+    QTest::newRow("poppler's line end") << QStringLiteral("лече-\nния") << QStringLiteral("лечения") << QStringList{"лече", "ния"};
+    QTest::newRow("Qt PDF's line end") << QStringLiteral("Проводится слеже- ние за") << QStringLiteral("Проводится слежение за") << QStringList{"слеже", "ние"};
+    QTest::newRow("Qt PDF's hyphen ending a line") << QStringLiteral("слеже\uFFFEние и медико\uFFFEсоциальный") << QStringLiteral("слежение и медикосоциальный")
+                                                   << QStringList{"слеже", "ние", "медико", "социальный"};
+    QTest::newRow("blanks around the line end") << QStringLiteral("лече- \r\n  ния") << QStringLiteral("лечения") << QStringList{"лече", "ния"};
+    QTest::newRow("two on a page") << QStringLiteral("исполне-\nния и медико-\nсоциальный") << QStringLiteral("исполнения и медикосоциальный")
+                                   << QStringList{"исполне", "ния", "медико", "социальный"};
+    QTest::newRow("U+2010") << QStringLiteral("лече\u2010\nния") << QStringLiteral("лечения") << QStringList{"лече", "ния"};
+    QTest::newRow("a hyphen inside a line") << QStringLiteral("медико-социальный") << QStringLiteral("медико-социальный") << QStringList{};
+    QTest::newRow("a capital after") << QStringLiteral("лечение-\nОпыт") << QStringLiteral("лечение-\nОпыт") << QStringList{};
+    QTest::newRow("a dash, not a hyphen") << QStringLiteral("лечение -\nопыт") << QStringLiteral("лечение -\nопыт") << QStringList{};
+    QTest::newRow("a paragraph ends there") << QStringLiteral("лечение-\n\nопыт") << QStringLiteral("лечение-\n\nопыт") << QStringList{};
+    QTest::newRow("a digit after") << QStringLiteral("COVID-\n19") << QStringLiteral("COVID-\n19") << QStringList{};
+    QTest::newRow("a word left open for the next") << QStringLiteral("лёгочно- и сердечно-сосудистый") << QStringLiteral("лёгочно- и сердечно-сосудистый") << QStringList{};
+    QTest::newRow("the text's end") << QStringLiteral("лечение-") << QStringLiteral("лечение-") << QStringList{};
+}
+
+void TestFullTextSearch::wordsBrokenAtALinesEnd()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, joined);
+    QFETCH(QStringList, parts);
+    const QList<LineEndHyphens::Break> breaks = LineEndHyphens::find(text);
+    QStringList found;
+    for (const LineEndHyphens::Break &item : breaks)
+        found << item.before << item.after;
+    QCOMPARE(found, parts);
+    const LineEndHyphens::Joined without = LineEndHyphens::join(text, breaks, [](const LineEndHyphens::Break &) { return false; });
+    QCOMPARE(without.text, joined);
+    // Each character of the result from where it stood.
+    QCOMPARE(without.source.size(), without.text.size());
+    for (qsizetype at = 0; at < without.text.size(); ++at)
+        QCOMPARE(text.at(without.source.at(at)), without.text.at(at));
+    // With its hyphen kept, a compound is one run of letters and hyphens.
+    const LineEndHyphens::Joined with = LineEndHyphens::join(text, breaks, [](const LineEndHyphens::Break &) { return true; });
+    for (const LineEndHyphens::Break &item : breaks)
+        QVERIFY2(with.text.contains(item.before + QLatin1Char('-') + item.after), qPrintable(with.text));
 }
 
 void TestFullTextSearch::finds_data()
@@ -160,16 +207,26 @@ void TestFullTextSearch::finds_data()
     QTest::newRow("lower-case и is a word") << QStringLiteral("болезни и исход") << Ids{3};
     QTest::newRow("a dash is no word") << QStringLiteral("течение — исход") << Ids{3};
     // An exclusion leaves out the documents that hold it on any page.
-    QTest::newRow("NOT: the whole document") << QStringLiteral("сигнал NOT сокет") << Ids{9};
-    QTest::newRow("-word excludes") << QStringLiteral("сигнал -сокет") << Ids{9};
-    QTest::newRow("-word, minus sign") << QStringLiteral("сигнал \u2212сокет") << Ids{9};
-    QTest::newRow("-phrase") << QStringLiteral("сигнал -\"одной странице\"") << Ids{8, 9};
-    QTest::newRow("-(…)") << QStringLiteral("сигнал -(закрыт ИЛИ одной)") << Ids{9};
-    QTest::newRow("exclusion in an alternative") << QStringLiteral("(сигнал НЕ сокет) ИЛИ ожогов") << Ids{5, 9};
+    // Every form of a word finds the same documents, in a phrase too.
+    QTest::newRow("персонал") << QStringLiteral("персонал") << Ids{11, 12};
+    QTest::newRow("персоналом") << QStringLiteral("персоналом") << Ids{11, 12};
+    QTest::newRow("персона is another word") << QStringLiteral("персона") << Ids{};
+    QTest::newRow("сигнал") << QStringLiteral("сигнал") << Ids{8, 9, 10, 13};
+    QTest::newRow("сигналом") << QStringLiteral("сигналом") << Ids{8, 9, 10, 13};
+    QTest::newRow("phrase of other forms") << QStringLiteral("\"сигнал процесс\"") << Ids{13};
+    QTest::newRow("канал") << QStringLiteral("канал") << Ids{12};
+    QTest::newRow("объёмы") << QStringLiteral("объёмы") << Ids{11, 13};
+    QTest::newRow("prefix of a stem") << QStringLiteral("персонал*") << Ids{11, 12};
+    QTest::newRow("NOT: the whole document") << QStringLiteral("сигнал NOT сокет") << Ids{9, 13};
+    QTest::newRow("-word excludes") << QStringLiteral("сигнал -сокет") << Ids{9, 13};
+    QTest::newRow("-word, minus sign") << QStringLiteral("сигнал \u2212сокет") << Ids{9, 13};
+    QTest::newRow("-phrase") << QStringLiteral("сигнал -\"одной странице\"") << Ids{8, 9, 13};
+    QTest::newRow("-(…)") << QStringLiteral("сигнал -(закрыт ИЛИ одной)") << Ids{9, 13};
+    QTest::newRow("exclusion in an alternative") << QStringLiteral("(сигнал НЕ сокет) ИЛИ ожогов") << Ids{5, 9, 13};
     QTest::newRow("exclusion beside a word") << QStringLiteral("(сигнал -сокет) передан") << Ids{9};
     QTest::newRow("exclusion beside a word, none") << QStringLiteral("(сигнал -сокет) принят") << Ids{};
-    QTest::newRow("exclusion of an exclusion") << QStringLiteral("сигнал НЕ (сокет НЕ закрыт)") << Ids{8, 9};
-    QTest::newRow("a dash at the end excludes nothing") << QStringLiteral("сигнал -") << Ids{8, 9, 10};
+    QTest::newRow("exclusion of an exclusion") << QStringLiteral("сигнал НЕ (сокет НЕ закрыт)") << Ids{8, 9, 13};
+    QTest::newRow("a dash at the end excludes nothing") << QStringLiteral("сигнал -") << Ids{8, 9, 10, 13};
     QTest::newRow("a hyphen inside a word is no exclusion") << QStringLiteral("covid-19") << Ids{7};
 }
 

@@ -11,6 +11,8 @@
 #include "search/SearchHistory.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QToolButton>
 #include <QCompleter>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -261,6 +263,13 @@ void TestSearchAsTyped::historyDropDownSearchesAtOnce()
     // The arrow at the end of the box opens it too.
     QAction *arrow = box->findChild<QAction *>(QStringLiteral("showSearchHistory"));
     QVERIFY(arrow);
+    // Its button is named to a screen reader.
+    QToolButton *button = nullptr;
+    for (QToolButton *child : box->findChildren<QToolButton *>())
+        if (child->defaultAction() == arrow)
+            button = child;
+    QVERIFY(button);
+    QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), QStringLiteral("Недавние запросы"));
     arrow->trigger();
     QTRY_VERIFY(popup->isVisible());
     QCOMPARE(popup->model()->rowCount(), 2);

@@ -10,6 +10,7 @@
 #include "search/TextSearchPanel.h"
 #include "search/RegNoPanel.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -313,10 +314,21 @@ void TestTextPanels::rejectedPattern()
     QCOMPARE(problem->text(), message);
     QVERIFY(problem->geometry().top() >= form.patternEdit->geometry().bottom());
     QVERIFY(problem->geometry().bottom() <= form.Label1->geometry().top());
+    // A screen reader has it with the field, before the note on wildcards,
+    // and is told it as a notification.
+    const QString note = form.Label1->text();
+    QVERIFY(note.contains(QStringLiteral("подстановочные символы")));
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(form.patternEdit);
+    QCOMPARE(field->text(QAccessible::Description), message + QLatin1Char(' ') + note);
+    QAccessibleInterface *told = QAccessible::queryAccessibleInterface(problem);
+    QCOMPARE(told->role(), QAccessible::Notification);
+    QCOMPARE(told->text(QAccessible::Name), QStringLiteral("Ошибка в шаблоне"));
+    QCOMPARE(told->text(QAccessible::Description), message);
 
-    // A corrected text searches and the message goes.
+    // A corrected text searches and the message goes, from the description too.
     QTest::keyClick(form.patternEdit, Qt::Key_Backspace);
     QVERIFY(!problem->isVisible());
+    QCOMPARE(field->text(QAccessible::Description), note);
     form.patternEdit->setText(QStringLiteral("[[]"));
     QTest::keyClick(form.patternEdit, Qt::Key_Return);
     QCOMPARE(m_host->handed.size(), 2);

@@ -440,7 +440,7 @@ void TestCatalogueServer::exportsUseTheListsWriters()
     QVERIFY(QString::fromUtf8(csv.body).contains(QStringLiteral("ГРИПП: вакцинопрофилактика")));
     QVERIFY(csv.header("Content-Disposition").startsWith("attachment"));
     const auto bibtex = m_server->get(QStringLiteral("/export/bibtex?type=year&year=2005"));
-    QVERIFY(bibtex.body.contains("@manual"));
+    QVERIFY(bibtex.body.contains("@techreport"));
     const auto ris = m_server->get(QStringLiteral("/export/ris?type=year&year=2005"));
     QVERIFY(ris.body.contains("TY  - RPRT"));
     // The document page gives its reference.

@@ -119,9 +119,10 @@ inline QByteArray textString(const QString &text)
 }
 
 // A document of `pages` blank pages with an outline whose top entries are
-// `entries`: a title and the page (from 0) it leads to. No PDF writer of
-// Qt writes outlines, so the objects are written here.
-inline QByteArray documentWithOutline(int pages, const QList<QPair<QString, int>> &entries)
+// `entries`: a title and the page (from 0) it leads to; `opensWithOutline`
+// asks a reader to show the outline at once (/PageMode /UseOutlines). No
+// PDF writer of Qt writes outlines, so the objects are written here.
+inline QByteArray documentWithOutline(int pages, const QList<QPair<QString, int>> &entries, bool opensWithOutline = false)
 {
     PdfFileBuilder pdf;
     // Objects in order: the catalog, the page tree, the pages, the outline, its entries.
@@ -129,7 +130,8 @@ inline QByteArray documentWithOutline(int pages, const QList<QPair<QString, int>
     const int outline = firstPage + pages;
     const int firstEntry = outline + 1;
     const auto ref = [](int object) { return QByteArray::number(object) + " 0 R"; };
-    const int catalog = pdf.addObject("<< /Type /Catalog /Pages 2 0 R /Outlines " + ref(outline) + " >>");
+    const int catalog = pdf.addObject("<< /Type /Catalog /Pages 2 0 R /Outlines " + ref(outline)
+                                      + (opensWithOutline ? " /PageMode /UseOutlines" : "") + " >>");
     QByteArray kids;
     for (int page = 0; page < pages; ++page)
         kids += ref(firstPage + page) + ' ';

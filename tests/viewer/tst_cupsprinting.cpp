@@ -223,7 +223,8 @@ void TestCupsPrinting::tellsAJobThatWasNotPrinted_data()
     QTest::addColumn<QString>("queue");
     QTest::addColumn<QString>("told");
     QTest::newRow("queue refusing jobs") << QStringLiteral("Closed")
-                                         << CupsPrintJob::SendFailedText.arg(QStringLiteral("Closed"), QString());
+                                         << CupsPrintJob::SendFailedText.arg(QStringLiteral("Closed"),
+                                                                             QStringLiteral("принтер не принимает задания ("));
     QTest::newRow("device that cannot write") << QStringLiteral("NoFolder")
                                               << CupsPrintJob::NotPrintedText.arg(QStringLiteral("NoFolder"), QString());
 }
@@ -244,7 +245,8 @@ void TestCupsPrinting::tellsAJobThatWasNotPrinted()
     answerNextMessageBox(QStringLiteral("OK"), &message, JobTimeoutMs);
     QVERIFY2(finished.wait(JobTimeoutMs), qPrintable(m_cups.log()));
     QCOMPARE(finished.first().first().toBool(), false);
-    QVERIFY2(message.startsWith(told) && message.size() > told.size(), qPrintable(message));
+    // Said in Russian, the server's own words after it.
+    QVERIFY2(message.startsWith(told) && message.size() > told.size() + 2, qPrintable(message));
 }
 
 FOLIO_TEST_MAIN(TestCupsPrinting)

@@ -163,6 +163,27 @@ private slots:
         QCOMPARE(found, pages);
     }
 
+    // A word broken by a hyphen at a line's end is found whole, a compound
+    // broken at its own hyphen whole and by its parts, as the index finds them.
+    void findsWordsBrokenAtALinesEnd()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("переносы.pdf"));
+        QVERIFY(TestPdfs::writeTextDocument(path, {{QStringLiteral("Ведётся слеже-"), QStringLiteral("ние за медико-"),
+                                                    QStringLiteral("социальной помощью")}}));
+        QVERIFY(openAndWait(*m_viewer, path));
+        QPdfDocument document;
+        QCOMPARE(document.load(path), QPdfDocument::Error::None);
+        const QString text = document.getAllText(0).text();
+        for (const auto &[sought, spanned] : {std::pair("слежение", "слеже"), std::pair("медико-социальной", "медико"),
+                                              std::pair("социальной помощью", "социальной")}) {
+            finder()->find({QString::fromUtf8(sought)});
+            QVERIFY(searched());
+            QCOMPARE(finder()->hits().size(), 1);
+            const TextHit &hit = finder()->hits().first();
+            QVERIFY2(text.mid(hit.start, hit.length).startsWith(QString::fromUtf8(spanned)), qPrintable(text.mid(hit.start, hit.length)));
+        }
+    }
+
     // The pages' texts read by helpers, several at once, give the places
     // that the engine gives in-process, in page order; where a helper
     // fails, the pages it did not give are read in-process.

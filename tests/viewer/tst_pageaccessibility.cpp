@@ -9,12 +9,14 @@
 #include "TestPdfs.h"
 
 #include "viewer/DocumentViewer.h"
+#include "viewer/FindBar.h"
 #include "viewer/PageView.h"
 #include "viewer/ViewerBackend.h"
 #include "viewer/ViewerControl.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QScrollBar>
@@ -177,6 +179,22 @@ private slots:
         }
         QCOMPARE(names, (QStringList{QStringLiteral("Прокрутка страниц"), QStringLiteral("Прокрутка по горизонтали")}));
         QCOMPARE(told()->indexOfChild(QAccessible::queryAccessibleInterface(view()->viewport())), -1);
+    }
+
+    // The find's count reaches a reader while the keyboard stays in the field.
+    void findCountIsToldAsItChanges()
+    {
+        QVERIFY(openAndWait(*m_viewer, path()));
+        control()->findTexts({QStringLiteral("страница")}, 0);
+        QLabel *count = control()->findBar()->countLabel();
+        QTRY_COMPARE(count->text(), QStringLiteral("1 из 2"));
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(count);
+        QCOMPARE(told->role(), QAccessible::Notification);
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("1 из 2"));
+        control()->findNextAction()->trigger();
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("2 из 2"));
+        control()->findTexts({QStringLiteral("жираф")}, 0);
+        QTRY_COMPARE(told->text(QAccessible::Name), FindBar::NotFoundText);
     }
 
     // The keyboard in the pages shows as a frame of the highlight's colour at the view's edge.

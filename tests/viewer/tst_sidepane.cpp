@@ -61,6 +61,7 @@ private slots:
     void thumbnailsComeInSightAndAClickGoesToThePage();
     void thumbnailsTurnWithThePages();
     void outlineShowsForADocumentThatHasOne();
+    void outlineOpensWhenTheDocumentAsks();
     void paneStateAndWidthComeBackNextRun();
 
 private:
@@ -180,11 +181,34 @@ void TestSidePane::outlineShowsForADocumentThatHasOne()
     QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(model->index(0, 0)).center());
     QCOMPARE(pageOnScreen(viewer), 1);
 
+    // The entry of the section in sight is marked as the pages turn; none before the first.
+    const QList<QPair<int, int>> sections{{0, -1}, {1, 0}, {3, 0}, {4, 1}, {5, 1}, {2, 0}};
+    for (const auto &[page, entry] : sections) {
+        viewer.Control()->goToPage(page);
+        QCOMPARE(outline->currentIndex().row(), entry);
+    }
+
     // A document without an outline has no such tab.
     QVERIFY(openAndWait(viewer, file("plain.pdf")));
     QVERIFY(!pane->hasOutline());
     QVERIFY(!pane->isTabVisible(pane->indexOf(outline)));
     QCOMPARE(pane->currentWidget(), pane->thumbnails());
+}
+
+// A document that asks to open with its outline shows it, the pane hidden before.
+void TestSidePane::outlineOpensWhenTheDocumentAsks()
+{
+    const QList<QPair<QString, int>> entries{{QStringLiteral("Введение"), 0}, {QStringLiteral("Лечение"), 1}};
+    QVERIFY(TestPdfs::writeBytes(file("asks.pdf"), TestPdfs::documentWithOutline(3, entries, true)));
+    QVERIFY(TestPdfs::writeBytes(file("quiet.pdf"), TestPdfs::documentWithOutline(3, entries)));
+    DocumentViewer &viewer = shownViewer();
+    ViewerControl *control = viewer.Control();
+    control->sidePaneAction()->setChecked(false);
+    QVERIFY(openAndWait(viewer, file("quiet.pdf")));
+    QVERIFY(!control->sidePane()->isVisible());
+    QVERIFY(openAndWait(viewer, file("asks.pdf")));
+    QVERIFY(control->sidePane()->isVisible());
+    QCOMPARE(control->sidePane()->currentWidget(), control->sidePane()->outlineView());
 }
 
 void TestSidePane::paneStateAndWidthComeBackNextRun()

@@ -1,0 +1,61 @@
+#include "fulltext/RussianDictionary.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+#include <hunspell/hunspell.hxx>
+
+RussianDictionary &RussianDictionary::shared()
+{
+    static RussianDictionary dictionary;
+    return dictionary;
+}
+
+RussianDictionary::RussianDictionary() = default;
+RussianDictionary::~RussianDictionary() = default;
+
+void RussianDictionary::load()
+{
+    std::call_once(m_loaded, [this] {
+        // Where the system keeps its data (/usr/share/hunspell on Debian).
+        const QString dic = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("hunspell/ru_RU.dic"));
+        if (dic.isEmpty())
+            return;
+        QString aff = dic;
+        aff.replace(aff.size() - 3, 3, QStringLiteral("aff"));
+        if (!QFile::exists(aff))
+            return;
+        m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
+    });
+}
+
+bool RussianDictionary::isLoaded()
+{
+    load();
+    return m_hunspell != nullptr;
+}
+
+bool RussianDictionary::knows(const QString &word)
+{
+    load();
+    if (!m_hunspell || word.isEmpty())
+        return false;
+    const std::lock_guard guard(m_lock);
+    return m_hunspell->spell(word.toStdString());
+}
+
+QStringList RussianDictionary::lemmas(const QString &word)
+{
+    load();
+    QStringList result;
+    if (!m_hunspell || word.isEmpty())
+        return result;
+    std::vector<std::string> stems;
+    {
+        const std::lock_guard guard(m_lock);
+        stems = m_hunspell->stem(word.toStdString());
+    }
+    for (const std::string &stem : stems)
+        result.append(QString::fromStdString(stem));
+    return result;
+}
