@@ -75,6 +75,9 @@ public:
     qreal zoomFactor() const override { return 1; }
     void setZoomFactor(qreal) override {}
     void zoomAround(qreal, QPointF) override {}
+    PageLayout pageLayout() const override { return PageLayout::Continuous; }
+    void setPageLayout(PageLayout) override {}
+    void setNightMode(bool) override {}
     int rotation() const override { return 0; }
     void setRotation(int) override {}
     DocumentFinder *finder() override { return nullptr; }
@@ -88,6 +91,7 @@ public:
     QAbstractItemModel *outline() override { return nullptr; }
     int outlinePage(const QModelIndex &) const override { return 0; }
     void renderThumbnail(int, QSize) override {}
+    void renderLargePage(int, QSize) override {}
 
 private:
     Rendering m_rendering;
