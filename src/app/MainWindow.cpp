@@ -19,6 +19,7 @@
 #include "widgets/GeneralErrorReport.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/Announcer.h"
+#include "widgets/ReadableColours.h"
 #include "base/PathSettings.h"
 #include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
@@ -134,6 +135,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_ui(std::make_un
     // the empty search pane does.
     m_listHint = new EmptyListHint(grid);
     m_listHint->setText(m_ui->searchHintLabel->text());
+    ReadableColours::useHintColour(m_ui->searchHintLabel);
 
     // The loaded rows whose PDF file is missing, found in the background.
     m_missingFiles = new MissingFileCheck(m_books);

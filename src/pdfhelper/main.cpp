@@ -5,11 +5,12 @@
 // memory costs only this process (the program runs it through
 // HelperProcess, with limits).
 
-#include "fulltext/PageTextFrames.h"
+#include "pdfprotocol/PageTextFrames.h"
+#include "pdfhelper/ExtractCommand.h"
 #include "pdfhelper/PdfHelperCommand.h"
 #include "pdfhelper/PdfTextCommand.h"
 #include "pdfhelper/ProbeCommand.h"
-#include "viewer/ProbeAnswer.h"
+#include "pdfprotocol/ProbeAnswer.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -27,6 +28,7 @@ const PdfHelperCommand Commands[] = {
     {PageTextFrames::command, "FILE [FROM TO]", runTextCommand},
     {PageTextFrames::batchCommand, "< NUL-ENDED FILE NAMES", runBatchTextCommand},
     {PageTextFrames::readableCommand, "FILE", runReadableTextCommand},
+    {"extract", "FILE OUTPUT PAGES (1-3,7)", runExtractCommand},
 };
 
 int usage()
