@@ -19,11 +19,13 @@
 //       automatic showing on, the Down arrow held through 200 documents whose
 //       PDFs have 20 pages each: time per row, messages left queued, peak memory.
 #include "BenchResult.h"
+#include "LoopWatch.h"
 
 #include "booklist/BookListFilterPopup.h"
 #include "booklist/BookListHeader.h"
 #include "booklist/BookListView.h"
 #include "booklist/MissingFileCheck.h"
+#include "app/BookListController.h"
 #include "app/FolioApplication.h"
 #include "app/MainWindow.h"
 #include "base/PathSettings.h"
@@ -89,6 +91,17 @@ public:
     }
 };
 
+// Serves the event loop until the book list has loaded.
+void waitForList(MainWindow &window)
+{
+    BookListController &list = window.bookListController();
+    if (!list.isLoading())
+        return;
+    QEventLoop loaded;
+    QObject::connect(&list, &BookListController::loadingEnded, &loaded, &QEventLoop::quit);
+    loaded.exec();
+}
+
 // The whole catalogue loaded five times (each a new query, so that it runs
 // again): the time is the fastest of the first three, the memory the peak
 // after each.
@@ -101,23 +114,29 @@ int load(MainWindow &window, bool authors)
             ++progressSteps;
     });
     qint64 fastest = std::numeric_limits<qint64>::max();
+    qint64 holdUp = 0; // the longest of the three loads
     double peak = 0; // after the first load: the later ones free a list before they read the next
     std::vector<double> peaks; // after each load: a reload must not raise it
     for (int run = 0; run < 5; ++run) {
         progressSteps = 0;
-        const qint64 servedBefore = window.servingNanoseconds();
+        LoopWatch watch;
         QElapsedTimer timer;
+        watch.start();
         timer.start();
         window.runBookQuery(wholeCatalogue(run));
+        waitForList(window);
         const qint64 elapsed = timer.elapsed();
-        if (run < 3) // the time is the best of three; the runs after tell the memory only
+        const qint64 longestHoldUp = watch.stop();
+        if (run < 3) { // the time is the best of three; the runs after tell the memory only
+            holdUp = std::max(holdUp, longestHoldUp);
             fastest = std::min(fastest, elapsed);
+        }
         if (run == 0)
             peak = peakMegabytes();
         peaks.push_back(peakMegabytes());
-        std::printf("whole catalogue, authors %s: %d documents in %lld ms (serving events %.1f ms, %d progress steps, peak %.1f MB)\n",
+        std::printf("whole catalogue, authors %s: %d documents in %lld ms (the event loop held up %lld ms at most, %d progress steps, peak %.1f MB)\n",
                     authors ? "on" : "off", window.bookList().count(), static_cast<long long>(elapsed),
-                    double(window.servingNanoseconds() - servedBefore) / 1e6, progressSteps, peaks.back());
+                    static_cast<long long>(longestHoldUp), progressSteps, peaks.back());
     }
 
     qint64 textBytes = 0;
@@ -146,6 +165,9 @@ int load(MainWindow &window, bool authors)
     reportResult(authors ? "whole catalogue as one list, authors on (best of 3)"
                          : "whole catalogue as one list, authors off (best of 3)",
                  double(fastest) / 1000, "s", "<", rows * (authors ? 30e-6 : 15e-6));
+    reportResult(authors ? "event loop's longest hold-up while the list loads, authors on"
+                         : "event loop's longest hold-up while the list loads, authors off",
+                 double(holdUp), "ms", "<", 50);
     reportResult(authors ? "peak memory / texts shown, authors on" : "peak memory / texts shown, authors off", ratio, "x",
                  "<", 3);
     // The same list read again and again settles after the second load (the
@@ -179,6 +201,7 @@ void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::No
 int interact(MainWindow &window)
 {
     window.runBookQuery(wholeCatalogue());
+    waitForList(window);
     BookListView *grid = window.ui()->bookListView;
     settle(window);
     const int rows = grid->model()->rowCount();
@@ -249,10 +272,19 @@ int panels(MainWindow &window)
     };
     QElapsedTimer timer;
     for (const auto &list : lists) {
+        LoopWatch watch;
+        watch.start();
         timer.start();
         window.searchTypeSelector()->setCurrentIndex(list.type);
         settle(window);
         const double open = msSince(timer);
+        {
+            // A tick after the opening: a hold-up that ends with it is counted.
+            QEventLoop after;
+            QTimer::singleShot(50, &after, &QEventLoop::quit);
+            after.exec();
+        }
+        const qint64 openHoldUp = watch.stop();
         auto *panel = qobject_cast<ListPanel *>(window.searchPanel(list.type));
         if (!panel)
             return 1;
@@ -262,11 +294,15 @@ int panels(MainWindow &window)
         // The next row's search: its book query run and the book list loaded and painted.
         timer.start();
         pressKey(grid, Qt::Key_Down);
+        waitForList(window);
         settle(window);
         const double search = msSince(timer);
         std::printf("  %-28s %7.1f ms (%d rows); the next row's search %7.1f ms (%d documents)\n", list.open, open,
                     grid->model()->rowCount(), search, window.bookList().count());
+        std::printf("  %-28s the event loop held up %lld ms at most\n", "", static_cast<long long>(openHoldUp));
         reportResult(list.open, open, "ms", "<", 200);
+        reportResult(qPrintable(QStringLiteral("%1: the event loop's longest hold-up").arg(QString::fromUtf8(list.open))),
+                     double(openHoldUp), "ms", "<", 50);
         reportResult(list.search, search, "ms", "<", 200);
     }
     return 0;
@@ -278,6 +314,7 @@ int autoShow(MainWindow &window, const QString &pdfFolder)
     for (qint64 id = 1; id <= 200; ++id)
         first200.append({id, 0});
     window.runBookQuery(BookQuery::fullText(first200));
+    waitForList(window);
     const BookListModel &books = window.bookList();
     QElapsedTimer timer;
     timer.start();
