@@ -19,6 +19,11 @@ packages=(
 if [ "${1:-}" = "--deb" ]; then
   packages+=(dpkg-dev file lintian debootstrap)
 fi
+# bench/fulltext-eval.sh: Russian running text from Debian's packages, and
+# node for the lemmatiser that tells the truth (npm installs it into bench/).
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(maint-guide-ru manpages-ru fortunes-ru nodejs npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
