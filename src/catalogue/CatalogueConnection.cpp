@@ -3,7 +3,7 @@
 #include "catalogue/CatalogueCache.h"
 #include "catalogue/CatalogueCopyCheck.h"
 #include "catalogue/CatalogueImport.h"
-#include "catalogue/JetText.h"
+#include "sqlite/JetText.h"
 #include "catalogue/SqliteRows.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "app/BookListController.h"
 #include "app/MainWindow.h"
 #include "base/PrivateMessages.h"
-#include "catalogue/CatalogueTables.h"
+#include "sqlite/CatalogueTables.h"
 #include "ui_MainWindow.h"
 
 #include "MainWindowFixture.h"
