@@ -395,6 +395,7 @@ void CatalogueConnection::open()
     d->damage.clear();
     if (d->pageCheck == PageCheck::Background)
         d->startPageCheck(file);
+    emit opened();
 }
 
 void CatalogueConnection::openCopy(const QString &file)
