@@ -19,6 +19,10 @@ packages=(
 if [ "${1:-}" = "--deb" ]; then
   packages+=(dpkg-dev file lintian debootstrap)
 fi
+# The server's benchmark: wrk for the load, nginx for the PDF's comparison.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(wrk nginx-light curl)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
