@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Printing a 500-page PDF: through CUPS as the document's own PDF vs as images.
+# Printing a 500-page PDF: through CUPS as the document's own PDF, and a part of it to a file.
 # Usage: bench/print.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,10 +1,9 @@
 // Benchmark of printing (not a test): a generated 500-page PDF with Russian
 // text printed whole, through CUPS as the document's own PDF (a scheduler
-// of the benchmark's own, whose queue writes into a file) and page by page
-// as images at 300 dpi into a PDF file (what a printer got before, and what
-// a part of a document printed to a file still gets). For each: the bytes
-// of the job, the time to its end, and the longest the event loop was held
-// up meanwhile (target <= 50 ms).
+// of the benchmark's own, whose queue writes into a file), and all of it
+// but its first page printed to a PDF file, those pages written as they
+// are. For each: the bytes of the job, the time to its end, and the longest
+// the event loop was held up meanwhile (target <= 50 ms).
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/print_bench
 
@@ -14,7 +13,6 @@
 #include "RussianPdf.h"
 
 #include "viewer/DocumentPrinter.h"
-#include "viewer/RasterPrintJob.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -89,29 +87,31 @@ int main(int argc, char **argv)
         }
     }
 
-    Outcome raster;
+    Outcome part;
     {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        const QString output = dir.filePath(QStringLiteral("raster.pdf"));
-        printer->setOutputFileName(output);
-        RasterPrintJob job(path, std::move(printer), everyPage);
-        auto outcome = RasterPrintJob::Outcome::Failed;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString output = dir.filePath(QStringLiteral("part.pdf"));
+        printer.setOutputFileName(output);
+        QPageRanges allButFirst;
+        allButFirst.addRange(2, Pages);
+        DocumentPrinter documentPrinter(nullptr);
+        bool printed = false;
         QEventLoop loop;
-        QObject::connect(&job, &RasterPrintJob::finished, &loop, [&](RasterPrintJob::Outcome ended) {
-            outcome = ended;
+        QObject::connect(&documentPrinter, &DocumentPrinter::jobFinished, &loop, [&](bool done) {
+            printed = done;
             loop.quit();
         });
         QTimer::singleShot(JobTimeoutMs, &loop, &QEventLoop::quit);
         watch.start();
         timer.start();
-        job.start();
+        documentPrinter.print(path, Pages, printer, allButFirst);
         loop.exec();
-        raster.ms = timer.elapsed();
-        raster.heldUp = watch.stop();
-        raster.bytes = QFileInfo(output).size();
-        if (outcome != RasterPrintJob::Outcome::Printed) {
-            std::fprintf(stderr, "the pages could not be printed as images\n");
+        part.ms = timer.elapsed();
+        part.heldUp = watch.stop();
+        part.bytes = QFileInfo(output).size();
+        if (!printed) {
+            std::fprintf(stderr, "the part could not be printed to a file\n");
             return 1;
         }
     }
@@ -120,13 +120,13 @@ int main(int argc, char **argv)
     std::printf("print_bench: %d pages of Russian text, the document %.1f MB\n", Pages, QFileInfo(path).size() / mb);
     std::printf("  through CUPS as PDF: job %.1f MB, %lld ms to its end, event loop held up %lld ms at most (target <= 50)\n",
                 vector.bytes / mb, vector.ms, vector.heldUp);
-    std::printf("  as images, %d dpi:  job %.1f MB, %lld ms, event loop held up %lld ms at most (target <= 50)\n",
-                RasterPrintJob::MaximumDpi, raster.bytes / mb, raster.ms, raster.heldUp);
+    std::printf("  pages 2-%d to a file: %.1f MB, %lld ms, event loop held up %lld ms at most (target <= 50)\n",
+                Pages, part.bytes / mb, part.ms, part.heldUp);
     reportResult("print 500 pages via CUPS, job size", vector.bytes / mb, "MB");
     reportResult("print 500 pages via CUPS, time to job's end", vector.ms, "ms");
     reportResult("print via CUPS, event loop held up", vector.heldUp, "ms", "<", 50);
-    reportResult("print 500 pages as images, job size", raster.bytes / mb, "MB");
-    reportResult("print 500 pages as images, time", raster.ms, "ms");
-    reportResult("print as images, event loop held up", raster.heldUp, "ms", "<", 50);
-    return vector.heldUp <= 50 && raster.heldUp <= 50 ? 0 : 2;
+    reportResult("print 499 pages to a file, size", part.bytes / mb, "MB");
+    reportResult("print 499 pages to a file, time", part.ms, "ms");
+    reportResult("print a part to a file, event loop held up", part.heldUp, "ms", "<", 50);
+    return vector.heldUp <= 50 && part.heldUp <= 50 ? 0 : 2;
 }

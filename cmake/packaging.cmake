@@ -97,8 +97,12 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer for a catalogue of medical methodi
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Folioscope (Фолиоскоп) searches a published catalogue of Russian medical
 methodical documents (a Jet books.mdb file with one PDF file per document)
 by rubric, author, institution, year, type, title words or registration
-number, and shows and prints the chosen document. The catalogue is only
-read, never written. Comes with a small demo catalogue.")
+number, and by full-text search in the documents themselves (Russian word
+forms, phrases, AND/OR/NOT). Starred documents are kept as favourites; a
+list of results exports as a GOST R 7.0.100-2018 reference list, CSV,
+BibTeX or RIS. The chosen document is shown and printed in the window.
+The catalogue is only read, never written. Comes with a small demo
+catalogue.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://www.vantor.example/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -10,12 +10,17 @@ include(GNUInstallDirs)
 
 add_executable(folioscope-pdfhelper
   ${CMAKE_SOURCE_DIR}/src/pdfhelper/main.cpp
+  ${CMAKE_SOURCE_DIR}/src/pdfhelper/ExtractCommand.cpp
+  ${CMAKE_SOURCE_DIR}/src/pdfhelper/ExtractCommand.h
   ${CMAKE_SOURCE_DIR}/src/pdfhelper/PdfHelperCommand.h
   ${CMAKE_SOURCE_DIR}/src/pdfhelper/ProbeCommand.cpp
   ${CMAKE_SOURCE_DIR}/src/pdfhelper/ProbeCommand.h
   ${CMAKE_SOURCE_DIR}/src/viewer/ProbeAnswer.cpp)
 target_include_directories(folioscope-pdfhelper PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(folioscope-pdfhelper PRIVATE Qt6::Core Qt6::Gui Qt6::Pdf)
+# qpdf writes a part of a document as its own pages; poppler reads what the
+# probe asks of the document's catalogue.
+pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
+target_link_libraries(folioscope-pdfhelper PRIVATE Qt6::Core Qt6::Gui Qt6::Pdf PkgConfig::QPDF PkgConfig::POPPLER_CPP)
 set_target_properties(folioscope-pdfhelper PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
 # Whatever links the viewer shows documents, and so needs the helper.

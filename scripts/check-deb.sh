@@ -31,8 +31,8 @@ step() { echo "== $*"; }
 [ "$(id -u)" -eq 0 ] || [ $clean_root -eq 0 ] || fail "the clean root needs root (or use --no-root)"
 
 "$root/scripts/install-deps.sh" --deb
-# The same flags as the test command, so that the one build serves both.
-WERROR=${WERROR:-ON} "$root/scripts/build.sh"
+# The same build as the test command's and run.sh's.
+"$root/scripts/build.sh"
 
 work=$build/deb-check
 cache=$work/cache

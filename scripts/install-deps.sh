@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-translations-l10n libgl-dev libqt6svg6
   mdbtools mdbtools-dev libsqlite3-dev libicu-dev sqlite3
-  libstemmer-dev libpoppler-cpp-dev libhunspell-dev hunspell-ru
+  libstemmer-dev libpoppler-cpp-dev libqpdf-dev libhunspell-dev hunspell-ru
   libcups2-dev cups-daemon cups-filters-core-drivers
   poppler-utils recollcmd bibtool
   binutils-mingw-w64-x86-64

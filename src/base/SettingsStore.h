@@ -131,6 +131,11 @@ inline const SettingKey<int> ListHeight{QStringLiteral("ListHeight"), Scope::Use
 // The viewer's side pane (0 shown, 1 hidden) and its width; 0 for the width the viewer chooses.
 inline const SettingKey<int> ViewerPaneState{QStringLiteral("ViewerPaneState"), Scope::User, [] { return 0; }};
 inline const SettingKey<int> ViewerPaneWidth{QStringLiteral("ViewerPaneWidth"), Scope::User, [] { return 0; }};
+// How the viewer lays its pages out (ViewerBackend::PageLayout: 0 one below
+// the other, 1 one at a time, 2 two side by side, 3 as a book) and whether
+// it draws them for the dark.
+inline const SettingKey<int> ViewerPageLayout{QStringLiteral("ViewerPageLayout"), Scope::User, [] { return 0; }};
+inline const SettingKey<bool> ViewerNightMode{QStringLiteral("ViewerNightMode"), Scope::User, [] { return false; }};
 // Where each document was left in the viewer (page and zoom), the latest first.
 inline const SettingKey<QString> DocumentPlaces{QStringLiteral("DocumentPlaces"), Scope::User, [] { return QString(); }};
 } // namespace Settings

@@ -90,10 +90,19 @@ QString BookListModel::shownText(const BookRecord &record, int column)
         return documentTypeName(record.type);
     case AnnotationColumn:
         return record.fullAnn();
-    case BookIdColumn:
-        return QString::number(record.bookId);
     }
     return QString();
+}
+
+// A cell as a screen reader says it: its text, then what the marks on it
+// show only as an icon or a colour («в избранном», «файл не найден»).
+QString BookListModel::accessibleText(const BookRecord &record, int column) const
+{
+    QString text = shownText(record, column);
+    for (const BookRowMarks *marks : m_marks)
+        if (const QString said = marks->mark(record, column, BookListRoles::SpokenMark).toString(); !said.isEmpty())
+            text += QStringLiteral(", ") + said;
+    return text;
 }
 
 QVariant BookListModel::data(const QModelIndex &index, int role) const
@@ -103,9 +112,11 @@ QVariant BookListModel::data(const QModelIndex &index, int role) const
     const BookRecord &book = m_records.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        if (index.column() == BookIdColumn)
-            return book.bookId;
         return shownText(book, index.column());
+    case BookListRoles::BookId:
+        return book.bookId;
+    case Qt::AccessibleTextRole:
+        return accessibleText(book, index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
     case Qt::AccessibleDescriptionRole:
@@ -143,8 +154,6 @@ QVariant BookListModel::headerData(int section, Qt::Orientation orientation, int
         return QStringLiteral("Тип документа");
     case AnnotationColumn:
         return QStringLiteral("Аннотация");
-    case BookIdColumn:
-        return QString();
     }
     return QVariant();
 }

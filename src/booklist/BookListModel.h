@@ -17,7 +17,7 @@ class BookListModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { TitleColumn, RegNoColumn, YearColumn, TypeColumn, AnnotationColumn, BookIdColumn, ColumnCount };
+    enum Column { TitleColumn, RegNoColumn, YearColumn, TypeColumn, AnnotationColumn, ColumnCount };
 
     explicit BookListModel(QObject *parent = nullptr);
 
@@ -51,6 +51,7 @@ public:
 
     // The text a column shows for a record.
     static QString shownText(const BookRecord &record, int column);
+    QString accessibleText(const BookRecord &record, int column) const;
 
 private:
     QList<BookRecord> m_records;

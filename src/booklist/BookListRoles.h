@@ -13,4 +13,9 @@ enum : int {
 // found in the row's document, between FullTextHit::hitStart and hitEnd;
 // empty unless the list holds such results.
 enum : int { Snippet = Qt::UserRole + 110 };
+// Item data role of every column: the row's document number (qint64).
+enum : int { BookId = Qt::UserRole + 111 };
+// The role in which a mark on a cell answers what it shows in words, for
+// screen readers; the model adds it to the cell's accessible text.
+enum : int { SpokenMark = Qt::UserRole + 112 };
 } // namespace BookListRoles

@@ -23,7 +23,6 @@ BookListView::BookListView(QWidget *parent)
     setModel(m_sortFilter);
     setItemDelegate(m_delegate);
     setColumnHidden(BookListModel::AnnotationColumn, true);
-    setColumnHidden(BookListModel::BookIdColumn, true);
 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "booklist/BookListRoles.h"
 #include "booklist/BookRecord.h"
 
 #include <QList>
@@ -12,7 +13,8 @@ class BookRowMarks
 {
 public:
     // The roles marks may answer; the model announces changes of these.
-    static inline const QList<int> Roles{Qt::DecorationRole, Qt::ForegroundRole, Qt::ToolTipRole};
+    static inline const QList<int> Roles{Qt::DecorationRole, Qt::ForegroundRole, Qt::ToolTipRole,
+                                         Qt::AccessibleTextRole, BookListRoles::SpokenMark};
 
     virtual ~BookRowMarks() = default;
     // The mark of a record's cell in a role; an invalid QVariant for none.

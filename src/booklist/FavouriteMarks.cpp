@@ -45,7 +45,11 @@ bool FavouriteMarks::toggle(const BookRecord &record)
 
 QVariant FavouriteMarks::mark(const BookRecord &record, int column, int role) const
 {
-    if (column != BookListModel::TitleColumn || role != Qt::DecorationRole || !canBeStarred(record))
+    if (column != BookListModel::TitleColumn || !canBeStarred(record))
+        return {};
+    if (role == BookListRoles::SpokenMark)
+        return isFavourite(record) ? QStringLiteral("в избранном") : QVariant();
+    if (role != Qt::DecorationRole)
         return {};
     static const QIcon starred(QStringLiteral(":/booklist/favourite.svg"));
     static const QIcon unstarred(QStringLiteral(":/booklist/favourite-off.svg"));

@@ -130,6 +130,11 @@ QVariant MissingFileCheck::mark(const BookRecord &record, int column, int role) 
     if (found == m_missing.constEnd())
         return {};
     switch (role) {
+    case BookListRoles::SpokenMark:
+        // Said with the title, which is read first and greyed for a missing file.
+        if (column == BookListModel::TitleColumn)
+            return QStringLiteral("файл не найден");
+        break;
     case Qt::DecorationRole:
         if (column == BookListModel::RegNoColumn) {
             static const QIcon icon(QStringLiteral(":/booklist/missing-file.svg"));

@@ -6,6 +6,7 @@
 // HelperProcess, with limits).
 
 #include "fulltext/PageTextFrames.h"
+#include "pdfhelper/ExtractCommand.h"
 #include "pdfhelper/PdfHelperCommand.h"
 #include "pdfhelper/PdfTextCommand.h"
 #include "pdfhelper/ProbeCommand.h"
@@ -27,6 +28,7 @@ const PdfHelperCommand Commands[] = {
     {PageTextFrames::command, "FILE [FROM TO]", runTextCommand},
     {PageTextFrames::batchCommand, "< NUL-ENDED FILE NAMES", runBatchTextCommand},
     {PageTextFrames::readableCommand, "FILE", runReadableTextCommand},
+    {"extract", "FILE OUTPUT PAGES (1-3,7)", runExtractCommand},
 };
 
 int usage()

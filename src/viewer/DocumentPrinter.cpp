@@ -4,11 +4,12 @@
 #include "viewer/CupsPrintJob.h"
 #include "viewer/DocumentCopy.h"
 #include "viewer/PrintChoices.h"
-#include "viewer/RasterPrintJob.h"
+#include "viewer/DocumentPartCopy.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QWidget>
 
 const QString DocumentPrinter::FileFailedText = QStringLiteral("Не удалось напечатать документ в файл %1.");
@@ -45,32 +46,19 @@ void DocumentPrinter::printToFile(const QString &path, int pageCount, const QPri
         emit jobFinished(copied);
         return;
     }
-    auto file = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    file->setOutputFormat(QPrinter::PdfFormat);
-    file->setOutputFileName(target);
-    file->setDocName(printer.docName());
-    file->setPageLayout(printer.pageLayout());
-    file->setFullPage(printer.fullPage());
-    file->setColorMode(printer.colorMode());
-    file->setPageOrder(printer.pageOrder());
-    auto *job = new RasterPrintJob(path, std::move(file), chosen, this);
-    QPointer<QProgressDialog> progress =
-        new QProgressDialog(QStringLiteral("Печать документа…"), QStringLiteral("Отмена"), 0, job->pageCount(), m_owner);
-    progress->setWindowTitle(QStringLiteral("Печать"));
-    progress->setWindowModality(Qt::WindowModal);
-    progress->setMinimumDuration(0);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
-    connect(job, &RasterPrintJob::progressed, progress, &QProgressDialog::setValue);
-    connect(progress, &QProgressDialog::canceled, job, &RasterPrintJob::cancel);
-    connect(job, &RasterPrintJob::finished, this, [this, job, progress, target](RasterPrintJob::Outcome outcome) {
+    // The chosen pages themselves, as the whole document is its own file.
+    QList<int> pages;
+    for (const QPageRanges::Range &range : chosen.toRangeList())
+        for (int page = range.from; page <= range.to; ++page)
+            pages.append(page);
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(pages.begin(), pages.end());
+    auto *job = new DocumentPartCopy(this);
+    connect(job, &DocumentPartCopy::finished, this, [this, job, target](bool written) {
         job->deleteLater();
-        if (progress)
-            progress->deleteLater();
-        if (outcome == RasterPrintJob::Outcome::Failed)
+        if (!written)
             MessageBoxes::error(m_owner, FileFailedText.arg(QDir::toNativeSeparators(target)));
-        emit jobFinished(outcome == RasterPrintJob::Outcome::Printed);
+        emit jobFinished(written);
     });
-    progress->setValue(0);
-    job->start();
+    job->start(path, target, pages);
 }

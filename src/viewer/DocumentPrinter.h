@@ -12,16 +12,14 @@ class QWidget;
 // Prints the document on show where the print dialog chose. A CUPS queue
 // gets the document's own PDF file (CUPS applies the range and the copies),
 // so that text stays sharp and the job small; a PDF file chosen for the
-// whole document gets a copy of it. Only a part of the document printed to
-// a file goes page by page as images (RasterPrintJob): writing a PDF of some
-// of its pages would need a PDF writer that reads PDF, which the program
-// does not have.
+// whole document gets a copy of it, a part of it those very pages written
+// as a file of their own (DocumentPartCopy), in the printer's page order.
 class DocumentPrinter : public QObject
 {
     Q_OBJECT
 
 public:
-    // `owner` owns the messages and the progress of printing to a file.
+    // `owner` owns the messages of printing.
     explicit DocumentPrinter(QWidget *owner, QObject *parent = nullptr);
 
     // Prints the `chosen` pages (from 1) of the file `path`, a document of

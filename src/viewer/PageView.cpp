@@ -134,7 +134,9 @@ QSize PageView::pagePixelSize(int page) const
     const QSizeF natural = turnedPoints(page) * screenResolution();
     if (natural.isEmpty())
         return QSize();
-    const QSizeF room(viewport()->width() - 2 * Margin, viewport()->height() - 2 * Margin);
+    // Pages side by side share the width, a margin between them.
+    const int columns = columnCount();
+    const QSizeF room((viewport()->width() - (columns + 1) * Margin) / qreal(columns), viewport()->height() - 2 * Margin);
     switch (m_zoomMode) {
     case ZoomMode::Custom:
         return (natural * m_factor).toSize();
@@ -146,27 +148,100 @@ QSize PageView::pagePixelSize(int page) const
     return natural.scaled(room, Qt::KeepAspectRatio).toSize();
 }
 
+int PageView::columnCount() const
+{
+    return m_layout == PageLayout::TwoPages || m_layout == PageLayout::Book ? 2 : 1;
+}
+
 void PageView::layOutPages()
 {
     m_geometries.clear();
     m_geometries.reserve(m_pagePoints.size());
+    QList<QSize> sizes;
+    sizes.reserve(m_pagePoints.size());
+    for (int page = 0; page < m_pagePoints.size(); ++page)
+        sizes.append(pagePixelSize(page).expandedTo(QSize(1, 1)));
+    // Rows of one page, or of two side by side; a book has its first page
+    // alone on the right, and so its odd pages on the right after it.
+    QList<QList<int>> rows;
+    const int columns = columnCount();
+    const int first = m_layout == PageLayout::Book ? 1 : 0;
+    for (int page = 0; page < m_pagePoints.size();) {
+        QList<int> row{page++};
+        if (columns == 2 && (page > first || first == 0))
+            for (; page < m_pagePoints.size() && row.size() < 2; ++page)
+                row.append(page);
+        if (first == 1 && row == QList<int>{0})
+            row.prepend(-1);
+        rows.append(row);
+    }
+    m_geometries.resize(m_pagePoints.size());
     int widest = 0;
     int top = Margin;
-    for (int page = 0; page < m_pagePoints.size(); ++page) {
-        const QSize size = pagePixelSize(page).expandedTo(QSize(1, 1));
-        widest = qMax(widest, size.width());
-        m_geometries.append(QRect(QPoint(0, top), size));
-        top += size.height() + Margin;
+    QList<int> rowWidths;
+    for (const QList<int> &row : std::as_const(rows)) {
+        int width = 0;
+        int height = 0;
+        for (const int page : row) {
+            // An empty place takes the width of the page beside it.
+            const QSize size = sizes.at(page >= 0 ? page : row.constLast());
+            width += size.width() + (width > 0 ? Margin : 0);
+            height = qMax(height, size.height());
+        }
+        rowWidths.append(width);
+        widest = qMax(widest, width);
+        int left = 0;
+        for (const int page : row) {
+            const QSize size = sizes.at(page >= 0 ? page : row.constLast());
+            if (page >= 0)
+                m_geometries[page] = QRect(QPoint(left, top), size);
+            left += size.width() + Margin;
+        }
+        top += height + Margin;
     }
-    // Each page centred across the document, or across the view when that is wider.
+    // Each row centred across the document, or across the view when that is wider.
     m_documentSize = m_pagePoints.isEmpty() ? QSize() : QSize(widest + 2 * Margin, top);
     const int across = qMax(m_documentSize.width(), viewport()->width());
-    for (QRect &page : m_geometries)
-        page.moveLeft((across - page.width()) / 2);
-    verticalScrollBar()->setRange(0, qMax(0, m_documentSize.height() - viewport()->height()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        for (const int page : rows.at(i))
+            if (page >= 0)
+                m_geometries[page].translate((across - rowWidths.at(i)) / 2, 0);
+    updateScrollRange();
+    viewport()->update();
+}
+
+// One page at a time shows that page alone; otherwise the whole document scrolls.
+void PageView::updateScrollRange()
+{
+    int from = 0;
+    int to = m_documentSize.height();
+    if (m_layout == PageLayout::SinglePage && m_currentPage >= 0 && m_currentPage < m_geometries.size()) {
+        from = m_geometries.at(m_currentPage).top() - Margin;
+        to = m_geometries.at(m_currentPage).bottom() + Margin + 1;
+    }
+    verticalScrollBar()->setRange(from, qMax(from, to - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
     horizontalScrollBar()->setRange(0, qMax(0, m_documentSize.width() - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
+}
+
+void PageView::setPageLayout(PageLayout layout)
+{
+    if (layout == m_layout)
+        return;
+    const int page = m_currentPage;
+    m_layout = layout;
+    layOutPages();
+    if (page >= 0) {
+        m_currentPage = -1;
+        showPage(page);
+    }
+    emit zoomChanged();
+}
+
+void PageView::setNightMode(bool on)
+{
+    m_nightMode = on;
     viewport()->update();
 }
 
@@ -181,6 +256,8 @@ void PageView::showPage(int page)
         return;
     const bool changed = page != m_currentPage;
     m_currentPage = page;
+    if (m_layout == PageLayout::SinglePage)
+        updateScrollRange();
     verticalScrollBar()->setValue(m_geometries.at(page).top() - Margin);
     if (changed)
         emit currentPageChanged(page);
@@ -219,6 +296,22 @@ std::pair<int, int> PageView::pagesInSight() const
 {
     const int top = verticalScrollBar()->value();
     const int bottom = top + viewport()->height();
+    if (m_layout == PageLayout::SinglePage && m_currentPage >= 0)
+        return {m_currentPage, m_currentPage};
+    if (columnCount() > 1) {
+        // Pages of a row differ in height: their bottoms are not in order.
+        int first = -1;
+        int last = -2;
+        for (int page = 0; page < m_geometries.size(); ++page) {
+            const QRect &area = m_geometries.at(page);
+            if (area.bottom() >= top && area.top() < bottom) {
+                if (first < 0)
+                    first = page;
+                last = page;
+            }
+        }
+        return {qMax(first, 0), last};
+    }
     // The first page whose bottom is below the top of the sight.
     const auto first = std::lower_bound(m_geometries.cbegin(), m_geometries.cend(), top,
                                         [](const QRect &page, int y) { return page.bottom() < y; });
@@ -311,6 +404,24 @@ QRectF PageView::toViewport(int page, const QRectF &points) const
 std::optional<std::pair<int, QPointF>> PageView::pageAt(QPointF viewportPoint) const
 {
     const qreal y = viewportPoint.y() + verticalScrollBar()->value();
+    if (columnCount() > 1) {
+        // The page of the row under the point nearest to it across.
+        const qreal x = viewportPoint.x() + horizontalScrollBar()->value();
+        int best = -1;
+        qreal bestDistance = 0;
+        for (int page = 0; page < m_geometries.size(); ++page) {
+            const QRect &area = m_geometries.at(page);
+            if (y < area.top() - Margin || y > area.bottom() + Margin)
+                continue;
+            const qreal distance = x < area.left() ? area.left() - x : x > area.right() ? x - area.right() : 0;
+            if (best < 0 || distance < bestDistance) {
+                best = page;
+                bestDistance = distance;
+            }
+        }
+        if (best >= 0)
+            return std::make_pair(best, pageToViewport(best).inverted().map(viewportPoint));
+    }
     for (int page = 0; page < m_geometries.size(); ++page) {
         // The gap below a page counts as that page's, so a drag never falls between.
         if (y < m_geometries.at(page).bottom() + Margin + 1)
@@ -481,6 +592,13 @@ void PageView::paintEvent(QPaintEvent *)
             painter.drawImage(area, picture->image);
         else
             painter.fillRect(area, Qt::white);
+    }
+    if (m_nightMode) {
+        // Night: the pages' light turned dark and their ink light.
+        painter.setCompositionMode(QPainter::CompositionMode_Difference);
+        for (int page = first; page <= last; ++page)
+            painter.fillRect(m_geometries.at(page).translated(-offset), Qt::white);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     paintSelection(painter, first, last);
     paintHits(painter, first, last);

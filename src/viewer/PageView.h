@@ -30,6 +30,7 @@ class PageView : public QAbstractScrollArea
 
 public:
     using ZoomMode = ViewerBackend::ZoomMode;
+    using PageLayout = ViewerBackend::PageLayout;
 
     // Room around the pages and between them, in pixels, whatever the zoom.
     static constexpr int Margin = 8;
@@ -59,6 +60,14 @@ public:
     // Sets a custom zoom so that the document point under `anchor` (in the
     // viewport) stays there.
     void zoomAround(qreal factor, QPointF anchor);
+
+    // One page below the other, one page alone, or two side by side (a
+    // book: the first alone on the right); the current page stays in sight.
+    PageLayout pageLayout() const { return m_layout; }
+    void setPageLayout(PageLayout layout);
+    // Pages drawn inverted, light ink on dark.
+    bool nightMode() const { return m_nightMode; }
+    void setNightMode(bool on);
 
     // Quarter turns clockwise, 0 to 3, of every page; the current page stays in sight.
     int rotation() const { return m_rotation; }
@@ -156,6 +165,8 @@ private:
     // The size to render a page at, in device pixels.
     QSize pictureSize(int page) const;
     void layOutPages();
+    int columnCount() const;
+    void updateScrollRange();
     QPoint scrollOffset() const;
     void updateCurrentPage();
     void requestPagesInSight();
@@ -186,6 +197,8 @@ private:
     ZoomMode m_zoomMode = ZoomMode::FitWidth;
     qreal m_factor = 1.0;
     int m_rotation = 0;
+    PageLayout m_layout = PageLayout::Continuous;
+    bool m_nightMode = false;
 
     // One renderer for each document: Qt's keeps a request it could not
     // serve pending for ever, and would answer a later one with it.

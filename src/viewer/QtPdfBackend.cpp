@@ -107,6 +107,7 @@ void QtPdfBackend::renewThumbnails()
 {
     // Waits for the thumbnail being rendered, if any: one small picture.
     m_thumbnails.reset();
+    m_largePages.reset();
     if (!m_document)
         return;
     m_thumbnails = std::make_unique<QPdfPageRenderer>();
@@ -160,6 +161,21 @@ void QtPdfBackend::setZoomFactor(qreal factor)
 void QtPdfBackend::zoomAround(qreal factor, QPointF anchor)
 {
     pageView()->zoomAround(factor, anchor);
+}
+
+ViewerBackend::PageLayout QtPdfBackend::pageLayout() const
+{
+    return m_view ? m_view->pageLayout() : PageLayout::Continuous;
+}
+
+void QtPdfBackend::setPageLayout(PageLayout layout)
+{
+    pageView()->setPageLayout(layout);
+}
+
+void QtPdfBackend::setNightMode(bool on)
+{
+    pageView()->setNightMode(on);
 }
 
 int QtPdfBackend::rotation() const
@@ -228,4 +244,18 @@ void QtPdfBackend::renderThumbnail(int page, QSize size)
     if (!m_thumbnails || page < 0 || page >= pageCount() || size.isEmpty())
         return;
     m_thumbnails->requestPage(page, size, PageView::renderOptions(rotation()));
+}
+
+void QtPdfBackend::renderLargePage(int page, QSize size)
+{
+    if (!m_document || page < 0 || page >= pageCount() || size.isEmpty())
+        return;
+    if (!m_largePages) {
+        m_largePages = std::make_unique<QPdfPageRenderer>();
+        m_largePages->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
+        m_largePages->setDocument(m_document.get());
+        connect(m_largePages.get(), &QPdfPageRenderer::pageRendered, this,
+                [this](int page, QSize, const QImage &image) { emit pageRendered(page, image); });
+    }
+    m_largePages->requestPage(page, size, PageView::renderOptions(rotation()));
 }

@@ -35,6 +35,9 @@ public:
     qreal zoomFactor() const override;
     void setZoomFactor(qreal factor) override;
     void zoomAround(qreal factor, QPointF anchor) override;
+    PageLayout pageLayout() const override;
+    void setPageLayout(PageLayout layout) override;
+    void setNightMode(bool on) override;
     int rotation() const override;
     void setRotation(int quarterTurns) override;
     QSizeF pagePointSize(int page) const override;
@@ -49,6 +52,7 @@ public:
     QAbstractItemModel *outline() override;
     int outlinePage(const QModelIndex &entry) const override;
     void renderThumbnail(int page, QSize size) override;
+    void renderLargePage(int page, QSize size) override;
 
 private:
     void opened(const DocumentLoader::Opened &result);
@@ -67,5 +71,7 @@ private:
     // opened, as Qt's renderer keeps a request it could not serve pending
     // for ever and answers a later request of the same page and size with it.
     std::unique_ptr<QPdfPageRenderer> m_thumbnails;
+    // The same, for pages rendered large (made when first asked for).
+    std::unique_ptr<QPdfPageRenderer> m_largePages;
     QPointer<PageView> m_view;
 };

@@ -21,6 +21,9 @@ class ViewerBackend : public QObject
 
 public:
     enum class ZoomMode { FitWidth, FitPage, Custom };
+    // How the pages are laid out: one below the other, one at a time, two
+    // side by side, or two as a book opens (odd pages on the right).
+    enum class PageLayout { Continuous, SinglePage, TwoPages, Book };
 
     ~ViewerBackend() override = default;
 
@@ -52,6 +55,11 @@ public:
     // Sets a custom zoom, keeping the document point under `anchor` (in the
     // view's viewport) where it is.
     virtual void zoomAround(qreal factor, QPointF anchor) = 0;
+
+    virtual PageLayout pageLayout() const = 0;
+    virtual void setPageLayout(PageLayout layout) = 0;
+    // The pages drawn inverted, for reading in the dark.
+    virtual void setNightMode(bool on) = 0;
 
     // Quarter turns clockwise (0 to 3) of every page in the view; the
     // current page stays in sight.
@@ -88,6 +96,10 @@ public:
     // from the GUI thread; thumbnailRendered follows, unless another document
     // is opened or the pages are turned first.
     virtual void renderThumbnail(int page, QSize size) = 0;
+    // Renders a page at `size` pixels, turned as the view's pages are, away
+    // from the GUI thread, for a view of its own (the presentation);
+    // pageRendered follows unless another document is opened first.
+    virtual void renderLargePage(int page, QSize size) = 0;
 
 signals:
     // A file asked for by load() is open, or it cannot be: why, in Russian.
@@ -103,4 +115,5 @@ signals:
     // The pages were turned.
     void rotationChanged();
     void thumbnailRendered(int page, const QImage &image);
+    void pageRendered(int page, const QImage &image);
 };

@@ -3,6 +3,7 @@
 #include "viewer/DocumentFinder.h"
 #include "base/SettingsStore.h"
 #include "viewer/FindBar.h"
+#include "viewer/PresentationView.h"
 #include "viewer/SidePane.h"
 #include "viewer/ViewerBackend.h"
 #include "viewer/ViewerIcons.h"
@@ -10,6 +11,8 @@
 #include "viewer/ZoomLevels.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QScreen>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
@@ -85,6 +88,23 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     m_saveCopy = addCommand(QString(), QStringLiteral("Сохранить копию как…"), {});
     m_sidePaneAction = addCommand(QStringLiteral("side-pane"), QStringLiteral("Боковая панель"), {Qt::Key_F9});
     m_sidePaneAction->setCheckable(true);
+    m_continuous = addCommand(QString(), QStringLiteral("Непрерывно"), {});
+    m_singlePage = addCommand(QString(), QStringLiteral("По одной странице"), {});
+    m_twoPages = addCommand(QString(), QStringLiteral("Две страницы рядом"), {});
+    m_book = addCommand(QString(), QStringLiteral("Разворот книги"), {});
+    auto *layouts = new QActionGroup(this);
+    for (QAction *action : {m_continuous, m_singlePage, m_twoPages, m_book}) {
+        action->setCheckable(true);
+        layouts->addAction(action);
+    }
+    m_nightMode = addCommand(QString(), QStringLiteral("Ночной режим"), {QKeySequence(Qt::CTRL | Qt::Key_I)});
+    m_nightMode->setCheckable(true);
+    m_fullScreen = addCommand(QString(), QStringLiteral("Во весь экран"), {Qt::Key_F11});
+    m_fullScreen->setCheckable(true);
+    m_presentation = addCommand(QString(), QStringLiteral("Презентация"), {Qt::Key_F5});
+    // The window's own keys: they act wherever the focus is.
+    for (QAction *action : {m_nightMode, m_fullScreen, m_presentation})
+        action->setShortcutContext(Qt::WindowShortcut);
     setUpIcons();
 
     connect(m_copy, &QAction::triggered, this, [this] { m_backend.copySelection(); });
@@ -202,6 +222,24 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
     });
     connect(m_sidePaneAction, &QAction::toggled, this, &ViewerControl::updateSidePane);
     restoreSidePane();
+    restoreView();
+    const QList<QPair<QAction *, ViewerBackend::PageLayout>> layoutOf{
+        {m_continuous, ViewerBackend::PageLayout::Continuous},
+        {m_singlePage, ViewerBackend::PageLayout::SinglePage},
+        {m_twoPages, ViewerBackend::PageLayout::TwoPages},
+        {m_book, ViewerBackend::PageLayout::Book}};
+    for (const auto &[action, layout] : layoutOf)
+        connect(action, &QAction::triggered, this, [this, layout = layout] {
+            m_backend.setPageLayout(layout);
+            storeView();
+            updateCommands();
+        });
+    connect(m_nightMode, &QAction::toggled, this, [this](bool on) {
+        m_backend.setNightMode(on);
+        storeView();
+    });
+    connect(m_fullScreen, &QAction::triggered, this, &ViewerControl::toggleFullScreen);
+    connect(m_presentation, &QAction::triggered, this, &ViewerControl::startPresentation);
     connect(m_sidePaneAction, &QAction::toggled, &m_sidePaneChanged, qOverload<>(&QTimer::start));
     updatePage();
     updateCommands();
@@ -261,6 +299,63 @@ void ViewerControl::restoreSidePane()
     m_sidePaneWidth = width > 0 ? width : DefaultSidePaneWidth;
     m_sidePaneAction->setChecked(SettingsStore::value(Settings::ViewerPaneState) == 0);
     updateSidePane();
+}
+
+void ViewerControl::restoreView()
+{
+    const int stored = SettingsStore::value(Settings::ViewerPageLayout);
+    const QList<QAction *> layouts{m_continuous, m_singlePage, m_twoPages, m_book};
+    const int layout = stored >= 0 && stored < layouts.size() ? stored : 0;
+    layouts.at(layout)->setChecked(true);
+    m_backend.setPageLayout(ViewerBackend::PageLayout(layout));
+    const bool night = SettingsStore::value(Settings::ViewerNightMode);
+    m_nightMode->setChecked(night);
+    m_backend.setNightMode(night);
+}
+
+// Written as it changes: a layout or the night chosen is kept for the next run.
+void ViewerControl::storeView() const
+{
+    const int layout = int(m_backend.pageLayout());
+    const bool night = m_nightMode->isChecked();
+    if (layout == SettingsStore::value(Settings::ViewerPageLayout) && night == SettingsStore::value(Settings::ViewerNightMode))
+        return;
+    SettingsStore::Writer writer(Settings::ViewerPageLayout.scope);
+    if (!writer.isWritable())
+        return;
+    writer.write(Settings::ViewerPageLayout, layout);
+    writer.write(Settings::ViewerNightMode, night);
+    writer.commit();
+}
+
+void ViewerControl::toggleFullScreen()
+{
+    QWidget *top = window();
+    if (top->isFullScreen()) {
+        top->setWindowState(m_stateBeforeFullScreen & ~Qt::WindowFullScreen);
+    } else {
+        m_stateBeforeFullScreen = top->windowState();
+        top->setWindowState(top->windowState() | Qt::WindowFullScreen);
+    }
+    m_fullScreen->setChecked(top->isFullScreen());
+}
+
+void ViewerControl::startPresentation()
+{
+    if (!isShowingDocument() || m_presentationView)
+        return;
+    m_presentationView = new PresentationView(m_backend, m_backend.currentPage(), m_nightMode->isChecked());
+    connect(m_presentationView, &PresentationView::finished, this, [this](int page) {
+        goToPage(page);
+        window()->activateWindow();
+        m_view->setFocus();
+    });
+    // On the screen of the window.
+    if (QScreen *screen = window()->screen())
+        m_presentationView->setGeometry(screen->geometry());
+    m_presentationView->showFullScreen();
+    m_presentationView->activateWindow();
+    m_presentationView->setFocus();
 }
 
 void ViewerControl::storeSidePane() const
@@ -409,7 +504,7 @@ void ViewerControl::updateCommands()
         action->setEnabled(shown);
     m_find->setEnabled(canFind);
     m_copy->setEnabled(shown && m_backend.hasSelection());
-    for (QAction *action : {m_selectAll, m_print, m_saveCopy, m_sidePaneAction})
+    for (QAction *action : {m_selectAll, m_print, m_saveCopy, m_sidePaneAction, m_presentation})
         action->setEnabled(shown);
     m_findNext->setEnabled(canFind);
     m_findPrevious->setEnabled(canFind);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "viewer/PresentationView.h"
+
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -85,6 +88,19 @@ public:
     QAction *selectAllAction() const { return m_selectAll; }
     QAction *printAction() const { return m_print; }
     QAction *saveCopyAction() const { return m_saveCopy; }
+    // The layouts of the pages, one of them checked: one below the other,
+    // one at a time, two side by side, two as a book opens.
+    QAction *continuousAction() const { return m_continuous; }
+    QAction *singlePageAction() const { return m_singlePage; }
+    QAction *twoPagesAction() const { return m_twoPages; }
+    QAction *bookAction() const { return m_book; }
+    // Ctrl+I: the pages inverted for the dark; F11: the window to the whole
+    // screen and back; F5: the presentation, a page to the screen.
+    QAction *nightModeAction() const { return m_nightMode; }
+    QAction *fullScreenAction() const { return m_fullScreen; }
+    QAction *presentationAction() const { return m_presentation; }
+    // The presentation on show, or none.
+    PresentationView *presentation() const { return m_presentationView; }
     // Checked while the side pane is wanted; it shows beside a document.
     QAction *sidePaneAction() const { return m_sidePaneAction; }
     SidePane *sidePane() const { return m_sidePane; }
@@ -111,6 +127,10 @@ private:
     void showPane(QWidget *pane);
     void updatePage();
     void restoreSidePane();
+    void restoreView();
+    void storeView() const;
+    void toggleFullScreen();
+    void startPresentation();
     void updateSidePane();
     void updateZoom();
     void updateCommands();
@@ -145,6 +165,16 @@ private:
     QAction *m_print;
     QAction *m_saveCopy;
     QAction *m_sidePaneAction;
+    QAction *m_continuous;
+    QAction *m_singlePage;
+    QAction *m_twoPages;
+    QAction *m_book;
+    QAction *m_nightMode;
+    QAction *m_fullScreen;
+    QAction *m_presentation;
+    QPointer<PresentationView> m_presentationView;
+    // The window's state before it went to the whole screen.
+    Qt::WindowStates m_stateBeforeFullScreen;
     QMenu *m_contextMenu;
     QList<QPair<QAction *, QString>> m_icons;
     ViewerToolBar *m_toolBar;

@@ -18,7 +18,7 @@
 #include "TestMain.h"
 
 namespace {
-const QString ChooseText = QStringLiteral("Выберите тип поиска на панели «Команды»");
+const QString ChooseText = QStringLiteral("Выберите тип поиска в поле «Тип поиска» на панели инструментов");
 const QString NothingText = QStringLiteral("Документы не найдены");
 } // namespace
 

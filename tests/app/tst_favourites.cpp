@@ -15,6 +15,7 @@
 #include "app/CatalogueMenu.h"
 #include "ui_MainWindow.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -95,6 +96,18 @@ void TestFavourites::starsAreSetByClickAndCommand()
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(9, 9));
     QVERIFY(window.favouriteMarks().isFavourite(recordOf(window, 3)));
     QCOMPARE(window.favourites().regNos(), QStringList{QStringLiteral("98/12")});
+    // A screen reader hears the star in words, in the table it is shown:
+    // the columns with their headers, and no column of bare numbers.
+    QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(grid)->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), BookListModel::ColumnCount);
+    for (int column = 0; column < table->columnCount(); ++column)
+        QVERIFY(!grid->model()->headerData(column, Qt::Horizontal).toString().isEmpty());
+    const int row = third.row();
+    QAccessibleInterface *starred = table->cellAt(row, BookListModel::TitleColumn);
+    QCOMPARE(starred->text(QAccessible::Name), third.data().toString() + QStringLiteral(", в избранном"));
+    const int other = row == 0 ? 1 : 0;
+    QVERIFY(!table->cellAt(other, BookListModel::TitleColumn)->text(QAccessible::Name).contains(QStringLiteral("избранном")));
     QCOMPARE(grid->currentRecord()->bookId, 3);
     QVERIFY(command->isEnabled());
     QVERIFY(command->isChecked());

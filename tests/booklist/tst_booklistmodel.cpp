@@ -92,7 +92,8 @@ void TestBookListModel::showsColumns()
     QCOMPARE(model.index(1, BookListModel::YearColumn).data().toString(), QString());
     QCOMPARE(model.index(0, BookListModel::TypeColumn).data().toString(), QStringLiteral("Инструкция по применению"));
     QCOMPARE(model.index(0, BookListModel::AnnotationColumn).data().toString(), record.fullAnn());
-    QCOMPARE(model.index(0, BookListModel::BookIdColumn).data().toLongLong(), 7);
+    QCOMPARE(model.columnCount(), 5);
+    QCOMPARE(model.index(0, BookListModel::RegNoColumn).data(BookListRoles::BookId).toLongLong(), 7);
     // Readers get the annotation with the title, as it is drawn below the row.
     QCOMPARE(model.index(0, BookListModel::TitleColumn).data(Qt::AccessibleDescriptionRole).toString(), record.fullAnn());
 
@@ -250,10 +251,10 @@ void TestBookListModel::sortsALongListAsBatchByBatch()
     QCOMPARE(atOnceSorted.rowCount(), int(records.size()));
     QStringList differences;
     for (int row = 0; row < atOnceSorted.rowCount() && differences.size() < 5; ++row) {
-        const QModelIndex a = atOnceSorted.index(row, BookListModel::BookIdColumn);
-        const QModelIndex b = inBatchesSorted.index(row, BookListModel::BookIdColumn);
-        if (a.data() != b.data())
-            differences.append(QStringLiteral("row %1: %2 and %3").arg(row).arg(a.data().toInt()).arg(b.data().toInt()));
+        const QVariant a = atOnceSorted.index(row, 0).data(BookListRoles::BookId);
+        const QVariant b = inBatchesSorted.index(row, 0).data(BookListRoles::BookId);
+        if (a != b)
+            differences.append(QStringLiteral("row %1: %2 and %3").arg(row).arg(a.toInt()).arg(b.toInt()));
     }
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
     // Each row sorts no earlier than the one before, ties in the order read.
@@ -261,8 +262,8 @@ void TestBookListModel::sortsALongListAsBatchByBatch()
         const QModelIndex before = atOnceSorted.index(row - 1, column);
         const QModelIndex here = atOnceSorted.index(row, column);
         if (before.data() == here.data())
-            QVERIFY(atOnceSorted.index(row - 1, BookListModel::BookIdColumn).data().toInt()
-                    < atOnceSorted.index(row, BookListModel::BookIdColumn).data().toInt());
+            QVERIFY(atOnceSorted.index(row - 1, 0).data(BookListRoles::BookId).toInt()
+                    < atOnceSorted.index(row, 0).data(BookListRoles::BookId).toInt());
     }
 }
 

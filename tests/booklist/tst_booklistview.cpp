@@ -149,7 +149,6 @@ void TestBookListView::showsFourColumnsSharingTheWidth()
     }
     QCOMPARE(total, header->width());
     QVERIFY(header->isSectionHidden(BookListModel::AnnotationColumn));
-    QVERIFY(header->isSectionHidden(BookListModel::BookIdColumn));
     QCOMPARE(m_view->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(m_view->editTriggers(), QAbstractItemView::NoEditTriggers);
 }

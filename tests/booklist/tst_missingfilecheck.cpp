@@ -87,6 +87,9 @@ void TestMissingFileCheck::marksTheRowsWithoutFile()
         const QModelIndex regNo = books.index(row, BookListModel::RegNoColumn);
         QCOMPARE(regNo.data(Qt::DecorationRole).value<QIcon>().isNull(), !missing);
         QCOMPARE(title.data(Qt::ForegroundRole).isValid(), missing);
+        // A screen reader hears what the grey and the icon show.
+        QCOMPARE(title.data(Qt::AccessibleTextRole).toString(),
+                 title.data().toString() + (missing ? QStringLiteral(", файл не найден") : QString()));
         if (missing)
             QCOMPARE(title.data(Qt::ForegroundRole).value<QBrush>(), greyed);
         const QString tip = title.data(Qt::ToolTipRole).toString();

@@ -9,6 +9,7 @@
 // the build generates the form's header for it.
 
 #include "booklist/BookListModel.h"
+#include "booklist/BookListRoles.h"
 #include "booklist/BookListView.h"
 #include "app/MainWindow.h"
 #include "base/PathSettings.h"
@@ -350,7 +351,7 @@ inline QList<qint64> shownBooks(MainWindow &window)
     const QAbstractItemModel *rows = window.ui()->bookListView->model();
     QList<qint64> ids;
     for (int row = 0; row < rows->rowCount(); ++row)
-        ids.append(rows->index(row, BookListModel::BookIdColumn).data().toLongLong());
+        ids.append(rows->index(row, 0).data(BookListRoles::BookId).toLongLong());
     std::sort(ids.begin(), ids.end());
     return ids;
 }
@@ -368,7 +369,7 @@ inline void typeText(QWidget *widget, const QString &text)
 inline qint64 currentBook(MainWindow &window)
 {
     const QModelIndex current = window.ui()->bookListView->currentIndex();
-    return current.isValid() ? current.siblingAtColumn(BookListModel::BookIdColumn).data().toLongLong() : 0;
+    return current.isValid() ? current.data(BookListRoles::BookId).toLongLong() : 0;
 }
 
 // The viewer has finished opening the document asked for last (shown, or

@@ -34,8 +34,8 @@ class TestDamagedDocument : public QObject
 
     QString fileOfRow(int row)
     {
-        const QModelIndex index = ui().bookListView->model()->index(row, BookListModel::BookIdColumn);
-        return m_folder + QLatin1Char('/') + pdfFileOf(index.data().toLongLong());
+        const QModelIndex index = ui().bookListView->model()->index(row, 0);
+        return m_folder + QLatin1Char('/') + pdfFileOf(index.data(BookListRoles::BookId).toLongLong());
     }
 
     // Makes a row current with the arrow keys and presses Enter on it.

@@ -12,7 +12,7 @@
 #include "viewer/PageView.h"
 #include "viewer/PdfFileBuilder.h"
 #include "viewer/QtPdfBackend.h"
-#include "viewer/RasterPrintJob.h"
+#include "viewer/DocumentPartCopy.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/ViewerControl.h"
 #include "viewer/ViewerIcons.h"
@@ -75,6 +75,9 @@ public:
     qreal zoomFactor() const override { return 1; }
     void setZoomFactor(qreal) override {}
     void zoomAround(qreal, QPointF) override {}
+    PageLayout pageLayout() const override { return PageLayout::Continuous; }
+    void setPageLayout(PageLayout) override {}
+    void setNightMode(bool) override {}
     int rotation() const override { return 0; }
     void setRotation(int) override {}
     DocumentFinder *finder() override { return nullptr; }
@@ -88,6 +91,7 @@ public:
     QAbstractItemModel *outline() override { return nullptr; }
     int outlinePage(const QModelIndex &) const override { return 0; }
     void renderThumbnail(int, QSize) override {}
+    void renderLargePage(int, QSize) override {}
 
 private:
     Rendering m_rendering;
@@ -176,7 +180,8 @@ private slots:
     void showsWhyADocumentCannotBeShown();
     void encryptedTestDocumentOpensWithItsPassword();
 
-    void printsPagesOntoWhite();
+    void printsAPartAsThoseVeryPages_data();
+    void printsAPartAsThoseVeryPages();
     void printsToAFileThroughThePrintDialog();
     void cancellingThePrintDialogPrintsNothing();
 
@@ -667,43 +672,45 @@ void TestDocumentViewer::encryptedTestDocumentOpensWithItsPassword()
     QVERIFY(TestPdfs::darkPixels(document.render(0, QSize(100, 100))) > 1000);
 }
 
-void TestDocumentViewer::printsPagesOntoWhite()
+// A part of a document written as a file is those very pages, their text
+// kept, in the order asked for; runs of pages go to the helper as ranges.
+void TestDocumentViewer::printsAPartAsThoseVeryPages_data()
 {
-    QVERIFY(TestPdfs::writeDocument(file("source.pdf"), 3));
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(file("printed.pdf"));
-    // Paper of the pages' own size, so that each sheet is one page, edge to edge.
-    printer->setPageSize(QPageSize(QPageSize::A5));
-    printer->setPageMargins(QMarginsF(0, 0, 0, 0));
-    QCOMPARE(printer->resolution(), 1200);
-    QCOMPARE(RasterPrintJob::renderDpi(*printer), 300);
-    QPageRanges pages;
-    pages.addRange(2, 3);
-    RasterPrintJob job(file("source.pdf"), std::move(printer), pages);
-    QSignalSpy progressed(&job, &RasterPrintJob::progressed);
-    QSignalSpy finished(&job, &RasterPrintJob::finished);
-    job.start();
+    QTest::addColumn<QList<int>>("pages");
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("a run") << QList<int>{2, 3} << QStringLiteral("2-3");
+    QTest::newRow("one page") << QList<int>{4} << QStringLiteral("4");
+    QTest::newRow("last first, a page twice") << QList<int>{4, 3, 1, 2, 3} << QStringLiteral("4,3,1-3");
+}
+
+void TestDocumentViewer::printsAPartAsThoseVeryPages()
+{
+    QFETCH(QList<int>, pages);
+    QFETCH(QString, asked);
+    QCOMPARE(DocumentPartCopy::pageList(pages), asked);
+    QVERIFY(TestPdfs::writeDocument(file("source.pdf"), 4));
+    QVERIFY(TestPdfs::writeBytes(file("part.pdf"), "older"));
+    DocumentPartCopy copy;
+    QSignalSpy finished(&copy, &DocumentPartCopy::finished);
+    copy.start(file("source.pdf"), file("part.pdf"), pages);
     QVERIFY(finished.wait(20000));
-    QCOMPARE(finished.first().first().value<RasterPrintJob::Outcome>(), RasterPrintJob::Outcome::Printed);
-    QCOMPARE(progressed.size(), 2);
-
+    QCOMPARE(finished.first().first().toBool(), true);
     QPdfDocument printed;
-    QCOMPARE(printed.load(file("printed.pdf")), QPdfDocument::Error::None);
-    QCOMPARE(printed.pageCount(), 2);
-    // The source's pages 2 and 3, black band and number on white paper.
-    for (int page = 0; page < 2; ++page) {
-        const QSize size = (printed.pagePointSize(page) / 2).toSize();
-        const QImage rendered = printed.render(page, size);
-        QVERIFY(TestPdfs::darkPixels(rendered) > size.width() * size.height() / 20);
-        // Below the number the page is painted white, not left transparent.
-        const QRgb centreBelow = rendered.pixel(size.width() / 2, size.height() * 7 / 8);
-        QCOMPARE(qAlpha(centreBelow), 255);
-        QVERIFY(qGray(centreBelow) > 240);
-    }
+    QCOMPARE(printed.load(file("part.pdf")), QPdfDocument::Error::None);
+    QCOMPARE(printed.pageCount(), pages.size());
+    for (int page = 0; page < pages.size(); ++page)
+        QCOMPARE(printed.getAllText(page).text().simplified(), QStringLiteral("Страница %1").arg(pages.at(page)));
+    QVERIFY(!QFileInfo::exists(file("part.pdf.part")));
 
-    QPrinter screen(QPrinter::ScreenResolution);
-    QCOMPARE(RasterPrintJob::renderDpi(screen), qMin(screen.resolution(), 300));
+    // A page the document lacks, or a file that is none: nothing written, the file there kept.
+    for (const QString &source : {file("source.pdf"), file("part.pdf.none")}) {
+        QVERIFY(TestPdfs::writeBytes(file("kept.pdf"), "kept"));
+        QVERIFY(TestPdfs::writeBytes(file("part.pdf.none"), "not a PDF"));
+        copy.start(source, file("kept.pdf"), {1, 9});
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.last().first().toBool(), false);
+        QCOMPARE(TestPdfs::readBytes(file("kept.pdf")), QByteArray("kept"));
+    }
 }
 
 void TestDocumentViewer::printsToAFileThroughThePrintDialog()
@@ -721,7 +728,7 @@ void TestDocumentViewer::printsToAFileThroughThePrintDialog()
     QCOMPARE(finished.size(), 1);
     QCOMPARE(TestPdfs::readBytes(file("whole.pdf")), TestPdfs::readBytes(file("source.pdf")));
 
-    // A part of it goes as images of its pages, in the background.
+    // A part of it goes as those pages, text and all, in the background.
     answerPrintDialog(file("part.pdf"), &QDialog::accept, &title, 2, 3);
     viewer.printWithDialog();
     QVERIFY(finished.size() == 2 || finished.wait(20000));
@@ -729,8 +736,10 @@ void TestDocumentViewer::printsToAFileThroughThePrintDialog()
     QPdfDocument printed;
     QCOMPARE(printed.load(file("part.pdf")), QPdfDocument::Error::None);
     QCOMPARE(printed.pageCount(), 2);
-    QVERIFY(printed.getAllText(0).text().isEmpty());
+    QCOMPARE(printed.getAllText(0).text().simplified(), QStringLiteral("Страница 2"));
     QVERIFY(TestPdfs::darkPixels(printed.render(0, QSize(148, 210))) > 148 * 210 / 40);
+    // Far smaller than pictures of the pages would be: the pages' own drawing.
+    QVERIFY(QFileInfo(file("part.pdf")).size() < TestPdfs::readBytes(file("source.pdf")).size());
 }
 
 void TestDocumentViewer::cancellingThePrintDialogPrintsNothing()
