@@ -1,8 +1,7 @@
 #include "booklist/PdfPageCount.h"
 
 #include "base/HelperProcess.h"
-
-#include <QFileInfo>
+#include "catalogue/RegularFile.h"
 
 namespace {
 
@@ -14,8 +13,8 @@ namespace PdfPageCount {
 
 int of(const QString &path, std::chrono::milliseconds limit)
 {
-    const QFileInfo file(path);
-    if (!file.isFile()) // a FIFO or a device would block the helper's open
+    // A FIFO or a device would block the helper's open.
+    if (RegularFile::readProblem(path))
         return 0;
     HelperProcess helper;
     helper.setTimeLimit(limit);

@@ -15,11 +15,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -92,6 +95,8 @@ QList<ExportedDocument> ReferenceExport::documents(const QList<int> &rows)
     }
     documents.reserve(rows.size());
     const QString pdfFolder = PathSettings::current().pdfFolder;
+    QStringList files; // each document's PDF file, for its extent
+    files.reserve(rows.size());
     for (int index = 0; index < rows.size(); ++index) {
         const BookRecord &record = books->record(rows[index]);
         ExportedDocument document;
@@ -105,8 +110,8 @@ QList<ExportedDocument> ReferenceExport::documents(const QList<int> &rows)
         document.annotation = record.annotationText();
         document.authors = m_composer.authorListOf(record.bookId);
         document.institutions = m_composer.institutionListOf(record.bookId);
-        if (const QString name = DocumentFile::baseName(record.pdfName, record.regNo); !name.isEmpty())
-            document.pages = PdfPageCount::of(DocumentFile::path(pdfFolder, name));
+        const QString name = DocumentFile::baseName(record.pdfName, record.regNo);
+        files.append(name.isEmpty() ? QString() : DocumentFile::path(pdfFolder, name));
         documents.append(std::move(document));
         if (progress && index % 50 == 0) {
             progress->setValue(index);
@@ -114,7 +119,39 @@ QList<ExportedDocument> ReferenceExport::documents(const QList<int> &rows)
                 return {};
         }
     }
+    if (!countPages(documents, files, progress.get()))
+        return {};
     return documents;
+}
+
+// Each count starts a helper that reads the file: several run at once.
+bool ReferenceExport::countPages(QList<ExportedDocument> &documents, const QStringList &files, QProgressDialog *progress)
+{
+    ExportedDocument *const counted = documents.data();
+    QAtomicInt done = 0;
+    QThreadPool helpers;
+    helpers.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), 8));
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        if (files[index].isEmpty() || !QFileInfo::exists(files[index])) { // a missing file needs no helper
+            ++done;
+            continue;
+        }
+        helpers.start([counted, &files, &done, index] {
+            counted[index].pages = PdfPageCount::of(files[index]);
+            ++done;
+        });
+    }
+    while (!helpers.waitForDone(50)) {
+        if (!progress)
+            continue;
+        progress->setValue(int(done.loadRelaxed()));
+        if (progress->wasCanceled()) {
+            helpers.clear();
+            helpers.waitForDone();
+            return false;
+        }
+    }
+    return true;
 }
 
 QString ReferenceExport::fileFilter(Format format)

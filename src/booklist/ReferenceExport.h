@@ -8,6 +8,7 @@
 
 class BookComposer;
 class BookListView;
+class QProgressDialog;
 class QWidget;
 
 // Exports the book list: the selected rows when more than one is selected,
@@ -49,6 +50,8 @@ public:
 
 private:
     QList<int> rowsInViewOrder(bool selectedOnly) const;
+    // The extents from the PDF files; false when the user cancelled.
+    static bool countPages(QList<ExportedDocument> &documents, const QStringList &files, QProgressDialog *progress);
 
     BookListView &m_view;
     BookComposer &m_composer;
