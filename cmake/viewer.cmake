@@ -1,30 +1,6 @@
-# Document viewing: the PDF helper, the demo catalogue and its PDF files
+# Document viewing: the demo catalogue and its PDF files
 # beside the built program, the install rules of the program folder, and the
 # viewer's benchmarks.
-
-include(GNUInstallDirs)
-
-# --- the PDF helper ------------------------------------------------------------
-# The viewer tries every document in this child process before it loads it,
-# so that a file that makes the engine hang or crash costs only the child.
-
-add_executable(folioscope-pdfhelper
-  ${CMAKE_SOURCE_DIR}/src/pdfhelper/main.cpp
-  ${CMAKE_SOURCE_DIR}/src/pdfhelper/ExtractCommand.cpp
-  ${CMAKE_SOURCE_DIR}/src/pdfhelper/ExtractCommand.h
-  ${CMAKE_SOURCE_DIR}/src/pdfhelper/PdfHelperCommand.h
-  ${CMAKE_SOURCE_DIR}/src/pdfhelper/ProbeCommand.cpp
-  ${CMAKE_SOURCE_DIR}/src/pdfhelper/ProbeCommand.h
-  ${CMAKE_SOURCE_DIR}/src/viewer/ProbeAnswer.cpp)
-target_include_directories(folioscope-pdfhelper PRIVATE ${CMAKE_SOURCE_DIR}/src)
-# qpdf writes a part of a document as its own pages; poppler reads what the
-# probe asks of the document's catalogue.
-pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
-target_link_libraries(folioscope-pdfhelper PRIVATE Qt6::Core Qt6::Gui Qt6::Pdf PkgConfig::QPDF PkgConfig::POPPLER_CPP)
-set_target_properties(folioscope-pdfhelper PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-
-# Whatever links the viewer shows documents, and so needs the helper.
-add_dependencies(folio_viewer folioscope-pdfhelper)
 
 # --- the demo beside the built program ---------------------------------------
 
@@ -54,12 +30,6 @@ add_custom_command(
 add_custom_target(folioscope-demo ALL DEPENDS ${viewer_demo_stamp} ${CMAKE_BINARY_DIR}/bin/books.mdb)
 
 # --- installing ----------------------------------------------------------------
-# The program keeps one folder of its own, as on a catalogue disc: the
-# program, its import helper, the catalogue and PDF/ side by side, so that
-# its defaults find them. The commands in bin/ are links into it.
-
-set(FOLIOSCOPE_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/folioscope)
-
 install(TARGETS folioscope RUNTIME DESTINATION ${FOLIOSCOPE_PROGRAM_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/demo/books.mdb DESTINATION ${FOLIOSCOPE_PROGRAM_DIR}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
@@ -82,7 +52,6 @@ endfunction()
 # The import helper and the maintainers' tool are other areas' targets, known only
 # once every fragment has been read.
 function(viewer_install_program_folder)
-  install(TARGETS folioscope-pdfhelper RUNTIME DESTINATION ${FOLIOSCOPE_PROGRAM_DIR})
   if(TARGET folioscope-mdbimport)
     install(TARGETS folioscope-mdbimport RUNTIME DESTINATION ${FOLIOSCOPE_PROGRAM_DIR})
   endif()

@@ -2,7 +2,7 @@
 
 #include "catalogue/CatalogueError.h"
 #include "fulltext/FullTextIndex.h"
-#include "fulltext/PageTextFrames.h"
+#include "pdfprotocol/PageTextFrames.h"
 
 #include <QFile>
 #include <QThread>

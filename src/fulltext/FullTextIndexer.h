@@ -2,7 +2,7 @@
 
 #include "base/HelperProcess.h"
 #include "fulltext/FullTextPlan.h"
-#include "fulltext/PageTextFrames.h"
+#include "pdfprotocol/PageTextFrames.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "fulltext/WordStemmer.h"
 
-#include "fulltext/RussianDictionary.h"
+#include "pdfprotocol/RussianDictionary.h"
 
 #include <libstemmer.h>
 

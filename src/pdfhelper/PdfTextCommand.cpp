@@ -1,8 +1,8 @@
 #include "pdfhelper/PdfTextCommand.h"
 
-#include "fulltext/LineEndHyphens.h"
-#include "fulltext/PageTextFrames.h"
-#include "fulltext/RussianDictionary.h"
+#include "pdfprotocol/LineEndHyphens.h"
+#include "pdfprotocol/PageTextFrames.h"
+#include "pdfprotocol/RussianDictionary.h"
 #include "pdfhelper/PdfHelperCommand.h"
 #include "pdfhelper/StepTimeLimit.h"
 

@@ -2,7 +2,7 @@
 
 #include "pdfhelper/PdfHelperCommand.h"
 #include "pdfhelper/StepTimeLimit.h"
-#include "viewer/ProbeAnswer.h"
+#include "pdfprotocol/ProbeReason.h"
 
 #include <QFile>
 #include <QImage>

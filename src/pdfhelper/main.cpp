@@ -5,12 +5,12 @@
 // memory costs only this process (the program runs it through
 // HelperProcess, with limits).
 
-#include "fulltext/PageTextFrames.h"
+#include "pdfprotocol/PageTextFrames.h"
 #include "pdfhelper/ExtractCommand.h"
 #include "pdfhelper/PdfHelperCommand.h"
 #include "pdfhelper/PdfTextCommand.h"
 #include "pdfhelper/ProbeCommand.h"
-#include "viewer/ProbeAnswer.h"
+#include "pdfprotocol/ProbeAnswer.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "viewer/DocumentFinder.h"
 
-#include "fulltext/LineEndHyphens.h"
+#include "pdfprotocol/LineEndHyphens.h"
 
 #include <QPdfDocument>
 #include <QPdfSelection>

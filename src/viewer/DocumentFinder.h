@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/HelperProcess.h"
-#include "fulltext/PageTextFrames.h"
+#include "pdfprotocol/PageTextFrames.h"
 
 #include <QElapsedTimer>
 #include <QHash>

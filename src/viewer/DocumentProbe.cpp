@@ -1,6 +1,6 @@
 #include "viewer/DocumentProbe.h"
 
-#include "viewer/ProbeAnswer.h"
+#include "pdfprotocol/ProbeAnswer.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "viewer/DocumentTextCopy.h"
 
 #include "base/HelperProcess.h"
-#include "fulltext/PageTextFrames.h"
+#include "pdfprotocol/PageTextFrames.h"
 
 #include <chrono>
 

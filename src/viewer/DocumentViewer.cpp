@@ -6,7 +6,7 @@
 #include "viewer/FileDialogs.h"
 #include "viewer/PdfFileBuilder.h"
 #include "viewer/PrintChoices.h"
-#include "viewer/ProbeAnswer.h"
+#include "pdfprotocol/ProbeAnswer.h"
 #include "viewer/QtPdfBackend.h"
 #include "viewer/ViewerControl.h"
 #include "viewer/ZoomLevels.h"

@@ -3,7 +3,7 @@
 #include "viewer/DocumentFinder.h"
 #include "viewer/DocumentTextCopy.h"
 #include "viewer/PageView.h"
-#include "viewer/ProbeAnswer.h"
+#include "pdfprotocol/ProbeReason.h"
 
 #include <QBuffer>
 #include <QClipboard>

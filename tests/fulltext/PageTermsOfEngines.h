@@ -6,8 +6,8 @@
 // viewer on page N. (Qt PDF reads some lines of QPdfWriter's files as
 // single letters, so the viewer may hold terms the index has not.)
 
-#include "fulltext/LineEndHyphens.h"
-#include "fulltext/PageTextFrames.h"
+#include "pdfprotocol/LineEndHyphens.h"
+#include "pdfprotocol/PageTextFrames.h"
 #include "fulltext/StemTokenizer.h"
 
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "fulltext/FullTextIndexer.h"
 #include "fulltext/FullTextPlan.h"
 #include "fulltext/FullTextQuery.h"
-#include "fulltext/PageTextFrames.h"
+#include "pdfprotocol/PageTextFrames.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

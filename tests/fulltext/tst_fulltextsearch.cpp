@@ -1,7 +1,7 @@
 #include "catalogue/CatalogueError.h"
 #include "fulltext/FullTextIndex.h"
 #include "fulltext/FullTextQuery.h"
-#include "fulltext/LineEndHyphens.h"
+#include "pdfprotocol/LineEndHyphens.h"
 #include "fulltext/StemTokenizer.h"
 
 #include <QFile>

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QPdfDocument>
 #include <QString>
 
 #include <optional>
 
-// The one line by which the PDF helper's probe answers (see
-// pdfhelper/ProbeCommand.h), and why a document cannot be shown.
+// The one line by which the PDF helper's probe answers (see its
+// ProbeCommand), and why a document cannot be shown.
 namespace ProbeAnswer {
 
 // The helper's command, and the file argument that makes it read the file's
@@ -31,7 +30,6 @@ QByteArray refusedLine(Reason reason);
 // The helper's answer, or nothing when its output is not one.
 std::optional<Answer> parse(const QByteArray &output);
 
-Reason reasonOf(QPdfDocument::Error error);
 // For the viewer's message, in Russian.
 QString reasonText(Reason reason);
 

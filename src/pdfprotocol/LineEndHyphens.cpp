@@ -1,4 +1,4 @@
-#include "fulltext/LineEndHyphens.h"
+#include "pdfprotocol/LineEndHyphens.h"
 
 namespace {
 

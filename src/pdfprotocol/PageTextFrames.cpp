@@ -1,4 +1,4 @@
-#include "fulltext/PageTextFrames.h"
+#include "pdfprotocol/PageTextFrames.h"
 
 namespace {
 

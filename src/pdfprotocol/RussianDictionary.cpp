@@ -1,4 +1,4 @@
-#include "fulltext/RussianDictionary.h"
+#include "pdfprotocol/RussianDictionary.h"
 
 #include <QFile>
 #include <QStandardPaths>

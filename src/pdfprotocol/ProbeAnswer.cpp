@@ -1,4 +1,6 @@
-#include "viewer/ProbeAnswer.h"
+#include "pdfprotocol/ProbeAnswer.h"
+
+#include <QByteArrayList>
 
 #include <iterator>
 
@@ -67,25 +69,6 @@ std::optional<Answer> parse(const QByteArray &output)
             }
     }
     return std::nullopt;
-}
-
-Reason reasonOf(QPdfDocument::Error error)
-{
-    switch (error) {
-    case QPdfDocument::Error::FileNotFound:
-        return Reason::Unreadable;
-    case QPdfDocument::Error::InvalidFileFormat:
-        return Reason::Damaged;
-    case QPdfDocument::Error::IncorrectPassword:
-        return Reason::Password;
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
-        return Reason::UnknownSecurity;
-    case QPdfDocument::Error::None:
-    case QPdfDocument::Error::DataNotYetAvailable:
-    case QPdfDocument::Error::Unknown:
-        break;
-    }
-    return Reason::Unknown;
 }
 
 QString reasonText(Reason reason)
