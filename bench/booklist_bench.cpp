@@ -111,7 +111,7 @@ int main(int argc, char **argv)
         std::printf("  query              %lld ms\n", qint64(queryMs));
         std::printf("  compose            %lld ms\n", qint64(cost.composeMs));
         std::printf("  append             %lld ms\n", qint64(cost.appendMs));
-        std::printf("  serving events     %lld ms, %d times; %d batches\n", qint64(cost.serveMs), cost.servings, cost.batches);
+        std::printf("  serving events     %lld ms, after each of %d batches\n", qint64(cost.serveMs), cost.batches);
         std::printf("  initial sort       %lld ms\n", qint64(cost.sortMs));
         std::printf("  load total         %lld ms (query + load: %lld ms)\n", qint64(cost.totalMs), qint64(queryMs + cost.totalMs));
         std::printf("  texts              %.1f MB\n", textMegabytes(*model));

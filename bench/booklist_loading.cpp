@@ -20,8 +20,12 @@ BookListLoading loadIntoBookList(CatalogueResult &result, BookComposer &composer
     };
 
     view.setBookModel(&model);
-    BookLoader loader(composer, model);
-    loader.load(result, showAuthors, [&](int) {
+    BookLoader loader(composer);
+    qint64 appendNs = 0;
+    loader.load(result, showAuthors, [&](QList<BookRecord> batch, int) {
+        part.start();
+        model.append(std::move(batch));
+        appendNs += part.nsecsElapsed();
         serveTimed();
         return true;
     });
@@ -30,10 +34,9 @@ BookListLoading loadIntoBookList(CatalogueResult &result, BookComposer &composer
     cost.sortMs = part.elapsed();
     serveTimed();
     cost.composeMs = loader.composeNanoseconds() / 1000000;
-    cost.appendMs = loader.appendNanoseconds() / 1000000;
+    cost.appendMs = appendNs / 1000000;
     cost.serveMs = serveNs / 1000000;
-    cost.batches = loader.appends();
-    cost.servings = loader.servings();
+    cost.batches = loader.batches();
     cost.totalMs = total.elapsed();
     return cost;
 }

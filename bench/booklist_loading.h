@@ -18,7 +18,6 @@ struct BookListLoading
     qint64 sortMs = 0;    // the initial order by title
     qint64 totalMs = 0;
     int batches = 0;      // batches handed to the model
-    int servings = 0;     // times the event queue was served
 };
 
 // Loads a bound result into the model shown by `view` with the main window's

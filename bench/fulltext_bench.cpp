@@ -3,6 +3,12 @@
 //   fulltext-bench pdfs BOOKS.mdb FOLDER COUNT
 //       writes COUNT PDF files of Russian text, for the first COUNT documents
 //       of the catalogue that name a file, where the program looks for them
+//   fulltext-bench eval-pdfs BOOKS.mdb FOLDER TEXTS
+//       lays out the files doc-NNNN.txt of the folder TEXTS as PDF files of
+//       the catalogue's first documents, the lines justified by breaking
+//       words with a hyphen at their ends; prints the registration number
+//       and the text file of each, and writes TEXTS/broken.tsv (text file,
+//       word broken at a line's end)
 //   fulltext-bench queries INDEX
 //       times queries over the whole index
 //   fulltext-bench agree HELPER FOLDER
@@ -19,6 +25,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
@@ -150,6 +158,143 @@ int pdfs(const QString &catalogueFile, const QString &folder, int count)
     return 0;
 }
 
+bool isVowel(QChar c)
+{
+    return QStringLiteral("аеёиоуыэюяАЕЁИОУЫЭЮЯ").contains(c);
+}
+
+// Where a Russian word may be broken at a line's end, by the common rule:
+// after a vowel, two letters at least on either side, the rest with a vowel
+// of its own, never before ь, ъ or й. Positions from the longest part first.
+QList<qsizetype> breakPoints(const QString &word)
+{
+    QList<qsizetype> points;
+    for (qsizetype at = word.size() - 2; at >= 2; --at) {
+        const QChar next = word.at(at).toLower();
+        if (!isVowel(word.at(at - 1)) || next == u'ь' || next == u'ъ' || next == u'й')
+            continue;
+        if (std::any_of(word.cbegin() + at, word.cend(), isVowel))
+            points.append(at);
+    }
+    return points;
+}
+
+bool isRussianWord(const QString &word)
+{
+    return word.size() >= 5 && std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c >= QChar(0x0410) && c <= QChar(0x044F); });
+}
+
+// Lays out the paragraphs on A4 pages, one line at a time; a word that does
+// not fit is broken with a hyphen where it may be (at its own hyphen, for a
+// compound), the rest beginning the next line. The words broken go to `broken`.
+void writeLaidOut(const QString &path, const QStringList &paragraphs, QStringList &broken)
+{
+    A4PdfPainter pdf(path, 10);
+    QPainter &painter = pdf.painter;
+    const QSize area = pdf.area();
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int lineHeight = metrics.lineSpacing();
+    int y = metrics.ascent();
+    const auto newLine = [&] {
+        y += lineHeight;
+        if (y > area.height()) {
+            pdf.writer.newPage();
+            y = metrics.ascent();
+        }
+    };
+    for (const QString &paragraph : paragraphs) {
+        QString line;
+        const auto fits = [&](const QString &more) {
+            return metrics.horizontalAdvance(line.isEmpty() ? more : line + u' ' + more) <= area.width();
+        };
+        const auto flush = [&] {
+            painter.drawText(0, y, line);
+            line.clear();
+            newLine();
+        };
+        for (QString word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            while (!fits(word)) {
+                // The word's own hyphen, else a break point; the whole word to the next line otherwise.
+                QString head;
+                QString tail;
+                const qsizetype own = word.lastIndexOf(u'-', word.size() - 2);
+                if (own > 1 && fits(word.left(own + 1))) {
+                    head = word.left(own + 1);
+                    tail = word.mid(own + 1);
+                } else {
+                    const QString letters = word.endsWith(u',') || word.endsWith(u'.') ? word.chopped(1) : word;
+                    if (isRussianWord(letters)) {
+                        for (const qsizetype at : breakPoints(letters)) {
+                            if (fits(word.left(at) + u'-')) {
+                                head = word.left(at) + u'-';
+                                tail = word.mid(at);
+                                broken.append(letters);
+                                break;
+                            }
+                        }
+                    }
+                }
+                if (head.isEmpty()) {
+                    if (line.isEmpty())
+                        break; // longer than a line: drawn as it is
+                    flush();
+                    continue;
+                }
+                line = line.isEmpty() ? head : line + u' ' + head;
+                flush();
+                word = tail;
+            }
+            line = line.isEmpty() ? word : line + u' ' + word;
+        }
+        if (!line.isEmpty())
+            flush();
+    }
+    painter.end();
+}
+
+int evalPdfs(const QString &catalogueFile, const QString &folder, const QString &texts)
+{
+    CatalogueConnection catalogue;
+    catalogue.setDatabaseFile(catalogueFile);
+    catalogue.open();
+    const QStringList files = QDir(texts).entryList({QStringLiteral("doc-*.txt")}, QDir::Files, QDir::Name);
+    QList<FullTextSource> chosen;
+    QSet<QString> paths;
+    for (const FullTextSource &source : FullTextSources::read(catalogue, folder)) {
+        if (chosen.size() == files.size())
+            break;
+        if (!paths.contains(source.path)) {
+            paths.insert(source.path);
+            chosen.append(source);
+        }
+    }
+    std::vector<QStringList> broken(chosen.size());
+    std::atomic<int> next{0};
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t) {
+        threads.emplace_back([&] {
+            for (int i = next++; i < chosen.size(); i = next++) {
+                QFile file(QDir(texts).filePath(files.at(i)));
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                QDir().mkpath(QFileInfo(chosen.at(i).path).absolutePath());
+                writeLaidOut(chosen.at(i).path, QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts), broken[i]);
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QFile list(QDir(texts).filePath(QStringLiteral("broken.tsv")));
+    if (!list.open(QIODevice::WriteOnly))
+        return 2;
+    for (qsizetype i = 0; i < chosen.size(); ++i) {
+        std::printf("%s\t%s\n", chosen.at(i).regNo.simplified().toUtf8().constData(), files.at(i).toUtf8().constData());
+        for (const QString &word : broken[i])
+            list.write((files.at(i) + u'\t' + word + u'\n').toUtf8());
+    }
+    return 0;
+}
+
 int queries(const QString &indexFile)
 {
     FullTextIndex index;
@@ -237,6 +382,8 @@ int main(int argc, char **argv)
     try {
         if (arguments.size() == 4 && arguments.at(0) == u"pdfs")
             return pdfs(arguments.at(1), arguments.at(2), arguments.at(3).toInt());
+        if (arguments.size() == 4 && arguments.at(0) == u"eval-pdfs")
+            return evalPdfs(arguments.at(1), arguments.at(2), arguments.at(3));
         if (arguments.size() == 2 && arguments.at(0) == u"queries")
             return queries(arguments.at(1));
         if (arguments.size() == 3 && arguments.at(0) == u"agree")
@@ -245,6 +392,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "fulltext-bench: %s\n", error.message().toUtf8().constData());
         return 2;
     }
-    std::fputs("usage: fulltext-bench pdfs BOOKS.mdb FOLDER COUNT | queries INDEX | agree HELPER FOLDER\n", stderr);
+    std::fputs("usage: fulltext-bench pdfs BOOKS.mdb FOLDER COUNT | eval-pdfs BOOKS.mdb FOLDER TEXTS | queries INDEX | agree HELPER FOLDER\n", stderr);
     return 2;
 }

@@ -17,11 +17,13 @@
 //       automatic showing on, the Down arrow held through 200 documents whose
 //       PDFs have 20 pages each: time per row, messages left queued, peak memory.
 #include "BenchResult.h"
+#include "LoopWatch.h"
 
 #include "booklist/BookListFilterPopup.h"
 #include "booklist/BookListHeader.h"
 #include "booklist/BookListView.h"
 #include "booklist/MissingFileCheck.h"
+#include "app/BookListController.h"
 #include "app/FolioApplication.h"
 #include "app/MainWindow.h"
 #include "base/PathSettings.h"
@@ -86,6 +88,17 @@ public:
     }
 };
 
+// Serves the event loop until the book list has loaded.
+void waitForList(MainWindow &window)
+{
+    BookListController &list = window.bookListController();
+    if (!list.isLoading())
+        return;
+    QEventLoop loaded;
+    QObject::connect(&list, &BookListController::loadingEnded, &loaded, &QEventLoop::quit);
+    loaded.exec();
+}
+
 // The whole catalogue loaded three times (each a new query, so that it runs
 // again); the figures are the fastest run's.
 int load(MainWindow &window, bool authors)
@@ -97,20 +110,25 @@ int load(MainWindow &window, bool authors)
             ++progressSteps;
     });
     qint64 fastest = std::numeric_limits<qint64>::max();
+    qint64 holdUp = 0; // the longest of the three loads
     double peak = 0; // after the first load: the later ones free a list before they read the next
     for (int run = 0; run < 3; ++run) {
         progressSteps = 0;
-        const qint64 servedBefore = window.servingNanoseconds();
+        LoopWatch watch;
         QElapsedTimer timer;
+        watch.start();
         timer.start();
         window.runBookQuery(wholeCatalogue(run));
+        waitForList(window);
         const qint64 elapsed = timer.elapsed();
+        const qint64 longestHoldUp = watch.stop();
+        holdUp = std::max(holdUp, longestHoldUp);
         fastest = std::min(fastest, elapsed);
         if (run == 0)
             peak = peakMegabytes();
-        std::printf("whole catalogue, authors %s: %d documents in %lld ms (serving events %.1f ms, %d progress steps)\n",
+        std::printf("whole catalogue, authors %s: %d documents in %lld ms (the event loop held up %lld ms at most, %d progress steps)\n",
                     authors ? "on" : "off", window.bookList().count(), static_cast<long long>(elapsed),
-                    double(window.servingNanoseconds() - servedBefore) / 1e6, progressSteps);
+                    static_cast<long long>(longestHoldUp), progressSteps);
     }
 
     qint64 textBytes = 0;
@@ -139,6 +157,9 @@ int load(MainWindow &window, bool authors)
     reportResult(authors ? "whole catalogue as one list, authors on (best of 3)"
                          : "whole catalogue as one list, authors off (best of 3)",
                  double(fastest) / 1000, "s", "<", rows * (authors ? 30e-6 : 15e-6));
+    reportResult(authors ? "event loop's longest hold-up while the list loads, authors on"
+                         : "event loop's longest hold-up while the list loads, authors off",
+                 double(holdUp), "ms", "<", 50);
     reportResult(authors ? "peak memory / texts shown, authors on" : "peak memory / texts shown, authors off", ratio, "x",
                  "<", 3);
     return books.count() > 0 ? 0 : 1;
@@ -168,6 +189,7 @@ void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::No
 int interact(MainWindow &window)
 {
     window.runBookQuery(wholeCatalogue());
+    waitForList(window);
     BookListView *grid = window.ui()->bookListView;
     settle(window);
     const int rows = grid->model()->rowCount();
@@ -238,10 +260,19 @@ int panels(MainWindow &window)
     };
     QElapsedTimer timer;
     for (const auto &list : lists) {
+        LoopWatch watch;
+        watch.start();
         timer.start();
         window.searchTypeSelector()->setCurrentIndex(list.type);
         settle(window);
         const double open = msSince(timer);
+        {
+            // A tick after the opening: a hold-up that ends with it is counted.
+            QEventLoop after;
+            QTimer::singleShot(50, &after, &QEventLoop::quit);
+            after.exec();
+        }
+        const qint64 openHoldUp = watch.stop();
         auto *panel = qobject_cast<ListPanel *>(window.searchPanel(list.type));
         if (!panel)
             return 1;
@@ -251,11 +282,15 @@ int panels(MainWindow &window)
         // The next row's search: its book query run and the book list loaded and painted.
         timer.start();
         pressKey(grid, Qt::Key_Down);
+        waitForList(window);
         settle(window);
         const double search = msSince(timer);
         std::printf("  %-28s %7.1f ms (%d rows); the next row's search %7.1f ms (%d documents)\n", list.open, open,
                     grid->model()->rowCount(), search, window.bookList().count());
+        std::printf("  %-28s the event loop held up %lld ms at most\n", "", static_cast<long long>(openHoldUp));
         reportResult(list.open, open, "ms", "<", 200);
+        reportResult(qPrintable(QStringLiteral("%1: the event loop's longest hold-up").arg(QString::fromUtf8(list.open))),
+                     double(openHoldUp), "ms", "<", 50);
         reportResult(list.search, search, "ms", "<", 200);
     }
     return 0;
@@ -267,6 +302,7 @@ int autoShow(MainWindow &window, const QString &pdfFolder)
     for (qint64 id = 1; id <= 200; ++id)
         first200.append({id, 0});
     window.runBookQuery(BookQuery::fullText(first200));
+    waitForList(window);
     const BookListModel &books = window.bookList();
     QElapsedTimer timer;
     timer.start();

@@ -19,9 +19,11 @@ packages=(
 if [ "${1:-}" = "--deb" ]; then
   packages+=(dpkg-dev file lintian debootstrap)
 fi
-# The server's benchmark: wrk for the load, nginx for the PDF's comparison.
+# bench/fulltext-eval.sh: Russian running text from Debian's packages, and
+# node for the lemmatiser that tells the truth (npm installs it into bench/).
+# bench/server.sh: wrk for the load, nginx for the PDF's comparison.
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(wrk nginx-light curl)
+  packages+=(maint-guide-ru manpages-ru fortunes-ru nodejs npm wrk nginx-light curl)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,7 @@
 #include "ui_MainWindow.h"
 
 #include "booklist/BookComposer.h"
-#include "booklist/BookLoader.h"
+#include "app/BookListController.h"
 #include "app/CatalogueMenu.h"
 #include "app/CollapsibleSplitter.h"
 #include "app/CommandIcons.h"
@@ -19,6 +19,7 @@
 #include "widgets/GeneralErrorReport.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/Announcer.h"
+#include "widgets/ReadableColours.h"
 #include "base/PathSettings.h"
 #include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
@@ -43,14 +44,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
-#include <QScopeGuard>
 #include <QShortcut>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -61,11 +61,6 @@ namespace {
 // Between its two sentences, the file and what is wrong with it.
 const QString OpenFailedQuestion =
     QStringLiteral("Ошибка открытия файла БД.\r%1\rХотите ли Вы указать другой файл?");
-const QString SearchingText = QStringLiteral("Поиск…");
-const QString LoadingText = QStringLiteral("Загрузка…");
-const QString SearchFailedText = QStringLiteral("Поиск не выполнен");
-const QString StoppedText = QStringLiteral("Загрузка прервана");
-const QString NothingFoundText = QStringLiteral("Документы не найдены");
 
 QWidget *createRealPanel(SearchType type, SearchPanelHost &host, QWidget *owner)
 {
@@ -120,10 +115,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_ui(std::make_un
     setUpStatusBar();
 
     BookListView *grid = m_ui->bookListView;
-    connect(grid, &BookListView::currentRowChanged, this, [this] {
-        if (m_afterScroll == AfterScrollHandler::Books)
-            currentBookChanged();
-    });
     connect(grid, &BookListView::rowDoubleClicked, this, &MainWindow::onBookListDoubleClicked);
     connect(grid, &BookListView::enterPressed, this, &MainWindow::onBookListKeyPressed);
     connect(grid, &BookListView::contextMenuRequestedAt, this, &MainWindow::onBookListPressed);
@@ -133,6 +124,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_ui(std::make_un
     // the empty search pane does.
     m_listHint = new EmptyListHint(grid);
     m_listHint->setText(m_ui->searchHintLabel->text());
+    ReadableColours::useHintColour(m_ui->searchHintLabel);
 
     // The loaded rows whose PDF file is missing, found in the background.
     m_missingFiles = new MissingFileCheck(m_books);
@@ -160,17 +152,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_ui(std::make_un
     m_ui->actionCopyReferences->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     grid->addAction(m_ui->actionCopyReferences);
 
-    // Esc while a list loads stops it; the rows shown so far stay.
-    m_stopLoading = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    m_stopLoading->setContext(Qt::WindowShortcut);
-    m_stopLoading->setEnabled(false);
-    connect(m_stopLoading, &QShortcut::activated, this, [this] { m_stopRequested = true; });
     new ImportProgress(m_catalogue, this);
     m_fullText = std::make_unique<FullTextCatalogue>();
     m_indexingStatus = new IndexingStatus(*m_fullText, m_ui->barStatus);
 
-    // Closing the connection closes the book list on it as well.
-    connect(&m_catalogue, &CatalogueConnection::closed, this, &MainWindow::detachBookList);
+    m_bookList = new BookListController({m_catalogue, m_books, grid, m_statusText, m_missingFilesText, m_progressBar,
+                                         m_ui->actionShowDocument, m_ui->actionNewWindow, m_ui->actionShowAuthors,
+                                         m_ui->listSplitter, m_listHint, m_missingFiles,
+                                         [] { return PathSettings::current().pdfFolder; }, [this] { reconnect(); }},
+                                        this);
+    connect(m_bookList, &BookListController::currentBookChanged, this, &MainWindow::currentBookChanged);
     // The copy's pages are checked while the window starts; a damaged copy
     // is imported again and what was shown from it is read anew.
     m_catalogue.setPageCheck(CatalogueConnection::PageCheck::Background);
@@ -525,7 +516,7 @@ void MainWindow::showSearchPanel(QWidget *panel)
             each->setVisible(false);
     panel->setVisible(true);
     m_ui->searchHintLabel->hide();
-    if (m_lastQuery.isNone())
+    if (m_bookList->lastQuery().isNone())
         m_listHint->setText(QString());
 }
 
@@ -552,15 +543,8 @@ bool MainWindow::event(QEvent *event)
             showDocument();
         return true;
     }
-    if (type == PrivateMessages::LoadingFinished) {
-        m_afterScroll = AfterScrollHandler::Books;
-        return true;
-    }
     if (type == PrivateMessages::Refresh) {
-        // The last query runs again although it has not changed; before any
-        // search there is none.
-        if (!m_lastQuery.isNone())
-            startSearch(m_lastQuery, m_foundText);
+        m_bookList->refresh();
         return true;
     }
     return QMainWindow::event(event);
@@ -569,158 +553,19 @@ bool MainWindow::event(QEvent *event)
 // ---------------------------------------------------------------------------
 // The book list
 
+const BookQuery &MainWindow::lastQuery() const
+{
+    return m_bookList->lastQuery();
+}
+
 void MainWindow::runBookQuery(const BookQuery &query)
 {
-    if (query == m_lastQuery)
-        return;
-    startSearch(query, nullptr);
+    m_bookList->run(query);
 }
 
 void MainWindow::runRankedBookQuery(const BookQuery &query, std::shared_ptr<FullTextResult> result)
 {
-    // Always run: the same documents found by other words show other snippets.
-    startSearch(query, std::move(result));
-}
-
-void MainWindow::startSearch(const BookQuery &query, std::shared_ptr<FullTextResult> found)
-{
-    m_lastQuery = query;
-    m_foundText = std::move(found);
-    const quint64 token = ++m_searchToken;
-
-    m_afterScroll = AfterScrollHandler::None;
-    m_listHint->setText(QString());
-    m_missingFilesText->clear();
-    detachBookList();
-    if (m_foundText)
-        m_books.setSnippetSource([found = m_foundText](qint64 bookId) { return found->snippet(bookId); });
-
-    CatalogueResult result;
-    try {
-        beforeBooksQuery();
-        if (token != m_searchToken)
-            return;
-        result = BookQuerySql::run(m_catalogue, query);
-        m_composer->bindColumns(result);
-    } catch (const CatalogueError &) {
-        searchFailed(query);
-        return;
-    }
-    booksQueryOpened(result);
-    if (token != m_searchToken)
-        return;
-
-    if (m_ui->listSplitter->isCollapsed())
-        m_ui->listSplitter->setCollapsed(false);
-
-    m_ui->bookListView->setBookModel(&m_books);
-    m_bookListAttached = true;
-    try {
-        if (!loadBooks(result, token))
-            return; // a newer search replaced this one
-    } catch (const CatalogueError &) {
-        detachBookList();
-        searchFailed(query);
-        return;
-    }
-    m_failedQuery = BookQuery();
-    m_progressBar->setRange(0, 100);
-    m_progressBar->setValue(0);
-    m_progressBar->hide();
-}
-
-void MainWindow::beforeBooksQuery()
-{
-    m_afterScroll = AfterScrollHandler::None;
-    if (!QApplication::overrideCursor())
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_statusText->setText(SearchingText);
-    serveMessageQueue();
-}
-
-void MainWindow::booksQueryOpened(const CatalogueResult &result)
-{
-    const int count = int(result.rows.size());
-    m_progressBar->setRange(0, qMax(count, 1));
-    m_progressBar->setValue(0);
-    m_progressBar->show();
-    m_afterScroll = AfterScrollHandler::Progress;
-    m_ui->actionShowDocument->setEnabled(count > 0);
-    m_ui->actionNewWindow->setEnabled(count > 0);
-    m_statusText->setText(LoadingText);
-    serveMessageQueue();
-}
-
-bool MainWindow::loadBooks(CatalogueResult &result, quint64 token)
-{
-    BookLoader loader(*m_composer, m_books);
-    m_stopRequested = false;
-    m_stopLoading->setEnabled(true);
-    const auto stopListening = qScopeGuard([this] { m_stopLoading->setEnabled(false); });
-    const bool loaded = loader.load(result, m_ui->actionShowAuthors->isChecked(), [&](int rowsRead) {
-        m_progressBar->setValue(rowsRead);
-        serveMessageQueue();
-        return token == m_searchToken && !m_stopRequested;
-    });
-    if (token != m_searchToken)
-        return false;
-    loadingFinished(m_books.count(), !loaded);
-    return true;
-}
-
-void MainWindow::loadingFinished(int count, bool stopped)
-{
-    if (m_books.hasSnippets())
-        m_ui->bookListView->showReadOrder();
-    else
-        m_ui->bookListView->sortByTitle();
-    m_listHint->setText(NothingFoundText);
-    m_missingFiles->start(PathSettings::current().pdfFolder);
-    m_progressBar->setValue(0);
-    QApplication::restoreOverrideCursor();
-    if (stopped)
-        m_statusText->setText(StoppedText);
-    else
-        m_statusText->setText(count == 0 ? QString() : QString::number(count) + QLatin1Char(' ') + DocumentNoun(count));
-    // The count reaches a screen reader while the keyboard stays in the search.
-    Announcer::announce(m_statusText);
-    PrivateMessages::post(this, PrivateMessages::LoadingFinished);
-    m_afterScroll = AfterScrollHandler::Books;
-}
-
-void MainWindow::searchFailed(const BookQuery &query)
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-    m_afterScroll = AfterScrollHandler::None;
-    // A text is retried once after a successful reconnect, and then left.
-    if (m_failedQuery == query) {
-        m_statusText->setText(SearchFailedText);
-        return;
-    }
-    m_failedQuery = query;
-    try {
-        reconnect();
-    } catch (const std::exception &error) {
-        m_statusText->setText(SearchFailedText);
-        GeneralErrorReport::report(error);
-    }
-}
-
-void MainWindow::detachBookList()
-{
-    m_afterScroll = AfterScrollHandler::None;
-    m_bookListAttached = false;
-    m_ui->bookListView->setBookModel(nullptr);
-    m_books.clear();
-}
-
-void MainWindow::serveMessageQueue()
-{
-    QElapsedTimer serving;
-    serving.start();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    m_servingNanoseconds += serving.nsecsElapsed();
+    m_bookList->runRanked(query, std::move(result));
 }
 
 void MainWindow::onShowAnnotationsTriggered()
@@ -757,7 +602,7 @@ void MainWindow::onBookListPressed(const QPoint &globalPos)
 
 void MainWindow::onBookListEntered()
 {
-    if (m_bookListAttached && m_ui->actionAutoShow->isChecked() && m_books.count() > 0)
+    if (m_bookList->isAttached() && m_ui->actionAutoShow->isChecked() && m_books.count() > 0)
         PrivateMessages::post(this, PrivateMessages::showDocument);
 }
 
@@ -791,7 +636,7 @@ void MainWindow::followFavourite()
 
 void MainWindow::showDocument()
 {
-    if (m_showing || !m_bookListAttached || !m_viewer)
+    if (m_showing || !m_bookList->isAttached() || !m_viewer)
         return;
     QWidget *control = m_viewer->Control();
     if (!control->parentWidget()) {
@@ -830,7 +675,7 @@ void MainWindow::showDocument()
     if (control->isVisibleTo(m_ui->ListView1) && path != m_loadedFile) {
         m_loadedFile = path;
         loadDocument(path, record->bookId);
-    } else if (control->isVisibleTo(m_ui->ListView1) && m_markedResult.lock() != m_foundText) {
+    } else if (control->isVisibleTo(m_ui->ListView1) && m_markedResult.lock() != m_bookList->foundText()) {
         // The document on show, found by a new full-text search: its words marked.
         loadDocument(path, record->bookId);
     }
@@ -843,9 +688,10 @@ void MainWindow::loadDocument(const QString &path, qint64 bookId)
 {
     // A document found in its text opens at its first page with a hit, the
     // words found there marked (F3 goes on to the next).
-    const FullTextHit *hit = m_books.hasSnippets() && m_foundText ? m_foundText->hit(bookId) : nullptr;
-    const QStringList words = hit ? m_foundText->foundWords(bookId) : QStringList();
-    m_markedResult = m_foundText;
+    const std::shared_ptr<FullTextResult> &found = m_bookList->foundText();
+    const FullTextHit *hit = m_books.hasSnippets() && found ? found->hit(bookId) : nullptr;
+    const QStringList words = hit ? found->foundWords(bookId) : QStringList();
+    m_markedResult = found;
     if (hit && !words.isEmpty())
         m_viewer->loadFileAt(path, hit->page - 1, words);
     else if (path != m_viewer->loadedPath())

@@ -15,6 +15,7 @@
 #include <memory>
 
 class BookComposer;
+class BookListController;
 class CatalogueMenu;
 class EmptyListHint;
 class FavouriteMarks;
@@ -27,7 +28,6 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
-class QShortcut;
 class DocumentViewer;
 
 namespace Ui {
@@ -77,7 +77,8 @@ public:
     static void setViewerFactory(ViewerFactory factory);
 
     // State that tests and the other parts look at.
-    const BookQuery &lastQuery() const { return m_lastQuery; }
+    const BookQuery &lastQuery() const;
+    BookListController &bookListController() const { return *m_bookList; }
     QString loadedFile() const { return m_loadedFile; }
     bool endRequested() const { return m_endRequested; }
     QWidget *searchPanel(int index) const;
@@ -94,8 +95,6 @@ public:
     FavouriteMarks &favouriteMarks() const { return *m_favouriteMarks; }
     ReferenceExport &referenceExport() const { return *m_export; }
     QLabel *missingFilesText() const { return m_missingFilesText; }
-    // Time the loading of book lists has spent serving the message queue.
-    qint64 servingNanoseconds() const { return m_servingNanoseconds; }
 
 protected:
     bool event(QEvent *event) override;
@@ -104,8 +103,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class AfterScrollHandler { None, Progress, Books };
-
     void setUpCommands();
     void setUpSelector();
     void setUpStatusBar();
@@ -133,16 +130,6 @@ private:
     void onBookListEntered();
     void currentBookChanged();
 
-    void beforeBooksQuery();
-    void booksQueryOpened(const CatalogueResult &result);
-    bool loadBooks(CatalogueResult &result, quint64 token);
-    void loadingFinished(int count, bool stopped);
-    // Runs a query even when it equals the last one; `found` is what a
-    // full-text search found, whose snippets the rows show.
-    void startSearch(const BookQuery &query, std::shared_ptr<FullTextResult> found);
-    void searchFailed(const BookQuery &query);
-    void serveMessageQueue();
-    void detachBookList();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     CatalogueConnection m_catalogue;
@@ -155,7 +142,6 @@ private:
     QLabel *m_missingFilesText = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QMenu *m_listMenu = nullptr;
-    QShortcut *m_stopLoading = nullptr;
     CatalogueMenu *m_catalogueMenu = nullptr;
     EmptyListHint *m_listHint = nullptr;
     MissingFileCheck *m_missingFiles = nullptr;
@@ -170,26 +156,16 @@ private:
     std::array<QPointer<QWidget>, SearchTypeCount> m_panels;
     QList<QPointer<QWidget>> m_panelsInCreationOrder;
 
-    BookQuery m_lastQuery;
     QString m_loadedFile;
     bool m_showing = false;
     bool m_endRequested = false;
     bool m_firstExposeSeen = false; // the window's first exposure, see showEvent
     bool m_userPickedDatabase = false;
-    bool m_bookListAttached = false;
-    AfterScrollHandler m_afterScroll = AfterScrollHandler::None;
-    // Each search takes a new token; a loading whose token is no longer the
-    // newest has been replaced by a later search and stops at once.
-    quint64 m_searchToken = 0;
-    // The query that failed once and was retried after a reconnect.
-    BookQuery m_failedQuery;
-    qint64 m_servingNanoseconds = 0;
-    bool m_stopRequested = false; // Esc was pressed while the list loaded
+    BookListController *m_bookList = nullptr;
 
-    // The full-text index, and what the search of the list shown found in it.
+    // The full-text index.
     std::unique_ptr<FullTextCatalogue> m_fullText;
     IndexingStatus *m_indexingStatus = nullptr;
-    std::shared_ptr<FullTextResult> m_foundText;
     // The full-text result whose words the shown document was given.
     std::weak_ptr<FullTextResult> m_markedResult;
 };

@@ -7,7 +7,6 @@
 // (QCoreApplication::sendEvent).
 namespace PrivateMessages {
 inline constexpr QEvent::Type showDocument = static_cast<QEvent::Type>(QEvent::User + 1);
-inline constexpr QEvent::Type LoadingFinished = static_cast<QEvent::Type>(QEvent::User + 2);
 inline constexpr QEvent::Type Refresh = static_cast<QEvent::Type>(QEvent::User + 3);
 
 void post(QObject *receiver, QEvent::Type type);

@@ -44,19 +44,50 @@ void BookListHeader::fitToWidth()
     }
     if (total <= 0)
         return;
-    m_fitting = true;
     // Cumulative rounding: the sizes add up to the width exactly.
+    QList<int> sizes(count(), 0);
     double cumulative = 0;
     int edge = 0;
+    int first = -1;
     for (int section = 0; section < count(); ++section) {
         if (isSectionHidden(section))
             continue;
+        if (first < 0)
+            first = section;
         cumulative += m_weights.value(section, InitialWidths.value(section));
         const int nextEdge = qRound(cumulative / total * width());
-        resizeSection(section, nextEdge - edge);
+        sizes[section] = nextEdge - edge;
         edge = nextEdge;
     }
+    // The narrow columns are at least as wide as their captions in the
+    // header's font (a large font would clip «Год издания»); the first, the
+    // title, gives up the room.
+    for (int section = first + 1; section < count(); ++section) {
+        if (isSectionHidden(section))
+            continue;
+        const int room = qMin(captionWidth(section) - sizes[section], sizes[first] - minimumSectionSize());
+        if (room > 0) {
+            sizes[section] += room;
+            sizes[first] -= room;
+        }
+    }
+    m_fitting = true;
+    for (int section = 0; section < count(); ++section)
+        if (!isSectionHidden(section))
+            resizeSection(section, sizes[section]);
     m_fitting = false;
+}
+
+int BookListHeader::captionWidth(int logicalIndex) const
+{
+    return sectionSizeFromContents(logicalIndex).width() + (hasFilterButton(logicalIndex) ? FilterButtonWidth : 0);
+}
+
+void BookListHeader::changeEvent(QEvent *event)
+{
+    QHeaderView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitToWidth();
 }
 
 void BookListHeader::sectionResizedByUser(int logicalIndex, int oldSize, int newSize)

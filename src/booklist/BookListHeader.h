@@ -24,12 +24,15 @@ protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     bool hasFilterButton(int logicalIndex) const;
     bool isFiltered(int logicalIndex) const;
     void paintFilterButton(QPainter *painter, const QRect &rect, bool filtered) const;
     void fitToWidth();
+    // The room a section's caption needs, its filter button and sort mark included.
+    int captionWidth(int logicalIndex) const;
     void sectionResizedByUser(int logicalIndex, int oldSize, int newSize);
     void rememberProportions();
 

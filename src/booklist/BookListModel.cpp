@@ -15,6 +15,15 @@ void BookListModel::clear()
     endResetModel();
 }
 
+QList<BookRecord> BookListModel::takeRecords()
+{
+    beginResetModel();
+    QList<BookRecord> records = std::exchange(m_records, {});
+    m_snippet = nullptr;
+    endResetModel();
+    return records;
+}
+
 void BookListModel::setSnippetSource(SnippetSource snippet)
 {
     m_snippet = std::move(snippet);

@@ -29,6 +29,9 @@ public:
     bool hasSnippets() const { return bool(m_snippet); }
 
     void clear();
+    // Empties the list as clear() does and hands its records over, so that
+    // a long list can be freed elsewhere than on the GUI thread.
+    QList<BookRecord> takeRecords();
     // Room for `rows` records, so that a long list grows without copies and spare room.
     void reserve(qsizetype rows);
     void append(QList<BookRecord> records); // a batch at the end

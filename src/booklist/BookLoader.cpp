@@ -1,29 +1,30 @@
 #include "booklist/BookLoader.h"
 
 #include "booklist/BookComposer.h"
-#include "booklist/BookListModel.h"
 #include "catalogue/CatalogueConnection.h"
 
 #include <QElapsedTimer>
 
 #include <algorithm>
 
-BookLoader::BookLoader(BookComposer &composer, BookListModel &model) : m_composer(composer), m_model(model) {}
+BookLoader::BookLoader(BookComposer &composer) : m_composer(composer) {}
 
-bool BookLoader::load(CatalogueResult &result, bool showAuthors, const Serve &serve)
+bool BookLoader::load(CatalogueResult &result, bool showAuthors, const Take &take, const Stopped &stopped)
 {
-    m_composeNs = m_appendNs = 0;
-    m_appends = m_servings = 0;
+    m_composeNs = 0;
+    m_batches = 0;
     const int count = int(result.rows.size());
     QElapsedTimer part;
-    QElapsedTimer sinceServed;
-    sinceServed.start();
+    QElapsedTimer sinceHanded;
+    sinceHanded.start();
     part.start();
     m_composer.expectBooks(count, showAuthors);
     m_composeNs += part.nsecsElapsed();
-    m_model.reserve(m_model.count() + count);
     QList<BookRecord> batch;
+    int handed = 0;
     for (int row = 0; row < count;) {
+        if (stopped && stopped())
+            return false;
         const int rows = std::min(BookComposer::BooksPerLookup, count - row);
         part.start();
         batch.append(m_composer.read(result, row, rows, showAuthors));
@@ -32,18 +33,13 @@ bool BookLoader::load(CatalogueResult &result, bool showAuthors, const Serve &se
         m_composeNs += part.nsecsElapsed();
         row += rows;
         const bool done = row == count;
-        if (!done && sinceServed.elapsed() < ServeIntervalMs)
+        if (!done && (sinceHanded.elapsed() < BatchIntervalMs || batch.size() < std::max(1, handed / 4)))
             continue;
-        if (done || batch.size() >= std::max<qsizetype>(1, m_model.count() / 4)) {
-            part.start();
-            m_model.append(std::exchange(batch, {}));
-            m_appendNs += part.nsecsElapsed();
-            ++m_appends;
-        }
-        ++m_servings;
-        if (!serve(row))
+        handed += int(batch.size());
+        ++m_batches;
+        if (!take(std::exchange(batch, {}), row))
             return false;
-        sinceServed.restart();
+        sinceHanded.restart();
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "booklist/EmptyListHint.h"
 
+#include "widgets/ReadableColours.h"
+
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QLabel>
@@ -10,7 +12,9 @@ EmptyListHint::EmptyListHint(QAbstractItemView *view)
     m_label->setObjectName(QStringLiteral("emptyListHint"));
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
-    m_label->setForegroundRole(QPalette::PlaceholderText);
+    QPalette quiet = m_label->palette();
+    quiet.setColor(QPalette::WindowText, ReadableColours::hint(view->palette(), QPalette::Base));
+    m_label->setPalette(quiet);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_label->setMargin(12);
     m_label->hide();

@@ -185,7 +185,22 @@ struct CatalogueConnection::Private
     sqlite3 *pageCheckDb = nullptr;
     bool pageCheckStopping = false;
 
+    std::function<bool()> cancelled;
+
     sqlite3_stmt *compile(const QString &sql) const;
+    void installCancelCheck()
+    {
+        if (!handle->db)
+            return;
+        if (!cancelled) {
+            sqlite3_progress_handler(handle->db, 0, nullptr, nullptr);
+            return;
+        }
+        // Every few thousand steps of the engine; non-zero interrupts the statement.
+        sqlite3_progress_handler(handle->db, 4000, [](void *self) {
+            return static_cast<Private *>(self)->cancelled() ? 1 : 0;
+        }, this);
+    }
     QString importedFile(const QFileInfo &catalogue);
     sqlite3 *openChecked(const QString &file, QString *problem) const;
     void discardCopy(const QString &file);
@@ -376,9 +391,28 @@ void CatalogueConnection::open()
     }
     d->handle->db = db;
     d->openedFile = file;
+    d->installCancelCheck();
     d->damage.clear();
     if (d->pageCheck == PageCheck::Background)
         d->startPageCheck(file);
+}
+
+void CatalogueConnection::openCopy(const QString &file)
+{
+    if (isOpen())
+        close();
+    sqlite3 *db = openImported(file);
+    if (!db)
+        throw CatalogueError(QStringLiteral("Не удалось открыть копию каталога %1").arg(QDir::toNativeSeparators(file)));
+    d->handle->db = db;
+    d->openedFile = file;
+    d->installCancelCheck();
+}
+
+void CatalogueConnection::setCancelCheck(std::function<bool()> cancelled)
+{
+    d->cancelled = std::move(cancelled);
+    d->installCancelCheck();
 }
 
 void CatalogueConnection::close()

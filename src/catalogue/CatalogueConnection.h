@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 // A result read whole: the column names as the statement gives them and the
@@ -76,6 +77,13 @@ public:
     // cache. Throws CatalogueError with a clear text on any failure. An open
     // connection is closed first, so open() also reopens.
     void open();
+    // Opens, read-only, a copy that another connection has made and opened
+    // (its openedFile()): a second connection for a thread of its own. The
+    // copy does not change while open. Throws CatalogueError.
+    void openCopy(const QString &file);
+    // A statement running on this connection stops with a CatalogueError
+    // soon after `cancelled` answers true (asked now and then while it runs).
+    void setCancelCheck(std::function<bool()> cancelled);
     // Closes the connection; every prepared statement becomes invalid.
     // Emits closed() when it was open.
     void close();

@@ -157,7 +157,7 @@ void deleteTokenizer(Fts5Tokenizer *tokenizer)
 
 // A page's word is stored as its stem, with its lemma where Snowball reads
 // it apart from its lemma, at the same place; a query word looks for any of
-// its terms; a prefix is a prefix of stems.
+// the terms it is sought by; a prefix is a prefix of stems.
 int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, int length,
              int (*token)(void *, int, const char *, int, int, int))
 {
@@ -165,10 +165,16 @@ int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, 
     const bool query = (flags & FTS5_TOKENIZE_QUERY) != 0;
     const bool prefix = (flags & FTS5_TOKENIZE_PREFIX) != 0;
     return forEachTerm(tokenizer->stemmer, tokenizer->word, text, length, [&](const WordStemmer::Terms &terms, int start, int end) {
+        if (query && !prefix) {
+            int rc = SQLITE_OK;
+            for (std::size_t i = 0; i < terms.sought.size() && rc == SQLITE_OK; ++i)
+                rc = token(context, i == 0 ? 0 : FTS5_TOKEN_COLOCATED, terms.sought[i].data(), static_cast<int>(terms.sought[i].size()), start, end);
+            return rc;
+        }
         int rc = token(context, 0, terms.stem.data(), static_cast<int>(terms.stem.size()), start, end);
         if (prefix)
             return rc;
-        for (const std::string &also : query ? terms.sought : terms.indexed) {
+        for (const std::string &also : terms.indexed) {
             if (rc == SQLITE_OK)
                 rc = token(context, FTS5_TOKEN_COLOCATED, also.data(), static_cast<int>(also.size()), start, end);
         }

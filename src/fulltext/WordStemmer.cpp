@@ -53,13 +53,12 @@ const WordStemmer::Terms &WordStemmer::terms(std::string_view word, bool hasCyri
 WordStemmer::Terms WordStemmer::termsOf(std::string_view word, bool hasCyrillic)
 {
     Terms terms{stemmed(word, hasCyrillic), {}, {}};
-    if (!hasCyrillic)
-        return terms;
-    const auto add = [&terms](std::vector<std::string> &list, std::string term) {
-        if (term != terms.stem && std::find(list.cbegin(), list.cend(), term) == list.cend())
+    const auto add = [](std::vector<std::string> &list, std::string term) {
+        if (std::find(list.cbegin(), list.cend(), term) == list.cend())
             list.push_back(std::move(term));
     };
-    const QStringList lemmas = RussianDictionary::shared().lemmas(QString::fromUtf8(word.data(), qsizetype(word.size())));
+    const QStringList lemmas = hasCyrillic ? RussianDictionary::shared().lemmas(QString::fromUtf8(word.data(), qsizetype(word.size())))
+                                           : QStringList();
     for (const QString &lemma : lemmas) {
         // Folded as the word was: lower case, ё as е.
         const std::string folded = lemma.toLower().replace(QChar(0x0451), QChar(0x0435)).toStdString();
@@ -70,6 +69,12 @@ WordStemmer::Terms WordStemmer::termsOf(std::string_view word, bool hasCyrillic)
         add(terms.sought, lemmaStem);
         add(terms.sought, lemmaTerm);
     }
+    // A word that the dictionary knows is sought by its lemmas alone: its
+    // own stem may be another word's («знатен» → «знат», the stem of
+    // «знать»), while every form of its lemmas holds the lemma's stem or
+    // the lemma itself.
+    if (terms.sought.empty())
+        terms.sought.push_back(terms.stem);
     return terms;
 }
 

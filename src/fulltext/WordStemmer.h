@@ -16,8 +16,8 @@ struct sb_stemmer;
 // («персонал» → «персона», «персоналом» → «персонал»), so a word that the
 // Russian dictionary knows gets its lemmas too (RussianDictionary): a form
 // whose stem is not its lemma's carries the lemma as a term of its own
-// (lemmaMarker + lemma), and a query word looks for its stem, its lemmas'
-// stems and those lemma terms. Every form of a word so finds the forms of
+// (lemmaMarker + lemma), and a query word looks for its lemmas' stems and
+// those lemma terms (a word the dictionary does not know, for its stem). Every form of a word so finds the forms of
 // the others, and the index grows only by the forms Snowball reads apart.
 // Not thread-safe: each tokenizer instance owns one.
 class WordStemmer
@@ -30,7 +30,7 @@ public:
     {
         std::string stem;
         std::vector<std::string> indexed; // besides the stem, at its place in a page
-        std::vector<std::string> sought;  // besides the stem, any of them, for a query word
+        std::vector<std::string> sought;  // for a query word, any of them
     };
 
     WordStemmer();

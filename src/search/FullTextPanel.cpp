@@ -3,6 +3,7 @@
 #include "ui_FullTextPanel.h"
 
 #include "widgets/Announcer.h"
+#include "widgets/ReadableColours.h"
 #include "base/PathSettings.h"
 #include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
@@ -38,7 +39,7 @@ FullTextPanel::FullTextPanel(SearchPanelHost &host, QWidget *parent)
     m_ui->queryEdit->setAccessibleName(m_ui->lcLayoutItem1->text());
     m_ui->Label1->setAccessibleName(m_ui->lcLayoutItem2->text());
     m_ui->ListView1->setBackgroundRole(QPalette::Base);
-    m_ui->errorLabel->setStyleSheet(QStringLiteral("color: #b00020"));
+    ReadableColours::useErrorColour(m_ui->errorLabel);
     m_ui->errorLabel->setAccessibleName(QStringLiteral("Ошибка в запросе"));
     m_ui->errorLabel->hide();
     setFocusProxy(m_ui->queryEdit);

@@ -3,6 +3,7 @@
 #include "ui_TextSearchPanel.h"
 
 #include "widgets/Announcer.h"
+#include "widgets/ReadableColours.h"
 #include "base/SettingsStore.h"
 #include "catalogue/LikePatternSyntax.h"
 #include "search/SearchHistory.h"
@@ -26,7 +27,7 @@ TextSearchPanel::TextSearchPanel(SearchPanelHost &host, const QString &prompt, c
     m_ui->Label1->setAccessibleName(m_ui->lcLayoutItem2->text());
     m_ui->ListView1->setBackgroundRole(QPalette::Base);
     setFocusProxy(m_ui->patternEdit);
-    m_ui->patternProblemLabel->setStyleSheet(QStringLiteral("color: #b00020;"));
+    ReadableColours::useErrorColour(m_ui->patternProblemLabel);
     m_ui->patternProblemLabel->setAccessibleName(QStringLiteral("Ошибка в шаблоне"));
     // The message speaks of the text it was given; a changed text has its own.
     connect(m_ui->patternEdit, &QLineEdit::textChanged, this, [this] { showProblem(QString()); });

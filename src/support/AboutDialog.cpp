@@ -1,5 +1,7 @@
 #include "support/AboutDialog.h"
 
+#include "widgets/ReadableColours.h"
+
 #include "ui_AboutDialog.h"
 
 #include "base/PrivateMessages.h"
@@ -93,7 +95,10 @@ void AboutDialog::initialize(CatalogueConnection &catalogue, const std::function
 
     m_ui->Label1->setText(ProductInfo::Title);
     m_ui->Label1->setFont(arialBold(17));
-    setTextColour(m_ui->Label1, QColor(0x00, 0x00, 0x80)); // navy
+    // Navy, or as near it as reads on the panel's sheet.
+    const QPalette sheet = m_ui->Panel1->palette();
+    setTextColour(m_ui->Label1, ReadableColours::on(QColor(0x00, 0x00, 0x80), sheet.color(QPalette::Window),
+                                                    sheet.color(QPalette::WindowText)));
     m_ui->Label6->setFont(arialBold(13));
     m_ui->Label3->setText(ProductInfo::Copyright);
     m_ui->Label4->setText(ProductInfo::MakerName);

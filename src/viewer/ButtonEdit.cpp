@@ -28,3 +28,9 @@ void ButtonEdit::setText(const QString &text)
 {
     m_edit->setText(text);
 }
+
+void ButtonEdit::setAccessibleNames(const QString &field)
+{
+    m_edit->setAccessibleName(field);
+    m_button->setAccessibleName(QStringLiteral("Обзор…: %1").arg(field));
+}

@@ -18,6 +18,10 @@ public:
     QString text() const;
     void setText(const QString &text);
 
+    // Names the box and its button to screen readers after what the box
+    // holds: a dialog with two such boxes has two «Обзор…» buttons, told apart.
+    void setAccessibleNames(const QString &field);
+
     QLineEdit *lineEdit() const { return m_edit; }
     QToolButton *button() const { return m_button; }
 

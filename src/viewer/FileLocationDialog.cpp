@@ -20,8 +20,8 @@ const QString FileLocationDialog::ChangedDatabaseText = QStringLiteral(
 FileLocationDialog::FileLocationDialog(QWidget *owner) : LocationDialog(owner), m_ui(std::make_unique<Ui::FileLocationDialog>())
 {
     m_ui->setupUi(this);
-    m_ui->databaseFileEdit->lineEdit()->setAccessibleName(QStringLiteral("Файл базы данных"));
-    m_ui->pdfFolderEdit->lineEdit()->setAccessibleName(QStringLiteral("Каталог PDF-документов"));
+    m_ui->databaseFileEdit->setAccessibleNames(QStringLiteral("Файл базы данных"));
+    m_ui->pdfFolderEdit->setAccessibleNames(QStringLiteral("Каталог PDF-документов"));
     const PathSettings &paths = PathSettings::current();
     m_ui->databaseFileEdit->setText(paths.databaseFile);
     m_ui->pdfFolderEdit->setText(paths.pdfFolder);

@@ -22,7 +22,7 @@ const QString MissingFileDialog::NotFoundMessage = QStringLiteral(
 MissingFileDialog::MissingFileDialog(QWidget *owner) : LocationDialog(owner), m_ui(std::make_unique<Ui::MissingFileDialog>())
 {
     m_ui->setupUi(this);
-    m_ui->pdfFolderEdit->lineEdit()->setAccessibleName(QStringLiteral("Каталог PDF-документов"));
+    m_ui->pdfFolderEdit->setAccessibleNames(QStringLiteral("Каталог PDF-документов"));
     m_ui->pdfFolderEdit->setText(PathSettings::current().pdfFolder);
     connect(m_ui->pdfFolderEdit, &ButtonEdit::buttonClicked, this, &MissingFileDialog::browsePdfFolder);
     fitSize(DesignedSize);

@@ -20,7 +20,7 @@ private slots:
     {
         MainWindowFixture fixture;
         MainWindow &window = fixture.window();
-        window.runBookQuery(BookQuery::allBooks());
+        QVERIFY(loadList(window, BookQuery::allBooks()));
         QTRY_VERIFY(window.statusText()->text().contains(QStringLiteral("документ")));
         QAccessibleInterface *told = QAccessible::queryAccessibleInterface(window.statusText());
         QCOMPARE(told->role(), QAccessible::Notification);

@@ -10,6 +10,7 @@
 #include "TestEnvironment.h"
 
 #include "app/CatalogueMenu.h"
+#include <QLabel>
 #include "base/PathSettings.h"
 #include "ui_MainWindow.h"
 
@@ -33,7 +34,7 @@ void TestCatalogueMenu::notACatalogueLeavesTheOpenOne()
     MainWindowFixture fixture;
     MainWindow &window = fixture.window();
     const BookQuery query = BookQuery::year(2003);
-    window.runBookQuery(query);
+    QVERIFY(loadList(window, query));
     const int shown = window.bookList().count();
     QVERIFY(shown > 0);
     const QString text = fixture.folder() + QStringLiteral("/text/books.mdb");
@@ -71,7 +72,7 @@ void TestCatalogueMenu::anotherCatalogueReplacesItAndIsRemembered()
         other = QDir::toNativeSeparators(fixture.folder() + QStringLiteral("/other/books.mdb"));
         QVERIFY(QDir().mkpath(fixture.folder() + QStringLiteral("/other")));
         QVERIFY(QFile::copy(fixturePath(QStringLiteral("books-empty.mdb")), other));
-        window.runBookQuery(BookQuery::allBooks());
+        QVERIFY(loadList(window, BookQuery::allBooks()));
         QCOMPARE(window.bookList().count(), 25);
 
         QVERIFY(window.catalogueMenu().openCatalogue(other));
@@ -81,6 +82,8 @@ void TestCatalogueMenu::anotherCatalogueReplacesItAndIsRemembered()
                  QDir::toNativeSeparators(fixture.folder() + QStringLiteral("/other/PDF/")));
         // The same search, now on the other catalogue, which holds no books.
         QCOMPARE(window.lastQuery(), BookQuery::allBooks());
+        QVERIFY(waitForList(window));
+        QCOMPARE(window.statusText()->text(), QString());
         QCOMPARE(window.bookList().count(), 0);
         QCOMPARE(window.catalogueMenu().recentCatalogues(), (QStringList{other, first}));
 
@@ -91,6 +94,7 @@ void TestCatalogueMenu::anotherCatalogueReplacesItAndIsRemembered()
         QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("&1 ") + other);
         QCOMPARE(recent->actions().at(1)->text(), QStringLiteral("&2 ") + first);
         recent->actions().at(1)->trigger();
+        QVERIFY(waitForList(window));
         QCOMPARE(window.catalogue().databaseFile(), first);
         QCOMPARE(window.bookList().count(), 25);
         QCOMPARE(window.catalogueMenu().recentCatalogues(), (QStringList{first, other}));

@@ -5,6 +5,7 @@
 
 #include "TestEnvironment.h"
 #include "BookQueryText.h"
+#include "MainWindowFixture.h"
 
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
@@ -132,7 +133,7 @@ void TestCommandLine::startsOnTheNamedCatalogue()
         QCOMPARE(PathSettings::current().pdfFolder,
                  QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("named/PDF"))) + QDir::separator());
         // The named catalogue is the one searched.
-        window.runBookQuery(BookQuery::allBooks());
+        QVERIFY(loadList(window, BookQuery::allBooks()));
         QCOMPARE(window.bookList().count(), 25);
         QVERIFY(question.isEmpty());
     } else {

@@ -65,12 +65,12 @@ void TestEmptyStates::emptyResultSaysNothingFound()
     QVERIFY(listHint);
     window.searchTypeSelector()->setCurrentIndex(5);
 
-    window.runBookQuery(booksInOrder({}));
+    QVERIFY(loadList(window, booksInOrder({})));
     QCOMPARE(window.bookList().count(), 0);
     QVERIFY(listHint->isVisible());
     QCOMPARE(listHint->text(), NothingText);
 
-    window.runBookQuery(BookQuery::year(2003));
+    QVERIFY(loadList(window, BookQuery::year(2003)));
     QVERIFY(window.bookList().count() > 0);
     QVERIFY(!listHint->isVisible());
 

@@ -35,6 +35,8 @@ constexpr int FavouritesType = 7;
 QList<qint64> listed(MainWindow &window)
 {
     QList<qint64> ids;
+    if (!waitForList(window))
+        return ids;
     for (int row = 0; row < window.bookList().count(); ++row)
         ids.append(window.bookList().record(row).bookId);
     std::sort(ids.begin(), ids.end());
@@ -76,7 +78,7 @@ void TestFavourites::starsAreSetByClickAndCommand()
     MainWindowFixture fixture;
     MainWindow &window = fixture.window();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.runBookQuery(AllBooks);
+    QVERIFY(loadList(window, AllBooks));
     BookListView *grid = window.ui()->bookListView;
     QAction *command = window.ui()->actionFavourite;
     QCOMPARE(command->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
@@ -158,7 +160,7 @@ void TestFavourites::favouritesSearchTypeListsThem()
 
     // Hidden, it follows nothing; shown again, it lists the stars of now.
     selector->setCurrentIndex(0);
-    window.runBookQuery(AllBooks);
+    QVERIFY(loadList(window, AllBooks));
     window.favourites().setFavourite(QStringLiteral("97/45"), true);
     QCOMPARE(window.bookList().count(), 25);
     selector->setCurrentIndex(FavouritesType);
@@ -171,7 +173,7 @@ void TestFavourites::keptAcrossRestartAndNewEdition()
     MainWindowFixture fixture;
     {
         MainWindow &window = fixture.window();
-        window.runBookQuery(AllBooks);
+        QVERIFY(loadList(window, AllBooks));
         window.favouriteMarks().toggle(recordOf(window, 7));
         window.favouriteMarks().toggle(recordOf(window, 11));
         window.close();

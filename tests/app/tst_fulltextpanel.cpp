@@ -139,6 +139,7 @@ void TestFullTextPanel::search(FullTextPanel *panel, const QString &text)
     QVERIFY(edit);
     edit->setText(text);
     QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(waitForList(m_fixture->window()));
 }
 
 void TestFullTextPanel::indexingReportsItsProgressToTheEnd()
@@ -205,7 +206,7 @@ void TestFullTextPanel::titleSortIsOneHeaderClickAway()
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
 
     // The next search of another type is in title order again, with annotations.
-    m_fixture->window().runBookQuery(booksInOrder({17, 24}));
+    QVERIFY(loadList(m_fixture->window(), booksInOrder({17, 24})));
     QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{24, 17}));
     QVERIFY(!m_fixture->window().bookList().hasSnippets());
 }
@@ -229,7 +230,7 @@ void TestFullTextPanel::foundWordsAreTheRowsPreviewInBold()
 
     // The preview shows the snippet's words: the row is as high as they need, not as the annotation.
     const int snippetRowHeight = grid->visualRect(grid->model()->index(1, 0)).height();
-    m_fixture->window().runBookQuery(booksInOrder({24}));
+    QVERIFY(loadList(m_fixture->window(), booksInOrder({24})));
     QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{24}));
     QVERIFY(!grid->model()->index(0, BookListModel::AnnotationColumn).data(BookListRoles::Snippet).toString().size());
     QVERIFY(grid->visualRect(grid->model()->index(0, 0)).height() != snippetRowHeight);
@@ -367,7 +368,7 @@ void TestFullTextPanel::resultOpensAtItsFirstHitPage()
     QTRY_COMPARE(viewer->backend().currentPage(), 1);
 
     // A document found by the other search types opens as it always does.
-    m_fixture->window().runBookQuery(booksInOrder({1}));
+    QVERIFY(loadList(m_fixture->window(), booksInOrder({1})));
     QVERIFY(m_fixture->selectBook(1));
     opened.clear();
     m_fixture->window().showDocument();
@@ -392,7 +393,7 @@ void TestFullTextPanel::resultMarksTheDocumentAlreadyShown()
 {
     FullTextPanel *panel = indexedPanel();
     QVERIFY(panel);
-    m_fixture->window().runBookQuery(booksInOrder({24}));
+    QVERIFY(loadList(m_fixture->window(), booksInOrder({24})));
     QVERIFY(m_fixture->selectBook(24));
     DocumentViewer *viewer = m_fixture->window().viewer();
     QSignalSpy opened(viewer, &DocumentViewer::openFinished);

@@ -68,7 +68,7 @@ class TestShowDocument : public QObject
         QString pdf;
         Started() : window(fixture.window()), pdf(PathSettings::current().pdfFolder)
         {
-            window.runBookQuery(AllBooks);
+            QVERIFY(loadList(window, AllBooks));
         }
         QWidget *control() const { return window.viewer()->Control(); }
         // The document asked for has been tried by the probe and opened, or not.

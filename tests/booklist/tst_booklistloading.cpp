@@ -1,6 +1,7 @@
 #include "booklist/BookListView.h"
 #include "BookQueryText.h"
 #include "TestMain.h"
+#include "app/BookListController.h"
 #include "app/MainWindow.h"
 #include "base/PrivateMessages.h"
 #include "catalogue/CatalogueTables.h"
@@ -17,6 +18,16 @@
 namespace {
 const BookQuery AllBooks = BookQuery::allBooks();
 const BookQuery Year2003 = BookQuery::year(2003);
+
+// Every book many times over: a list long enough to be caught loading.
+BookQuery manyBooks()
+{
+    QList<qint64> ids;
+    for (int round = 0; round < 4000; ++round)
+        for (qint64 id = 1; id <= 25; ++id)
+            ids.append(id);
+    return booksInOrder(ids);
+}
 } // namespace
 
 // The book list of the main window: what runBookQuery does with the queries
@@ -34,7 +45,7 @@ private slots:
         QList<qint64> descending;
         for (qint64 id = 25; id >= 1; --id)
             descending.append(id);
-        window.runBookQuery(booksInOrder(descending));
+        QVERIFY(loadList(window, booksInOrder(descending)));
         QCOMPARE(window.statusText()->text(), QStringLiteral("25 документов"));
         QVERIFY(!window.progressBar()->isVisible());
         QVERIFY(window.ui()->actionShowDocument->isEnabled());
@@ -55,14 +66,15 @@ private slots:
     {
         MainWindowFixture fixture;
         MainWindow &window = fixture.window();
-        window.runBookQuery(Year2003);
+        QVERIFY(loadList(window, Year2003));
         QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
         window.statusText()->setText(QStringLiteral("marker"));
-        window.runBookQuery(Year2003);
+        QVERIFY(loadList(window, Year2003));
         QCOMPARE(window.statusText()->text(), QStringLiteral("marker"));
         QCOMPARE(fixture.shownBookIds().size(), 2);
         // The refresh message runs the same text again all the same.
         PrivateMessages::send(&window, PrivateMessages::Refresh);
+        QVERIFY(waitForList(window));
         QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
         QCOMPARE(window.lastQuery(), Year2003);
     }
@@ -71,8 +83,8 @@ private slots:
     {
         MainWindowFixture fixture;
         MainWindow &window = fixture.window();
-        window.runBookQuery(AllBooks);
-        window.runBookQuery(BookQuery::year(1800));
+        QVERIFY(loadList(window, AllBooks));
+        QVERIFY(loadList(window, BookQuery::year(1800)));
         QVERIFY(window.statusText()->text().isEmpty());
         QVERIFY(!window.ui()->actionShowDocument->isEnabled());
         QVERIFY(!window.ui()->actionNewWindow->isEnabled());
@@ -96,7 +108,7 @@ private slots:
         QFETCH(bool, othersWork);
         MainWindowFixture fixture;
         MainWindow &window = fixture.window();
-        window.runBookQuery(AllBooks);
+        QVERIFY(loadList(window, AllBooks));
         // The catalogue's copy changed while closed, and the import's record
         // of it too, so that it opens all the same.
         const QString copy = window.catalogue().openedFile();
@@ -114,7 +126,7 @@ private slots:
         window.catalogue().open();
 
         QSignalSpy reconnects(&window.catalogue(), &CatalogueConnection::closed);
-        window.runBookQuery(query);
+        QVERIFY(loadList(window, query));
         QCOMPARE(reconnects.count(), 1);
         QVERIFY(window.catalogue().isOpen());
         QCOMPARE(window.statusText()->text(), QStringLiteral("Поиск не выполнен"));
@@ -122,7 +134,7 @@ private slots:
         QCOMPARE(window.ui()->bookListView->model()->rowCount(), 0);
         // The next search that the copy can answer works as ever.
         if (othersWork) {
-            window.runBookQuery(Year2003);
+            QVERIFY(loadList(window, Year2003));
             QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
         }
     }
@@ -131,17 +143,12 @@ private slots:
     {
         MainWindowFixture fixture;
         MainWindow &window = fixture.window();
-        // While the first list loads, a panel hands over another text.
-        bool replaced = false;
-        QMetaObject::Connection hook = connect(window.progressBar(), &QProgressBar::valueChanged, &window, [&](int value) {
-            if (value > 0 && !replaced) {
-                replaced = true;
-                QTimer::singleShot(0, &window, [&] { window.runBookQuery(Year2003); });
-            }
-        });
-        window.runBookQuery(AllBooks);
-        disconnect(hook);
-        QVERIFY(replaced);
+        // While the first list loads (its rows arriving), a panel hands over another query.
+        window.runBookQuery(manyBooks());
+        QTRY_VERIFY(window.progressBar()->value() > 0);
+        QVERIFY(window.bookListController().isLoading());
+        window.runBookQuery(Year2003);
+        QVERIFY(waitForList(window));
         QCOMPARE(window.lastQuery(), Year2003);
         QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
         QList<qint64> shown = fixture.shownBookIds();
@@ -156,28 +163,22 @@ private slots:
         MainWindowFixture fixture;
         MainWindow &window = fixture.window();
         // Esc outside a loading does nothing to the list.
-        window.runBookQuery(Year2003);
+        QVERIFY(loadList(window, Year2003));
         QTest::keyClick(window.ui()->bookListView, Qt::Key_Escape);
         QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
 
-        // Pressed when the loading of a long list serves the queue for the first time, Esc stops it.
-        // Every book many times over.
-        QList<qint64> ids;
-        for (int round = 0; round < 4000; ++round)
-            for (qint64 id = 1; id <= 25; ++id)
-                ids.append(id);
-        const BookQuery manyBooks = booksInOrder(ids);
-        const int total = int(ids.size());
-        bool pressed = false;
-        QMetaObject::Connection hook = connect(window.progressBar(), &QProgressBar::valueChanged, &window, [&](int value) {
-            if (value > 0 && !pressed) {
-                pressed = true;
-                QTimer::singleShot(0, &window, [&] { QTest::keyClick(window.ui()->bookListView, Qt::Key_Escape); });
-            }
-        });
-        window.runBookQuery(manyBooks);
-        disconnect(hook);
-        QVERIFY(pressed);
+        // Pressed once the rows of a long list arrive, Esc stops it.
+        const BookQuery many = manyBooks();
+        const int total = int(many.hits().size());
+        window.runBookQuery(many);
+        QTRY_VERIFY(window.progressBar()->value() > 0);
+        QVERIFY(window.bookListController().isLoading());
+        QTest::keyClick(window.ui()->bookListView, Qt::Key_Escape);
+        QVERIFY(!window.bookListController().isLoading());
+        // Nothing of the stopped search arrives after.
+        const int stoppedAt = window.ui()->bookListView->model()->rowCount();
+        QTest::qWait(100);
+        QCOMPARE(window.ui()->bookListView->model()->rowCount(), stoppedAt);
         const int shown = window.ui()->bookListView->model()->rowCount();
         QVERIFY2(shown > 0 && shown < total, qPrintable(QStringLiteral("%1 of %2").arg(shown).arg(total)));
         QCOMPARE(window.statusText()->text(), QStringLiteral("Загрузка прервана"));
@@ -187,7 +188,7 @@ private slots:
         QCOMPARE(window.ui()->bookListView->currentIndex().row(), 0);
         QVERIFY(window.ui()->actionShowDocument->isEnabled());
         // The next search loads as ever.
-        window.runBookQuery(Year2003);
+        QVERIFY(loadList(window, Year2003));
         QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
     }
 
@@ -196,7 +197,7 @@ private slots:
         MainWindowFixture fixture;
         MainWindow &window = fixture.window();
         window.ui()->listSplitter->setCollapsed(true);
-        window.runBookQuery(AllBooks);
+        QVERIFY(loadList(window, AllBooks));
         QVERIFY(!window.ui()->listSplitter->isCollapsed());
         QVERIFY(window.ui()->bookListView->height() > 0);
     }
@@ -205,7 +206,7 @@ private slots:
     {
         MainWindowFixture fixture;
         MainWindow &window = fixture.window();
-        window.runBookQuery(booksInOrder({17}));
+        QVERIFY(loadList(window, booksInOrder({17})));
         const BookRecord *record = window.ui()->bookListView->currentRecord();
         QVERIFY(record);
         QVERIFY(!record->fullAnn().contains(QStringLiteral("Петров")));

@@ -90,6 +90,8 @@ private slots:
     void cleanup();
 
     void showsFourColumnsSharingTheWidth();
+    void captionsFitTheFont_data();
+    void captionsFitTheFont();
     void keepsUserWidthsForTheRun();
     void sortsByTitleWhateverTheSqlOrder_data();
     void sortsByTitleWhateverTheSqlOrder();
@@ -143,14 +145,48 @@ void TestBookListView::showsFourColumnsSharingTheWidth()
     for (int column = 0; column < 4; ++column) {
         QVERIFY(!header->isSectionHidden(column));
         QCOMPARE(m_view->model()->headerData(column, Qt::Horizontal).toString(), captions.at(column));
+        // The narrow columns take their share or, where the font's captions
+        // need more, that room, from the title's share.
         const double expected = header->width() * InitialWidths.at(column) / 507.0;
-        QVERIFY2(qAbs(header->sectionSize(column) - expected) <= 1.0, qPrintable(QString::number(header->sectionSize(column))));
+        if (column > 0)
+            QVERIFY2(header->sectionSize(column) >= expected - 1.0, qPrintable(QString::number(header->sectionSize(column))));
         total += header->sectionSize(column);
     }
+    QVERIFY(header->sectionSize(0) <= header->width() * InitialWidths.at(0) / 507.0 + 1.0);
+    QVERIFY(header->sectionSize(0) > header->sectionSize(1));
     QCOMPARE(total, header->width());
     QVERIFY(header->isSectionHidden(BookListModel::AnnotationColumn));
     QCOMPARE(m_view->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(m_view->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+// A large font (144 dpi, or a user's larger text) widens the narrow
+// columns to their captions rather than clipping them.
+void TestBookListView::captionsFitTheFont_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("the font as it is") << 1.0;
+    QTest::newRow("144 dpi") << 1.5;
+    QTest::newRow("twice as large") << 2.0;
+}
+
+void TestBookListView::captionsFitTheFont()
+{
+    QFETCH(qreal, scale);
+    load(someBooks());
+    QHeaderView *header = m_view->header();
+    QFont font = header->font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    header->setFont(font);
+    const QFontMetrics metrics(font);
+    int total = 0;
+    for (int column = 0; column < 4; ++column) {
+        const QString caption = m_view->model()->headerData(column, Qt::Horizontal).toString();
+        if (column > 0)
+            QVERIFY2(header->sectionSize(column) > metrics.horizontalAdvance(caption), qPrintable(caption));
+        total += header->sectionSize(column);
+    }
+    QCOMPARE(total, header->width());
 }
 
 void TestBookListView::keepsUserWidthsForTheRun()

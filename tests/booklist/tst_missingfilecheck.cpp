@@ -72,7 +72,7 @@ void TestMissingFileCheck::marksTheRowsWithoutFile()
 
     MissingFileCheck &check = window.missingFiles();
     QSignalSpy finished(&check, &MissingFileCheck::finished);
-    window.runBookQuery(AllBooks);
+    QVERIFY(loadList(window, AllBooks));
     BookListModel &books = window.bookList();
     QCOMPARE(books.count(), 25);
     QVERIFY(finished.wait(5000));
@@ -108,7 +108,7 @@ void TestMissingFileCheck::marksTheRowsWithoutFile()
     QCOMPARE(marked, 4);
 
     // A new list drops the marks and the count at once, and checks its own rows.
-    window.runBookQuery(booksInOrder({1, 2, 3}));
+    QVERIFY(loadList(window, booksInOrder({1, 2, 3})));
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.takeFirst().at(0).toInt(), 1);
     QCOMPARE(window.missingFilesText()->text(), QStringLiteral("из них без файла: 1"));

@@ -95,7 +95,7 @@ void TestReferenceExport::wholeListMatchesTheExpectedFiles()
     QFETCH(QString, expected);
     MainWindowFixture fixture;
     MainWindow &window = fixture.window();
-    window.runBookQuery(AllBooks);
+    QVERIFY(loadList(window, AllBooks));
     const QString file = fixture.folder() + QStringLiteral("/out");
     QCOMPARE(window.referenceExport().writeFile(format, file), QString());
     QCOMPARE(readAll(file), readAll(fixturePath(expected)));
@@ -105,7 +105,7 @@ void TestReferenceExport::selectionOrderAndFilters()
 {
     MainWindowFixture fixture;
     MainWindow &window = fixture.window();
-    window.runBookQuery(AllBooks);
+    QVERIFY(loadList(window, AllBooks));
     ReferenceExport &exporter = window.referenceExport();
     BookListView *grid = window.ui()->bookListView;
 
@@ -254,7 +254,7 @@ void TestReferenceExport::ctrlCInTheListCopiesReferences()
     MainWindow &window = fixture.window();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.runBookQuery(AllBooks);
+    QVERIFY(loadList(window, AllBooks));
     BookListView *grid = window.ui()->bookListView;
     selectBooks(window, {12, 17});
     grid->setFocus();
@@ -305,7 +305,7 @@ void TestReferenceExport::extentFromThePdf()
     QCOMPARE(::mkfifo(QFile::encodeName(pdf + QStringLiteral("2005_2.pdf")).constData(), 0600), 0); // book 12
     QVERIFY(QDir().mkpath(pdf + QStringLiteral("97_45.pdf"))); // book 2: a folder
 
-    window.runBookQuery(AllBooks);
+    QVERIFY(loadList(window, AllBooks));
     ReferenceExport &exporter = window.referenceExport();
     const QList<int> rows = exporter.exportedRows();
     const QList<ExportedDocument> documents = exporter.documents(rows);
@@ -329,7 +329,7 @@ void TestReferenceExport::bibtexReadByBibTool()
     QVERIFY2(!bibtool.isEmpty(), "bibtool is installed by scripts/install-deps.sh");
     MainWindowFixture fixture;
     MainWindow &window = fixture.window();
-    window.runBookQuery(AllBooks);
+    QVERIFY(loadList(window, AllBooks));
     ReferenceExport &exporter = window.referenceExport();
     QList<ExportedDocument> documents = exporter.documents(exporter.exportedRows());
     documents.append(ExportedDocument());
@@ -352,7 +352,7 @@ void TestReferenceExport::longExportShowsProgress()
 {
     MainWindowFixture fixture(QStringLiteral("books-20k.mdb"));
     MainWindow &window = fixture.window();
-    window.runBookQuery(AllBooks);
+    QVERIFY(loadList(window, AllBooks));
     QCOMPARE(window.bookList().count(), 20000);
     ReferenceExport &exporter = window.referenceExport();
     const QList<int> rows = exporter.exportedRows();

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "app/BookListController.h"
 #include "booklist/BookListSortFilter.h"
 #include "booklist/BookListView.h"
 #include "base/PathSettings.h"
@@ -7,6 +8,17 @@
 
 #include <QFile>
 #include <QtTest>
+
+bool waitForList(MainWindow &window)
+{
+    return QTest::qWaitFor([&window] { return !window.bookListController().isLoading(); }, 30000);
+}
+
+bool loadList(MainWindow &window, const BookQuery &query)
+{
+    window.runBookQuery(query);
+    return waitForList(window);
+}
 
 MainWindowFixture::MainWindowFixture(const QString &fixture)
 {
@@ -31,6 +43,8 @@ MainWindowFixture::~MainWindowFixture()
 
 bool MainWindowFixture::selectBook(qint64 bookId)
 {
+    if (!waitForList(*m_window))
+        return false;
     BookListView *view = m_window->ui()->bookListView;
     QAbstractItemModel *model = view->model();
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -47,6 +61,8 @@ bool MainWindowFixture::selectBook(qint64 bookId)
 QList<qint64> MainWindowFixture::shownBookIds()
 {
     QList<qint64> ids;
+    if (!waitForList(*m_window))
+        return ids;
     BookListView *view = m_window->ui()->bookListView;
     if (!view->bookModel())
         return ids;

@@ -8,6 +8,14 @@
 
 #include <memory>
 
+class BookQuery;
+
+// Serves the event loop until the window's book list has loaded (or
+// stopped, or failed); false when it is still loading after 30 s.
+bool waitForList(MainWindow &window);
+// Runs a query as the book list and waits until it has loaded.
+bool loadList(MainWindow &window, const BookQuery &query);
+
 // A main window started on a private copy of a fixture catalogue, with the
 // settings of both scopes redirected and no search panel chosen.
 class MainWindowFixture
@@ -20,10 +28,10 @@ public:
     QString catalogueFile() const { return m_catalogue; }
     QString folder() const { return m_dir.path(); }
 
-    // Makes the row of a document current in the book list; false when the
-    // list does not show it.
+    // Makes the row of a document current in the book list, once it has
+    // loaded; false when the list does not show it.
     bool selectBook(qint64 bookId);
-    // The documents the book list shows, top to bottom.
+    // The documents the book list shows, top to bottom, once it has loaded.
     QList<qint64> shownBookIds();
 
 private:

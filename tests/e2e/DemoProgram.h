@@ -12,6 +12,7 @@
 #include "booklist/BookListRoles.h"
 #include "booklist/BookListView.h"
 #include "app/MainWindow.h"
+#include "MainWindowFixture.h"
 #include "base/PathSettings.h"
 #include "base/SettingsStore.h"
 #include "viewer/DocumentViewer.h"
@@ -391,7 +392,7 @@ inline bool searchFor(MainWindow &window, int index, const QString &text)
     box->selectAll();
     typeText(box, text);
     QTest::keyClick(box, Qt::Key_Return);
-    return true;
+    return waitForList(window);
 }
 
 // The offscreen platform leaves a pop-up menu that has closed as the active

@@ -5,9 +5,11 @@
 #include "base/SettingsStore.h"
 #include "catalogue/CatalogueConnection.h"
 #include "support/AboutDialog.h"
+#include "widgets/ReadableColours.h"
 #include "support/LinkLabel.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QTest>
@@ -59,6 +61,7 @@ private slots:
     void secondFailureIsNotCaught();
     void look();
     void frameIsDrawnInside();
+    void readsInADarkPalette();
     void linkHover();
     void linksOpenAndBoxStays();
     void linkAddressesAreSettings();
@@ -195,6 +198,30 @@ void tst_aboutdialog::frameIsDrawnInside()
         QCOMPARE(image.pixelColor(frame), black);
     QCOMPARE(image.pixelColor(2, 2), white);
     QCOMPARE(image.pixelColor(right - 2, bottom - 2), white);
+}
+
+// With a dark palette the panel is the palette's dark base and every text on
+// it reads (the panel was forced white under the palette's light text).
+void tst_aboutdialog::readsInADarkPalette()
+{
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::Text, Qt::white);
+    QApplication::setPalette(dark);
+    const auto box = makeBox();
+    QWidget *panel = box->findChild<QWidget *>(QStringLiteral("Panel1"));
+    const QColor sheet = panel->palette().color(QPalette::Window);
+    QCOMPARE(sheet, QColor(0x2a, 0x2a, 0x2a));
+    for (const char *name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"}) {
+        const QColor ink = label(*box, name)->palette().color(QPalette::WindowText);
+        QVERIFY2(ReadableColours::contrast(ink, sheet) >= ReadableColours::TextContrast, name);
+    }
+    // The frame is drawn in the text's colour.
+    QCOMPARE(panel->grab().toImage().pixelColor(1, 1), QColor(Qt::white));
 }
 
 void tst_aboutdialog::linkHover()

@@ -13,6 +13,7 @@
 
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,6 +122,12 @@ void TestFileLocationDialog::showsTheCurrentLocations()
     QCOMPARE(button("cancelButton")->text(), QStringLiteral("Отмена"));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QVERIFY(dialog.width() >= 361 && dialog.height() >= 166);
+    // A screen reader tells the boxes and their two «Обзор…» buttons apart.
+    const auto name = [](QWidget *widget) { return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name); };
+    QCOMPARE(name(databaseFileEdit()->lineEdit()), QStringLiteral("Файл базы данных"));
+    QCOMPARE(name(pdfFolderEdit()->lineEdit()), QStringLiteral("Каталог PDF-документов"));
+    QCOMPARE(name(databaseFileEdit()->button()), QStringLiteral("Обзор…: Файл базы данных"));
+    QCOMPARE(name(pdfFolderEdit()->button()), QStringLiteral("Обзор…: Каталог PDF-документов"));
 }
 
 void TestFileLocationDialog::okWithNothingChangedStoresBoth()

@@ -1,0 +1,122 @@
+#include "booklist/BookSearch.h"
+
+#include "booklist/BookComposer.h"
+#include "booklist/BookLoader.h"
+#include "catalogue/BookQuerySql.h"
+#include "catalogue/CatalogueConnection.h"
+
+// Lives on the search thread with its connection and composer; the thread
+// runs one search after another in the order they were started.
+class BookSearch::Worker : public QObject
+{
+public:
+    Worker(BookSearch *owner, std::shared_ptr<std::atomic<quint64>> wanted)
+        : m_owner(owner), m_wanted(std::move(wanted)), m_connection(new CatalogueConnection(this)), m_composer(*m_connection)
+    {
+        m_connection->setCancelCheck([this] { return isReplaced(); });
+    }
+
+    void run(quint64 search, const QString &copyFile, const BookQuery &query, bool showAuthors)
+    {
+        m_running = search;
+        if (isReplaced())
+            return;
+        try {
+            if (!m_connection->isOpen() || m_connection->openedFile() != copyFile)
+                m_connection->openCopy(copyFile);
+            CatalogueResult result = BookQuerySql::run(*m_connection, query);
+            m_composer.bindColumns(result);
+            const int count = int(result.rows.size());
+            m_owner->deliver(search, [count](BookSearch *owner) { emit owner->opened(count); });
+            BookLoader loader(m_composer);
+            const auto take = [this, search](QList<BookRecord> batch, int rowsRead) {
+                m_owner->deliver(search, [batch = std::move(batch), rowsRead](BookSearch *owner) {
+                    emit owner->rowsRead(batch, rowsRead);
+                });
+                return !isReplaced();
+            };
+            if (loader.load(result, showAuthors, take, [this] { return isReplaced(); }))
+                m_owner->deliver(search, [count](BookSearch *owner) {
+                    owner->m_running = false;
+                    emit owner->finished(count);
+                });
+        } catch (const CatalogueError &error) {
+            // An interrupted statement is no failure: a newer search wanted the thread.
+            if (!isReplaced())
+                m_owner->deliver(search, [message = error.message()](BookSearch *owner) {
+                    owner->m_running = false;
+                    emit owner->failed(message);
+                });
+        }
+    }
+
+    void closeCatalogue() { m_connection->close(); }
+
+private:
+    bool isReplaced() const { return m_wanted->load() != m_running; }
+
+    BookSearch *m_owner;
+    std::shared_ptr<std::atomic<quint64>> m_wanted;
+    quint64 m_running = 0;
+    CatalogueConnection *m_connection;
+    BookComposer m_composer;
+};
+
+BookSearch::BookSearch(QObject *parent)
+    : QObject(parent), m_wanted(std::make_shared<std::atomic<quint64>>(0))
+{
+    m_worker = new Worker(this, m_wanted);
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.setObjectName(QStringLiteral("BookSearch"));
+    m_thread.start();
+}
+
+BookSearch::~BookSearch()
+{
+    cancel();
+    m_thread.quit();
+    m_thread.wait();
+}
+
+template <class Deliver>
+void BookSearch::deliver(quint64 search, Deliver deliver)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, search, deliver = std::move(deliver)]() mutable {
+            if (search == m_search && m_running)
+                deliver(this);
+        },
+        Qt::QueuedConnection);
+}
+
+void BookSearch::start(const QString &copyFile, const BookQuery &query, bool showAuthors)
+{
+    const quint64 search = ++m_search;
+    m_wanted->store(search);
+    m_running = true;
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, search, copyFile, query, showAuthors] { worker->run(search, copyFile, query, showAuthors); },
+        Qt::QueuedConnection);
+}
+
+void BookSearch::closeCatalogue()
+{
+    cancel();
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->closeCatalogue(); }, Qt::QueuedConnection);
+}
+
+void BookSearch::release(QList<BookRecord> records)
+{
+    if (records.isEmpty())
+        return;
+    QMetaObject::invokeMethod(m_worker, [records = std::move(records)]() mutable { records = {}; }, Qt::QueuedConnection);
+}
+
+void BookSearch::cancel()
+{
+    // No search has this number: the worker stops at its next check.
+    m_wanted->store(++m_search);
+    m_running = false;
+}
