@@ -1,7 +1,6 @@
 #include "viewer/DocumentLoader.h"
 
 #include <QFile>
-#include <QThread>
 
 // What one opening reads; the thread writes it, the GUI thread reads it
 // once the thread has finished.
@@ -12,58 +11,47 @@ struct DocumentLoader::Job
     QPdfDocument::Error error = QPdfDocument::Error::None;
 };
 
-DocumentLoader::DocumentLoader(QObject *parent) : QObject(parent) {}
+DocumentLoader::DocumentLoader(QObject *parent) : QObject(parent), m_jobs(new ThreadJobs(this)) {}
 
-DocumentLoader::~DocumentLoader()
-{
-    m_pending.reset();
-    for (const QPointer<QThread> &thread : std::as_const(m_threads))
-        if (thread)
-            thread->wait();
-    qDeleteAll(m_threads);
-}
+DocumentLoader::~DocumentLoader() = default;
 
 void DocumentLoader::open(const QString &path)
 {
+    m_jobs->drop();
+    m_opening = true;
     auto job = std::make_shared<Job>();
     job->document = std::make_unique<QPdfDocument>();
     // The file belongs to the document and goes with it.
     auto *file = new QFile(path, job->document.get());
-    m_pending = job;
-    QThread *thread = QThread::create([job, file] {
-        if (!file->open(QIODevice::ReadOnly)) {
-            job->error = QPdfDocument::Error::FileNotFound;
-            return;
-        }
-        job->document->load(file);
-        job->error = job->document->error();
-        if (job->document->status() != QPdfDocument::Status::Ready)
-            return;
-        const int count = job->document->pageCount();
-        job->pagePoints.reserve(count);
-        for (int page = 0; page < count; ++page)
-            job->pagePoints.append(job->document->pagePointSize(page));
-    });
-    m_threads.append(thread);
-    connect(thread, &QThread::finished, this, [this, thread, job] {
-        m_threads.removeAll(thread);
-        thread->deleteLater();
-        finished(job);
-    });
-    thread->start();
+    m_jobs->start(
+        [job, file](const ThreadJobs::Job &) {
+            if (!file->open(QIODevice::ReadOnly)) {
+                job->error = QPdfDocument::Error::FileNotFound;
+                return job;
+            }
+            job->document->load(file);
+            job->error = job->document->error();
+            if (job->document->status() != QPdfDocument::Status::Ready)
+                return job;
+            const int count = job->document->pageCount();
+            job->pagePoints.reserve(count);
+            for (int page = 0; page < count; ++page)
+                job->pagePoints.append(job->document->pagePointSize(page));
+            return job;
+        },
+        [this](const std::shared_ptr<Job> &opened) { finished(opened); });
 }
 
 void DocumentLoader::cancel()
 {
-    m_pending.reset();
+    // A dropped opening takes its document with it.
+    m_jobs->drop();
+    m_opening = false;
 }
 
 void DocumentLoader::finished(const std::shared_ptr<Job> &job)
 {
-    // A dropped opening takes its document with it.
-    if (job != m_pending)
-        return;
-    m_pending.reset();
+    m_opening = false;
     Opened result;
     result.error = job->error;
     if (job->error == QPdfDocument::Error::None && job->document->status() == QPdfDocument::Status::Ready) {
