@@ -1,6 +1,5 @@
 #include "viewer/DocumentLoader.h"
 
-#include <QFile>
 
 // What one opening reads; the thread writes it, the GUI thread reads it
 // once the thread has finished.
@@ -21,16 +20,12 @@ void DocumentLoader::open(const QString &path)
     m_opening = true;
     auto job = std::make_shared<Job>();
     job->document = std::make_unique<QPdfDocument>();
-    // The file belongs to the document and goes with it.
-    auto *file = new QFile(path, job->document.get());
+    // Loaded by its name, as the probe in the helper loads it: the engine
+    // reads a file it is handed as a device otherwise, and refused some
+    // files that the probe had accepted.
     m_jobs->start(
-        [job, file](const ThreadJobs::Job &) {
-            if (!file->open(QIODevice::ReadOnly)) {
-                job->error = QPdfDocument::Error::FileNotFound;
-                return job;
-            }
-            job->document->load(file);
-            job->error = job->document->error();
+        [job, path](const ThreadJobs::Job &) {
+            job->error = job->document->load(path);
             if (job->document->status() != QPdfDocument::Status::Ready)
                 return job;
             const int count = job->document->pageCount();
