@@ -15,7 +15,7 @@
 #include "BenchResult.h"
 
 #include "catalogue/CatalogueConnection.h"
-#include "catalogue/CatalogueTables.h"
+#include "sqlite/CatalogueTables.h"
 #include "catalogue/SqliteRows.h"
 
 #include <QCoreApplication>

@@ -27,7 +27,6 @@
 #include "app/FolioApplication.h"
 #include "app/MainWindow.h"
 #include "base/PathSettings.h"
-#include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
 #include "catalogue/BookQuery.h"
 #include "catalogue/DocumentFile.h"
@@ -75,14 +74,14 @@ double peakMegabytes()
     return usage.ru_maxrss / 1024.0;
 }
 
-// Counts the show-document messages the window handles.
+// Counts the queued calls the window handles (the show-document requests among them).
 class MessageCounter : public QObject
 {
 public:
     int shown = 0;
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == PrivateMessages::showDocument)
+        if (event->type() == QEvent::MetaCall)
             ++shown;
         return false;
     }

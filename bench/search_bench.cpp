@@ -7,7 +7,6 @@
 
 #include "BenchResult.h"
 
-#include "base/PrivateMessages.h"
 #include "base/Favourites.h"
 #include "catalogue/BookQuerySql.h"
 #include "catalogue/CatalogueConnection.h"
@@ -137,12 +136,11 @@ int main(int argc, char **argv)
         panel->show();
         settle(&window);
         const double first = msSince(timer);
-        // Again after a reconnect: the closing closes the list, the refresh reopens it.
+        // Again after a reconnect: the closing closes the list, the opening reopens it.
         Figures again;
         for (int run = 0; run < 5; ++run) {
-            host.connection.open();
             timer.restart();
-            PrivateMessages::send(panel, PrivateMessages::Refresh);
+            host.connection.open();
             settle(&window);
             again.add(msSince(timer));
         }

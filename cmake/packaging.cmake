@@ -1,17 +1,13 @@
 # The Debian package (`cpack -G DEB` in the build folder) and what a desktop
 # and a system administrator expect beside the program: the AppStream
 # metadata, the icon in the fixed hicolor sizes, and the manual pages. The
-# program folder itself is installed by cmake/viewer.cmake.
+# program folder itself is installed by each program's CMakeLists.txt.
 
 include(GNUInstallDirs)
 
 set(packaging_dir ${CMAKE_BINARY_DIR}/packaging)
 
-# --- icons: rendered from the SVG at build time ----------------------------------
-
-add_executable(folioscope-iconrender ${CMAKE_SOURCE_DIR}/src/tools/iconrender/main.cpp)
-target_link_libraries(folioscope-iconrender PRIVATE Qt6::Gui)
-set_target_properties(folioscope-iconrender PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+# --- icons: rendered from the SVG at build time (src/iconrender/) ---------------
 
 set(packaging_icon_sizes 16 22 24 32 48 64 128 256)
 set(packaging_icons)

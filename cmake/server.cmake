@@ -24,11 +24,8 @@ install(CODE "
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
   file(CREATE_LINK \"${server_link_target}\" \"\${link}\" SYMBOLIC)" COMPONENT server)
 
-# The helpers are other areas' targets, known once every fragment is read.
-function(server_install_helpers)
-  install(TARGETS folioscope-mdbimport folioscope-pdfhelper RUNTIME DESTINATION ${FOLIOSCOPE_SERVER_DIR} COMPONENT server)
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL server_install_helpers)
+# Its helpers beside it, as beside the window's program.
+install(TARGETS folioscope-mdbimport folioscope-pdfhelper RUNTIME DESTINATION ${FOLIOSCOPE_SERVER_DIR} COMPONENT server)
 
 set(server_man ${CMAKE_BINARY_DIR}/packaging/compressed/server/folioscope-server.1)
 add_custom_command(

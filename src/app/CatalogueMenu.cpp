@@ -1,8 +1,6 @@
 #include "app/CatalogueMenu.h"
 
 #include "app/ImportProgress.h"
-#include "app/MainWindow.h"
-#include "widgets/GeneralErrorReport.h"
 #include "widgets/MessageBoxes.h"
 #include "base/PathSettings.h"
 #include "catalogue/CatalogueConnection.h"
@@ -12,8 +10,8 @@
 #include <QDir>
 #include <QMenu>
 
-CatalogueMenu::CatalogueMenu(MainWindow &window, QAction *openCommand, QMenu *recentMenu)
-    : QObject(&window), m_window(window), m_recentMenu(recentMenu), m_recent(Settings::RecentCatalogues, RecentCount)
+CatalogueMenu::CatalogueMenu(CatalogueConnection &catalogue, QWidget *window, QAction *openCommand, QMenu *recentMenu)
+    : QObject(window), m_catalogue(catalogue), m_window(window), m_recentMenu(recentMenu), m_recent(Settings::RecentCatalogues, RecentCount)
 {
     connect(openCommand, &QAction::triggered, this, &CatalogueMenu::onOpenCatalogueTriggered);
     connect(m_recentMenu, &QMenu::aboutToShow, this, &CatalogueMenu::fillRecentMenu);
@@ -22,7 +20,7 @@ CatalogueMenu::CatalogueMenu(MainWindow &window, QAction *openCommand, QMenu *re
 
 void CatalogueMenu::onOpenCatalogueTriggered()
 {
-    const QString picked = FileDialogs::openDatabaseFile(&m_window, PathSettings::current().databaseFile);
+    const QString picked = FileDialogs::openDatabaseFile(m_window, PathSettings::current().databaseFile);
     if (!picked.isEmpty())
         openCatalogue(picked);
 }
@@ -32,34 +30,31 @@ bool CatalogueMenu::openCatalogue(const QString &file)
     try {
         CatalogueConnection trial;
         // A catalogue opened the first time is imported here: its progress shows.
-        ImportProgress progress(trial, &m_window);
+        ImportProgress progress(trial, m_window);
         trial.setDatabaseFile(file);
         trial.open();
     } catch (const CatalogueError &error) {
-        MessageBoxes::error(&m_window,
+        MessageBoxes::error(m_window,
                             QStringLiteral("Файл «%1» не удалось открыть как каталог.\rОткрытым остаётся каталог «%2».")
                                 .arg(QDir::toNativeSeparators(file),
-                                     QDir::toNativeSeparators(m_window.catalogue().databaseFile())),
+                                     QDir::toNativeSeparators(m_catalogue.databaseFile())),
                             error.message());
         return false;
     }
     // The catalogue left stays within reach among the recent ones.
     rememberOpened();
     PathSettings::current().useCatalogue(file);
-    m_window.catalogue().setDatabaseFile(PathSettings::current().databaseFile);
-    try {
-        m_window.reconnect();
-    } catch (const std::exception &error) {
-        GeneralErrorReport::report(error);
+    m_catalogue.setDatabaseFile(PathSettings::current().databaseFile);
+    emit reopenRequested();
+    if (!m_catalogue.isOpen())
         return false;
-    }
     rememberOpened();
     return true;
 }
 
 void CatalogueMenu::rememberOpened()
 {
-    m_recent.add(QDir::toNativeSeparators(m_window.catalogue().databaseFile()));
+    m_recent.add(QDir::toNativeSeparators(m_catalogue.databaseFile()));
     fillRecentMenu();
 }
 

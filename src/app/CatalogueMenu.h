@@ -4,14 +4,16 @@
 
 #include <QObject>
 
+class CatalogueConnection;
 class QAction;
 class QMenu;
-class MainWindow;
+class QWidget;
 
 // «Файл → Открыть каталог…» and «Недавние каталоги». Another catalogue is
 // tried on a connection of its own first, so that a file that is not a
 // catalogue leaves the open one as it was; one that opens replaces it for
-// this run, with the folder PDF beside it, through the window's reconnect.
+// this run, with the folder PDF beside it: the connection is given the new
+// file and reopenRequested() asks the window to reconnect.
 class CatalogueMenu : public QObject
 {
     Q_OBJECT
@@ -19,7 +21,8 @@ class CatalogueMenu : public QObject
 public:
     static constexpr int RecentCount = 8;
 
-    CatalogueMenu(MainWindow &window, QAction *openCommand, QMenu *recentMenu);
+    // `window` is the parent of the menu's dialogs and of the menu itself.
+    CatalogueMenu(CatalogueConnection &catalogue, QWidget *window, QAction *openCommand, QMenu *recentMenu);
 
     // Opens the catalogue file in place of the open one. When it cannot be
     // opened, says so and returns false; the open catalogue stays.
@@ -30,11 +33,17 @@ public:
     void rememberOpened();
     QStringList recentCatalogues() const { return m_recent.texts(); }
 
+signals:
+    // The connection names another catalogue file: it is to be reopened
+    // (a failure is the receiver's to tell; the connection stays closed).
+    void reopenRequested();
+
 private:
     void onOpenCatalogueTriggered();
     void fillRecentMenu();
 
-    MainWindow &m_window;
+    CatalogueConnection &m_catalogue;
+    QWidget *m_window;
     QMenu *m_recentMenu;
     RecentTexts m_recent;
 };

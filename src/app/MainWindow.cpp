@@ -21,7 +21,6 @@
 #include "widgets/Announcer.h"
 #include "widgets/ReadableColours.h"
 #include "base/PathSettings.h"
-#include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
 #include "widgets/MachineSettings.h"
 #include "search/SearchPanelFactory.h"
@@ -110,7 +109,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_ui(std::make_un
     m_ui->listSplitter->setControlledSize(276);
 
     setUpCommands();
-    m_catalogueMenu = new CatalogueMenu(*this, m_ui->actionOpenCatalogue, m_ui->menuRecentCatalogues);
+    m_catalogueMenu = new CatalogueMenu(m_catalogue, this, m_ui->actionOpenCatalogue, m_ui->menuRecentCatalogues);
+    connect(m_catalogueMenu, &CatalogueMenu::reopenRequested, this, [this] {
+        try {
+            reconnect();
+        } catch (const std::exception &error) {
+            GeneralErrorReport::report(error);
+        }
+    });
     setUpSelector();
     setUpStatusBar();
 
@@ -489,7 +495,6 @@ void MainWindow::onSearchTypeChanged(int index)
         if (!panel) {
             panel = panelFactory()(*type, *this, this);
             m_panels[index] = panel;
-            m_panelsInCreationOrder.append(panel);
         }
         showSearchPanel(panel);
     } catch (const std::exception &) {
@@ -523,31 +528,23 @@ void MainWindow::showSearchPanel(QWidget *panel)
 void MainWindow::reconnect()
 {
     m_catalogue.close();
+    // The panels reopen their lists as the connection opens (they follow its
+    // opened()); the book list runs its search again after them.
     m_catalogue.open();
-    QList<QPointer<QObject>> forms;
-    for (const QPointer<QWidget> &panel : m_panelsInCreationOrder)
-        forms.append(panel.data());
-    for (QDialog *dialog : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
-        forms.append(dialog);
-    for (const QPointer<QObject> &form : forms)
-        if (form)
-            PrivateMessages::send(form, PrivateMessages::Refresh);
-    PrivateMessages::send(this, PrivateMessages::Refresh);
+    m_bookList->refresh();
 }
 
-bool MainWindow::event(QEvent *event)
+void MainWindow::requestShowDocument()
 {
-    const int type = event->type();
-    if (type == PrivateMessages::showDocument) {
-        if (!m_showing)
-            showDocument();
-        return true;
-    }
-    if (type == PrivateMessages::Refresh) {
-        m_bookList->refresh();
-        return true;
-    }
-    return QMainWindow::event(event);
+    // Queued, as the list's own handlers may not be done with the row yet;
+    // one that comes while a document is being shown is dropped.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_showing)
+                showDocument();
+        },
+        Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------
@@ -603,13 +600,13 @@ void MainWindow::onBookListPressed(const QPoint &globalPos)
 void MainWindow::onBookListEntered()
 {
     if (m_bookList->isAttached() && m_ui->actionAutoShow->isChecked() && m_books.count() > 0)
-        PrivateMessages::post(this, PrivateMessages::showDocument);
+        requestShowDocument();
 }
 
 void MainWindow::currentBookChanged()
 {
     if (m_ui->actionAutoShow->isChecked())
-        PrivateMessages::post(this, PrivateMessages::showDocument);
+        requestShowDocument();
 }
 
 // ---------------------------------------------------------------------------
@@ -617,7 +614,7 @@ void MainWindow::currentBookChanged()
 
 void MainWindow::onShowDocumentTriggered()
 {
-    PrivateMessages::post(this, PrivateMessages::showDocument);
+    requestShowDocument();
 }
 
 void MainWindow::onFavouriteTriggered()

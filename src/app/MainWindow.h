@@ -64,6 +64,9 @@ public:
     void showSearchPanel(QWidget *panel);
     void reconnect();
     void showDocument();
+    // Shows the current row's document once the event loop comes back to
+    // the window (the show-document command, automatic showing).
+    void requestShowDocument();
 
     // SearchPanelHost
     CatalogueConnection &catalogue() override { return m_catalogue; }
@@ -97,7 +100,6 @@ public:
     QLabel *missingFilesText() const { return m_missingFilesText; }
 
 protected:
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -154,7 +156,6 @@ private:
     QTimer m_viewSettingsChanged;
 
     std::array<QPointer<QWidget>, SearchTypeCount> m_panels;
-    QList<QPointer<QWidget>> m_panelsInCreationOrder;
 
     QString m_loadedFile;
     bool m_showing = false;

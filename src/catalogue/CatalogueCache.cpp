@@ -1,6 +1,6 @@
 #include "catalogue/CatalogueCache.h"
 
-#include "catalogue/CatalogueTables.h"
+#include "sqlite/CatalogueTables.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

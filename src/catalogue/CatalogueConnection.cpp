@@ -3,7 +3,7 @@
 #include "catalogue/CatalogueCache.h"
 #include "catalogue/CatalogueCopyCheck.h"
 #include "catalogue/CatalogueImport.h"
-#include "catalogue/JetText.h"
+#include "sqlite/JetText.h"
 #include "catalogue/SqliteRows.h"
 
 #include <QDir>
@@ -395,6 +395,7 @@ void CatalogueConnection::open()
     d->damage.clear();
     if (d->pageCheck == PageCheck::Background)
         d->startPageCheck(file);
+    emit opened();
 }
 
 void CatalogueConnection::openCopy(const QString &file)

@@ -104,6 +104,8 @@ public:
 
 signals:
     void closed();
+    // open() has opened the catalogue (again): what reads it may read it anew.
+    void opened();
     // The background check found the open copy damaged (the message says
     // which file and what is wrong); emitted in the connection's thread.
     void copyDamaged(const QString &message);

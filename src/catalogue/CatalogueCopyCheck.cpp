@@ -1,6 +1,6 @@
 #include "catalogue/CatalogueCopyCheck.h"
 
-#include "catalogue/CatalogueTables.h"
+#include "sqlite/CatalogueTables.h"
 #include "catalogue/RegularFile.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "catalogue/CatalogueCopyCheck.h"
 #include "catalogue/CatalogueError.h"
-#include "catalogue/CatalogueTables.h"
+#include "sqlite/CatalogueTables.h"
 #include "catalogue/RegularFile.h"
 
 #include "base/HelperProcess.h"

@@ -1,6 +1,6 @@
 #include "catalogue/LikePatternSyntax.h"
 
-#include "catalogue/JetLikePattern.h"
+#include "sqlite/JetLikePattern.h"
 
 #include <optional>
 #include <string>

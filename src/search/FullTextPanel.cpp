@@ -5,7 +5,6 @@
 #include "widgets/Announcer.h"
 #include "widgets/ReadableColours.h"
 #include "base/PathSettings.h"
-#include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
 #include "catalogue/CatalogueConnection.h"
 #include "fulltext/FullTextCatalogue.h"
@@ -55,6 +54,11 @@ FullTextPanel::FullTextPanel(SearchPanelHost &host, QWidget *parent)
     // Queued: the search reorders the history, which the drop-down is still reading.
     connect(m_history, &SearchHistory::chosen, m_ui->searchButton, &QPushButton::click, Qt::QueuedConnection);
     startIndexing();
+    // A reconnect may have opened another catalogue: its own index follows.
+    connect(&m_host.catalogue(), &CatalogueConnection::opened, this, [this] {
+        showError(QString());
+        startIndexing();
+    });
 }
 
 FullTextPanel::~FullTextPanel() = default;
@@ -62,16 +66,6 @@ FullTextPanel::~FullTextPanel() = default;
 QString FullTextPanel::errorText() const
 {
     return m_ui->errorLabel->isVisibleTo(this) ? m_ui->errorLabel->text() : QString();
-}
-
-bool FullTextPanel::event(QEvent *event)
-{
-    if (event->type() == PrivateMessages::Refresh) {
-        showError(QString());
-        startIndexing();
-        return true;
-    }
-    return QWidget::event(event);
 }
 
 void FullTextPanel::showError(const QString &text)

@@ -29,10 +29,6 @@ public:
     // The message under the field; empty when there is none.
     QString errorText() const;
 
-protected:
-    // A reconnect may have opened another catalogue: its own index follows.
-    bool event(QEvent *event) override;
-
 private:
     void startIndexing();
     void onSearchClicked();

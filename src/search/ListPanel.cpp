@@ -1,7 +1,6 @@
 #include "search/ListPanel.h"
 
 #include "widgets/GeneralErrorReport.h"
-#include "base/PrivateMessages.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/ListCollator.h"
 #include "search/ListPanelModel.h"
@@ -61,8 +60,10 @@ ListPanel::ListPanel(SearchPanelHost &host, ListSource source, QWidget *parent)
     // The current row is searched again when clicked: after a start with the
     // panel remembered, it is highlighted over an empty book list.
     connect(m_view, &ListPanelView::currentRowClicked, this, &ListPanel::onListEntered);
-    // The connection's closing closes every list on it.
+    // The connection's closing closes every list on it; its opening again
+    // reopens them, before the book list runs its search again.
     connect(&m_host.catalogue(), &CatalogueConnection::closed, this, &ListPanel::connectionClosed);
+    connect(&m_host.catalogue(), &CatalogueConnection::opened, this, &ListPanel::refresh);
 }
 
 ListPanel::~ListPanel() = default;
@@ -75,22 +76,13 @@ void ListPanel::showEvent(QShowEvent *event)
         openOnFirstShow();
 }
 
-bool ListPanel::event(QEvent *event)
-{
-    if (event->type() == PrivateMessages::Refresh) {
-        refreshList();
-        return true;
-    }
-    return QWidget::event(event);
-}
-
 void ListPanel::openOnFirstShow()
 {
     if (openList())
         attachAfterScroll();
 }
 
-void ListPanel::refreshList()
+void ListPanel::refresh()
 {
     detachAfterScroll();
     if (openList())

@@ -33,6 +33,9 @@ public:
     ListPanelView *grid() const { return m_view; }
     // The record of the grid's current row; empty when there is none.
     ListRecord currentRecord() const;
+    // Reopens the list without a search (done when the catalogue is opened
+    // again); a list that cannot be read is reported and stays closed.
+    void refresh();
 
 protected:
     struct ListSource
@@ -52,7 +55,6 @@ protected:
     virtual BookQuery searchQuery(const ListRecord &record) const = 0;
 
     void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     struct Place
@@ -64,7 +66,6 @@ private:
     void openOnFirstShow();
     void afterScroll();  // the row-change handler
     void onListEntered();    // the focus-enter handler
-    void refreshList();  // the refresh message
 
     bool openList();     // true when the list is open; a failure is reported
     void readList();

@@ -4,7 +4,6 @@
 
 #include "ui_AboutDialog.h"
 
-#include "base/PrivateMessages.h"
 #include "catalogue/CatalogueConnection.h"
 #include "support/DesktopLinks.h"
 #include "support/ProductInfo.h"
@@ -110,14 +109,6 @@ void AboutDialog::initialize(CatalogueConnection &catalogue, const std::function
 
     const CatalogueResult years = runYearStatement(catalogue, reconnect);
     m_ui->Label2->setText(description(yearRange(years)));
-}
-
-bool AboutDialog::event(QEvent *event)
-{
-    // The box keeps the years of the catalogue that was open when it was made.
-    if (event->type() == PrivateMessages::Refresh)
-        return true;
-    return QDialog::event(event);
 }
 
 bool AboutDialog::eventFilter(QObject *watched, QEvent *event)

@@ -37,7 +37,6 @@ public:
     static QString description(std::optional<std::pair<qint64, qint64>> years);
 
 protected:
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

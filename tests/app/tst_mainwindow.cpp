@@ -1,9 +1,10 @@
 #include "app/ImportProgress.h"
 #include "BookQueryText.h"
+#include "app/BookListController.h"
 #include "app/MainWindow.h"
+#include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "base/PathSettings.h"
-#include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
 #include "ui_MainWindow.h"
 
@@ -26,16 +27,7 @@ public:
     explicit RecordingPanel(int index, QWidget *owner) : QWidget(owner), index(index) {}
     int index;
     int refreshes = 0;
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() == PrivateMessages::Refresh) {
-            ++refreshes;
-            return true;
-        }
-        return QWidget::event(event);
-    }
+    int refreshesWhileTheListSearched = 0; // the book list had begun its search again first
 };
 
 class TestMainWindow : public QObject
@@ -66,11 +58,18 @@ private slots:
     {
         m_goodCatalogue = m_dir.filePath(QStringLiteral("books.mdb"));
         QVERIFY(QFile::copy(fixturePath(QStringLiteral("books-edge.mdb")), m_goodCatalogue));
-        MainWindow::setPanelFactory([this](SearchType type, SearchPanelHost &, QWidget *owner) -> QWidget * {
+        MainWindow::setPanelFactory([this](SearchType type, SearchPanelHost &host, QWidget *owner) -> QWidget * {
             if (m_panelFails)
                 throw CatalogueError(QStringLiteral("panel failed"));
             ++m_panelsMade;
-            return new RecordingPanel(searchTypeNumber(type), owner);
+            auto *panel = new RecordingPanel(searchTypeNumber(type), owner);
+            // As the list panels do: a refresh each time the catalogue opens again.
+            QObject::connect(&host.catalogue(), &CatalogueConnection::opened, panel, [panel, owner] {
+                ++panel->refreshes;
+                if (static_cast<MainWindow *>(owner)->bookListController().isLoading())
+                    ++panel->refreshesWhileTheListSearched;
+            });
+            return panel;
         });
     }
 
@@ -384,6 +383,26 @@ private slots:
         QVERIFY(window.lastQuery().isNone());
         QVERIFY(window.statusText()->text().isEmpty());
         QVERIFY(window.catalogue().isOpen());
+    }
+
+    void reconnectRefreshesEveryPanelBeforeTheBookList()
+    {
+        ScopedSettings scoped;
+        useCatalogue(scoped, m_goodCatalogue);
+        MainWindow window;
+        QVERIFY(window.initialize());
+        window.searchTypeSelector()->setCurrentIndex(0);
+        window.searchTypeSelector()->setCurrentIndex(4);
+        QVERIFY(loadList(window, BookQuery::year(2003)));
+        window.reconnect();
+        QVERIFY(window.bookListController().isLoading()); // the last search runs again
+        for (const int index : {0, 4}) {
+            const auto *panel = static_cast<RecordingPanel *>(window.searchPanel(index));
+            QCOMPARE(panel->refreshes, 1);
+            QCOMPARE(panel->refreshesWhileTheListSearched, 0);
+        }
+        QVERIFY(waitForList(window));
+        QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
     }
 
     void aPanelThatFailsLeadsToReconnect()

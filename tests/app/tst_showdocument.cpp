@@ -3,7 +3,6 @@
 #include "TestMain.h"
 #include "app/MainWindow.h"
 #include "base/PathSettings.h"
-#include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
 #include "ui_MainWindow.h"
 #include "viewer/ButtonEdit.h"
@@ -234,7 +233,7 @@ private slots:
         bool posted = false;
         answerNextModal([&](QWidget *modal) {
             // Automatic showing asks for another document meanwhile.
-            PrivateMessages::post(&s.window, PrivateMessages::showDocument);
+            s.window.requestShowDocument();
             QCoreApplication::processEvents();
             posted = true;
             qobject_cast<QDialog *>(modal)->reject();

@@ -3,7 +3,7 @@
 #include "booklist/BookComposer.h"
 #include "booklist/StripHtml.h"
 #include "catalogue/CatalogueConnection.h"
-#include "catalogue/CatalogueTables.h"
+#include "sqlite/CatalogueTables.h"
 #include "catalogue/TextTrim.h"
 
 #include <QFile>

@@ -3,8 +3,7 @@
 #include "TestMain.h"
 #include "app/BookListController.h"
 #include "app/MainWindow.h"
-#include "base/PrivateMessages.h"
-#include "catalogue/CatalogueTables.h"
+#include "sqlite/CatalogueTables.h"
 #include "ui_MainWindow.h"
 
 #include "MainWindowFixture.h"
@@ -72,8 +71,8 @@ private slots:
         QVERIFY(loadList(window, Year2003));
         QCOMPARE(window.statusText()->text(), QStringLiteral("marker"));
         QCOMPARE(fixture.shownBookIds().size(), 2);
-        // The refresh message runs the same text again all the same.
-        PrivateMessages::send(&window, PrivateMessages::Refresh);
+        // A reconnect runs the same query again all the same.
+        window.reconnect();
         QVERIFY(waitForList(window));
         QCOMPARE(window.statusText()->text(), QStringLiteral("2 документа"));
         QCOMPARE(window.lastQuery(), Year2003);

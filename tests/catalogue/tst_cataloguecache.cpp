@@ -13,7 +13,7 @@
 #include <QTest>
 #include "TestMain.h"
 
-#include "catalogue/CatalogueTables.h"
+#include "sqlite/CatalogueTables.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "catalogue/CatalogueConnection.h"
-#include "catalogue/CatalogueTables.h"
+#include "sqlite/CatalogueTables.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "catalogue/CatalogueConnection.h"
-#include "catalogue/JetLikePattern.h"
+#include "sqlite/JetLikePattern.h"
 
 #include <QTest>
 #include "TestMain.h"

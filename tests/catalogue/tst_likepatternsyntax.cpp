@@ -1,4 +1,4 @@
-#include "catalogue/JetLikePattern.h"
+#include "sqlite/JetLikePattern.h"
 #include "catalogue/LikePatternSyntax.h"
 
 #include <QTest>

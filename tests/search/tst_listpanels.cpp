@@ -7,7 +7,6 @@
 #include "PanelWindow.h"
 #include "TestEnvironment.h"
 
-#include "base/PrivateMessages.h"
 #include "search/ListPanel.h"
 #include "search/ListPanelView.h"
 
@@ -542,14 +541,12 @@ void TestListPanels::refreshReopensHiddenListsWithoutSearch()
     rubrics->hide();
     m_host->forget();
 
-    // reconnect: the closing closes the lists, the refresh reopens them.
+    // reconnect: the closing closes the lists, the opening reopens them.
     m_host->catalogue().close();
     QVERIFY(!rubrics->isListOpen());
     QVERIFY(!years->isListOpen());
     QCOMPARE(rubrics->grid()->model()->rowCount(), 0);
     m_host->catalogue().open();
-    PrivateMessages::send(rubrics, PrivateMessages::Refresh);
-    PrivateMessages::send(years, PrivateMessages::Refresh);
     QVERIFY(rubrics->isListOpen());
     QVERIFY(years->isListOpen());
     QVERIFY(rubrics->isHidden());
@@ -573,11 +570,9 @@ void TestListPanels::refreshReadsTheCatalogueAgain()
     ListPanel *years = showPanel(Year);
     QCOMPARE(years->grid()->model()->rowCount(), 11);
     m_host->openCatalogue(QStringLiteral("books-empty.mdb"));
-    PrivateMessages::send(years, PrivateMessages::Refresh);
     QVERIFY(years->isListOpen());
     QCOMPARE(years->grid()->model()->rowCount(), 0);
     m_host->openCatalogue(QStringLiteral("books-edge.mdb"));
-    PrivateMessages::send(years, PrivateMessages::Refresh);
     QCOMPARE(years->grid()->model()->rowCount(), 11);
     QVERIFY(m_host->handed.isEmpty());
 }
@@ -608,7 +603,7 @@ void TestListPanels::failureReportedOnceAndRetried()
     panel->hide();
     panel->show();
     QCOMPARE(boxes.seen.size(), 2);
-    PrivateMessages::send(panel, PrivateMessages::Refresh);
+    panel->refresh();
     QCOMPARE(boxes.seen.size(), 3);
 
     // With the catalogue mended, the next showing opens the list, without a search.

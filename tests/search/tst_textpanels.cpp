@@ -5,7 +5,6 @@
 #include "PanelWindow.h"
 #include "TestEnvironment.h"
 
-#include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
 #include "search/TextSearchPanel.h"
 #include "search/RegNoPanel.h"
@@ -400,8 +399,9 @@ void TestTextPanels::refreshAndShowingIgnored()
     form.patternEdit->setText(QStringLiteral("грипп"));
     panel->hide();
     panel->show();
-    QEvent refresh(PrivateMessages::Refresh);
-    QCoreApplication::sendEvent(panel, &refresh);
+    // The catalogue reopened: nothing happens to a text panel.
+    m_host->catalogue().close();
+    m_host->catalogue().open();
     QVERIFY(m_host->handed.isEmpty());
     QCOMPARE(form.patternEdit->text(), QStringLiteral("грипп"));
 }

@@ -1,7 +1,6 @@
 #include "OpenedLinks.h"
 #include "TestEnvironment.h"
 
-#include "base/PrivateMessages.h"
 #include "base/SettingsStore.h"
 #include "catalogue/CatalogueConnection.h"
 #include "support/AboutDialog.h"
@@ -319,8 +318,7 @@ void tst_aboutdialog::refreshChangesNothing()
     m_catalogue->close();
     m_catalogue->setDatabaseFile(fixturePath(QStringLiteral("books-empty.mdb")));
     QVERIFY_THROWS_NO_EXCEPTION(m_catalogue->open());
-    QEvent refresh(PrivateMessages::Refresh);
-    QVERIFY(QApplication::sendEvent(box.get(), &refresh));
+    QCoreApplication::processEvents();
     QCOMPARE(label(*box, "Label2")->text(), before);
 }
 

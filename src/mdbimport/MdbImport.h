@@ -4,7 +4,7 @@
 
 #include <mdbtools.h>
 
-#include "LongValuePages.h"
+#include "mdbimport/LongValuePages.h"
 
 #include <functional>
 #include <optional>

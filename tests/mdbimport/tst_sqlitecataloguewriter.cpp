@@ -1,4 +1,4 @@
-#include "catalogue/importer/SqliteCatalogueWriter.h"
+#include "mdbimport/SqliteCatalogueWriter.h"
 
 #include <QDir>
 #include <QTemporaryDir>

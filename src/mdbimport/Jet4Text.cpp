@@ -1,4 +1,4 @@
-#include "Jet4Text.h"
+#include "mdbimport/Jet4Text.h"
 
 namespace {
 

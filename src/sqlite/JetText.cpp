@@ -1,6 +1,6 @@
-#include "catalogue/JetText.h"
+#include "sqlite/JetText.h"
 
-#include "catalogue/JetLikePattern.h"
+#include "sqlite/JetLikePattern.h"
 
 #include <sqlite3.h>
 #include <unicode/ucol.h>

@@ -1,11 +1,11 @@
-#include "MdbImport.h"
+#include "mdbimport/MdbImport.h"
 
-#include "Jet4Text.h"
-#include "LongValuePages.h"
-#include "SqliteCatalogueWriter.h"
+#include "mdbimport/Jet4Text.h"
+#include "mdbimport/LongValuePages.h"
+#include "mdbimport/SqliteCatalogueWriter.h"
 
-#include "catalogue/CatalogueTables.h"
-#include "catalogue/JetText.h"
+#include "sqlite/CatalogueTables.h"
+#include "sqlite/JetText.h"
 
 #include <cmath>
 #include <cstdio>

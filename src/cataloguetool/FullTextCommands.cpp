@@ -1,4 +1,4 @@
-#include "FullTextCommands.h"
+#include "cataloguetool/FullTextCommands.h"
 
 #include "catalogue/CatalogueConnection.h"
 #include "fulltext/FullTextIndex.h"

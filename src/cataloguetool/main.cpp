@@ -12,7 +12,7 @@
 
 #include "catalogue/CatalogueConnection.h"
 #include "catalogue/DocumentFile.h"
-#include "FullTextCommands.h"
+#include "cataloguetool/FullTextCommands.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "SqliteCatalogueWriter.h"
+#include "mdbimport/SqliteCatalogueWriter.h"
 
-#include "catalogue/CatalogueTables.h"
-#include "catalogue/JetText.h"
+#include "sqlite/CatalogueTables.h"
+#include "sqlite/JetText.h"
 
 #include <algorithm>
 #include <cstdio>

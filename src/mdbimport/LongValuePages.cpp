@@ -1,4 +1,4 @@
-#include "LongValuePages.h"
+#include "mdbimport/LongValuePages.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,8 +7,8 @@
 // progress on stdout, one line at a time:
 //   progress <tab> TABLE <tab> ROWS READ <tab> ROWS IN THE TABLE
 
-#include "MdbImport.h"
-#include "SqliteCatalogueWriter.h"
+#include "mdbimport/MdbImport.h"
+#include "mdbimport/SqliteCatalogueWriter.h"
 
 #include <clocale>
 #include <cstdio>
