@@ -1,8 +1,10 @@
 // Benchmarks of the whole main window (not tests):
 //   mainwindow-bench load [--authors] [CATALOGUE.mdb]
 //       the whole catalogue as one book list, loaded, composed and sorted in
-//       the shown window, three times: time, time spent serving events,
-//       progress steps, peak memory against the size of the texts shown;
+//       the shown window, five times: time (best of the first three), time
+//       spent serving events, progress steps, peak memory against the size
+//       of the texts shown, and how much the reloads after the second raise
+//       the peak;
 //   mainwindow-bench interact [CATALOGUE.mdb]
 //       on the whole catalogue as one list: a header filter kept and cleared,
 //       the title order reversed and back, the year order, the end of the list;
@@ -58,6 +60,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -98,8 +101,9 @@ void waitForList(MainWindow &window)
     loaded.exec();
 }
 
-// The whole catalogue loaded three times (each a new query, so that it runs
-// again); the figures are the fastest run's.
+// The whole catalogue loaded five times (each a new query, so that it runs
+// again): the time is the fastest of the first three, the memory the peak
+// after each.
 int load(MainWindow &window, bool authors)
 {
     window.ui()->actionShowAuthors->setChecked(authors);
@@ -111,7 +115,8 @@ int load(MainWindow &window, bool authors)
     qint64 fastest = std::numeric_limits<qint64>::max();
     qint64 holdUp = 0; // the longest of the three loads
     double peak = 0; // after the first load: the later ones free a list before they read the next
-    for (int run = 0; run < 3; ++run) {
+    std::vector<double> peaks; // after each load: a reload must not raise it
+    for (int run = 0; run < 5; ++run) {
         progressSteps = 0;
         LoopWatch watch;
         QElapsedTimer timer;
@@ -121,13 +126,16 @@ int load(MainWindow &window, bool authors)
         waitForList(window);
         const qint64 elapsed = timer.elapsed();
         const qint64 longestHoldUp = watch.stop();
-        holdUp = std::max(holdUp, longestHoldUp);
-        fastest = std::min(fastest, elapsed);
+        if (run < 3) { // the time is the best of three; the runs after tell the memory only
+            holdUp = std::max(holdUp, longestHoldUp);
+            fastest = std::min(fastest, elapsed);
+        }
         if (run == 0)
             peak = peakMegabytes();
-        std::printf("whole catalogue, authors %s: %d documents in %lld ms (the event loop held up %lld ms at most, %d progress steps)\n",
+        peaks.push_back(peakMegabytes());
+        std::printf("whole catalogue, authors %s: %d documents in %lld ms (the event loop held up %lld ms at most, %d progress steps, peak %.1f MB)\n",
                     authors ? "on" : "off", window.bookList().count(), static_cast<long long>(elapsed),
-                    static_cast<long long>(longestHoldUp), progressSteps);
+                    static_cast<long long>(longestHoldUp), progressSteps, peaks.back());
     }
 
     qint64 textBytes = 0;
@@ -161,6 +169,10 @@ int load(MainWindow &window, bool authors)
                  double(holdUp), "ms", "<", 50);
     reportResult(authors ? "peak memory / texts shown, authors on" : "peak memory / texts shown, authors off", ratio, "x",
                  "<", 3);
+    // The same list read again and again settles after the second load (the
+    // first reload holds the old list while the new one is read).
+    reportResult(authors ? "peak memory growth over three more reloads, authors on" : "peak memory growth over three more reloads, authors off",
+                 peaks.back() - peaks.at(1), "MB", "<", 1);
     return books.count() > 0 ? 0 : 1;
 }
 

@@ -7,16 +7,26 @@
 //     (targets <= 200 ms and <= 2 s);
 //   - the probe's answer for a file it knows (target <= 5 ms);
 //   - the longest the event loop was held up during opening and finding
-//     (target <= 50 ms), by a 5 ms timer that notes its longest gap.
+//     (target <= 50 ms), by a 5 ms timer that notes its longest gap;
+//   - two pages side by side: the first row on screen after loadFile and
+//     the next row (targets <= 100 and <= 30 ms);
+//   - the presentation: its first page on the screen after F5, the next
+//     after a key (targets <= 100 and <= 30 ms), and the event loop meanwhile;
+//   - a file whose page tree loops: the probe gives it up at its time limit
+//     (5 s) and its sound copy is shown; the first page when the copy is made
+//     and when it is known.
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/viewer_bench
 
 #include "BenchResult.h"
 #include "LoopWatch.h"
 #include "RussianPdf.h"
+#include "TestPdfs.h"
 
 #include "viewer/DocumentFinder.h"
 #include "viewer/DocumentProbe.h"
+#include "viewer/PageView.h"
+#include "viewer/PresentationView.h"
 #include "viewer/SidePane.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/ViewerBackend.h"
@@ -182,6 +192,91 @@ int main(int argc, char **argv)
         blockedThumbnails.add(watch.stop());
     }
 
+    // Two pages side by side: the first row, then the next rows.
+    Figures twoFirst, twoNext, blockedTwo;
+    viewer.backend().setPageLayout(ViewerBackend::PageLayout::TwoPages);
+    auto *pages = qobject_cast<PageView *>(view);
+    for (int run = 0; run < Runs; ++run) {
+        const QString fresh = dir.filePath(QStringLiteral("two-%1.pdf").arg(run));
+        QFile::copy(path, fresh);
+        viewer.loadFile(dir.filePath(QStringLiteral("placeholder")));
+        waitFor([&] { return !viewer.isOpening(); });
+        watch.start();
+        QElapsedTimer timer;
+        timer.start();
+        viewer.loadFile(fresh);
+        if (!waitFor([&] { return !viewer.isOpening() && pages->isPageRendered(0) && pages->isPageRendered(1) && showsBand(view->viewport()); })) {
+            std::fprintf(stderr, "the first two pages were not shown\n");
+            return 1;
+        }
+        twoFirst.add(timer.elapsed());
+        for (int step = 1; step <= 3; ++step) {
+            QElapsedTimer next;
+            next.start();
+            control->goToPage(2 * step);
+            if (!waitFor([&] { return pages->isPageRendered(2 * step) && pages->isPageRendered(2 * step + 1) && showsBand(view->viewport()); }))
+                return 1;
+            twoNext.add(next.elapsed());
+        }
+        blockedTwo.add(watch.stop());
+    }
+    viewer.backend().setPageLayout(ViewerBackend::PageLayout::Continuous);
+
+    // The presentation of the document: F5, then a page on with each key.
+    Figures presentFirst, presentNext, blockedPresent;
+    for (int run = 0; run < Runs; ++run) {
+        control->goToPage(10 * run);
+        watch.start();
+        QElapsedTimer timer;
+        timer.start();
+        control->presentationAction()->trigger();
+        PresentationView *shown = control->presentation();
+        if (!shown || !waitFor([&] { return shown->isPageShown(); }))
+            return 1;
+        presentFirst.add(timer.elapsed());
+        for (int step = 0; step < 5; ++step) {
+            QElapsedTimer next;
+            next.start();
+            shown->goToPage(shown->page() + 1);
+            if (!waitFor([&] { return shown->isPageShown(); }))
+                return 1;
+            presentNext.add(next.elapsed());
+        }
+        blockedPresent.add(watch.stop());
+        shown->close();
+        waitFor([&] { return !control->presentation(); });
+    }
+
+    // A page tree that loops: given up by the probe, shown from its sound copy.
+    Figures loopMade, loopKnown;
+    QFile source(path);
+    source.open(QIODevice::ReadOnly);
+    const QByteArray looping = TestPdfs::withLoopingPageTree(source.readAll());
+    if (looping.isEmpty()) {
+        std::fprintf(stderr, "cannot make the looping document\n");
+        return 1;
+    }
+    for (int run = 0; run < 2; ++run) {
+        const QString loop = dir.filePath(QStringLiteral("loop-%1.pdf").arg(run));
+        QFile file(loop);
+        file.open(QIODevice::WriteOnly);
+        file.write(looping);
+        file.close();
+        for (const bool known : {false, true}) {
+            viewer.loadFile(dir.filePath(QStringLiteral("placeholder")));
+            waitFor([&] { return !viewer.isOpening(); });
+            QElapsedTimer timer;
+            timer.start();
+            viewer.loadFile(loop);
+            if (!waitFor([&] { return !viewer.isOpening() && showsBand(view->viewport()); }, 60000)
+                || control->isShowingFailure()) {
+                std::fprintf(stderr, "the looping document was not shown: %s\n", qPrintable(control->failureText()));
+                return 1;
+            }
+            (known ? loopKnown : loopMade).add(timer.elapsed());
+        }
+    }
+
     std::printf("viewer_bench: %d pages of Russian text, %d runs (figures in ms unless told)\n", Pages, Runs);
     std::printf("  first page shown, file new to the probe:   %s (target <= 100)\n", qPrintable(newFile.text()));
     std::printf("  first page shown, file known to the probe: %s (target <= 100)\n", qPrintable(knownFile.text()));
@@ -194,6 +289,14 @@ int main(int argc, char **argv)
     std::printf("  event loop held up longest, finding:        %s (target <= 50)\n", qPrintable(blockedFind.text()));
     std::printf("  thumbnail in sight rendered, a screenful:   %s\n", qPrintable(thumbnailScreen.text()));
     std::printf("  event loop held up longest, thumbnails:     %s (target <= 50)\n", qPrintable(blockedThumbnails.text()));
+    std::printf("  two pages side by side, first row shown:    %s (target <= 100)\n", qPrintable(twoFirst.text()));
+    std::printf("  two pages side by side, next row shown:     %s (target <= 30)\n", qPrintable(twoNext.text()));
+    std::printf("  event loop held up longest, two pages:      %s (target <= 50)\n", qPrintable(blockedTwo.text()));
+    std::printf("  presentation, first page shown:             %s (target <= 100)\n", qPrintable(presentFirst.text()));
+    std::printf("  presentation, next page shown:              %s (target <= 30)\n", qPrintable(presentNext.text()));
+    std::printf("  event loop held up longest, presentation:   %s (target <= 50)\n", qPrintable(blockedPresent.text()));
+    std::printf("  looping page tree, first page, copy made:   %s (the probe's 5 s limit included)\n", qPrintable(loopMade.text()));
+    std::printf("  looping page tree, first page, copy known:  %s (target <= 100)\n", qPrintable(loopKnown.text()));
     // The medians against their targets, for the table of bench/run-all.sh.
     reportResult("first page shown, file new to the probe (median)", double(newFile.median()), "ms", "<=", 100);
     reportResult("first page shown, file known to the probe (median)", double(knownFile.median()), "ms", "<=", 100);
@@ -204,6 +307,14 @@ int main(int argc, char **argv)
     reportResult("event loop held up longest, opening (median)", double(blockedOpen.median()), "ms", "<=", 50);
     reportResult("event loop held up longest, finding (median)", double(blockedFind.median()), "ms", "<=", 50);
     reportResult("event loop held up longest, thumbnails (median)", double(blockedThumbnails.median()), "ms", "<=", 50);
+    reportResult("two pages, first row shown (median)", double(twoFirst.median()), "ms", "<=", 100);
+    reportResult("two pages, next row shown (median)", double(twoNext.median()), "ms", "<=", 30);
+    reportResult("event loop held up longest, two pages (median)", double(blockedTwo.median()), "ms", "<=", 50);
+    reportResult("presentation, first page shown (median)", double(presentFirst.median()), "ms", "<=", 100);
+    reportResult("presentation, next page shown (median)", double(presentNext.median()), "ms", "<=", 30);
+    reportResult("event loop held up longest, presentation (median)", double(blockedPresent.median()), "ms", "<=", 50);
+    reportResult("looping page tree, first page, copy made (median)", double(loopMade.median()), "ms");
+    reportResult("looping page tree, first page, copy known (median)", double(loopKnown.median()), "ms", "<=", 100);
     const bool met = knownFile.median() <= 100 && nextPage.median() <= 30 && firstHit.median() <= 200
                      && wholeFind.median() <= 2000 && blockedOpen.median() <= 50 && blockedFind.median() <= 50 && blockedThumbnails.median() <= 50;
     return met ? 0 : 2;

@@ -3,7 +3,8 @@
 #include <QApplication>
 
 // The application object: whatever an event handler lets escape goes to the
-// general error report, and the program goes on.
+// general error report, and the program goes on. It also sets how the heap
+// hands out large blocks (see the constructor).
 class FolioApplication : public QApplication
 {
     Q_OBJECT

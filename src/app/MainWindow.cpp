@@ -29,6 +29,7 @@
 #include "support/UpdateDialog.h"
 #include "catalogue/BookQuerySql.h"
 #include "catalogue/DocumentFile.h"
+#include "catalogue/RegularFile.h"
 #include "fulltext/FullTextCatalogue.h"
 #include "fulltext/FullTextResult.h"
 #include "viewer/FileDialogs.h"
@@ -59,7 +60,7 @@ namespace {
 
 // Between its two sentences, the file and what is wrong with it.
 const QString OpenFailedQuestion =
-    QStringLiteral("Ошибка открытия файла БД.\r%1\rХотите ли Вы указать другой файл?");
+    QStringLiteral("Ошибка открытия файла БД.\r%1.\rХотите ли Вы указать другой файл?");
 
 QWidget *createRealPanel(SearchType type, SearchPanelHost &host, QWidget *owner)
 {
@@ -653,7 +654,12 @@ void MainWindow::showDocument()
     const auto clearShowing = qScopeGuard([this] { m_showing = false; });
 
     QString path = DocumentFile::path(PathSettings::current().pdfFolder, base);
-    if (DocumentFile::isPresent(path)) {
+    if (const std::optional<QString> kind = RegularFile::otherKind(path)) {
+        // A named pipe would block whoever opens it, a device never ends:
+        // what lies there is told, and nothing opens it.
+        MessageBoxes::error(this, QStringLiteral("Файл документа %1 не открыт: это %2, а не файл.").arg(QDir::toNativeSeparators(path), *kind));
+        control->setVisible(false);
+    } else if (DocumentFile::isPresent(path)) {
         control->setVisible(true);
     } else {
         MissingFileDialog dialog(this);

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <mutex>
+#include <atomic>
 #include <optional>
 #include <thread>
 
@@ -181,9 +181,7 @@ struct CatalogueConnection::Private
     QString damage;
     // The background check of the open copy's pages, on a connection of its own.
     std::thread pageCheckThread;
-    std::mutex pageCheckMutex;
-    sqlite3 *pageCheckDb = nullptr;
-    bool pageCheckStopping = false;
+    std::atomic<bool> pageCheckStop = false;
 
     std::function<bool()> cancelled;
 
@@ -289,28 +287,15 @@ void CatalogueConnection::Private::discardCopy(const QString &file)
 void CatalogueConnection::Private::startPageCheck(const QString &file)
 {
     const quint64 generation = handle->generation;
+    pageCheckStop = false;
     pageCheckThread = std::thread([this, file, generation] {
         sqlite3 *db = openImported(file);
         if (!db)
             return;
-        {
-            const std::lock_guard lock(pageCheckMutex);
-            if (pageCheckStopping) {
-                sqlite3_close(db);
-                return;
-            }
-            pageCheckDb = db;
-        }
-        bool interrupted = false;
-        const std::optional<QString> problem = CatalogueCopyCheck::pageProblem(db, &interrupted);
-        {
-            const std::lock_guard lock(pageCheckMutex);
-            pageCheckDb = nullptr;
-        }
+        const std::optional<QString> problem = CatalogueCopyCheck::pageProblem(db, &pageCheckStop);
         sqlite3_close(db);
-        if (problem && !interrupted) {
+        if (problem && !pageCheckStop)
             QMetaObject::invokeMethod(owner, [this, generation, file, reason = *problem] { pagesDamaged(generation, file, reason); }, Qt::QueuedConnection);
-        }
     });
 }
 
@@ -318,14 +303,8 @@ void CatalogueConnection::Private::stopPageCheck()
 {
     if (!pageCheckThread.joinable())
         return;
-    {
-        const std::lock_guard lock(pageCheckMutex);
-        pageCheckStopping = true;
-        if (pageCheckDb)
-            sqlite3_interrupt(pageCheckDb);
-    }
+    pageCheckStop = true;
     pageCheckThread.join();
-    pageCheckStopping = false;
 }
 
 void CatalogueConnection::Private::pagesDamaged(quint64 generation, const QString &file, const QString &problem)

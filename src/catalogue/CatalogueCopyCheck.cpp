@@ -129,18 +129,24 @@ std::optional<QString> recordProblem(sqlite3 *db)
     return std::nullopt;
 }
 
-std::optional<QString> pageProblem(sqlite3 *db, bool *interrupted)
+std::optional<QString> pageProblem(sqlite3 *db, const std::atomic<bool> *stop)
 {
+    // Asked every few thousand steps of the check: a stop ends it at once.
+    if (stop)
+        sqlite3_progress_handler(db, 4096, [](void *flag) { return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0; },
+                                 const_cast<std::atomic<bool> *>(stop));
     QString first;
     const int rc = eachRow(db, QStringLiteral("PRAGMA integrity_check(1)"), [&](sqlite3_stmt *statement) {
         first = text(statement, 0);
         return false;
     });
-    if (interrupted)
-        *interrupted = rc == SQLITE_INTERRUPT;
-    if (rc == SQLITE_DONE && first == QLatin1String("ok"))
-        return std::nullopt;
-    return QStringLiteral("страницы файла повреждены");
+    if (stop)
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    // Only what the check found counts as damage; a check that could not
+    // run to its end (stopped, out of memory, the file gone) tells nothing.
+    if ((rc == SQLITE_DONE && first != QLatin1String("ok")) || (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
+        return QStringLiteral("страницы файла повреждены");
+    return std::nullopt;
 }
 
 } // namespace CatalogueCopyCheck

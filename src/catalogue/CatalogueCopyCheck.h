@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 struct sqlite3;
@@ -25,8 +26,8 @@ std::optional<QString> fileProblem(const QString &file);
 std::optional<QString> recordProblem(sqlite3 *db);
 
 // Every page of the open copy (SQLite's integrity check): reads the whole
-// file. `db` may be interrupted from another thread (sqlite3_interrupt),
-// which ends the check with no answer.
-std::optional<QString> pageProblem(sqlite3 *db, bool *interrupted = nullptr);
+// file. A `stop` set from another thread ends the check; only damage it
+// found is told, never a check that could not end.
+std::optional<QString> pageProblem(sqlite3 *db, const std::atomic<bool> *stop = nullptr);
 
 } // namespace CatalogueCopyCheck

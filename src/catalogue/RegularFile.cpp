@@ -49,7 +49,11 @@ int openRegular(const QString &path, QString *problem)
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
     if (::stat(name.constData(), &info) != 0) {
-        *problem = errnoProblem(errno);
+        // A name given in another encoding reached us with its bytes lost
+        // (U+FFFD in their place): the file may well be there.
+        *problem = errno == ENOENT && path.contains(QChar::ReplacementCharacter)
+                       ? QStringLiteral("имя файла не в кодировке UTF-8, а программа открывает только такие имена")
+                       : errnoProblem(errno);
         return -1;
     }
     if (!S_ISREG(info.st_mode)) {

@@ -28,6 +28,32 @@ constexpr qint64 pageMask = (qint64(1) << pageBits) - 1;
 constexpr int snippetWords = 32;
 constexpr int wordsBeforeHit = 4;
 
+// What went wrong with the index file, as the user reads it: SQLite's own
+// words are English and name no file. `file` when the connection knows none.
+QString indexFailure(sqlite3 *db, QString file = QString())
+{
+    if (const char *name = db ? sqlite3_db_filename(db, "main") : nullptr; name && *name)
+        file = QString::fromUtf8(name);
+    file = QDir::toNativeSeparators(file);
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    switch (db ? sqlite3_errcode(db) : SQLITE_CANTOPEN) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("Полнотекстовый индекс %1 повреждён: его нужно построить заново").arg(file);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Файл полнотекстового индекса %1 не открывается: его папки нет или в неё нельзя писать").arg(file);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return QStringLiteral("В полнотекстовый индекс %1 нельзя писать: нет прав на запись").arg(file);
+    case SQLITE_FULL:
+        return QStringLiteral("Для полнотекстового индекса %1 на диске нет места").arg(file);
+    default:
+        if (message.startsWith(QLatin1String("no such table")) || message.startsWith(QLatin1String("no such column")))
+            return QStringLiteral("В файле %1 нет таблиц полнотекстового индекса: он повреждён или записан другой программой").arg(file);
+        return QStringLiteral("Ошибка полнотекстового индекса %1: %2").arg(file, message);
+    }
+}
+
 const char schema[] =
     "CREATE TABLE documents("
     " id INTEGER PRIMARY KEY,"
@@ -103,7 +129,7 @@ private:
     }
     [[noreturn]] void fail()
     {
-        throw CatalogueError(QStringLiteral("Ошибка полнотекстового индекса: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+        throw CatalogueError(indexFailure(m_db));
     }
 
     sqlite3 *m_db;
@@ -112,12 +138,8 @@ private:
 
 void execute(sqlite3 *db, const char *sql)
 {
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
-        sqlite3_free(error);
-        throw CatalogueError(QStringLiteral("Ошибка полнотекстового индекса: %1").arg(message));
-    }
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw CatalogueError(indexFailure(db));
 }
 
 // PRAGMA auto_vacuum's value for INCREMENTAL.
@@ -255,10 +277,10 @@ struct FullTextIndex::Private
         if (rc == SQLITE_OK)
             sqlite3_busy_timeout(db, 5000);
         if (rc != SQLITE_OK) {
-            const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            const QString message = indexFailure(db, file);
             sqlite3_close(db);
             db = nullptr;
-            throw CatalogueError(QStringLiteral("Полнотекстовый индекс %1 не открывается: %2").arg(file, message));
+            throw CatalogueError(message);
         }
     }
 };

@@ -10,6 +10,7 @@
 #include "pdfhelper/PdfHelperCommand.h"
 #include "pdfhelper/PdfTextCommand.h"
 #include "pdfhelper/ProbeCommand.h"
+#include "pdfhelper/RepairCommand.h"
 #include "pdfprotocol/ProbeAnswer.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,7 @@ const PdfHelperCommand Commands[] = {
     {PageTextFrames::batchCommand, "< NUL-ENDED FILE NAMES", runBatchTextCommand},
     {PageTextFrames::readableCommand, "FILE", runReadableTextCommand},
     {"extract", "FILE OUTPUT PAGES (1-3,7)", runExtractCommand},
+    {"repair", "FILE OUTPUT", runRepairCommand},
 };
 
 int usage()

@@ -1,6 +1,5 @@
 #include "viewer/DocumentLoader.h"
 
-#include <QFile>
 #include <QThread>
 
 // What one opening reads; the thread writes it, the GUI thread reads it
@@ -27,16 +26,12 @@ void DocumentLoader::open(const QString &path)
 {
     auto job = std::make_shared<Job>();
     job->document = std::make_unique<QPdfDocument>();
-    // The file belongs to the document and goes with it.
-    auto *file = new QFile(path, job->document.get());
     m_pending = job;
-    QThread *thread = QThread::create([job, file] {
-        if (!file->open(QIODevice::ReadOnly)) {
-            job->error = QPdfDocument::Error::FileNotFound;
-            return;
-        }
-        job->document->load(file);
-        job->error = job->document->error();
+    // Loaded by its name, as the probe in the helper loads it: the engine
+    // reads a file it is handed as a device otherwise, and refused some
+    // files that the probe had accepted.
+    QThread *thread = QThread::create([job, path] {
+        job->error = job->document->load(path);
         if (job->document->status() != QPdfDocument::Status::Ready)
             return;
         const int count = job->document->pageCount();

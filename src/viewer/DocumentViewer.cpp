@@ -3,6 +3,7 @@
 #include "widgets/MessageBoxes.h"
 #include "viewer/DocumentCopy.h"
 #include "viewer/DocumentPrinter.h"
+#include "viewer/DocumentRepair.h"
 #include "viewer/FileDialogs.h"
 #include "viewer/PdfFileBuilder.h"
 #include "viewer/PrintChoices.h"
@@ -49,7 +50,8 @@ QList<DocumentViewer::BackendFactory> DocumentViewer::standardBackends()
 DocumentViewer::DocumentViewer(QWidget *owner) : DocumentViewer(owner, standardBackends()) {}
 
 DocumentViewer::DocumentViewer(QWidget *owner, const QList<BackendFactory> &candidates)
-    : m_owner(owner), m_probe(new DocumentProbe(this)), m_printer(new DocumentPrinter(owner, this))
+    : m_owner(owner), m_probe(new DocumentProbe(this)), m_repair(new DocumentRepair(this)),
+      m_printer(new DocumentPrinter(owner, this))
 {
     for (const BackendFactory &create : candidates) {
         try {
@@ -66,13 +68,22 @@ DocumentViewer::DocumentViewer(QWidget *owner, const QList<BackendFactory> &cand
         throw NoPdfViewerError();
     m_control = new ViewerControl(*m_backend);
     connect(m_control, &ViewerControl::cancelRequested, m_probe, &DocumentProbe::cancel);
+    connect(m_control, &ViewerControl::cancelRequested, this, [this] {
+        if (m_repair->isRunning()) {
+            m_repair->cancel();
+            showLoaded(DocumentProbe::CancelledText);
+        }
+    });
     connect(m_control, &ViewerControl::printRequested, this, &DocumentViewer::printWithDialog);
     connect(m_control, &ViewerControl::saveCopyRequested, this, &DocumentViewer::saveCopy);
     connect(m_backend.get(), &ViewerBackend::loaded, this, &DocumentViewer::showLoaded);
     connect(m_probe, &DocumentProbe::finished, this, [this](const QString &path, const DocumentProbe::Verdict &verdict) {
         if (path == m_loadedPath)
             openProbed(path, verdict);
+        else if (!m_repaired.isEmpty() && path == m_repaired)
+            openRepaired(verdict);
     });
+    connect(m_repair, &DocumentRepair::finished, this, &DocumentViewer::tryRepaired);
 }
 
 DocumentViewer::~DocumentViewer()
@@ -127,6 +138,8 @@ void DocumentViewer::loadFileAt(const QString &path, int page, const QStringList
     rememberShownPlace();
     m_loadedPath = path;
     m_loading = false;
+    m_repaired.clear();
+    m_repair->cancel();
     m_startPage = page;
     m_startTexts = texts;
     if (const auto verdict = m_probe->cached(path)) {
@@ -145,7 +158,26 @@ bool DocumentViewer::isOpening() const
 void DocumentViewer::openProbed(const QString &path, const DocumentProbe::Verdict &verdict)
 {
     if (!verdict.accepted) {
-        showLoaded(verdict.reason);
+        // A file the engine refused as damaged, or that held it up, may
+        // still have pages that another reader shows: a sound copy of them
+        // is tried. A password or a missing file is told at once.
+        const bool repairable = verdict.reason == DocumentProbe::TimedOutText || verdict.reason == DocumentProbe::CrashedText
+                                || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Damaged)
+                                || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Unknown)
+                                || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
+        if (!repairable) {
+            showLoaded(verdict.reason);
+            return;
+        }
+        m_refusal = verdict.reason;
+        // Made before: tried at once, as a probed file is.
+        if (const QString copy = DocumentRepair::copyPath(path); QFileInfo(copy).isFile()) {
+            tryRepaired(path, copy);
+            return;
+        }
+        if (!m_control->isShowingOpening())
+            m_control->showOpening(path);
+        m_repair->start(path);
         return;
     }
     m_opensWithOutline = verdict.opensWithOutline;
@@ -154,6 +186,32 @@ void DocumentViewer::openProbed(const QString &path, const DocumentProbe::Verdic
     // meanwhile.
     m_loading = true;
     m_backend->load(path);
+}
+
+void DocumentViewer::tryRepaired(const QString &path, const QString &copy)
+{
+    if (path != m_loadedPath)
+        return;
+    if (copy.isEmpty()) {
+        showLoaded(m_refusal);
+        return;
+    }
+    m_repaired = copy;
+    if (const auto verdict = m_probe->cached(copy))
+        openRepaired(*verdict);
+    else
+        m_probe->start(copy);
+}
+
+void DocumentViewer::openRepaired(const DocumentProbe::Verdict &verdict)
+{
+    if (!verdict.accepted) {
+        showLoaded(verdict.reason == DocumentProbe::CancelledText ? verdict.reason : m_refusal);
+        return;
+    }
+    m_opensWithOutline = verdict.opensWithOutline;
+    m_loading = true;
+    m_backend->load(m_repaired);
 }
 
 void DocumentViewer::showLoaded(const QString &loadFailure)

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 class DocumentPrinter;
+class DocumentRepair;
 class QWidget;
 class ViewerBackend;
 
@@ -83,6 +84,10 @@ signals:
 
 private:
     void openProbed(const QString &path, const DocumentProbe::Verdict &verdict);
+    // The sound copy of a damaged file is made (or none could be): probed, then shown.
+    void tryRepaired(const QString &path, const QString &copy);
+    // The sound copy of a damaged file was probed: shown, or the file's refusal told.
+    void openRepaired(const DocumentProbe::Verdict &verdict);
     // The file asked for last is open in the backend, or cannot be: why.
     void showLoaded(const QString &reason);
     void rememberShownPlace();
@@ -102,6 +107,11 @@ private:
     bool m_opensWithOutline = false;
     QStringList m_startTexts;
     DocumentProbe *m_probe;
+    DocumentRepair *m_repair;
+    // The sound copy of the damaged m_loadedPath being shown or tried, and
+    // why the file itself was refused.
+    QString m_repaired;
+    QString m_refusal;
     // The document on show, whose place is remembered when another comes.
     QString m_shownPath;
     DocumentPlaces m_places;

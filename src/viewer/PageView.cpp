@@ -44,6 +44,8 @@ qreal screenResolution()
 
 } // namespace
 
+const QString PageView::UndrawablePageText = QStringLiteral("Эту страницу не удалось отобразить");
+
 QPdfDocumentRenderOptions PageView::renderOptions(int quarterTurns)
 {
     QPdfDocumentRenderOptions options;
@@ -553,8 +555,13 @@ void PageView::pageRendered(int page, QSize size, const QImage &image, int rotat
         m_requested.erase(asked);
     // The next pages in sight may be asked for now.
     viewport()->update();
-    if (image.isNull() || page < 0 || page >= m_geometries.size())
+    if (page < 0 || page >= m_geometries.size())
         return;
+    // A page the engine could not draw is kept as such, not asked for again.
+    if (image.isNull()) {
+        m_pictures.insert(page, Picture{QImage(), size, rotation});
+        return;
+    }
     // The page may be transparent where it is blank: lay it on white once, here.
     QImage shown(image.size(), QImage::Format_RGB32);
     shown.fill(Qt::white);
@@ -588,10 +595,16 @@ void PageView::paintEvent(QPaintEvent *)
         const QRect area = m_geometries.at(page).translated(-offset);
         const auto picture = m_pictures.constFind(page);
         // A picture of another size (the zoom changed) stands in until the new one comes.
-        if (picture != m_pictures.cend() && picture->rotation == m_rotation)
+        if (picture != m_pictures.cend() && picture->rotation == m_rotation && !picture->image.isNull()) {
             painter.drawImage(area, picture->image);
-        else
+        } else {
             painter.fillRect(area, Qt::white);
+            if (picture != m_pictures.cend() && picture->image.isNull()) {
+                painter.setPen(Qt::darkGray);
+                painter.drawText(area.adjusted(Margin, Margin, -Margin, -Margin), Qt::AlignCenter | Qt::TextWordWrap,
+                                 UndrawablePageText);
+            }
+        }
     }
     if (m_nightMode) {
         // Night: the pages' light turned dark and their ink light.

@@ -34,6 +34,8 @@ public:
 
     // Room around the pages and between them, in pixels, whatever the zoom.
     static constexpr int Margin = 8;
+    // Written on a page that the engine could not draw.
+    static const QString UndrawablePageText;
 
     explicit PageView(QWidget *parent = nullptr);
 
@@ -123,7 +125,8 @@ public:
     // and the point in that page's points.
     std::optional<std::pair<int, QPointF>> pageAt(QPointF viewportPoint) const;
 
-    // Whether the page's picture at its present size and turn has come from the renderer.
+    // Whether the page's picture at its present size and turn has come from
+    // the renderer, or the renderer's word that it cannot draw the page.
     bool isPageRendered(int page) const;
 
 signals:

@@ -236,7 +236,7 @@ private slots:
             QVERIFY(window.endRequested());
             window.close();
         }
-        QCOMPARE(question, QStringLiteral("Ошибка открытия файла БД.\nКаталог %1 не открыт: файл не найден\nХотите ли Вы указать другой файл?")
+        QCOMPARE(question, QStringLiteral("Ошибка открытия файла БД.\nКаталог %1 не открыт: файл не найден.\nХотите ли Вы указать другой файл?")
                                .arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("missing.mdb")))));
         QVERIFY(!QFile::exists(scoped.userFile()));
     }

@@ -10,6 +10,7 @@
 #include "viewer/DocumentViewer.h"
 #include "viewer/ViewerControl.h"
 
+#include "HostileFiles.h"
 #include "MainWindowFixture.h"
 #include "support/OpenedLinks.h"
 
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -208,6 +210,42 @@ private slots:
         QVERIFY(s.control()->isVisible());
         QVERIFY(s.viewerCommandsEnabled());
         QCOMPARE(m_loads.size(), 1);
+    }
+
+    // Whatever lies where a document's file should, nothing blocks: what is
+    // not a file is named, not opened, and the window goes on.
+    void somethingElseInTheFilesPlaceIsToldAndNotOpened_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("named pipe") << QStringLiteral("fifo") << QStringLiteral("именованный канал (FIFO)");
+        QTest::newRow("link to a named pipe") << QStringLiteral("fifo link") << QStringLiteral("именованный канал (FIFO)");
+        QTest::newRow("socket") << QStringLiteral("socket") << QStringLiteral("сокет");
+        QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("устройство");
+        QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("папка");
+    }
+
+    void somethingElseInTheFilesPlaceIsToldAndNotOpened()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        Started s;
+        const QString file = s.pdf + QStringLiteral("2005_3.pdf");
+        QVERIFY(QDir().mkpath(s.pdf));
+        QVERIFY(HostileFiles::make(kind, file));
+        const auto removeIt = qScopeGuard([&file] {
+            QFile::remove(file);
+            QFile::remove(file + QStringLiteral(".fifo"));
+            QDir().rmdir(file);
+        });
+        QVERIFY(s.fixture.selectBook(13));
+        QString shown;
+        answerNextMessageBox(QStringLiteral("OK"), &shown);
+        s.window.showDocument();
+        QCOMPARE(shown, QStringLiteral("Файл документа %1 не открыт: это %2, а не файл.").arg(QDir::toNativeSeparators(file), told));
+        QVERIFY(m_loads.isEmpty());
+        QVERIFY(!s.control()->isVisible());
+        QVERIFY(!s.window.ui()->actionPrint->isEnabled());
     }
 
     void aLocatedFolderIsUsedAndStored()

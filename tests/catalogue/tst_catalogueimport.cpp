@@ -14,6 +14,7 @@
 #include <QTest>
 #include "TestMain.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 // The import against the exact contents the fixtures were written with (NULL
@@ -182,6 +183,8 @@ void TestCatalogueImport::badFileGivesClearError_data()
     QTest::newRow("link to a named pipe") << QStringLiteral("fifo link") << QStringLiteral("это именованный канал (FIFO), а не файл");
     QTest::newRow("socket") << QStringLiteral("socket") << QStringLiteral("это сокет, а не файл");
     QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("это устройство, а не файл");
+    // The name's bytes are lost on their way to a QString: it is not "missing".
+    QTest::newRow("name not in UTF-8") << QStringLiteral("latin1 name") << QStringLiteral("имя файла не в кодировке UTF-8");
 }
 
 void TestCatalogueImport::badFileGivesClearError()
@@ -195,6 +198,11 @@ void TestCatalogueImport::badFileGivesClearError()
     } else if (kind == QLatin1String("folder")) {
         file = dir.filePath(QStringLiteral("books.mdb"));
         QVERIFY(QDir().mkpath(file));
+    } else if (kind == QLatin1String("latin1 name")) {
+        const QByteArray raw = QFile::encodeName(dir.path()) + "/b\xef" "cher.mdb";
+        QVERIFY(QFile::copy(fixturePath(QStringLiteral("books-edge.mdb")), dir.filePath(QStringLiteral("good.mdb"))));
+        QCOMPARE(::rename(QFile::encodeName(dir.filePath(QStringLiteral("good.mdb"))).constData(), raw.constData()), 0);
+        file = QFile::decodeName(raw);
     } else if (HostileFiles::kinds().contains(kind)) {
         file = dir.filePath(QStringLiteral("books.mdb"));
         QVERIFY(HostileFiles::make(kind, file));

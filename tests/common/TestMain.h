@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -18,16 +21,27 @@ namespace TestMain {
 
 // Qt Test gives each test program a cache folder of its own that outlives
 // the run; the catalogues the tests copy into temporary folders would each
-// leave a cache file there, run after run. Emptied before (a crashed run's
-// leftovers) and after. Made once the application is there: without its
-// name the folder would be the one of every test program.
+// leave a cache file there, run after run. Each run gets a folder of its own
+// (the program's name and the process id: runs of the same test from several
+// checkouts at once must not empty each other's), emptied before and after;
+// those of runs that crashed go at the next start. Made once the application
+// is there: without its name the folder would be the one of every test program.
 class TestCacheFolder
 {
 public:
     TestCacheFolder()
     {
         QStandardPaths::setTestModeEnabled(true);
+        const QString program = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(program + QLatin1Char('-') + QString::number(QCoreApplication::applicationPid()));
         m_path = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        const QDir runs(QFileInfo(m_path).path());
+        for (const QString &run : runs.entryList({program + QStringLiteral("-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool isPid = false;
+            const qint64 pid = run.mid(program.size() + 1).toLongLong(&isPid);
+            if (isPid && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                QDir(runs.filePath(run)).removeRecursively();
+        }
         QDir(m_path).removeRecursively();
     }
     ~TestCacheFolder() { QDir(m_path).removeRecursively(); }

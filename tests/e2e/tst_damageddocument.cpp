@@ -76,13 +76,9 @@ private slots:
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<QByteArray>("content");
-        const QByteArray looping =
-            TestPdfs::withLoopingPageTree(TestPdfs::readBytes(demoPdfFolder() + QLatin1Char('/') + pdfFileOf(1)));
-        QVERIFY(!looping.isEmpty());
         QTest::newRow("not a PDF") << 0 << QByteArray("Это не PDF, а просто текст.\n");
         QTest::newRow("empty") << 1 << QByteArray();
         QTest::newRow("locked by a password") << 2 << TestPdfs::encryptedDocument("secret");
-        QTest::newRow("page tree that loops") << 4 << looping;
     }
 
     void saysSoInTheViewer()

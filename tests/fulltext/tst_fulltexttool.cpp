@@ -20,6 +20,8 @@
 
 #include <chrono>
 
+#include <sqlite3.h>
+
 using namespace std::chrono_literals;
 
 // folioscope-catalogue's full-text commands, run as a publisher runs them:
@@ -132,6 +134,12 @@ void TestFullTextTool::failuresAreToldAndCounted_data()
                             << 2 << QStringLiteral("-j");
     QTest::newRow("bad --limit") << QStringList{QStringLiteral("text-search"), QString(), QStringLiteral("лечение"), QStringLiteral("--limit"), QStringLiteral("0")}
                                  << 2 << QStringLiteral("--limit");
+    // SQLite's own words ("no such table: documents", "unable to open
+    // database file") never reach the user.
+    QTest::newRow("an index without its tables") << QStringList{QStringLiteral("text-search"), QStringLiteral("no tables"), QStringLiteral("лечение")}
+                                                 << 2 << QStringLiteral("нет таблиц полнотекстового индекса: он повреждён");
+    QTest::newRow("index into a folder that cannot be") << QStringList{QStringLiteral("index"), demoCatalogue(), demoFolder(), QStringLiteral("-o"), notAnIndex + QStringLiteral("/x.sqlite")}
+                                                        << 2 << QStringLiteral("не открывается: его папки нет или в неё нельзя писать");
     QTest::newRow("missing folder argument") << QStringList{QStringLiteral("index"), demoCatalogue()} << 2 << QStringLiteral("Использование:");
 }
 
@@ -142,6 +150,16 @@ void TestFullTextTool::failuresAreToldAndCounted()
     QFETCH(QString, told);
     if (arguments.value(1).isEmpty())
         arguments[1] = m_demoIndex; // built by the test before
+    if (arguments.value(1) == QLatin1String("no tables")) {
+        arguments[1] = m_dir.filePath(QStringLiteral("no-tables.sqlite"));
+        QFile::remove(arguments.at(1));
+        QVERIFY(QFile::copy(m_demoIndex, arguments.at(1)));
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(arguments.at(1).toUtf8().constData(), &db), SQLITE_OK);
+        const int dropped = sqlite3_exec(db, "DROP TABLE documents", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(dropped, SQLITE_OK);
+    }
     const Run run = tool(arguments);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.out, QByteArray());

@@ -159,9 +159,11 @@ private slots:
         const int before = shown.probe().helperRuns();
 
         QVERIFY(openAndWait(shown, good));
+        // The hanging file is given up, and shown from its sound copy, probed too.
         QVERIFY(openAndWait(shown, hanging));
-        QVERIFY(shown.Control()->isShowingFailure());
-        QCOMPARE(shown.probe().helperRuns(), before + 2);
+        QVERIFY(!shown.Control()->isShowingFailure());
+        QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 2"));
+        QCOMPARE(shown.probe().helperRuns(), before + 3);
 
         QElapsedTimer again;
         again.start();
@@ -171,15 +173,16 @@ private slots:
         QTRY_VERIFY(!shown.isOpening());
         QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 2"));
         shown.loadFile(hanging);
-        QVERIFY(!shown.isOpening());
-        QVERIFY(shown.Control()->failureText().endsWith(DocumentProbe::TimedOutText));
+        QVERIFY(!shown.Control()->isShowingOpening());
+        QTRY_VERIFY(!shown.isOpening());
+        QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 2"));
         QVERIFY(again.elapsed() < 500);
-        QCOMPARE(shown.probe().helperRuns(), before + 2);
+        QCOMPARE(shown.probe().helperRuns(), before + 3);
 
         // Rewritten with another size: tried anew, and shown as it is now.
         QVERIFY(TestPdfs::writeDocument(good, 5));
         QVERIFY(openAndWait(shown, good));
-        QCOMPARE(shown.probe().helperRuns(), before + 3);
+        QCOMPARE(shown.probe().helperRuns(), before + 4);
         QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 5"));
     }
 

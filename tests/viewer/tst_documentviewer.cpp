@@ -12,6 +12,7 @@
 #include "viewer/PageView.h"
 #include "viewer/PdfFileBuilder.h"
 #include "viewer/QtPdfBackend.h"
+#include "viewer/DocumentFinder.h"
 #include "viewer/DocumentPartCopy.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/ViewerControl.h"
@@ -35,6 +36,7 @@
 #include <QWheelEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -174,6 +176,8 @@ private slots:
     void keysActWithTheFocusInThePage();
     void remembersWhereEachDocumentWasLeft();
     void aHugePageIsShownZoomed();
+    void theWindowShowsWhatTheProbeAccepted();
+    void aLoopingPageTreeIsShownFromASoundCopy();
     void ctrlWheelZoomsAroundThePointer_data();
     void ctrlWheelZoomsAroundThePointer();
     void showsWhyADocumentCannotBeShown_data();
@@ -526,6 +530,65 @@ void TestDocumentViewer::remembersWhereEachDocumentWasLeft()
 
 // A page of 5 x 5 metres at 400 % would be a picture of gigabytes: it is
 // rendered smaller and shown enlarged, black where it is black.
+// Damaged copies of a good document, cut short or with bytes changed: each
+// that the probe accepts in the helper is shown by the window too, and each
+// it refuses is told, never "unknown".
+void TestDocumentViewer::theWindowShowsWhatTheProbeAccepted()
+{
+    QVERIFY(TestPdfs::writeTextDocument(file("good.pdf"), {{QStringLiteral("Первая страница")}, {QStringLiteral("Вторая")}}));
+    const QByteArray good = TestPdfs::readBytes(file("good.pdf"));
+    QRandomGenerator random(20);
+    DocumentViewer &viewer = shownViewer();
+    int accepted = 0;
+    for (int i = 0; i < 60; ++i) {
+        QByteArray damaged = good;
+        if (i % 3 == 0) {
+            damaged.truncate(qsizetype(random.bounded(int(good.size()))));
+        } else {
+            for (int change = 0; change < 1 + i % 4; ++change)
+                damaged[qsizetype(random.bounded(int(good.size())))] = char(random.bounded(256));
+        }
+        const QString path = file(QStringLiteral("damaged-%1.pdf").arg(i));
+        QVERIFY(TestPdfs::writeBytes(path, damaged));
+        QVERIFY(openAndWait(viewer, path));
+        const std::optional<DocumentProbe::Verdict> verdict = viewer.probe().cached(path);
+        QVERIFY(verdict);
+        // A refused file is shown from its sound copy, or its refusal is told.
+        QTRY_VERIFY(!viewer.isOpening());
+        if (verdict->accepted) {
+            ++accepted;
+            QVERIFY2(!viewer.Control()->isShowingFailure(), qPrintable(QString::number(i) + QLatin1Char(' ') + viewer.Control()->failureText()));
+        } else if (viewer.Control()->isShowingFailure()) {
+            QVERIFY(viewer.Control()->failureText().endsWith(verdict->reason));
+        }
+        QVERIFY(!viewer.Control()->failureText().contains(QStringLiteral("Неизвестная ошибка")));
+    }
+    QVERIFY(accepted > 10);
+}
+
+// A page tree that loops would hold the engine up for ever: the probe gives
+// it up, and the pages that can be reached are shown from a sound copy,
+// their text found; the file itself is what a copy saves.
+void TestDocumentViewer::aLoopingPageTreeIsShownFromASoundCopy()
+{
+    QVERIFY(TestPdfs::writeDocument(file("good.pdf"), 6));
+    const QByteArray looping = TestPdfs::withLoopingPageTree(TestPdfs::readBytes(file("good.pdf")));
+    QVERIFY(!looping.isEmpty());
+    QVERIFY(TestPdfs::writeBytes(file("петля.pdf"), looping));
+    DocumentViewer &viewer = shownViewer();
+    viewer.probe().setTimeLimit(std::chrono::milliseconds(1500));
+    QVERIFY(openAndWait(viewer, file("петля.pdf"), 20000));
+    QVERIFY2(!viewer.Control()->isShowingFailure(), qPrintable(viewer.Control()->failureText()));
+    // The first entry of the tree pointed back at it: the other five pages.
+    QCOMPARE(viewer.Control()->pageText(), QStringLiteral("1 из 5"));
+    viewer.Control()->findTexts({QStringLiteral("Страница 6")}, 0);
+    QTRY_VERIFY(!viewer.backend().finder()->isSearching());
+    QCOMPARE(viewer.backend().finder()->hits().size(), 1);
+    QCOMPARE(viewer.backend().finder()->hits().first().page, 4);
+    QVERIFY(viewer.saveCopyTo(file("копия.pdf")));
+    QCOMPARE(TestPdfs::readBytes(file("копия.pdf")), looping);
+}
+
 void TestDocumentViewer::aHugePageIsShownZoomed()
 {
     PdfFileBuilder pdf;
@@ -601,8 +664,6 @@ void TestDocumentViewer::showsWhyADocumentCannotBeShown_data()
     const QString source = dir.filePath(QStringLiteral("good.pdf"));
     QVERIFY(TestPdfs::writeDocument(source, 6));
     const QByteArray good = TestPdfs::readBytes(source);
-    const QByteArray looping = TestPdfs::withLoopingPageTree(good);
-    QVERIFY(!looping.isEmpty());
     QByteArray garbage("%PDF-1.4\n");
     for (int i = 0; i < 4000; ++i)
         garbage += char((i * 37 + 11) % 251);
@@ -611,10 +672,6 @@ void TestDocumentViewer::showsWhyADocumentCannotBeShown_data()
     QTest::newRow("damaged") << garbage << true << damaged;
     QTest::newRow("password") << TestPdfs::encryptedDocument("secret") << true
                               << QStringLiteral("Документ защищён паролем.");
-    // This one would freeze the program's own engine for ever: the probe in
-    // the helper is given up at its time limit instead.
-    QTest::newRow("page tree that loops") << looping << true
-                                          << DocumentProbe::TimedOutText;
     QTest::newRow("truncated") << good.left(good.size() / 2) << true << damaged;
     QTest::newRow("no page") << TestPdfs::documentWithoutPages() << true
                              << QStringLiteral("В документе нет ни одной страницы.");
