@@ -21,8 +21,9 @@ if [ "${1:-}" = "--deb" ]; then
 fi
 # bench/fulltext-eval.sh: Russian running text from Debian's packages, and
 # node for the lemmatiser that tells the truth (npm installs it into bench/).
+# bench/server.sh: wrk for the load, nginx for the PDF's comparison.
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(maint-guide-ru manpages-ru fortunes-ru nodejs npm)
+  packages+=(maint-guide-ru manpages-ru fortunes-ru nodejs npm wrk nginx-light curl)
 fi
 missing=()
 for p in "${packages[@]}"; do

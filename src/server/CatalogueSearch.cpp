@@ -1,5 +1,6 @@
 #include "server/CatalogueSearch.h"
 
+#include "server/FoundBooks.h"
 #include "server/PdfLocator.h"
 
 #include "base/SettingsStore.h"
@@ -11,6 +12,8 @@
 #include "fulltext/FullTextQuery.h"
 
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -71,10 +74,6 @@ CatalogueSearch::CatalogueSearch(const CatalogueSources &sources) : m_sources(so
     m_catalogue.setDatabaseFile(sources.catalogueFile);
     m_catalogue.open();
     m_composer = std::make_unique<BookComposer>(m_catalogue);
-    m_rubricsOfBook = m_catalogue.prepare(
-        QStringLiteral("SELECT r.Code1, r.Code2, r.Code3, r.Name FROM Book_Rubrica br INNER JOIN Rubrica r "
-                       "ON r.Code1=br.Code1 AND r.Code2=br.Code2 AND r.Code3=br.Code3 WHERE br.Book_Id=? "
-                       "ORDER BY r.Code1, r.Code2, r.Code3"));
 }
 
 CatalogueSearch::~CatalogueSearch() = default;
@@ -123,30 +122,41 @@ BookQuery CatalogueSearch::bookQuery(const SearchRequest &request, std::optional
     return BookQuery::fullText(std::move(ranked));
 }
 
-SearchPage CatalogueSearch::search(const SearchRequest &request, bool allPages, int limit)
+SearchPage CatalogueSearch::search(const SearchRequest &request, bool nameLists, bool allPages, int limit)
 {
     std::optional<FullTextQuery> fullTextQuery;
     QList<FullTextHit> hits;
     const BookQuerySql::Statement books = BookQuerySql::statement(bookQuery(request, fullTextQuery, hits));
 
-    // The query's books counted, then those of the page read in the query's
-    // order (the ranking for full text) or the order asked for.
+    // The books found in the order asked for (the query's own, the ranking
+    // for full text), read once and kept; then those of the page alone.
     SearchPage page;
     page.page = allPages ? 1 : request.page;
-    const CatalogueResult total =
-        m_catalogue.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + books.sql + QStringLiteral(")")).run(books.parameters);
-    page.count = total.rows.isEmpty() ? 0 : int(total.rows.first().first().toLongLong());
-    const qint64 offset = allPages ? 0 : qint64(request.page - 1) * SearchRequest::PageSize;
+    const QString order = orderBy(request.sort, request.descending);
+    const QString key = books.sql + order + QLatin1Char('\n')
+                        + QVariant(books.parameters).toStringList().join(QLatin1Char('\n'));
+    FoundBooks::Ids ids = FoundBooks::shared().find(key);
+    if (!ids) {
+        auto found = std::make_shared<QList<qint64>>();
+        const CatalogueResult result =
+            m_catalogue.prepare(QStringLiteral("SELECT q.Book_ID FROM (") + books.sql + QStringLiteral(") q") + order)
+                .run(books.parameters);
+        found->reserve(result.rows.size());
+        for (const QVariantList &row : result.rows)
+            found->append(row.first().toLongLong());
+        ids = found;
+        FoundBooks::shared().keep(key, ids);
+    }
+    page.count = int(ids->size());
+    const qsizetype offset = allPages ? 0 : qsizetype(request.page - 1) * SearchRequest::PageSize;
     if (page.count <= offset)
         return page;
-    QVariantList parameters = books.parameters;
-    parameters << (allPages ? limit : SearchRequest::PageSize) << offset;
-    const CatalogueResult result =
-        m_catalogue
-            .prepare(QStringLiteral("SELECT q.* FROM (") + books.sql + QStringLiteral(") q")
-                     + orderBy(request.sort, request.descending) + QStringLiteral(" LIMIT ? OFFSET ?"))
-            .run(parameters);
-    page.documents = compose(result, 0, int(result.rows.size()));
+    // The page's books, read in the order of their numbers.
+    QList<BookQuery::Hit> inOrder;
+    for (const qint64 id : ids->mid(offset, allPages ? limit : SearchRequest::PageSize))
+        inOrder.append({id, 0});
+    const CatalogueResult result = BookQuerySql::run(m_catalogue, BookQuery::fullText(std::move(inOrder)));
+    page.documents = compose(result, 0, int(result.rows.size()), nameLists);
 
     if (fullTextQuery && !page.documents.isEmpty()) {
         // The page's hits again, with their pages and snippets.
@@ -166,15 +176,17 @@ SearchPage CatalogueSearch::search(const SearchRequest &request, bool allPages, 
     return page;
 }
 
-QList<ServedDocument> CatalogueSearch::compose(const CatalogueResult &result, int first, int count)
+QList<ServedDocument> CatalogueSearch::compose(const CatalogueResult &result, int first, int count, bool nameLists)
 {
     m_composer->bindColumns(result);
     m_composer->expectBooks(count, true);
     const int pdfNameColumn = result.columnIndex(QStringLiteral("PDFName"));
+    // The names of all the rows looked up together.
+    const QList<BookRecord> records = m_composer->read(result, first, count, true);
     QList<ServedDocument> documents;
     documents.reserve(count);
     for (int row = first; row < first + count; ++row) {
-        const BookRecord record = m_composer->read(result, row, true);
+        const BookRecord &record = records.at(row - first);
         ServedDocument document;
         document.id = record.bookId;
         document.regNo = record.regNo.toString();
@@ -184,17 +196,42 @@ QList<ServedDocument> CatalogueSearch::compose(const CatalogueResult &result, in
         document.typeName = documentTypeName(record.type);
         document.annotation = record.annotationText().trimmed();
         document.fullAnnotation = record.fullAnn();
-        document.authors = m_composer->authorListOf(record.bookId);
-        document.institutions = m_composer->institutionListOf(record.bookId);
-        for (const QVariantList &rubric : m_rubricsOfBook.run({record.bookId}).rows)
-            document.rubrics.append(Rubric{int(rubric.at(0).toLongLong()), int(rubric.at(1).toLongLong()),
-                                           int(rubric.at(2).toLongLong()), rubric.at(3).toString()}
-                                        .shown());
+        if (nameLists) {
+            document.authors = m_composer->authorListOf(record.bookId);
+            document.institutions = m_composer->institutionListOf(record.bookId);
+        }
+        document.rubrics = rubricsOf(record.bookId);
         document.hasPdf =
             !PdfLocator::find(m_sources.pdfFolder, result.rows.at(row).at(pdfNameColumn), record.regNo).isEmpty();
         documents.append(document);
     }
     return documents;
+}
+
+QStringList CatalogueSearch::rubricsOf(qint64 bookId)
+{
+    // The link table has no index by book: read whole once, for every
+    // worker, instead of a scan a document.
+    static QMutex mutex;
+    static std::shared_ptr<const QHash<qint64, QStringList>> shared;
+    std::shared_ptr<const QHash<qint64, QStringList>> rubrics;
+    {
+        QMutexLocker lock(&mutex);
+        if (!shared) {
+            auto read = std::make_shared<QHash<qint64, QStringList>>();
+            const CatalogueResult links = m_catalogue.query(QStringLiteral(
+                "SELECT br.Book_Id, r.Code1, r.Code2, r.Code3, r.Name FROM Book_Rubrica br INNER JOIN Rubrica r "
+                "ON r.Code1=br.Code1 AND r.Code2=br.Code2 AND r.Code3=br.Code3 "
+                "ORDER BY br.Book_Id, r.Code1, r.Code2, r.Code3"));
+            for (const QVariantList &row : links.rows)
+                (*read)[row.at(0).toLongLong()].append(Rubric{int(row.at(1).toLongLong()), int(row.at(2).toLongLong()),
+                                                              int(row.at(3).toLongLong()), row.at(4).toString()}
+                                                           .shown());
+            shared = read;
+        }
+        rubrics = shared;
+    }
+    return rubrics->value(bookId);
 }
 
 std::optional<ServedDocument> CatalogueSearch::document(qint64 id)
@@ -203,7 +240,7 @@ std::optional<ServedDocument> CatalogueSearch::document(qint64 id)
         m_catalogue.prepare(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID=?")).run({id});
     if (result.rows.isEmpty())
         return std::nullopt;
-    return compose(result, 0, 1).first();
+    return compose(result, 0, 1, true).first();
 }
 
 QString CatalogueSearch::pdfFile(qint64 id)

@@ -53,8 +53,10 @@ public:
     const CatalogueSources &sources() const { return m_sources; }
 
     // The request's page of documents, or every document found (up to
-    // `limit`) when allPages is set, as for an export.
-    SearchPage search(const SearchRequest &request, bool allPages = false, int limit = 0);
+    // `limit`) when allPages is set, as for an export. Without nameLists
+    // the documents have their annotation line (authors and institutions
+    // in it) but no lists of them, which a page of results does not show.
+    SearchPage search(const SearchRequest &request, bool nameLists, bool allPages = false, int limit = 0);
     std::optional<ServedDocument> document(qint64 id);
     // The PDF file of a document, found as the window finds it; empty when
     // there is none inside the PDF folder.
@@ -87,12 +89,13 @@ public:
 private:
     // The window's query for the request; for full text, the parsed query and the hits too.
     BookQuery bookQuery(const SearchRequest &request, std::optional<FullTextQuery> &fullTextQuery, QList<FullTextHit> &hits);
-    QList<ServedDocument> compose(const CatalogueResult &result, int first, int count);
+    QList<ServedDocument> compose(const CatalogueResult &result, int first, int count, bool nameLists);
     FullTextIndex &fullText();
+    // "76.29.47. Name" of each rubric of a book.
+    QStringList rubricsOf(qint64 bookId);
 
     CatalogueSources m_sources;
     CatalogueConnection m_catalogue;
     std::unique_ptr<BookComposer> m_composer;
     FullTextIndex m_fullText;
-    CatalogueStatement m_rubricsOfBook;
 };

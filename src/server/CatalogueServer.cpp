@@ -1,5 +1,6 @@
 #include "server/CatalogueServer.h"
 
+#include "server/FileSender.h"
 #include "server/RequestRouter.h"
 
 #include <QFile>
@@ -84,30 +85,24 @@ bool CatalogueServer::asksToClose(const QHttpServerRequest &request)
     return request.value(QByteArrayLiteral("connection")).trimmed().compare("close", Qt::CaseInsensitive) == 0;
 }
 
-void CatalogueServer::write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *closing)
+void CatalogueServer::write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *socket, bool closing)
 {
     const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
     if (!reply.file.isEmpty()) {
-        auto *file = new QFile(reply.file);
+        auto file = std::make_unique<QFile>(reply.file);
         if (file->open(QIODevice::ReadOnly)) {
-            const auto security = securityHeaders(false);
-            QByteArray disposition;
+            responder.writeStatusLine(status);
+            for (const auto &[name, value] : securityHeaders(false))
+                responder.writeHeader(name, value);
             for (const auto &[name, value] : reply.headers)
-                if (name == "Content-Disposition")
-                    disposition = value;
-            // The responder sends the file a part at a time and deletes it at the end.
-            if (closing)
-                connect(file, &QObject::destroyed, closing, &QTcpSocket::disconnectFromHost);
-            responder.write(file,
-                            {{QByteArrayLiteral("Content-Type"), reply.contentType},
-                             {QByteArrayLiteral("Content-Disposition"), disposition},
-                             security.at(0), security.at(1), security.at(2), security.at(3)},
-                            status);
+                responder.writeHeader(name, value);
+            responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
+            responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(file->size()));
+            FileSender::start(std::move(responder), std::move(file), socket, closing);
             return;
         }
-        delete file;
         write(responder, RequestRouter::failure(QStringLiteral("/api/"), 404, QStringLiteral("Файл документа не найден.")),
-              closing);
+              socket, closing);
         return;
     }
     responder.writeStatusLine(status);
@@ -119,7 +114,7 @@ void CatalogueServer::write(QHttpServerResponder &responder, const HttpReply &re
     responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
     responder.writeBody(reply.body);
     if (closing)
-        closing->disconnectFromHost();
+        socket->disconnectFromHost();
 }
 
 void CatalogueServer::answerNow(const QHttpServerRequest &request, QTcpSocket *socket, const HttpReply &reply)
@@ -136,6 +131,7 @@ CatalogueServer::Connection &CatalogueServer::connectionOf(QTcpSocket *socket)
     if (found == m_connections.end()) {
         found = m_connections.try_emplace(socket).first;
         connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.erase(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [gone = found->second.gone] { *gone = true; });
     }
     return found->second;
 }
@@ -183,8 +179,8 @@ bool CatalogueServer::handleRequest(const QHttpServerRequest &request, QTcpSocke
     RequestRouter::Request routed{path, QUrlQuery(encodedQuery)};
     QThreadPool &pool = RequestRouter::isFullText(routed) ? m_fullTextPool : m_pagePool;
     QPointer<QTcpSocket> guarded(socket);
-    pool.start([this, sources = m_sources, routed, guarded, socket, sequence] {
-        HttpReply reply = answer(sources, routed);
+    pool.start([this, sources = m_sources, routed, guarded, socket, sequence, gone = connection.gone] {
+        HttpReply reply = *gone ? HttpReply() : answer(sources, routed);
         QMetaObject::invokeMethod(
             this,
             [this, guarded, socket, sequence, reply = std::move(reply)]() mutable {
@@ -217,7 +213,7 @@ void CatalogueServer::flush(QTcpSocket *socket)
         if (first->first != connection.next || !first->second.reply)
             return;
         const bool closing = first->second.closeAfter;
-        write(first->second.responder, *first->second.reply, closing ? socket : nullptr);
+        write(first->second.responder, *first->second.reply, socket, closing);
         connection.pending.erase(first);
         ++connection.next;
         if (closing)

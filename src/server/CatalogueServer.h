@@ -10,6 +10,7 @@
 #include <QHttpServerResponder>
 #include <QThreadPool>
 
+#include <atomic>
 #include <map>
 #include <unordered_map>
 #include <memory>
@@ -60,6 +61,8 @@ private:
     {
         quint64 issued = 0;
         quint64 next = 0;
+        // Set when the client goes: its requests still waiting for a worker are not worked on.
+        std::shared_ptr<std::atomic_bool> gone = std::make_shared<std::atomic_bool>(false);
         std::map<quint64, Pending> pending;
     };
 
@@ -69,7 +72,7 @@ private:
     void deliver(QTcpSocket *socket, quint64 sequence, HttpReply reply);
     void flush(QTcpSocket *socket);
     // Writes the answer; a connection to close is closed once all of it is sent.
-    static void write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *closing = nullptr);
+    static void write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *socket, bool closing);
 
     CatalogueSources m_sources;
     ConnectionGuard *m_guard = nullptr;

@@ -91,7 +91,7 @@ HttpReply search(const RequestRouter::Request &request, CatalogueSearch &catalog
     const SearchRequest::Parsed parsed = SearchRequest::fromQuery(request.query);
     if (!parsed.error.isEmpty())
         return RequestRouter::failure(request.path, 400, parsed.error);
-    const SearchPage page = catalogue.search(parsed.request);
+    const SearchPage page = catalogue.search(parsed.request, api);
     return api ? json(JsonApi::searchPage(page)) : html(HtmlPages::results(parsed.request, page));
 }
 
@@ -148,7 +148,7 @@ HttpReply handle(const Request &request, CatalogueSearch &catalogue)
             const SearchRequest::Parsed parsed = SearchRequest::fromQuery(request.query);
             if (!parsed.error.isEmpty())
                 return failure(path, 400, parsed.error);
-            return exported(path.mid(8), catalogue.search(parsed.request, true, MaxExported));
+            return exported(path.mid(8), catalogue.search(parsed.request, true, true, MaxExported));
         }
         if (const auto id = documentNumber(path, QStringLiteral("/documents/"))) {
             const auto document = catalogue.document(*id);

@@ -213,6 +213,8 @@ void TestCatalogueFuzz::damagedTableListIsWholeOrRefused_data()
     QTest::newRow("column names with line breaks")
         << QStringLiteral("damaged/column-names-with-newlines.mdb")
         << QStringLiteral("имя столбца \"ode1\\nCODE2\\ncode3") << QList<qint64>{};
+    QTest::newRow("table without columns")
+        << QStringLiteral("damaged/rubrica-without-columns.mdb") << QStringLiteral("у таблицы Rubrica нет ни одного читаемого столбца") << QList<qint64>{};
     QTest::newRow("memo value read from zeroed bytes")
         << QStringLiteral("damaged/annotation-holds-zeros.mdb")
         << QStringLiteral("в таблице Book, строке 9, столбце Annotation текст содержит нулевые символы") << QList<qint64>{};

@@ -105,21 +105,32 @@ void TestCatalogueTool::failureIsOneLineAndNonZero()
     QVERIFY(!QFileInfo::exists(QDir::tempPath() + QStringLiteral("/never.sqlite")));
 }
 
+namespace {
+
+// The first column of the first row of a statement on an SQLite file; -1
+// when it cannot be read.
+int firstNumber(const QString &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *statement = nullptr;
+    int number = -1;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        number = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return number;
+}
+
+} // namespace
+
 void TestCatalogueTool::importWritesSqliteCatalogue()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("books.sqlite"));
     const Run run = tool({QStringLiteral("import"), fixturePath(QStringLiteral("books-case.mdb")), target});
     QCOMPARE(run.exitCode, 0);
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open_v2(target.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt *statement = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(db, "SELECT COUNT(*), COUNT(Extra) FROM book", -1, &statement, nullptr), SQLITE_OK);
-    QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
-    const int books = sqlite3_column_int(statement, 0);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    QCOMPARE(books, 25);
+    QCOMPARE(firstNumber(target, "SELECT COUNT(*), COUNT(Extra) FROM book"), 25);
     // Only the finished file is left: no partial file beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("books.sqlite")});
 }
@@ -193,15 +204,7 @@ void TestCatalogueTool::importReplacesItsOwnCopy()
     const QString target = dir.filePath(QStringLiteral("books.sqlite"));
     QCOMPARE(tool({QStringLiteral("import"), fixturePath(QStringLiteral("books-empty.mdb")), target}).exitCode, 0);
     QCOMPARE(tool({QStringLiteral("import"), fixturePath(QStringLiteral("books-edge.mdb")), target}).exitCode, 0);
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open_v2(target.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt *statement = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Book", -1, &statement, nullptr), SQLITE_OK);
-    QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
-    const int books = sqlite3_column_int(statement, 0);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    QCOMPARE(books, 25);
+    QCOMPARE(firstNumber(target, "SELECT COUNT(*) FROM Book"), 25);
 }
 
 void TestCatalogueTool::helpAndVersionGoToStdout_data()
