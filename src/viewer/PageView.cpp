@@ -44,6 +44,15 @@ qreal screenResolution()
 
 } // namespace
 
+QImage PageView::onWhitePaper(const QImage &page)
+{
+    QImage shown(page.size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter painter(&shown);
+    painter.drawImage(0, 0, page);
+    return shown;
+}
+
 const QString PageView::UndrawablePageText = QStringLiteral("Эту страницу не удалось отобразить");
 
 QPdfDocumentRenderOptions PageView::renderOptions(int quarterTurns)
@@ -562,13 +571,8 @@ void PageView::pageRendered(int page, QSize size, const QImage &image, int rotat
         m_pictures.insert(page, Picture{QImage(), size, rotation});
         return;
     }
-    // The page may be transparent where it is blank: lay it on white once, here.
-    QImage shown(image.size(), QImage::Format_RGB32);
-    shown.fill(Qt::white);
-    QPainter painter(&shown);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    m_pictures.insert(page, Picture{shown, size, rotation});
+    // Laid on white once, here.
+    m_pictures.insert(page, Picture{onWhitePaper(image), size, rotation});
 }
 
 // Pictures far from sight go once they take more than the budget.

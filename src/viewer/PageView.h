@@ -39,6 +39,8 @@ public:
 
     explicit PageView(QWidget *parent = nullptr);
 
+    // A rendered page, transparent where it is blank, laid on white paper.
+    static QImage onWhitePaper(const QImage &page);
     // The engine's options that render a page turned by quarter turns clockwise.
     static QPdfDocumentRenderOptions renderOptions(int quarterTurns);
     ~PageView() override;

@@ -1,5 +1,6 @@
 #include "viewer/PresentationView.h"
 
+#include "viewer/PageView.h"
 #include "viewer/ViewerBackend.h"
 
 #include <QKeyEvent>
@@ -42,11 +43,7 @@ void PresentationView::pageRendered(int page, const QImage &image)
     // Pages asked for before a quick turn come after it: only this one is shown.
     if (page != m_page || image.isNull())
         return;
-    QImage shown(image.size(), QImage::Format_RGB32);
-    shown.fill(Qt::white);
-    QPainter painter(&shown);
-    painter.drawImage(0, 0, image);
-    painter.end();
+    QImage shown = PageView::onWhitePaper(image);
     if (m_nightMode)
         shown.invertPixels();
     shown.setDevicePixelRatio(devicePixelRatio());

@@ -2,6 +2,7 @@
 
 #include "widgets/QuietItemView.h"
 #include "viewer/FindResultsModel.h"
+#include "viewer/PageView.h"
 #include "viewer/ViewerBackend.h"
 
 #include <QAbstractItemModel>
@@ -274,11 +275,8 @@ void SidePane::thumbnailRendered(int page, const QImage &image)
 {
     if (page < 0 || page >= m_thumbnails->count() || image.isNull())
         return;
-    // The page may be transparent where it is blank: lay it on white.
-    QImage shown(image.size(), QImage::Format_RGB32);
-    shown.fill(Qt::white);
+    QImage shown = PageView::onWhitePaper(image);
     QPainter painter(&shown);
-    painter.drawImage(0, 0, image);
     // The page's edge, as the placeholder has it: a white page on a white list.
     painter.setPen(Qt::lightGray);
     painter.drawRect(shown.rect().adjusted(0, 0, -1, -1));
