@@ -25,7 +25,8 @@ class ViewerToolBar;
 // that it cannot be shown. It holds the viewer's commands; their keys act
 // while the focus is anywhere in the control, the pages included:
 // Home/End, PgUp/PgDn/Space, Ctrl++/Ctrl+-/Ctrl+0, Ctrl+Left/Ctrl+Right
-// (turning the pages), Ctrl+F, F3/Shift+F3, F9.
+// (turning the pages), Ctrl+F, F3/Shift+F3, F9; Ctrl+A in the pages; and
+// in the whole window Ctrl+I (night), F11 (the whole screen), F5 (presentation).
 // Beside the pages, the side pane of thumbnails and outline, shown or
 // hidden by F9 and kept so, with its width, from one run to the next.
 class ViewerControl : public QWidget
