@@ -8,7 +8,6 @@
 #include <QIcon>
 #include <QPalette>
 #include <QSet>
-#include <QThread>
 
 namespace {
 
@@ -21,13 +20,12 @@ struct Wanted
 };
 
 // The documents of `wanted` whose file is not in `pdfFolder`, by their base names; each folder listed once.
-QHash<qint64, QString> findMissing(const QList<Wanted> &wanted, const QString &pdfFolder,
-                                   const std::atomic<quint64> &current, quint64 generation)
+QHash<qint64, QString> findMissing(const QList<Wanted> &wanted, const QString &pdfFolder, const ThreadJobs::Job &job)
 {
     QHash<QString, QSet<QString>> folders; // folder -> its files' names
     QHash<qint64, QString> missing;
     for (const Wanted &each : wanted) {
-        if (current.load() != generation)
+        if (job.isDropped())
             return {};
         if (each.baseName.isEmpty()) {
             missing.insert(each.bookId, QString());
@@ -49,24 +47,17 @@ QHash<qint64, QString> findMissing(const QList<Wanted> &wanted, const QString &p
 } // namespace
 
 MissingFileCheck::MissingFileCheck(BookListModel &books)
-    : QObject(&books), m_books(books), m_current(std::make_shared<std::atomic<quint64>>(0))
+    : QObject(&books), m_books(books), m_jobs(new ThreadJobs(this))
 {
     m_books.addMarks(this);
     connect(&m_books, &QAbstractItemModel::modelReset, this, &MissingFileCheck::drop);
 }
 
-MissingFileCheck::~MissingFileCheck()
-{
-    // Every check still running stops at its next row; none may outlive us.
-    m_current->store(0);
-    for (const QPointer<QThread> &thread : std::as_const(m_threads))
-        if (thread)
-            thread->wait();
-}
+MissingFileCheck::~MissingFileCheck() = default;
 
 void MissingFileCheck::drop()
 {
-    m_current->store(++m_generation);
+    m_jobs->drop();
     if (!m_missing.isEmpty()) {
         m_missing.clear();
         m_books.marksChanged();
@@ -83,27 +74,14 @@ void MissingFileCheck::start(const QString &pdfFolder)
         wanted.append({record.bookId, DocumentFile::baseName(record.pdfName, record.regNo)});
     }
     m_pdfFolder = pdfFolder;
-    const quint64 generation = m_generation;
-    const std::shared_ptr<std::atomic<quint64>> current = m_current;
-    QThread *thread = QThread::create([this, wanted = std::move(wanted), pdfFolder, current, generation] {
-        const QHash<qint64, QString> missing = findMissing(wanted, pdfFolder, *current, generation);
-        if (current->load() == generation)
-            QMetaObject::invokeMethod(this, [this, generation, missing] { takeResult(generation, missing); },
-                                      Qt::QueuedConnection);
-    });
     // A check dropped before goes on only until its next row.
-    m_threads.removeAll(nullptr);
-    m_threads.append(thread);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start(QThread::LowPriority);
+    m_jobs->start([wanted = std::move(wanted), pdfFolder](const ThreadJobs::Job &job) { return findMissing(wanted, pdfFolder, job); },
+                  [this](QHash<qint64, QString> missing) { takeResult(std::move(missing)); }, QThread::LowPriority);
 }
 
 bool MissingFileCheck::isRunning() const
 {
-    for (const QPointer<QThread> &thread : m_threads)
-        if (thread && thread->isRunning())
-            return true;
-    return false;
+    return m_jobs->isRunning();
 }
 
 QString MissingFileCheck::missingFile(qint64 bookId) const
@@ -112,11 +90,9 @@ QString MissingFileCheck::missingFile(qint64 bookId) const
     return baseName.isEmpty() ? QString() : DocumentFile::path(m_pdfFolder, baseName);
 }
 
-void MissingFileCheck::takeResult(quint64 generation, const QHash<qint64, QString> &missing)
+void MissingFileCheck::takeResult(QHash<qint64, QString> missing)
 {
-    if (generation != m_generation)
-        return;
-    m_missing = missing;
+    m_missing = std::move(missing);
     if (!m_missing.isEmpty())
         m_books.marksChanged();
     emit finished(missingCount());

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "base/ThreadJobs.h"
 #include "booklist/BookRowMarks.h"
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 
-#include <atomic>
-#include <memory>
 
 class BookListModel;
-class QThread;
 
 // Which documents of the book list have no PDF file in the PDF folder. The
 // folders are read on a thread of their own, each folder listed once, so
@@ -40,12 +37,10 @@ signals:
 
 private:
     void drop();
-    void takeResult(quint64 generation, const QHash<qint64, QString> &missing);
+    void takeResult(QHash<qint64, QString> missing);
 
     BookListModel &m_books;
     QString m_pdfFolder; // the folder of the last check
     QHash<qint64, QString> m_missing; // Book_ID -> the base name of the file looked for
-    quint64 m_generation = 0;
-    std::shared_ptr<std::atomic<quint64>> m_current; // the generation the thread should still finish
-    QList<QPointer<QThread>> m_threads;
+    ThreadJobs *m_jobs;
 };

@@ -3,9 +3,11 @@
 #include "catalogue/CatalogueConnection.h"
 #include "fulltext/FullTextLocation.h"
 #include "fulltext/FullTextSources.h"
+#include "pdfprotocol/RussianDictionary.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThreadPool>
 
 FullTextCatalogue::FullTextCatalogue(QObject *parent) : QObject(parent) {}
 
@@ -25,6 +27,9 @@ void FullTextCatalogue::start(CatalogueConnection &catalogue, const QString &cat
     if (!choice.prebuilt())
         QDir().mkpath(QFileInfo(choice.file).absolutePath());
     m_index.open(choice.file, choice.access);
+    // Query words are looked up in the dictionary: it loads (a tenth of a
+    // second) while the user types the first query, not in its search.
+    QThreadPool::globalInstance()->start([] { RussianDictionary::shared().isLoaded(); });
     m_catalogue = &catalogue;
     m_pdfFolder = pdfFolder;
     m_catalogueFile = catalogueFile;

@@ -96,30 +96,18 @@ CupsPrintJob::CupsPrintJob(const QString &destination, const QString &file, cons
 {
 }
 
-CupsPrintJob::~CupsPrintJob()
-{
-    m_stopping = true;
-    if (m_thread) {
-        m_thread->wait();
-        delete m_thread;
-    }
-}
+CupsPrintJob::~CupsPrintJob() = default;
 
 void CupsPrintJob::start()
 {
-    if (m_thread)
+    if (m_started)
         return;
-    m_thread = QThread::create([this] { run(); });
-    m_thread->start();
+    m_started = true;
+    m_jobs.start([this](const ThreadJobs::Job &job) { return run(job); },
+                 [this](const Outcome &outcome) { emit finished(outcome.printed, outcome.problem); });
 }
 
-void CupsPrintJob::report(bool printed, const QString &problem)
-{
-    QMetaObject::invokeMethod(this, [this, printed, problem] { emit finished(printed, problem); },
-                              Qt::QueuedConnection);
-}
-
-void CupsPrintJob::run()
+CupsPrintJob::Outcome CupsPrintJob::run(const ThreadJobs::Job &job)
 {
     // CUPS would ask for a password on the terminal, which a window's user
     // never sees: a server that wants one refuses the job instead, and says so.
@@ -127,8 +115,7 @@ void CupsPrintJob::run()
                        nullptr);
     Connection server;
     if (!server.http) {
-        report(false, SendFailedText.arg(m_destination, QStringLiteral("нет связи с сервером печати")));
-        return;
+        return {false, SendFailedText.arg(m_destination, QStringLiteral("нет связи с сервером печати"))};
     }
     // CUPS names the queue without the instance; an instance only keeps
     // saved options, and the dialog has given its choices already.
@@ -137,16 +124,15 @@ void CupsPrintJob::run()
     options.reserve(size_t(m_options.size()));
     for (auto &[name, value] : m_options)
         options.push_back(cups_option_t{name.data(), value.data()});
-    const int job = cupsPrintFile2(server.http, queue.constData(), QFile::encodeName(m_file).constData(),
+    const int jobId = cupsPrintFile2(server.http, queue.constData(), QFile::encodeName(m_file).constData(),
                                    m_title.toUtf8().constData(), int(options.size()), options.data());
-    if (job == 0) {
-        report(false, SendFailedText.arg(m_destination, cupsProblem()));
-        return;
+    if (jobId == 0) {
+        return {false, SendFailedText.arg(m_destination, cupsProblem())};
     }
 
-    const QByteArray jobUri = "ipp://localhost/jobs/" + QByteArray::number(job);
+    const QByteArray jobUri = "ipp://localhost/jobs/" + QByteArray::number(jobId);
     static const char *const wanted[] = {"job-state", "job-state-message", "job-printer-state-message"};
-    while (!m_stopping) {
+    while (!job.isDropped()) {
         ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri.constData());
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
@@ -155,14 +141,12 @@ void CupsPrintJob::run()
         ipp_t *response = cupsDoRequest(server.http, request, "/");
         if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
             ippDelete(response);
-            report(false, OutcomeUnknownText.arg(m_destination, cupsProblem()));
-            return;
+            return {false, OutcomeUnknownText.arg(m_destination, cupsProblem())};
         }
         ipp_attribute_t *stateAttribute = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
         if (!stateAttribute) {
             ippDelete(response);
-            report(false, OutcomeUnknownText.arg(m_destination, QStringLiteral("сервер печати не сообщил о задании")));
-            return;
+            return {false, OutcomeUnknownText.arg(m_destination, QStringLiteral("сервер печати не сообщил о задании"))};
         }
         const auto state = ipp_jstate_t(ippGetInteger(stateAttribute, 0));
         QString message = textOf(response, "job-state-message");
@@ -170,15 +154,14 @@ void CupsPrintJob::run()
             message = textOf(response, "job-printer-state-message");
         ippDelete(response);
         if (state == IPP_JSTATE_COMPLETED) {
-            report(true, QString());
-            return;
+            return {true, QString()};
         }
         if (state >= IPP_JSTATE_STOPPED) {
             const QString why = endedWithoutPrinting(state);
-            report(false, NotPrintedText.arg(m_destination,
-                                             message.isEmpty() ? why : why + QStringLiteral(" (") + message + u')'));
-            return;
+            return {false, NotPrintedText.arg(m_destination,
+                                             message.isEmpty() ? why : why + QStringLiteral(" (") + message + u')')};
         }
         QThread::msleep(PollIntervalMs);
     }
+    return {false, QString()}; // no longer followed: nobody hears of it
 }

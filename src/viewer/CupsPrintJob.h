@@ -1,14 +1,14 @@
 #pragma once
 
+#include "base/ThreadJobs.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
 
-#include <atomic>
 
-class QThread;
 
 // One file sent to a CUPS queue as it is (CUPS takes PDF, and its filters
 // apply the page range and the copies), then followed until CUPS is done
@@ -26,7 +26,7 @@ public:
     // with an instance after a slash.
     CupsPrintJob(const QString &destination, const QString &file, const QString &title, const Options &options,
                  QObject *parent = nullptr);
-    // Stops following the job (CUPS goes on printing it) and waits for the thread.
+    // Stops following the job (CUPS goes on printing it) and waits for its thread.
     ~CupsPrintJob() override;
 
     void start();
@@ -41,13 +41,19 @@ signals:
     void finished(bool printed, const QString &problem);
 
 private:
-    void run();
-    void report(bool printed, const QString &problem);
+    struct Outcome
+    {
+        bool printed = false;
+        QString problem;
+    };
+    // Sends and follows the job, on its thread, until it ends or is dropped.
+    Outcome run(const ThreadJobs::Job &job);
 
     QString m_destination;
     QString m_file;
     QString m_title;
     Options m_options;
-    QThread *m_thread = nullptr;
-    std::atomic_bool m_stopping{false};
+    bool m_started = false;
+    // Last: destroyed first, it stops the thread before what it reads goes.
+    ThreadJobs m_jobs;
 };

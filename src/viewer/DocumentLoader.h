@@ -1,14 +1,14 @@
 #pragma once
 
+#include "base/ThreadJobs.h"
+
 #include <QList>
 #include <QObject>
 #include <QPdfDocument>
-#include <QPointer>
 #include <QSizeF>
 
 #include <memory>
 
-class QThread;
 
 // Opens PDF files for the viewer in a thread of its own: the engine reads
 // the file and the size of each of its pages there (tens of milliseconds
@@ -36,7 +36,7 @@ public:
     void open(const QString &path);
     // Drops the opening under way, if any.
     void cancel();
-    bool isOpening() const { return m_pending != nullptr; }
+    bool isOpening() const { return m_opening; }
 
 signals:
     void opened(const DocumentLoader::Opened &result);
@@ -45,6 +45,6 @@ private:
     struct Job;
     void finished(const std::shared_ptr<Job> &job);
 
-    std::shared_ptr<Job> m_pending;
-    QList<QPointer<QThread>> m_threads;
+    ThreadJobs *m_jobs;
+    bool m_opening = false;
 };
