@@ -1,0 +1,117 @@
+// The book list's controller on its own, without the main window: a search
+// loads on the search thread and ends with the count; a search that fails
+// has the catalogue reopened once and is tried again.
+
+#include "BookQueryText.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+
+#include "app/BookListController.h"
+#include "app/CollapsibleSplitter.h"
+#include "booklist/BookListModel.h"
+#include "booklist/BookListView.h"
+#include "booklist/EmptyListHint.h"
+#include "booklist/MissingFileCheck.h"
+#include "catalogue/CatalogueConnection.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// The parts a window would give the controller, in a window of their own.
+struct ListWindow
+{
+    ListWindow()
+    {
+        catalogue.setDatabaseFile(fixturePath(QStringLiteral("books-edge.mdb")));
+        catalogue.open();
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(splitter);
+        splitter->addWidget(view);
+        splitter->addWidget(new QWidget);
+        layout->addWidget(status);
+        layout->addWidget(progress);
+        hint = new EmptyListHint(view);
+        missingFileCheck = new MissingFileCheck(books);
+        controller = std::make_unique<BookListController>(
+            BookListController::Parts{catalogue, books, view, status, missingFiles, progress, &showDocument, &newWindow,
+                                      &showAuthors, splitter, hint, missingFileCheck, [] { return QString(); },
+                                      [this] {
+                                          ++reconnects;
+                                          catalogue.open();
+                                          controller->refresh();
+                                      }});
+        window.show();
+    }
+
+    bool waitForList() { return QTest::qWaitFor([this] { return !controller->isLoading(); }, 30000); }
+
+    ScopedSettings settings;
+    CatalogueConnection catalogue;
+    BookListModel books;
+    QWidget window;
+    CollapsibleSplitter *splitter = new CollapsibleSplitter(&window);
+    BookListView *view = new BookListView;
+    QLabel *status = new QLabel(&window);
+    QLabel *missingFiles = new QLabel(&window);
+    QProgressBar *progress = new QProgressBar(&window);
+    QAction showDocument{nullptr};
+    QAction newWindow{nullptr};
+    QAction showAuthors{nullptr};
+    EmptyListHint *hint = nullptr;
+    MissingFileCheck *missingFileCheck = nullptr;
+    int reconnects = 0;
+    std::unique_ptr<BookListController> controller;
+};
+
+} // namespace
+
+class TestBookListController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadsOnTheSearchThreadAndEndsWithTheCount()
+    {
+        ListWindow list;
+        list.showAuthors.setCheckable(true);
+        list.showAuthors.setChecked(true);
+        list.controller->run(BookQuery::year(2003));
+        QVERIFY(list.controller->isLoading());
+        QCOMPARE(list.status->text(), QStringLiteral("Поиск…"));
+        QVERIFY(list.waitForList());
+        QCOMPARE(list.status->text(), QStringLiteral("2 документа"));
+        QCOMPARE(list.books.count(), 2);
+        QVERIFY(list.showDocument.isEnabled());
+        QVERIFY(!list.progress->isVisible());
+        // Composed on the search thread, the authors included.
+        for (int row = 0; row < list.books.count(); ++row)
+            QVERIFY(!list.books.record(row).names.isEmpty());
+        // An equal query runs nothing.
+        list.status->setText(QStringLiteral("marker"));
+        list.controller->run(BookQuery::year(2003));
+        QVERIFY(!list.controller->isLoading());
+        QCOMPARE(list.status->text(), QStringLiteral("marker"));
+        QCOMPARE(list.reconnects, 0);
+    }
+
+    void aFailedSearchReopensTheCatalogueOnceAndRunsAgain()
+    {
+        ListWindow list;
+        list.catalogue.close(); // unreachable until the reconnect opens it
+        list.controller->run(BookQuery::year(2003));
+        QVERIFY(list.waitForList());
+        QCOMPARE(list.reconnects, 1);
+        QCOMPARE(list.status->text(), QStringLiteral("2 документа"));
+        QCOMPARE(list.books.count(), 2);
+    }
+};
+
+FOLIO_TEST_MAIN(TestBookListController)
+#include "tst_booklistcontroller.moc"
