@@ -298,6 +298,21 @@ QList<BookComposer::Author> BookComposer::authorListOf(qint64 bookId)
     return authors;
 }
 
+QHash<qint64, BookComposer::NameLists> BookComposer::nameListsOf(const std::vector<qint64> &bookIds)
+{
+    BookNames looked;
+    const BookNames &names = lookUpNames(bookIds, looked);
+    QHash<qint64, NameLists> lists;
+    for (const qint64 book : bookIds) {
+        NameLists &list = lists[book];
+        for (const auto &link : linksOf(names.authors, book))
+            list.authors.append(*link.name);
+        for (const auto &link : linksOf(names.institutions, book))
+            list.institutions.append(*link.name);
+    }
+    return lists;
+}
+
 QStringList BookComposer::institutionListOf(qint64 bookId)
 {
     BookNames looked;

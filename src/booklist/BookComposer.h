@@ -54,6 +54,13 @@ public:
     };
     QList<Author> authorListOf(qint64 bookId);
     QStringList institutionListOf(qint64 bookId);
+    // The same lists of many books, looked up together.
+    struct NameLists
+    {
+        QList<Author> authors;
+        QStringList institutions;
+    };
+    QHash<qint64, NameLists> nameListsOf(const std::vector<qint64> &bookIds);
 
 private:
     enum BookColumn { BookId, RegNo, Year, Type, Title, Annotation, PdfName, BookColumnCount };

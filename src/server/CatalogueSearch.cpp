@@ -183,6 +183,13 @@ QList<ServedDocument> CatalogueSearch::compose(const CatalogueResult &result, in
     const int pdfNameColumn = result.columnIndex(QStringLiteral("PDFName"));
     // The names of all the rows looked up together.
     const QList<BookRecord> records = m_composer->read(result, first, count, true);
+    QHash<qint64, BookComposer::NameLists> names;
+    if (nameLists) {
+        std::vector<qint64> ids;
+        for (const BookRecord &record : records)
+            ids.push_back(record.bookId);
+        names = m_composer->nameListsOf(ids);
+    }
     QList<ServedDocument> documents;
     documents.reserve(count);
     for (int row = first; row < first + count; ++row) {
@@ -197,8 +204,9 @@ QList<ServedDocument> CatalogueSearch::compose(const CatalogueResult &result, in
         document.annotation = record.annotationText().trimmed();
         document.fullAnnotation = record.fullAnn();
         if (nameLists) {
-            document.authors = m_composer->authorListOf(record.bookId);
-            document.institutions = m_composer->institutionListOf(record.bookId);
+            const BookComposer::NameLists &lists = names[record.bookId];
+            document.authors = lists.authors;
+            document.institutions = lists.institutions;
         }
         document.rubrics = rubricsOf(record.bookId);
         document.hasPdf =

@@ -434,6 +434,16 @@ void TestCatalogueServer::fullTextHitsWithTheirPages()
 
 void TestCatalogueServer::exportsUseTheListsWriters()
 {
+    // A page's documents carry their own authors, looked up together.
+    const auto byAuthor = QJsonDocument::fromJson(m_server->get(QStringLiteral("/api/search?type=author&id=6")).body)
+                              .object().value(QStringLiteral("documents")).toArray();
+    QCOMPARE(byAuthor.size(), 2);
+    for (const QJsonValue &document : byAuthor)
+        QVERIFY(document.toObject().value(QStringLiteral("authors")).toArray().contains(QStringLiteral("Смирнов А.В.")));
+    const auto first = QJsonDocument::fromJson(m_server->get(QStringLiteral("/api/documents/1")).body).object();
+    QCOMPARE(first.value(QStringLiteral("authors")).toArray(), QJsonArray{QStringLiteral("Смирнов А.В.")});
+    QCOMPARE(first.value(QStringLiteral("institutions")).toArray().size(), 1);
+
     const auto csv = m_server->get(QStringLiteral("/export/csv?type=year&year=2005"));
     QCOMPARE(csv.status, 200);
     QVERIFY(csv.body.startsWith("\xEF\xBB\xBF")); // the writer's byte-order mark
