@@ -256,6 +256,9 @@ void TestCatalogueServer::refusedSearches()
     QVERIFY(QString::fromUtf8(page.body).contains(message.toHtmlEscaped()));
 }
 
+// The start of a TLS handshake sent to the plain-HTTP port.
+constexpr char tlsHello[] = "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03garbage\r\n\r\n";
+
 void TestCatalogueServer::hostileRequests_data()
 {
     QTest::addColumn<QByteArray>("request");
@@ -280,7 +283,7 @@ void TestCatalogueServer::hostileRequests_data()
                                    + QByteArray(2000000, 'x')
                             << 400;
     QTest::newRow("another method") << QByteArray("DELETE /api/documents/1 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n") << 405;
-    QTest::newRow("not HTTP") << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03garbage\r\n\r\n", 24) << 0;
+    QTest::newRow("not HTTP") << QByteArray::fromRawData(tlsHello, sizeof tlsHello - 1) << 0;
 }
 
 void TestCatalogueServer::hostileRequests()
