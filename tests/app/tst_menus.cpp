@@ -183,8 +183,12 @@ private slots:
         MainWindow &window = fixture.window();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.ui()->bookListView->setFocus();
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(key), text, modifiers);
+        // The keys go to the list, as a user's would; a closed pop-up of a
+        // row before may have left the offscreen platform without a focus.
+        QWidget *list = window.ui()->bookListView;
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        QTest::sendKeyEvent(QTest::Click, list, Qt::Key(key), text, modifiers);
         if (opens.isEmpty()) {
             QTRY_VERIFY(!window.isVisible());
             return;
