@@ -9,10 +9,6 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 namespace {
 
 // Raised whenever the layout of the imported file changes, so that caches
@@ -49,31 +45,5 @@ void CatalogueCache::removeOtherVersions() const
     for (const QString &other : others) {
         if (other != m_name)
             QFile::remove(dir.filePath(other));
-    }
-}
-
-void CatalogueCache::removeAbandonedParts() const
-{
-    // A running import holds a lock on its partial file (CatalogueImport);
-    // the partial files of one that was ended are free. The second file of
-    // an import goes with its first.
-    const QDir dir(m_folder);
-    const QString shortRows = QLatin1String(shortRowsFileSuffix);
-    for (const QString &name : dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString path = dir.filePath(name);
-        const QString owner = name.endsWith(shortRows) ? dir.filePath(name.chopped(shortRows.size())) : path;
-        if (owner != path && QFileInfo::exists(owner))
-            continue; // removed with its owner, or in use with it
-        const int fd = ::open(QFile::encodeName(owner).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                ::close(fd);
-                continue;
-            }
-            QFile::remove(path + shortRows);
-        }
-        QFile::remove(path);
-        if (fd >= 0)
-            ::close(fd);
     }
 }

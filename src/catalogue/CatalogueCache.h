@@ -25,9 +25,6 @@ public:
     // Removes the cache files of older versions of the same catalogue (and
     // those an older program wrote in another format).
     void removeOtherVersions() const;
-    // Removes the partial files in the cache folder that no running import
-    // holds: those that imports ended by a kill or a crash left behind.
-    void removeAbandonedParts() const;
 
 private:
     QString m_folder;

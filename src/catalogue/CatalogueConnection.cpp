@@ -234,7 +234,7 @@ QString CatalogueConnection::Private::importedFile(const QFileInfo &catalogue)
 {
     const CatalogueCache cache(catalogue);
     if (cache.makeWritable()) {
-        cache.removeAbandonedParts();
+        CatalogueImport::removeAbandonedParts(cache.folder());
         if (!QFileInfo::exists(cache.file())) {
             runImport(catalogue.absoluteFilePath(), cache.file());
             cache.removeOtherVersions();
@@ -424,6 +424,9 @@ QString CatalogueConnection::openedFile() const
 void CatalogueConnection::importTo(const QString &target)
 {
     CatalogueImport::checkTarget(d->databaseFile, target);
+    // What an import into the same file that was killed left beside it.
+    const QFileInfo written(target);
+    CatalogueImport::removeAbandonedParts(written.path(), written.fileName() + QLatin1Char('.'));
     d->runImport(d->databaseFile, target);
 }
 

@@ -16,8 +16,10 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +84,34 @@ void checkSource(const QString &source)
         throw CatalogueError(QStringLiteral("Каталог %1 не открыт: %2").arg(QDir::toNativeSeparators(source), *problem));
 }
 
+void removeAbandonedParts(const QString &folder, const QString &prefix)
+{
+    // A running import holds a lock on its partial file (run() below); the
+    // partial files of one that was ended are free. The second file of an
+    // import goes with its first.
+    const QDir dir(folder);
+    const QString shortRows = QLatin1String(shortRowsFileSuffix);
+    for (const QString &name : dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(prefix))
+            continue;
+        const QString path = dir.filePath(name);
+        const QString owner = name.endsWith(shortRows) ? dir.filePath(name.chopped(shortRows.size())) : path;
+        if (owner != path && QFileInfo::exists(owner))
+            continue; // removed with its owner, or in use with it
+        const int fd = ::open(QFile::encodeName(owner).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                ::close(fd);
+                continue;
+            }
+            QFile::remove(path + shortRows);
+        }
+        QFile::remove(path);
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
 void checkTarget(const QString &source, const QString &target)
 {
     const QString shown = QDir::toNativeSeparators(target);
@@ -118,7 +148,7 @@ void run(const QString &source, const QString &target, std::chrono::milliseconds
         throw CatalogueError(QStringLiteral("Не удалось создать файл %1: %2")
                                  .arg(QDir::toNativeSeparators(partial.fileTemplate()), partial.errorString()));
     // Held while the import runs, so that the cache's clean-up at another
-    // start (CatalogueCache::removeAbandonedParts) leaves this file alone;
+    // start (removeAbandonedParts) leaves this file alone;
     // the kernel lets go of it however this process ends.
     ::flock(partial.handle(), LOCK_EX | LOCK_NB);
 

@@ -22,6 +22,11 @@ void checkSource(const QString &source);
 // not a copy this program made. A missing target is fine.
 void checkTarget(const QString &source, const QString &target);
 
+// Removes the partial files in `folder` whose names start with `prefix`
+// and that no running import holds: those that imports ended by a kill or
+// a crash left behind.
+void removeAbandonedParts(const QString &folder, const QString &prefix = QString());
+
 // How far an import has come: the table being read, its rows read so far
 // and its row count (the helper tells it at the start and end of each table
 // and every few thousand rows).

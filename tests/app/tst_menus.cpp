@@ -91,11 +91,11 @@ private slots:
     {
         MainWindowFixture fixture;
         MainWindow &window = fixture.window();
-        const QList<QMenu *> menus = barMenus(window.ui()->barMenu);
+        const QList<QMenu *> menus = barMenus(window.ui()->mainMenuBar);
         QList<QAction *> inMenus;
         for (QMenu *menu : menus)
             inMenus += menuItems(menu);
-        const ViewerControl *control = window.viewer()->Control();
+        const ViewerControl *control = window.viewer()->control();
         // The page moves and printing are the window's own commands, with the same keys.
         const QList<QAction *> ownedByTheWindow{control->firstPageAction(), control->previousPageAction(),
                                                 control->nextPageAction(), control->lastPageAction(),
@@ -131,7 +131,7 @@ private slots:
     {
         MainWindowFixture fixture;
         Ui::MainWindow &ui = *fixture.window().ui();
-        QAction *sidePane = fixture.window().viewer()->Control()->sidePaneAction();
+        QAction *sidePane = fixture.window().viewer()->control()->sidePaneAction();
         for (auto [menu, item] : {std::pair(ui.menuSettings, ui.actionIgnoreYo), std::pair(ui.menuSettings, ui.actionAutoShow),
                                   std::pair(ui.menuView, sidePane), std::pair(ui.menuFile, ui.actionFavourite)}) {
             QAccessibleInterface *told = QAccessible::queryAccessibleInterface(menu);
@@ -183,8 +183,12 @@ private slots:
         MainWindow &window = fixture.window();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.ui()->bookListView->setFocus();
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(key), text, modifiers);
+        // The keys go to the list, as a user's would; a closed pop-up of a
+        // row before may have left the offscreen platform without a focus.
+        QWidget *list = window.ui()->bookListView;
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        QTest::sendKeyEvent(QTest::Click, list, Qt::Key(key), text, modifiers);
         if (opens.isEmpty()) {
             QTRY_VERIFY(!window.isVisible());
             return;

@@ -203,8 +203,14 @@ void TestCatalogueTool::importReplacesItsOwnCopy()
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("books.sqlite"));
     QCOMPARE(tool({QStringLiteral("import"), fixturePath(QStringLiteral("books-empty.mdb")), target}).exitCode, 0);
+    // What an import into it that was killed left: gone with the next.
+    for (const QString &left : {QStringLiteral(".AbCdEf.part"), QStringLiteral(".AbCdEf.part-short.part")}) {
+        QFile partial(target + left);
+        QVERIFY(partial.open(QIODevice::WriteOnly));
+    }
     QCOMPARE(tool({QStringLiteral("import"), fixturePath(QStringLiteral("books-edge.mdb")), target}).exitCode, 0);
     QCOMPARE(firstNumber(target, "SELECT COUNT(*) FROM Book"), 25);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("books.sqlite")});
 }
 
 void TestCatalogueTool::helpAndVersionGoToStdout_data()
