@@ -110,7 +110,7 @@ int main(int argc, char **argv)
     }
 
     DocumentViewer viewer(nullptr);
-    ViewerControl *control = viewer.Control();
+    ViewerControl *control = viewer.control();
     control->resize(1000, 800);
     control->show();
     QApplication::processEvents();

@@ -161,7 +161,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_ui(std::make_un
 
     new ImportProgress(m_catalogue, this);
     m_fullText = std::make_unique<FullTextCatalogue>();
-    m_indexingStatus = new IndexingStatus(*m_fullText, m_ui->barStatus);
+    m_indexingStatus = new IndexingStatus(*m_fullText, m_ui->mainStatusBar);
 
     m_bookList = new BookListController({m_catalogue, m_books, grid, m_statusText, m_missingFilesText, m_progressBar,
                                          m_ui->actionShowDocument, m_ui->actionNewWindow, m_ui->actionShowAuthors,
@@ -193,7 +193,7 @@ void MainWindow::setUpCommands()
         action->setIcon(CommandIcons::command(action->objectName()));
 
     // The toolbar: the selector, then the document, print and page commands.
-    QToolBar *bar = ui.barCommands;
+    QToolBar *bar = ui.commandsToolBar;
     bar->setAllowedAreas(Qt::AllToolBarAreas);
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -241,7 +241,7 @@ void MainWindow::setUpCommands()
     auto *openMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
     openMenuBar->setContext(Qt::WindowShortcut);
     connect(openMenuBar, &QShortcut::activated, this,
-            [this] { m_ui->barMenu->setActiveAction(m_ui->menuFile->menuAction()); });
+            [this] { m_ui->mainMenuBar->setActiveAction(m_ui->menuFile->menuAction()); });
 
     connect(ui.actionShowDocument, &QAction::triggered, this, &MainWindow::onShowDocumentTriggered);
     connect(ui.actionNewWindow, &QAction::triggered, this, &MainWindow::onNewWindowTriggered);
@@ -283,7 +283,7 @@ void MainWindow::setUpSelector()
 
 void MainWindow::setUpStatusBar()
 {
-    QStatusBar *bar = m_ui->barStatus;
+    QStatusBar *bar = m_ui->mainStatusBar;
     bar->setFixedHeight(qMax(20, fontMetrics().height() + 6));
     bar->setSizeGripEnabled(true);
     m_statusText = new QLabel(bar);
@@ -325,8 +325,8 @@ bool MainWindow::initialize()
         m_endRequested = true;
         return false;
     }
-    ViewerMenus::fill(*m_viewer->Control(), m_ui->menuDocument, m_ui->menuView);
-    MenuAccelerators::assign(m_ui->barMenu);
+    ViewerMenus::fill(*m_viewer->control(), m_ui->menuDocument, m_ui->menuView);
+    MenuAccelerators::assign(m_ui->mainMenuBar);
 
     if (SettingsStore::keyExists(SettingsStore::Scope::Machine)) {
         PathSettings &paths = PathSettings::current();
@@ -512,10 +512,10 @@ void MainWindow::onSearchTypeChanged(int index)
 
 void MainWindow::showSearchPanel(QWidget *panel)
 {
-    if (panel->parentWidget() != m_ui->pnlPlace) {
-        panel->setParent(m_ui->pnlPlace);
+    if (panel->parentWidget() != m_ui->searchPanelPlace) {
+        panel->setParent(m_ui->searchPanelPlace);
         panel->setWindowFlags(Qt::Widget);
-        m_ui->pnlPlace->layout()->addWidget(panel);
+        m_ui->searchPanelPlace->layout()->addWidget(panel);
     }
     for (const QPointer<QWidget> &each : m_panels)
         if (each && each != panel)
@@ -636,11 +636,11 @@ void MainWindow::showDocument()
 {
     if (m_showing || !m_bookList->isAttached() || !m_viewer)
         return;
-    QWidget *control = m_viewer->Control();
+    QWidget *control = m_viewer->control();
     if (!control->parentWidget()) {
-        control->setParent(m_ui->ListView1);
-        m_ui->ListView1->layout()->addWidget(control);
-        m_viewer->Control()->followInTabOrder(m_ui->bookListView);
+        control->setParent(m_ui->viewerPlace);
+        m_ui->viewerPlace->layout()->addWidget(control);
+        m_viewer->control()->followInTabOrder(m_ui->bookListView);
         control->show();
     }
     const BookRecord *record = m_ui->bookListView->currentRecord();
@@ -675,14 +675,14 @@ void MainWindow::showDocument()
     // The focus stays where it was, in the list as a mail reader's preview
     // leaves it, so that Down goes on to the next row; Tab or a click takes
     // it into the page.
-    if (control->isVisibleTo(m_ui->ListView1) && path != m_loadedFile) {
+    if (control->isVisibleTo(m_ui->viewerPlace) && path != m_loadedFile) {
         m_loadedFile = path;
         loadDocument(path, record->bookId);
-    } else if (control->isVisibleTo(m_ui->ListView1) && m_markedResult.lock() != m_bookList->foundText()) {
+    } else if (control->isVisibleTo(m_ui->viewerPlace) && m_markedResult.lock() != m_bookList->foundText()) {
         // The document on show, found by a new full-text search: its words marked.
         loadDocument(path, record->bookId);
     }
-    const bool shown = control->isVisibleTo(m_ui->ListView1);
+    const bool shown = control->isVisibleTo(m_ui->viewerPlace);
     for (QAction *command : {m_ui->actionPrint, m_ui->actionFirstPage, m_ui->actionLastPage, m_ui->actionNextPage, m_ui->actionPreviousPage})
         command->setEnabled(shown);
 }
@@ -706,7 +706,7 @@ void MainWindow::loadDocument(const QString &path, qint64 bookId)
 void MainWindow::onNewWindowTriggered()
 {
     showDocument();
-    if (m_loadedFile.isEmpty() || !m_viewer || !m_viewer->Control()->isVisibleTo(m_ui->ListView1))
+    if (m_loadedFile.isEmpty() || !m_viewer || !m_viewer->control()->isVisibleTo(m_ui->viewerPlace))
         return;
     if (!DesktopLinks::open(QUrl::fromLocalFile(m_loadedFile)))
         MessageBoxes::error(this, QStringLiteral("Не удалось открыть документ %1 в программе просмотра PDF.")

@@ -41,17 +41,17 @@ int main(int argc, char **argv)
     const auto *quit = new OrderlyQuit(window);
     // One copy at a time: a later copy brings the running one forward and
     // ends before its window is shown, storing nothing.
-    auto *OneInstance1 = new OneInstance(&window);
-    OneInstance1->setObjectName(QStringLiteral("OneInstance1"));
-    OneInstance1->setInformUser(false);
-    OneInstance1->setRaisePriorInstance(true);
+    auto *oneInstance = new OneInstance(&window);
+    oneInstance->setObjectName(QStringLiteral("oneInstance"));
+    oneInstance->setInformUser(false);
+    oneInstance->setRaisePriorInstance(true);
     // A catalogue named to a later copy is opened by the running one.
-    OneInstance1->setForwardedRequest(commandLine.catalogue);
+    oneInstance->setForwardedRequest(commandLine.catalogue);
     QObject::connect(
-        OneInstance1, &OneInstance::requestReceived, &window,
+        oneInstance, &OneInstance::requestReceived, &window,
         [&window](const QString &file) { window.catalogueMenu().openCatalogue(file); }, Qt::QueuedConnection);
-    OneInstance1->Loaded();
-    if (OneInstance1->terminateRequested())
+    oneInstance->activate();
+    if (oneInstance->terminateRequested())
         return 0;
     window.setStartCatalogue(commandLine.catalogue);
     if (!window.initialize() || quit->isRequested())

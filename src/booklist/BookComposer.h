@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-// composeBooks: reads the rows of a book query into records and
+// Reads the rows of a book query into records and
 // composes their shown title (TITLE2) and annotation (FULLANN), the latter
 // preceded by the document's authors and institutions when asked. The names
 // of many records are looked up together, a few hundred books a statement,

@@ -35,7 +35,7 @@ public:
     static QString displayLines(const QString &text);
 
 protected:
-    // drawTitleCell: the title is drawn in bold.
+    // The title is drawn in bold.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:

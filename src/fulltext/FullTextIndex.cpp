@@ -1,6 +1,7 @@
 #include "fulltext/FullTextIndex.h"
 
 #include "catalogue/CatalogueError.h"
+#include "catalogue/SqliteText.h"
 #include "fulltext/FullTextQuery.h"
 #include "fulltext/StemTokenizer.h"
 
@@ -29,14 +30,12 @@ constexpr int snippetWords = 32;
 constexpr int wordsBeforeHit = 4;
 
 // What went wrong with the index file, as the user reads it: SQLite's own
-// words are English and name no file. `file` when the connection knows none.
-QString indexFailure(sqlite3 *db, QString file = QString())
+// words are English and name no file.
+QString indexFailure(const SqliteError &error, QString file)
 {
-    if (const char *name = db ? sqlite3_db_filename(db, "main") : nullptr; name && *name)
-        file = QString::fromUtf8(name);
     file = QDir::toNativeSeparators(file);
-    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
-    switch (db ? sqlite3_errcode(db) : SQLITE_CANTOPEN) {
+    const QString message = QString::fromUtf8(error.what());
+    switch (error.code()) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return QStringLiteral("Полнотекстовый индекс %1 повреждён: его нужно построить заново").arg(file);
@@ -67,88 +66,13 @@ const char schema[] =
     " message TEXT);"
     "CREATE VIRTUAL TABLE pages USING fts5(text, tokenize='folio_ru');";
 
-// One prepared statement, finalized with its scope.
-class Statement
-{
-public:
-    Statement(sqlite3 *db, const char *sql)
-        : m_db(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-            fail();
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    Statement &bind(int index, qint64 value)
-    {
-        check(sqlite3_bind_int64(m_statement, index, value));
-        return *this;
-    }
-    Statement &bind(int index, const QString &value)
-    {
-        if (value.isNull()) {
-            check(sqlite3_bind_null(m_statement, index));
-        } else {
-            const QByteArray text = value.toUtf8();
-            check(sqlite3_bind_text64(m_statement, index, text.constData(), static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8));
-        }
-        return *this;
-    }
-    // true with a row to read, false at the end.
-    bool step()
-    {
-        const int rc = sqlite3_step(m_statement);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            fail();
-        return false;
-    }
-    void run()
-    {
-        while (step()) {
-        }
-        sqlite3_reset(m_statement);
-    }
-    void reset() { sqlite3_reset(m_statement); }
-    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
-    double real(int column) const { return sqlite3_column_double(m_statement, column); }
-    QString text(int column) const
-    {
-        const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        return value ? QString::fromUtf8(value, sqlite3_column_bytes(m_statement, column)) : QString();
-    }
-
-private:
-    void check(int rc)
-    {
-        if (rc != SQLITE_OK)
-            fail();
-    }
-    [[noreturn]] void fail()
-    {
-        throw CatalogueError(indexFailure(m_db));
-    }
-
-    sqlite3 *m_db;
-    sqlite3_stmt *m_statement = nullptr;
-};
-
-void execute(sqlite3 *db, const char *sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw CatalogueError(indexFailure(db));
-}
-
 // PRAGMA auto_vacuum's value for INCREMENTAL.
 constexpr int incrementalVacuum = 2;
 
-int pragmaValue(sqlite3 *db, const char *pragma)
+int pragmaValue(SqliteDatabase &db, const char *pragma)
 {
-    Statement statement(db, pragma);
-    return statement.step() ? static_cast<int>(statement.integer(0)) : 0;
+    SqliteStatement statement = db.prepare(pragma);
+    return statement.step() ? static_cast<int>(statement.columnInt64(0)) : 0;
 }
 
 // Collapses the line breaks and runs of blanks of a page into single blanks.
@@ -213,7 +137,7 @@ QString FullTextHit::snippetHtml() const
 
 struct FullTextIndex::Private
 {
-    sqlite3 *db = nullptr;
+    SqliteDatabase db;
     QString file;
     bool written = false; // through this connection, since it was opened
     int dataVersion = 0;  // what SQLite said when it was opened: others' commits change it
@@ -227,7 +151,7 @@ struct FullTextIndex::Private
         try {
             ours = pragmaValue(db, "PRAGMA application_id") == applicationId;
             empty = pragmaValue(db, "SELECT count(*) FROM sqlite_master") == 0;
-        } catch (const CatalogueError &) {
+        } catch (const SqliteError &) {
             throw notAnIndex(); // not an SQLite file at all
         }
         if (ours && pragmaValue(db, "PRAGMA user_version") == indexFormat)
@@ -235,8 +159,7 @@ struct FullTextIndex::Private
         if (!ours && !empty)
             throw notAnIndex();
         if (ours) {
-            sqlite3_close(db);
-            db = nullptr;
+            db = SqliteDatabase();
             if (!QFile::remove(file))
                 throw CatalogueError(QStringLiteral("Устаревший полнотекстовый индекс %1 не удаётся удалить").arg(file));
             QFile::remove(file + QStringLiteral("-wal"));
@@ -245,11 +168,11 @@ struct FullTextIndex::Private
         }
         // Set before the first table: the pages that merging frees can then
         // be given back without rewriting the whole file.
-        execute(db, "PRAGMA auto_vacuum=INCREMENTAL");
-        execute(db, "BEGIN");
-        execute(db, schema);
-        execute(db, (QStringLiteral("PRAGMA application_id=%1; PRAGMA user_version=%2").arg(applicationId).arg(indexFormat)).toUtf8().constData());
-        execute(db, "COMMIT");
+        db.exec("PRAGMA auto_vacuum=INCREMENTAL");
+        db.exec("BEGIN");
+        db.exec(schema);
+        db.exec(QStringLiteral("PRAGMA application_id=%1; PRAGMA user_version=%2").arg(applicationId).arg(indexFormat).toStdString());
+        db.exec("COMMIT");
     }
 
     void checkReadable()
@@ -257,7 +180,7 @@ struct FullTextIndex::Private
         try {
             if (pragmaValue(db, "PRAGMA application_id") == applicationId && pragmaValue(db, "PRAGMA user_version") == indexFormat)
                 return;
-        } catch (const CatalogueError &) {
+        } catch (const SqliteError &) {
             // not an SQLite file at all
         }
         throw notAnIndex();
@@ -268,19 +191,24 @@ struct FullTextIndex::Private
         return CatalogueError(QStringLiteral("Файл %1 не является полнотекстовым индексом этой версии программы").arg(file));
     }
 
+    // The failure in the user's words, naming the file as SQLite opened it.
+    CatalogueError failure(const SqliteError &error) const
+    {
+        const QString opened = QString::fromStdString(db.fileName());
+        return CatalogueError(indexFailure(error, opened.isEmpty() ? file : opened));
+    }
+
     void connect(int flags, const QString &uriOptions)
     {
-        const QByteArray uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded).toUtf8() + uriOptions.toUtf8();
-        int rc = sqlite3_open_v2(uri.constData(), &db, flags | SQLITE_OPEN_URI, nullptr);
-        if (rc == SQLITE_OK)
-            rc = StemTokenizer::registerOn(db);
-        if (rc == SQLITE_OK)
-            sqlite3_busy_timeout(db, 5000);
-        if (rc != SQLITE_OK) {
-            const QString message = indexFailure(db, file);
-            sqlite3_close(db);
-            db = nullptr;
-            throw CatalogueError(message);
+        const std::string uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded).toStdString() + uriOptions.toStdString();
+        try {
+            db = SqliteDatabase(uri, flags | SQLITE_OPEN_URI);
+            db.check(StemTokenizer::registerOn(db.handle()));
+            db.check(sqlite3_busy_timeout(db.handle(), 5000));
+        } catch (const SqliteError &error) {
+            const CatalogueError message = failure(error);
+            db = SqliteDatabase();
+            throw message;
         }
     }
 };
@@ -306,7 +234,7 @@ void FullTextIndex::open(const QString &file, Access access)
             d->connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QString());
             d->prepareForWriting();
             // Readers see each committed batch while the writer goes on.
-            execute(d->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+            d->db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
             d->dataVersion = pragmaValue(d->db, "PRAGMA data_version");
         } else {
             if (!QFileInfo(file).isFile())
@@ -314,6 +242,10 @@ void FullTextIndex::open(const QString &file, Access access)
             d->connect(SQLITE_OPEN_READONLY, access == Access::Shipped ? QStringLiteral("?immutable=1") : QString());
             d->checkReadable();
         }
+    } catch (const SqliteError &error) {
+        const CatalogueError failure = d->failure(error);
+        close();
+        throw failure;
     } catch (const CatalogueError &) {
         close();
         throw;
@@ -322,14 +254,12 @@ void FullTextIndex::open(const QString &file, Access access)
 
 void FullTextIndex::close()
 {
-    if (d->db)
-        sqlite3_close(d->db);
-    d->db = nullptr;
+    d->db = SqliteDatabase();
 }
 
 bool FullTextIndex::isOpen() const
 {
-    return d->db != nullptr;
+    return d->db.isOpen();
 }
 
 QString FullTextIndex::file() const
@@ -338,26 +268,29 @@ QString FullTextIndex::file() const
 }
 
 QHash<qint64, FullTextDocument> FullTextIndex::documents() const
-{
-    Statement statement(d->db, "SELECT book_id, reg_no, file, size, modified, state, pages, message FROM documents");
+try {
+    SqliteStatement statement = d->db.prepare("SELECT book_id, reg_no, file, size, modified, state, pages, message FROM documents");
     QHash<qint64, FullTextDocument> result;
     while (statement.step()) {
         FullTextDocument document;
-        document.bookId = statement.integer(0);
-        document.regNo = statement.text(1);
-        document.file = statement.text(2);
-        document.size = statement.integer(3);
-        document.modified = statement.integer(4);
-        document.state = static_cast<FullTextDocument::State>(statement.integer(5));
-        document.pages = static_cast<int>(statement.integer(6));
-        document.message = statement.text(7);
+        document.bookId = statement.columnInt64(0);
+        document.regNo = SqliteText::column(statement, 1);
+        document.file = SqliteText::column(statement, 2);
+        document.size = statement.columnInt64(3);
+        document.modified = statement.columnInt64(4);
+        document.state = static_cast<FullTextDocument::State>(statement.columnInt64(5));
+        document.pages = static_cast<int>(statement.columnInt64(6));
+        document.message = SqliteText::column(statement, 7);
         result.insert(document.bookId, document);
     }
     return result;
 }
+catch (const SqliteError &error) {
+    throw d->failure(error);
+}
 
 QList<FullTextHit> FullTextIndex::search(const FullTextQuery &query, int limit) const
-{
+try {
     // Pages are ranked, then gathered by document: a document ranks by its
     // best page and opens at its first page with a hit. (SQLite cannot group
     // and order by bm25() in the statement that computes it.)
@@ -373,20 +306,20 @@ QList<FullTextHit> FullTextIndex::search(const FullTextQuery &query, int limit) 
     if (query.excludes()) {
         QStringList values;
         const QByteArray sql = restrictionSql(query.restriction(), values).toUtf8();
-        Statement restricted(d->db, sql.constData());
+        SqliteStatement restricted = d->db.prepare(sql.constData());
         for (qsizetype i = 0; i < values.size(); ++i)
-            restricted.bind(int(i + 1), values.at(i));
+            SqliteText::bind(restricted, int(i + 1), values.at(i));
         while (restricted.step())
-            kept.insert(restricted.integer(0));
+            kept.insert(restricted.columnInt64(0));
     }
     QHash<qint64, Ranked> byDocument;
-    Statement pages(d->db, "SELECT rowid, bm25(pages) FROM pages WHERE pages MATCH ?1");
-    pages.bind(1, query.expression());
+    SqliteStatement pages = d->db.prepare("SELECT rowid, bm25(pages) FROM pages WHERE pages MATCH ?1");
+    SqliteText::bind(pages, 1, query.expression());
     while (pages.step()) {
-        const qint64 rowid = pages.integer(0);
+        const qint64 rowid = pages.columnInt64(0);
         if (query.excludes() && !kept.contains(rowid))
             continue;
-        const double score = pages.real(1);
+        const double score = pages.columnDouble(1);
         const auto it = byDocument.find(rowid >> pageBits);
         if (it == byDocument.end()) {
             byDocument.insert(rowid >> pageBits, Ranked{rowid >> pageBits, rowid, score});
@@ -402,17 +335,17 @@ QList<FullTextHit> FullTextIndex::search(const FullTextQuery &query, int limit) 
     if (limit >= 0 && ranked.size() > limit)
         ranked.resize(limit);
 
-    Statement document(d->db, "SELECT book_id, reg_no FROM documents WHERE id = ?1");
+    SqliteStatement document = d->db.prepare("SELECT book_id, reg_no FROM documents WHERE id = ?1");
     QList<FullTextHit> result;
     result.reserve(ranked.size());
     for (const Ranked &found : ranked) {
         FullTextHit hit;
-        document.bind(1, found.id);
+        document.bindInt64(1, found.id);
         if (!document.step())
             continue; // cannot happen: pages and their document are stored together
         hit.documentId = found.id;
-        hit.bookId = document.integer(0);
-        hit.regNo = document.text(1);
+        hit.bookId = document.columnInt64(0);
+        hit.regNo = SqliteText::column(document, 1);
         document.reset();
         hit.page = static_cast<int>(found.firstPage & pageMask);
         hit.score = found.score;
@@ -420,9 +353,12 @@ QList<FullTextHit> FullTextIndex::search(const FullTextQuery &query, int limit) 
     }
     return result;
 }
+catch (const SqliteError &error) {
+    throw d->failure(error);
+}
 
 void FullTextIndex::addSnippets(const FullTextQuery &query, QList<FullTextHit> &hits, qsizetype first, qsizetype count) const
-{
+try {
     const qsizetype end = count < 0 ? hits.size() : std::min(hits.size(), first + count);
     QHash<qint64, qsizetype> hitOfPage; // rowid of a first page with a hit -> its hit
     QByteArray pages = "[";
@@ -437,25 +373,28 @@ void FullTextIndex::addSnippets(const FullTextQuery &query, QList<FullTextHit> &
     // One pass over the pages with hits that makes snippets only of the
     // pages asked for: looking each page up (rowid = ? or IN) would read the
     // whole list of every term of the query again for each one.
-    Statement snippets(d->db,
-                       "SELECT rowid, CASE WHEN rowid IN (SELECT value FROM json_each(?2))"
-                       " THEN snippet(pages, 0, char(2), char(3), '…', ?3) END FROM pages WHERE pages MATCH ?1");
-    snippets.bind(1, query.expression()).bind(2, QString::fromLatin1(pages)).bind(3, qint64(snippetWords));
+    SqliteStatement snippets = d->db.prepare("SELECT rowid, CASE WHEN rowid IN (SELECT value FROM json_each(?2))"
+                                             " THEN snippet(pages, 0, char(2), char(3), '…', ?3) END FROM pages WHERE pages MATCH ?1");
+    SqliteText::bind(snippets, 1, query.expression());
+    snippets.bindText(2, pages.toStdString()).bindInt64(3, snippetWords);
     while (snippets.step()) {
-        const auto at = hitOfPage.constFind(snippets.integer(0));
+        const auto at = hitOfPage.constFind(snippets.columnInt64(0));
         if (at != hitOfPage.cend())
-            hits[*at].snippet = fromFirstHit(oneLine(snippets.text(1)));
+            hits[*at].snippet = fromFirstHit(oneLine(SqliteText::column(snippets, 1)));
     }
+}
+catch (const SqliteError &error) {
+    throw d->failure(error);
 }
 
 QStringList FullTextIndex::foundWords(const FullTextQuery &query, const FullTextHit &hit) const
-{
-    Statement marked(d->db, "SELECT highlight(pages, 0, char(2), char(3)) FROM pages WHERE pages MATCH ?1 AND rowid = ?2");
-    marked.bind(1, query.expression()).bind(2, (hit.documentId << pageBits) | hit.page);
+try {
+    SqliteStatement marked = d->db.prepare("SELECT highlight(pages, 0, char(2), char(3)) FROM pages WHERE pages MATCH ?1 AND rowid = ?2");
+    SqliteText::bind(marked, 1, query.expression()).bindInt64(2, (hit.documentId << pageBits) | hit.page);
     QStringList words;
     if (!marked.step())
         return words;
-    const QString text = marked.text(0);
+    const QString text = SqliteText::column(marked, 0);
     for (qsizetype start = text.indexOf(FullTextHit::hitStart); start >= 0;
          start = text.indexOf(FullTextHit::hitStart, start + 1)) {
         const qsizetype end = text.indexOf(FullTextHit::hitEnd, start + 1);
@@ -467,68 +406,90 @@ QStringList FullTextIndex::foundWords(const FullTextQuery &query, const FullText
     }
     return words;
 }
+catch (const SqliteError &error) {
+    throw d->failure(error);
+}
 
 FullTextIndex::Batch::Batch(FullTextIndex &index)
     : m_index(index)
 {
-    execute(m_index.d->db, "BEGIN IMMEDIATE");
+    try {
+        m_index.d->db.exec("BEGIN IMMEDIATE");
+    } catch (const SqliteError &error) {
+        throw m_index.d->failure(error);
+    }
 }
 
 FullTextIndex::Batch::~Batch()
 {
     if (m_open)
-        sqlite3_exec(m_index.d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_index.d->db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void FullTextIndex::Batch::commit()
 {
-    execute(m_index.d->db, "COMMIT");
+    try {
+        m_index.d->db.exec("COMMIT");
+    } catch (const SqliteError &error) {
+        throw m_index.d->failure(error);
+    }
     m_open = false;
 }
 
 void FullTextIndex::store(const FullTextDocument &document, const QStringList &pages)
-{
+try {
     remove(document.bookId);
     d->written = true;
-    Statement insert(d->db,
-                     "INSERT INTO documents(book_id, reg_no, file, size, modified, state, pages, message)"
-                     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    insert.bind(1, document.bookId).bind(2, document.regNo).bind(3, document.file).bind(4, document.size);
-    insert.bind(5, document.modified).bind(6, qint64(document.state)).bind(7, qint64(document.pages)).bind(8, document.message);
+    SqliteStatement insert = d->db.prepare("INSERT INTO documents(book_id, reg_no, file, size, modified, state, pages, message)"
+                                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    insert.bindInt64(1, document.bookId);
+    SqliteText::bind(insert, 2, document.regNo);
+    SqliteText::bind(insert, 3, document.file);
+    insert.bindInt64(4, document.size).bindInt64(5, document.modified).bindInt64(6, qint64(document.state)).bindInt64(7, document.pages);
+    SqliteText::bind(insert, 8, document.message);
     insert.run();
-    const qint64 id = sqlite3_last_insert_rowid(d->db);
-    Statement page(d->db, "INSERT INTO pages(rowid, text) VALUES (?1, ?2)");
+    const qint64 id = d->db.lastInsertRowId();
+    SqliteStatement page = d->db.prepare("INSERT INTO pages(rowid, text) VALUES (?1, ?2)");
     for (qsizetype i = 0; i < pages.size() && i < pageMask; ++i) {
         if (pages.at(i).trimmed().isEmpty())
             continue;
-        page.bind(1, (id << pageBits) | (i + 1)).bind(2, pages.at(i));
+        SqliteText::bind(page.bindInt64(1, (id << pageBits) | (i + 1)), 2, pages.at(i));
         page.run();
     }
 }
+catch (const SqliteError &error) {
+    throw d->failure(error);
+}
 
 void FullTextIndex::remove(qint64 bookId)
-{
-    Statement find(d->db, "SELECT id FROM documents WHERE book_id = ?1");
-    find.bind(1, bookId);
+try {
+    SqliteStatement find = d->db.prepare("SELECT id FROM documents WHERE book_id = ?1");
+    find.bindInt64(1, bookId);
     if (!find.step())
         return;
-    const qint64 id = find.integer(0);
+    const qint64 id = find.columnInt64(0);
     d->written = true;
-    Statement pages(d->db, "DELETE FROM pages WHERE rowid BETWEEN ?1 AND ?2");
-    pages.bind(1, id << pageBits).bind(2, (id << pageBits) | pageMask);
+    SqliteStatement pages = d->db.prepare("DELETE FROM pages WHERE rowid BETWEEN ?1 AND ?2");
+    pages.bindInt64(1, id << pageBits).bindInt64(2, (id << pageBits) | pageMask);
     pages.run();
-    Statement document(d->db, "DELETE FROM documents WHERE id = ?1");
-    document.bind(1, id);
+    SqliteStatement document = d->db.prepare("DELETE FROM documents WHERE id = ?1");
+    document.bindInt64(1, id);
     document.run();
+}
+catch (const SqliteError &error) {
+    throw d->failure(error);
 }
 
 void FullTextIndex::compact()
-{
+try {
     // Compacting moves pages: not for an index that nobody changed.
     const bool changed = d->written || pragmaValue(d->db, "PRAGMA data_version") != d->dataVersion;
-    execute(d->db, "PRAGMA journal_mode=DELETE");
+    d->db.exec("PRAGMA journal_mode=DELETE");
     // An index made before it kept its free pages apart is rewritten whole.
     if (changed)
-        execute(d->db, pragmaValue(d->db, "PRAGMA auto_vacuum") == incrementalVacuum ? "PRAGMA incremental_vacuum" : "VACUUM");
+        d->db.exec(pragmaValue(d->db, "PRAGMA auto_vacuum") == incrementalVacuum ? "PRAGMA incremental_vacuum" : "VACUUM");
     d->written = false;
+}
+catch (const SqliteError &error) {
+    throw d->failure(error);
 }

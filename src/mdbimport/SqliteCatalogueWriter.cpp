@@ -3,6 +3,8 @@
 #include "sqlite/CatalogueTables.h"
 #include "sqlite/JetText.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
@@ -57,9 +59,9 @@ SqliteCatalogueWriter::SqliteCatalogueWriter(const std::string &file, Role role)
         std::remove(m_file.c_str());
     // One thread at a time uses the connection (this one, the writing
     // thread, this one again to finish): SQLite need not lock it for every call.
-    check(sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr), "открытие");
+    m_db = checked("открытие", [&] { return SqliteDatabase(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX); });
     // The collation must be known to declare text columns with it.
-    check(JetText::registerOn(m_db), "регистрация сравнения текста");
+    checked("регистрация сравнения текста", [this] { m_db.check(JetText::registerOn(m_db.handle())); });
     // Large pages keep most memo values off overflow chains: faster to
     // write and to scan.
     execute("PRAGMA page_size=16384");
@@ -86,24 +88,26 @@ SqliteCatalogueWriter::~SqliteCatalogueWriter()
         m_queue.clear();
     }
     stopWriting();
-    sqlite3_finalize(m_insert);
-    sqlite3_finalize(m_insertRun);
-    sqlite3_close(m_db);
+    m_insert = SqliteStatement();
+    m_insertRun = SqliteStatement();
+    m_db = SqliteDatabase();
     if (m_role == Role::ShortRows)
         std::remove(m_file.c_str());
 }
 
-void SqliteCatalogueWriter::check(int rc, const char *what)
+template <typename Call>
+auto SqliteCatalogueWriter::checked(const char *what, Call call) -> decltype(call())
 {
-    if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW)
-        return;
-    const std::string message = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
-    throw std::runtime_error("ошибка записи " + m_file + " (" + what + "): " + message);
+    try {
+        return call();
+    } catch (const SqliteError &error) {
+        throw std::runtime_error("ошибка записи " + m_file + " (" + what + "): " + error.what());
+    }
 }
 
 void SqliteCatalogueWriter::execute(const std::string &sql)
 {
-    check(sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str());
+    checked(sql.c_str(), [&] { m_db.exec(sql); });
 }
 
 void SqliteCatalogueWriter::beginTable(const std::string &name, const std::vector<Column> &columns)
@@ -326,59 +330,61 @@ void SqliteCatalogueWriter::write(const Batch &batch)
         execute(batch.sql);
         return;
     case Batch::Kind::PrepareInsert:
-        sqlite3_finalize(m_insert);
-        sqlite3_finalize(m_insertRun);
-        m_insert = m_insertRun = nullptr;
+        m_insert = SqliteStatement();
+        m_insertRun = SqliteStatement();
         m_runRows = batch.runRows;
         if (!batch.sql.empty()) {
-            check(sqlite3_prepare_v2(m_db, batch.sql.c_str(), -1, &m_insert, nullptr), "подготовка вставки");
-            check(sqlite3_prepare_v2(m_db, batch.runSql.c_str(), -1, &m_insertRun, nullptr), "подготовка вставки");
+            checked("подготовка вставки", [&] {
+                m_insert = m_db.prepare(batch.sql);
+                m_insertRun = m_db.prepare(batch.runSql);
+            });
         }
         return;
     case Batch::Kind::Rows:
         break;
     }
-    if (!m_insert)
+    if (!m_insert.isValid())
         return;
     size_t row = 0;
     // (A table of more columns than the parameters of a run goes row by row.)
     for (; m_runRows > 0 && row + m_runRows <= batch.rows; row += m_runRows) {
         bindRows(m_insertRun, batch, row, m_runRows);
-        check(sqlite3_step(m_insertRun), "вставка строк");
-        check(sqlite3_reset(m_insertRun), "вставка строк");
+        checked("вставка строк", [this] { m_insertRun.run(); });
     }
     for (; row < batch.rows; ++row) {
         bindRows(m_insert, batch, row, 1);
-        check(sqlite3_step(m_insert), "вставка строки");
-        check(sqlite3_reset(m_insert), "вставка строки");
+        checked("вставка строки", [this] { m_insert.run(); });
     }
 }
 
-void SqliteCatalogueWriter::bindRows(sqlite3_stmt *statement, const Batch &batch, size_t first, size_t count)
+void SqliteCatalogueWriter::bindRows(SqliteStatement &statement, const Batch &batch, size_t first, size_t count)
 {
+    using Bytes = SqliteStatement::Bytes;
     const size_t columns = batch.values.size() / batch.rows;
     for (size_t i = 0; i < count * columns; ++i) {
         const Value &value = batch.values[first * columns + i];
         const int index = static_cast<int>(i) + 1;
         const char *bytes = batch.bytes.data() + value.offset;
         // The batch outlives the step, so SQLite need not copy its bytes.
-        switch (value.kind) {
-        case Value::Kind::Null:
-            check(sqlite3_bind_null(statement, index), "значение");
-            break;
-        case Value::Kind::Integer:
-            check(sqlite3_bind_int64(statement, index, value.integer), "значение");
-            break;
-        case Value::Kind::Real:
-            check(sqlite3_bind_double(statement, index, value.real), "значение");
-            break;
-        case Value::Kind::Text:
-            check(sqlite3_bind_text64(statement, index, bytes, value.size, SQLITE_STATIC, SQLITE_UTF8), "значение");
-            break;
-        case Value::Kind::Blob:
-            check(sqlite3_bind_blob64(statement, index, bytes, value.size, SQLITE_STATIC), "значение");
-            break;
-        }
+        checked("значение", [&] {
+            switch (value.kind) {
+            case Value::Kind::Null:
+                statement.bindNull(index);
+                break;
+            case Value::Kind::Integer:
+                statement.bindInt64(index, value.integer);
+                break;
+            case Value::Kind::Real:
+                statement.bindDouble(index, value.real);
+                break;
+            case Value::Kind::Text:
+                statement.bindText(index, std::string_view(bytes, value.size), Bytes::Borrowed);
+                break;
+            case Value::Kind::Blob:
+                statement.bindBlob(index, bytes, value.size, Bytes::Borrowed);
+                break;
+            }
+        });
     }
 }
 
@@ -388,14 +394,12 @@ void SqliteCatalogueWriter::finish()
     stopWriting();
     if (m_failure)
         std::rethrow_exception(m_failure);
-    sqlite3_finalize(m_insert);
-    sqlite3_finalize(m_insertRun);
-    m_insert = m_insertRun = nullptr;
+    m_insert = SqliteStatement();
+    m_insertRun = SqliteStatement();
     execute("COMMIT");
     if (m_role == Role::ShortRows) {
         // Copied into the target and removed: it need not reach the disk.
-        check(sqlite3_close(m_db), "закрытие");
-        m_db = nullptr;
+        checked("закрытие", [this] { m_db.close(); });
         return;
     }
     // Flush the file before it is renamed into place, so that even a power
@@ -408,8 +412,7 @@ void SqliteCatalogueWriter::finish()
     try {
         copyShortRowTables();
         writeRecord();
-        check(sqlite3_close(m_db), "закрытие");
-        m_db = nullptr;
+        checked("закрытие", [this] { m_db.close(); });
     } catch (...) {
         ::close(fd);
         throw;
@@ -426,12 +429,7 @@ void SqliteCatalogueWriter::copyShortRowTables()
         return;
     m_shortRows->finish();
     // A database is attached only outside a transaction.
-    sqlite3_stmt *attach = nullptr;
-    check(sqlite3_prepare_v2(m_db, "ATTACH ? AS shortrows", -1, &attach, nullptr), "подключение таблиц коротких строк");
-    sqlite3_bind_text(attach, 1, m_shortRows->m_file.c_str(), -1, SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(attach);
-    sqlite3_finalize(attach);
-    check(rc, "подключение таблиц коротких строк");
+    checked("подключение таблиц коротких строк", [this] { m_db.prepare("ATTACH ? AS shortrows").bindText(1, m_shortRows->m_file).run(); });
     execute("BEGIN");
     // The same tables and indexes, empty: SQLite copies the rows and the
     // index entries over as they lie, in order, each an append.
@@ -454,14 +452,9 @@ void SqliteCatalogueWriter::writeRecord()
     std::vector<std::string> tables = m_tables;
     tables.insert(tables.end(), m_shortRowTables.begin(), m_shortRowTables.end());
     for (const std::string &table : tables) {
-        sqlite3_stmt *update = nullptr;
-        check(sqlite3_prepare_v2(m_db, ("UPDATE " + record + " SET rows = (SELECT count(*) FROM " + quotedIdentifier(table) + ") WHERE name = ?").c_str(), -1,
-                                 &update, nullptr),
-              "запись числа строк");
-        sqlite3_bind_text(update, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(update);
-        sqlite3_finalize(update);
-        check(rc, "запись числа строк");
+        checked("запись числа строк", [&] {
+            m_db.prepare("UPDATE " + record + " SET rows = (SELECT count(*) FROM " + quotedIdentifier(table) + ") WHERE name = ?").bindText(1, table).run();
+        });
     }
     execute("COMMIT");
 }

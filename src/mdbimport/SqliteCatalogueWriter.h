@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sqlite3.h>
+#include "sqlite/SqliteDatabase.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -108,27 +108,30 @@ private:
     void copyShortRowTables();
     // The record of what was written (importRecordTable), the last thing written.
     void writeRecord();
-    void check(int rc, const char *what);
+    // Runs `call`, an SQLite call on this file, telling its failure as
+    // the import tells it: which file, what was being done, SQLite's words.
+    template <typename Call>
+    auto checked(const char *what, Call call) -> decltype(call());
     void setValue(int column, Value value, const void *bytes = nullptr);
     void post(Batch batch);
     void postRows();
     void stopWriting();
     void writeLoop();
     void write(const Batch &batch);
-    void bindRows(sqlite3_stmt *statement, const Batch &batch, size_t first, size_t count);
+    void bindRows(SqliteStatement &statement, const Batch &batch, size_t first, size_t count);
     // Hands the rows held over, in the order of the held key or as read.
     void releaseHeld(bool inKeyOrder);
 
     std::string m_file;
     Role m_role;
-    sqlite3 *m_db = nullptr;
+    SqliteDatabase m_db;
     std::unique_ptr<SqliteCatalogueWriter> m_shortRows;
     std::vector<std::string> m_tables;
     std::vector<std::string> m_shortRowTables; // copied in from the second file
     std::vector<std::string> m_schema; // what made the tables and indexes
     // The writing thread's: the insert of one row and of a run of rows.
-    sqlite3_stmt *m_insert = nullptr;
-    sqlite3_stmt *m_insertRun = nullptr;
+    SqliteStatement m_insert;
+    SqliteStatement m_insertRun;
     size_t m_runRows = 0;
     int m_indexes = 0;
 

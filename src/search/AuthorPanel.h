@@ -13,8 +13,8 @@ public:
     AuthorPanel(SearchPanelHost &host, QWidget *parent);
 
 protected:
-    QString shownText(const ListRecord &record) const override; // authorText
-    BookQuery searchQuery(const ListRecord &record) const override; // authorChanged
+    QString shownText(const ListRecord &record) const override;
+    BookQuery searchQuery(const ListRecord &record) const override;
 
 private:
     // fullInfo: the name and the initials as stored, joined by U+00A0 so that

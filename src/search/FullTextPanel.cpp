@@ -35,9 +35,9 @@ FullTextPanel::FullTextPanel(SearchPanelHost &host, QWidget *parent)
     m_ui->setupUi(this);
     m_history = new SearchHistory(m_ui->queryEdit, Settings::FullTextSearches);
     setSearchPanelFont(this);
-    m_ui->queryEdit->setAccessibleName(m_ui->lcLayoutItem1->text());
-    m_ui->Label1->setAccessibleName(m_ui->lcLayoutItem2->text());
-    m_ui->ListView1->setBackgroundRole(QPalette::Base);
+    m_ui->queryEdit->setAccessibleName(m_ui->promptLabel->text());
+    m_ui->wildcardNoteLabel->setAccessibleName(m_ui->noteCaptionLabel->text());
+    m_ui->panelFrame->setBackgroundRole(QPalette::Base);
     ReadableColours::useErrorColour(m_ui->errorLabel);
     m_ui->errorLabel->setAccessibleName(QStringLiteral("Ошибка в запросе"));
     m_ui->errorLabel->hide();

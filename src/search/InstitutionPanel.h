@@ -13,5 +13,5 @@ public:
 
 protected:
     QString shownText(const ListRecord &record) const override; // the name, shown directly
-    BookQuery searchQuery(const ListRecord &record) const override; // institutionChanged
+    BookQuery searchQuery(const ListRecord &record) const override;
 };

@@ -13,8 +13,8 @@ public:
     RubricPanel(SearchPanelHost &host, QWidget *parent);
 
 protected:
-    QString shownText(const ListRecord &record) const override; // rubricText
-    BookQuery searchQuery(const ListRecord &record) const override; // rubricChanged
+    QString shownText(const ListRecord &record) const override;
+    BookQuery searchQuery(const ListRecord &record) const override;
 
 private:
     // fullRubric: "76.01.00. Name", cut to 256 characters.

@@ -24,15 +24,15 @@ TextSearchPanel::TextSearchPanel(SearchPanelHost &host, const QString &prompt, c
     m_history = new SearchHistory(m_ui->patternEdit, historyKey);
     setSearchPanelFont(this);
     setPrompt(prompt);
-    m_ui->Label1->setAccessibleName(m_ui->lcLayoutItem2->text());
-    m_ui->ListView1->setBackgroundRole(QPalette::Base);
+    m_ui->wildcardNoteLabel->setAccessibleName(m_ui->noteCaptionLabel->text());
+    m_ui->panelFrame->setBackgroundRole(QPalette::Base);
     setFocusProxy(m_ui->patternEdit);
     ReadableColours::useErrorColour(m_ui->patternProblemLabel);
     m_ui->patternProblemLabel->setAccessibleName(QStringLiteral("Ошибка в шаблоне"));
     // The message speaks of the text it was given; a changed text has its own.
     connect(m_ui->patternEdit, &QLineEdit::textChanged, this, [this] { showProblem(QString()); });
     // The note on wildcards is the field's description, for a screen reader.
-    m_ui->patternEdit->setAccessibleDescription(m_ui->Label1->text());
+    m_ui->patternEdit->setAccessibleDescription(m_ui->wildcardNoteLabel->text());
     // The panel is no dialog, so its default button is pressed by hand.
     // Enter in the open history takes a text from it instead.
     connect(m_ui->patternEdit, &QLineEdit::returnPressed, this, [this] {
@@ -62,7 +62,7 @@ TextSearchPanel::~TextSearchPanel() = default;
 
 void TextSearchPanel::setPrompt(const QString &prompt)
 {
-    m_ui->lcLayoutItem1->setText(prompt);
+    m_ui->promptLabel->setText(prompt);
     m_ui->patternEdit->setAccessibleName(prompt);
 }
 
@@ -113,7 +113,7 @@ void TextSearchPanel::showProblem(const QString &problem)
     m_ui->patternProblemLabel->setText(problem);
     m_ui->patternProblemLabel->setVisible(!problem.isEmpty());
     // A screen reader tells the message with the field, then the note on wildcards.
-    const QString note = m_ui->Label1->text();
+    const QString note = m_ui->wildcardNoteLabel->text();
     m_ui->patternEdit->setAccessibleDescription(problem.isEmpty() ? note : problem + QLatin1Char(' ') + note);
     Announcer::announce(m_ui->patternProblemLabel);
 }

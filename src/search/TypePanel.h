@@ -13,6 +13,6 @@ public:
     TypePanel(SearchPanelHost &host, QWidget *parent);
 
 protected:
-    QString shownText(const ListRecord &record) const override; // typeText
-    BookQuery searchQuery(const ListRecord &record) const override; // typeChanged
+    QString shownText(const ListRecord &record) const override;
+    BookQuery searchQuery(const ListRecord &record) const override;
 };

@@ -12,6 +12,6 @@ public:
     YearPanel(SearchPanelHost &host, QWidget *parent);
 
 protected:
-    QString shownText(const ListRecord &record) const override; // yearText
-    BookQuery searchQuery(const ListRecord &record) const override; // yearChanged
+    QString shownText(const ListRecord &record) const override;
+    BookQuery searchQuery(const ListRecord &record) const override;
 };

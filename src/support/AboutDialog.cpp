@@ -67,8 +67,8 @@ AboutDialog::AboutDialog(QWidget *owner, CatalogueConnection &catalogue, std::fu
     m_ui->setupUi(this);
     initialize(catalogue, reconnect);
 
-    for (QWidget *closer : std::initializer_list<QWidget *>{m_ui->Panel1, m_ui->Image1, m_ui->Label1, m_ui->Label2,
-                                                          m_ui->Label3, m_ui->Label4, m_ui->Label5, m_ui->Label6})
+    for (QWidget *closer : std::initializer_list<QWidget *>{m_ui->framePanel, m_ui->pictureLabel, m_ui->titleLabel, m_ui->descriptionLabel,
+                                                          m_ui->copyrightLabel, m_ui->makerLabel, m_ui->addressLabel, m_ui->versionLabel})
         closer->installEventFilter(this);
     connect(m_ui->siteLink, &LinkLabel::clicked, this, &AboutDialog::onSiteLinkClicked);
     connect(m_ui->mailLink, &LinkLabel::clicked, this, &AboutDialog::onMailLinkClicked);
@@ -92,23 +92,23 @@ void AboutDialog::initialize(CatalogueConnection &catalogue, const std::function
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     setFixedSize(size());
 
-    m_ui->Label1->setText(ProductInfo::Title);
-    m_ui->Label1->setFont(arialBold(17));
+    m_ui->titleLabel->setText(ProductInfo::Title);
+    m_ui->titleLabel->setFont(arialBold(17));
     // Navy, or as near it as reads on the panel's sheet.
-    const QPalette sheet = m_ui->Panel1->palette();
-    setTextColour(m_ui->Label1, ReadableColours::on(QColor(0x00, 0x00, 0x80), sheet.color(QPalette::Window),
+    const QPalette sheet = m_ui->framePanel->palette();
+    setTextColour(m_ui->titleLabel, ReadableColours::on(QColor(0x00, 0x00, 0x80), sheet.color(QPalette::Window),
                                                     sheet.color(QPalette::WindowText)));
-    m_ui->Label6->setFont(arialBold(13));
-    m_ui->Label3->setText(ProductInfo::Copyright);
-    m_ui->Label4->setText(ProductInfo::MakerName);
-    m_ui->Label5->setText(ProductInfo::MakerAddress);
+    m_ui->versionLabel->setFont(arialBold(13));
+    m_ui->copyrightLabel->setText(ProductInfo::Copyright);
+    m_ui->makerLabel->setText(ProductInfo::MakerName);
+    m_ui->addressLabel->setText(ProductInfo::MakerAddress);
     m_ui->siteLink->setText(ServiceAddresses::siteAddress());
     m_ui->mailLink->setText(ServiceAddresses::mailAddress());
 
-    m_ui->Label6->setText(QStringLiteral("Версия ") + fileVersionText(QCoreApplication::applicationFilePath()));
+    m_ui->versionLabel->setText(QStringLiteral("Версия ") + fileVersionText(QCoreApplication::applicationFilePath()));
 
     const CatalogueResult years = runYearStatement(catalogue, reconnect);
-    m_ui->Label2->setText(description(yearRange(years)));
+    m_ui->descriptionLabel->setText(description(yearRange(years)));
 }
 
 bool AboutDialog::eventFilter(QObject *watched, QEvent *event)

@@ -81,7 +81,7 @@ QString OneInstance::markerPath(const QString &suffix) const
     return folder + QLatin1Char('/') + markerName() + suffix;
 }
 
-void OneInstance::Loaded()
+void OneInstance::activate()
 {
     if (m_loaded)
         return;
@@ -92,7 +92,7 @@ void OneInstance::Loaded()
         return;
     }
     m_owner = false;
-    emit ApplicationExists(this);
+    emit applicationExists(this);
     if (m_terminate) {
         if (m_informUser)
             reportError(QStringLiteral("Another instance of this application appears to be running. You must \r\n"

@@ -28,13 +28,13 @@ public:
 // requestReceived after bringing its window forward.
 //
 // Use: create it on the main window once its components exist, set the
-// properties, connect ApplicationExists if wanted, then call Loaded(). When
+// properties, connect applicationExists if wanted, then call activate(). When
 // terminateRequested() is true afterwards, the program ends without showing
 // or storing anything.
 class OneInstance : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool Terminate READ Terminate WRITE setTerminate)
+    Q_PROPERTY(bool terminate READ terminate WRITE setTerminate)
     Q_PROPERTY(bool informUser READ informUser WRITE setInformUser)
     Q_PROPERTY(bool raisePriorInstance READ raisePriorInstance WRITE setRaisePriorInstance)
 
@@ -43,7 +43,7 @@ public:
     explicit OneInstance(QWidget *owner);
     ~OneInstance() override;
 
-    bool Terminate() const { return m_terminate; }
+    bool terminate() const { return m_terminate; }
     void setTerminate(bool on) { m_terminate = on; }
     bool informUser() const { return m_informUser; }
     void setInformUser(bool on) { m_informUser = on; }
@@ -55,11 +55,11 @@ public:
     void setForwardedRequest(const QString &text) { m_forwardedRequest = text; }
 
     // The single-instance test; runs once.
-    void Loaded();
+    void activate();
 
     // True only in the copy that holds the marker.
     bool isFirstInstance() const { return m_owner; }
-    // A later copy with Terminate on has asked the program to end.
+    // A later copy with terminate on has asked the program to end.
     bool terminateRequested() const { return m_terminateRequested; }
 
     // The marker's name: the running executable's file name.
@@ -67,7 +67,7 @@ public:
 
 signals:
     // In a later copy, as soon as the other copy has been detected.
-    void ApplicationExists(OneInstance *sender);
+    void applicationExists(OneInstance *sender);
     // In the first copy: the text a later copy has handed over.
     void requestReceived(const QString &text);
 

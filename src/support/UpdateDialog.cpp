@@ -26,7 +26,7 @@ void UpdateDialog::initialize()
 {
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     setFixedSize(size());
-    m_ui->Animate1->play();
+    m_ui->folderAnimation->play();
 }
 
 void UpdateDialog::showEvent(QShowEvent *event)
@@ -52,7 +52,7 @@ void UpdateDialog::startCheck()
         return;
     m_ui->siteLink->setText(CheckingText);
     m_ui->loadButton->setEnabled(false);
-    m_ui->Animate1->play();
+    m_ui->folderAnimation->play();
     m_check.checkForUpdate();
 }
 
@@ -62,7 +62,7 @@ void UpdateDialog::checkFinished(UpdateCheck::Outcome outcome)
         MessageBoxes::error(this, ErrorText);
     const bool found = outcome == UpdateCheck::Outcome::NewVersion;
     m_ui->loadButton->setEnabled(found);
-    m_ui->Animate1->stop();
+    m_ui->folderAnimation->stop();
     m_ui->siteLink->setText(found ? NewVersionText : LatestVersionText);
 }
 

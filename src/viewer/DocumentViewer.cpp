@@ -108,7 +108,7 @@ bool DocumentViewer::isUsable(ViewerBackend &backend)
     return centreDark && cornerBlank;
 }
 
-ViewerControl *DocumentViewer::Control() const
+ViewerControl *DocumentViewer::control() const
 {
     return m_control;
 }

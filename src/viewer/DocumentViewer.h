@@ -50,7 +50,7 @@ public:
     DocumentViewer(QWidget *owner, const QList<BackendFactory> &candidates);
     ~DocumentViewer() override;
 
-    ViewerControl *Control() const;
+    ViewerControl *control() const;
     // Opens a file where it was left the last time (page and zoom): first in the helper's probe (the control says
     // «Открывается…» meanwhile, with a cancel), then, when the probe passed,
     // in the viewer itself. `openFinished` follows, at once for a file

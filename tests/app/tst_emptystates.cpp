@@ -41,7 +41,7 @@ void TestEmptyStates::firstStartSaysWhatToDo()
     QLabel *paneHint = window.ui()->searchHintLabel;
     QVERIFY(paneHint->isVisible());
     QCOMPARE(paneHint->text(), ChooseText);
-    QCOMPARE(paneHint->parentWidget(), window.ui()->pnlPlace);
+    QCOMPARE(paneHint->parentWidget(), window.ui()->searchPanelPlace);
     auto *listHint = window.ui()->bookListView->viewport()->findChild<QLabel *>(QStringLiteral("emptyListHint"));
     QVERIFY(listHint);
     QVERIFY(listHint->isVisible());

@@ -363,8 +363,8 @@ void TestFullTextPanel::resultOpensAtItsFirstHitPage()
     QSignalSpy opened(viewer, &DocumentViewer::openFinished);
     m_fixture->window().showDocument();
     QVERIFY(opened.count() > 0 || opened.wait(30000));
-    QVERIFY(viewer->Control()->isFinding());
-    QCOMPARE(viewer->Control()->findBar()->field()->text(), QStringLiteral("лечении"));
+    QVERIFY(viewer->control()->isFinding());
+    QCOMPARE(viewer->control()->findBar()->field()->text(), QStringLiteral("лечении"));
     QTRY_COMPARE(viewer->backend().currentPage(), 1);
 
     // A document found by the other search types opens as it always does.
@@ -373,7 +373,7 @@ void TestFullTextPanel::resultOpensAtItsFirstHitPage()
     opened.clear();
     m_fixture->window().showDocument();
     QVERIFY(opened.count() > 0 || opened.wait(30000));
-    QVERIFY(!viewer->Control()->isFinding());
+    QVERIFY(!viewer->control()->isFinding());
     QCOMPARE(viewer->backend().currentPage(), 0);
 
     // Each word found is marked, and F3 goes through them all.
@@ -383,8 +383,8 @@ void TestFullTextPanel::resultOpensAtItsFirstHitPage()
     opened.clear();
     m_fixture->window().showDocument();
     QVERIFY(opened.count() > 0 || opened.wait(30000));
-    QCOMPARE(viewer->Control()->findBar()->field()->text(), QStringLiteral("лечении партнёров"));
-    QTRY_COMPARE(viewer->Control()->findBar()->countLabel()->text(), QStringLiteral("1 из 2"));
+    QCOMPARE(viewer->control()->findBar()->field()->text(), QStringLiteral("лечении партнёров"));
+    QTRY_COMPARE(viewer->control()->findBar()->countLabel()->text(), QStringLiteral("1 из 2"));
 }
 
 // A document shown before the search that finds it gets its words marked
@@ -400,7 +400,7 @@ void TestFullTextPanel::resultMarksTheDocumentAlreadyShown()
     m_fixture->window().showDocument();
     QVERIFY(opened.count() > 0 || opened.wait(30000));
     QTRY_VERIFY(!viewer->isOpening());
-    QVERIFY(!viewer->Control()->isFinding());
+    QVERIFY(!viewer->control()->isFinding());
     QCOMPARE(viewer->backend().currentPage(), 0);
 
     search(panel, QStringLiteral("лечение"));
@@ -408,13 +408,13 @@ void TestFullTextPanel::resultMarksTheDocumentAlreadyShown()
     QVERIFY(m_fixture->selectBook(24));
     m_fixture->window().showDocument();
     QVERIFY(!viewer->isOpening());
-    QVERIFY(viewer->Control()->isFinding());
-    QCOMPARE(viewer->Control()->findBar()->field()->text(), QStringLiteral("лечении"));
-    QTRY_COMPARE(viewer->Control()->findBar()->countLabel()->text(), QStringLiteral("1 из 1"));
+    QVERIFY(viewer->control()->isFinding());
+    QCOMPARE(viewer->control()->findBar()->field()->text(), QStringLiteral("лечении"));
+    QTRY_COMPARE(viewer->control()->findBar()->countLabel()->text(), QStringLiteral("1 из 1"));
     QTRY_COMPARE(viewer->backend().currentPage(), 1);
 
     // Shown again from the same result, it stays where the reader took it.
-    viewer->Control()->goToPage(0);
+    viewer->control()->goToPage(0);
     m_fixture->window().showDocument();
     QCOMPARE(viewer->backend().currentPage(), 0);
 }

@@ -357,7 +357,7 @@ private slots:
         selector->setCurrentIndex(1);
         QWidget *authors = window.searchPanel(1);
         QVERIFY(authors && authors->isVisible());
-        QCOMPARE(authors->parentWidget(), window.ui()->pnlPlace);
+        QCOMPARE(authors->parentWidget(), window.ui()->searchPanelPlace);
         selector->setCurrentIndex(3);
         QVERIFY(!authors->isVisible());
         QVERIFY(window.searchPanel(3)->isVisible());

@@ -91,11 +91,11 @@ private slots:
     {
         MainWindowFixture fixture;
         MainWindow &window = fixture.window();
-        const QList<QMenu *> menus = barMenus(window.ui()->barMenu);
+        const QList<QMenu *> menus = barMenus(window.ui()->mainMenuBar);
         QList<QAction *> inMenus;
         for (QMenu *menu : menus)
             inMenus += menuItems(menu);
-        const ViewerControl *control = window.viewer()->Control();
+        const ViewerControl *control = window.viewer()->control();
         // The page moves and printing are the window's own commands, with the same keys.
         const QList<QAction *> ownedByTheWindow{control->firstPageAction(), control->previousPageAction(),
                                                 control->nextPageAction(), control->lastPageAction(),
@@ -131,7 +131,7 @@ private slots:
     {
         MainWindowFixture fixture;
         Ui::MainWindow &ui = *fixture.window().ui();
-        QAction *sidePane = fixture.window().viewer()->Control()->sidePaneAction();
+        QAction *sidePane = fixture.window().viewer()->control()->sidePaneAction();
         for (auto [menu, item] : {std::pair(ui.menuSettings, ui.actionIgnoreYo), std::pair(ui.menuSettings, ui.actionAutoShow),
                                   std::pair(ui.menuView, sidePane), std::pair(ui.menuFile, ui.actionFavourite)}) {
             QAccessibleInterface *told = QAccessible::queryAccessibleInterface(menu);

@@ -71,7 +71,7 @@ class TestShowDocument : public QObject
         {
             QVERIFY(loadList(window, AllBooks));
         }
-        QWidget *control() const { return window.viewer()->Control(); }
+        QWidget *control() const { return window.viewer()->control(); }
         // The document asked for has been tried by the probe and opened, or not.
         bool opened() const
         {
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(!s.control()->parentWidget());
         QVERIFY(s.fixture.selectBook(4));
         s.window.showDocument();
-        QCOMPARE(s.control()->parentWidget(), s.window.ui()->ListView1);
+        QCOMPARE(s.control()->parentWidget(), s.window.ui()->viewerPlace);
         QVERIFY(s.window.loadedFile().isEmpty());
         QVERIFY(!s.window.ui()->actionPrint->isEnabled());
     }

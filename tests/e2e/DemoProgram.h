@@ -409,7 +409,7 @@ inline bool activateAfterPopup(QWidget &window)
 // false when the item is not in the menu or not enabled.
 inline bool clickMenuItem(MainWindow &window, QMenu *menu, QAction *item)
 {
-    QMenuBar *bar = window.ui()->barMenu;
+    QMenuBar *bar = window.ui()->mainMenuBar;
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
     if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
         return false;

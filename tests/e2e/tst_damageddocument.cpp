@@ -92,7 +92,7 @@ private slots:
         UnaskedDialogs unasked;
         showRow(row);
         QCOMPARE(window().loadedFile(), file);
-        ViewerControl *control = window().viewer()->Control();
+        ViewerControl *control = window().viewer()->control();
         QVERIFY(control->isVisible());
         QVERIFY(control->isShowingFailure());
         QVERIFY2(control->failureText().startsWith(ViewerControl::FailureCaption), qPrintable(control->failureText()));
@@ -101,7 +101,7 @@ private slots:
         // The commands stay as for any shown document and do nothing harmful.
         for (QAction *command : {ui().actionFirstPage, ui().actionPreviousPage, ui().actionNextPage, ui().actionLastPage, ui().actionPrint}) {
             QVERIFY2(command->isEnabled(), qPrintable(command->text()));
-            QTest::mouseClick(ui().barCommands->widgetForAction(command), Qt::LeftButton);
+            QTest::mouseClick(ui().commandsToolBar->widgetForAction(command), Qt::LeftButton);
         }
         QVERIFY(control->isShowingFailure());
         QVERIFY2(unasked.seen.isEmpty(), qPrintable(unasked.list()));
@@ -114,11 +114,11 @@ private slots:
         showRow(3);
         QCOMPARE(window().loadedFile(), fileOfRow(3));
         QVERIFY(!window().viewer()->isOpening());
-        ViewerControl *control = window().viewer()->Control();
+        ViewerControl *control = window().viewer()->control();
         QVERIFY(!control->isShowingFailure());
         QVERIFY(window().viewer()->backend().pageCount() > 1);
         QCOMPARE(control->pageText(), QStringLiteral("1 из %1").arg(window().viewer()->backend().pageCount()));
-        QTest::mouseClick(ui().barCommands->widgetForAction(ui().actionLastPage), Qt::LeftButton);
+        QTest::mouseClick(ui().commandsToolBar->widgetForAction(ui().actionLastPage), Qt::LeftButton);
         QTRY_COMPARE(window().viewer()->backend().currentPage(), window().viewer()->backend().pageCount() - 1);
         QVERIFY2(unasked.seen.isEmpty(), qPrintable(unasked.list()));
     }

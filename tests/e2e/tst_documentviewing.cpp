@@ -44,16 +44,16 @@ class TestDocumentViewing : public QObject
         QVERIFY(!file.isEmpty());
         QCOMPARE(window().loadedFile(), PathSettings::programFolder() + QStringLiteral("PDF/") + file);
         QVERIFY(documentOpened(window()));
-        QWidget *control = window().viewer()->Control();
+        QWidget *control = window().viewer()->control();
         QVERIFY(control->isVisible());
-        QCOMPARE(control->parentWidget(), ui().ListView1);
+        QCOMPARE(control->parentWidget(), ui().viewerPlace);
         // Below the list, and not squeezed to nothing.
-        QVERIFY(ui().ListView1->mapTo(&window(), QPoint(0, 0)).y()
+        QVERIFY(ui().viewerPlace->mapTo(&window(), QPoint(0, 0)).y()
                 >= ui().bookListView->mapTo(&window(), QPoint(0, ui().bookListView->height())).y());
         QVERIFY(control->height() > 100);
         QVERIFY(viewer().pageCount() > 1);
         // From its first page, or where it was left the last time it was shown.
-        QCOMPARE(window().viewer()->Control()->pageText(),
+        QCOMPARE(window().viewer()->control()->pageText(),
                  QStringLiteral("%1 из %2").arg(viewer().currentPage() + 1).arg(viewer().pageCount()));
         for (QAction *command : {ui().actionPrint, ui().actionFirstPage, ui().actionPreviousPage, ui().actionNextPage, ui().actionLastPage})
             QVERIFY2(command->isEnabled(), qPrintable(command->text()));
@@ -62,7 +62,7 @@ class TestDocumentViewing : public QObject
     void isOnPage(int page)
     {
         QTRY_COMPARE(viewer().currentPage(), page);
-        QCOMPARE(window().viewer()->Control()->pageText(),
+        QCOMPARE(window().viewer()->control()->pageText(),
                  QStringLiteral("%1 из %2").arg(page + 1).arg(viewer().pageCount()));
     }
 
@@ -76,7 +76,7 @@ class TestDocumentViewing : public QObject
 
     void clickToolButton(QAction *command)
     {
-        QWidget *button = ui().barCommands->widgetForAction(command);
+        QWidget *button = ui().commandsToolBar->widgetForAction(command);
         QVERIFY(button && button->isVisible() && button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -99,7 +99,7 @@ private slots:
 
     void enterShowsTheDocument()
     {
-        QVERIFY(!window().viewer()->Control()->isVisible());
+        QVERIFY(!window().viewer()->control()->isVisible());
         QVERIFY(!ui().actionPrint->isEnabled());
         QVERIFY(tabTo(ui().bookListView));
         QCOMPARE(ui().bookListView->currentIndex().row(), 0);

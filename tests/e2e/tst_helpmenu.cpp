@@ -101,10 +101,10 @@ private slots:
                 modal->close();
                 return;
             }
-            description = box->findChild<QLabel *>(QStringLiteral("Label2"))->text();
-            version = box->findChild<QLabel *>(QStringLiteral("Label6"))->text();
+            description = box->findChild<QLabel *>(QStringLiteral("descriptionLabel"))->text();
+            version = box->findChild<QLabel *>(QStringLiteral("versionLabel"))->text();
             // A click on the picture, away from the two links.
-            QTest::mouseClick(box->findChild<QLabel *>(QStringLiteral("Image1")), Qt::LeftButton);
+            QTest::mouseClick(box->findChild<QLabel *>(QStringLiteral("pictureLabel")), Qt::LeftButton);
             closedByClick = !box->isVisible();
             if (!closedByClick)
                 box->reject();

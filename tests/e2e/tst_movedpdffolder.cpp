@@ -96,9 +96,9 @@ private slots:
             QVERIFY(answered);
             QVERIFY2(message.contains(QDir::toNativeSeparators(before + QLatin1Char('/') + movedFile)), qPrintable(message));
             QCOMPARE(first.window().loadedFile(), after + QLatin1Char('/') + movedFile);
-            QVERIFY(first.window().viewer()->Control()->isVisible());
+            QVERIFY(first.window().viewer()->control()->isVisible());
             QVERIFY(documentOpened(first.window()));
-            QVERIFY(!first.window().viewer()->Control()->isShowingFailure());
+            QVERIFY(!first.window().viewer()->control()->isShowingFailure());
             QVERIFY(first.window().viewer()->backend().pageCount() > 1);
             QVERIFY(first.ui().actionLastPage->isEnabled());
             first.ui().actionExit->trigger();
@@ -114,7 +114,7 @@ private slots:
         QVERIFY(goToRow(second.window(), 1));
         QTest::keyClick(second.ui().bookListView, Qt::Key_Return);
         QCOMPARE(second.window().loadedFile(), after + QLatin1Char('/') + movedFile);
-        QVERIFY(second.window().viewer()->Control()->isVisible());
+        QVERIFY(second.window().viewer()->control()->isVisible());
         QVERIFY(documentOpened(second.window()));
         QVERIFY(second.window().viewer()->backend().pageCount() > 1);
         QVERIFY2(unasked.seen.isEmpty(), qPrintable(unasked.list()));

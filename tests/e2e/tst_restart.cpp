@@ -62,7 +62,7 @@ private slots:
             QVERIFY(ui.actionAutoShow->isChecked());
 
             drag(ui.searchSplitter, 70);
-            searchWidth = ui.pnlPlace->width();
+            searchWidth = ui.searchPanelPlace->width();
             QCOMPARE(ui.searchSplitter->controlledSize(), searchWidth);
             QVERIFY2(qAbs(searchWidth - (216 + 70)) <= 2, qPrintable(QString::number(searchWidth)));
             drag(ui.listSplitter, -80);
@@ -89,7 +89,7 @@ private slots:
         QWidget *years = second.window().searchPanel(Years);
         QVERIFY(years && years->isVisible());
         QVERIFY(!ui.searchSplitter->isCollapsed());
-        QCOMPARE(ui.pnlPlace->width(), searchWidth);
+        QCOMPARE(ui.searchPanelPlace->width(), searchWidth);
         QVERIFY(ui.listSplitter->isCollapsed());
         QCOMPARE(ui.bookListView->height(), 0);
         QCOMPARE(ui.listSplitter->controlledSize(), listHeight);
@@ -105,7 +105,7 @@ private slots:
         QVERIFY(tabTo(ui.bookListView));
         const qint64 book = currentBook(second.window());
         QTRY_COMPARE(second.window().loadedFile(), PathSettings::current().pdfFolder + pdfFileOf(book));
-        QVERIFY(second.window().viewer()->Control()->isVisible());
+        QVERIFY(second.window().viewer()->control()->isVisible());
         // Shown by itself, the document leaves the focus in the list.
         QVERIFY(documentOpened(second.window()));
         QCOMPARE(QApplication::focusWidget(), ui.bookListView);
@@ -157,10 +157,10 @@ private slots:
             Ui::MainWindow &ui = first.ui();
             QVERIFY(chooseSearchType(first.window(), Authors));
             drag(ui.searchSplitter, 50);
-            searchWidth = ui.pnlPlace->width();
+            searchWidth = ui.searchPanelPlace->width();
             clickHandle(ui.searchSplitter);
             QVERIFY(ui.searchSplitter->isCollapsed());
-            QCOMPARE(ui.pnlPlace->width(), 0);
+            QCOMPARE(ui.searchPanelPlace->width(), 0);
             QTest::keyClick(&first.window(), Qt::Key_F4, Qt::ControlModifier);
             QVERIFY(!first.window().isVisible());
         }
@@ -169,12 +169,12 @@ private slots:
         QVERIFY(second.shown);
         Ui::MainWindow &ui = second.ui();
         QVERIFY(ui.searchSplitter->isCollapsed());
-        QCOMPARE(ui.pnlPlace->width(), 0);
+        QCOMPARE(ui.searchPanelPlace->width(), 0);
         QVERIFY(!ui.listSplitter->isCollapsed());
         QCOMPARE(ui.bookListView->height(), 276);
         clickHandle(ui.searchSplitter);
         QVERIFY(!ui.searchSplitter->isCollapsed());
-        QCOMPARE(ui.pnlPlace->width(), searchWidth);
+        QCOMPARE(ui.searchPanelPlace->width(), searchWidth);
         QWidget *authors = second.window().searchPanel(Authors);
         QVERIFY(authors && authors->isVisible());
         QVERIFY(chooseSearchType(second.window(), Authors));

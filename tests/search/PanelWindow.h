@@ -62,17 +62,17 @@ public:
 struct TextPanelForm
 {
     explicit TextPanelForm(QWidget *panel)
-        : lcLayoutItem1(panel->findChild<QLabel *>(QStringLiteral("lcLayoutItem1"))),
+        : promptLabel(panel->findChild<QLabel *>(QStringLiteral("promptLabel"))),
           patternEdit(panel->findChild<QLineEdit *>(QStringLiteral("patternEdit"))),
-          lcLayoutItem2(panel->findChild<QLabel *>(QStringLiteral("lcLayoutItem2"))),
-          Label1(panel->findChild<QLabel *>(QStringLiteral("Label1"))),
+          noteCaptionLabel(panel->findChild<QLabel *>(QStringLiteral("noteCaptionLabel"))),
+          wildcardNoteLabel(panel->findChild<QLabel *>(QStringLiteral("wildcardNoteLabel"))),
           searchButton(panel->findChild<QPushButton *>(QStringLiteral("searchButton")))
     {
     }
 
-    QLabel *lcLayoutItem1;
+    QLabel *promptLabel;
     QLineEdit *patternEdit;
-    QLabel *lcLayoutItem2;
-    QLabel *Label1;
+    QLabel *noteCaptionLabel;
+    QLabel *wildcardNoteLabel;
     QPushButton *searchButton;
 };

@@ -231,17 +231,17 @@ void TestTextPanels::form()
     QFETCH(QString, prompt);
     TextSearchPanel *panel = showPanel(index);
     const TextPanelForm ui(panel);
-    QCOMPARE(ui.lcLayoutItem1->text(), prompt);
+    QCOMPARE(ui.promptLabel->text(), prompt);
     QCOMPARE(ui.patternEdit->accessibleName(), prompt);
-    QCOMPARE(ui.lcLayoutItem2->text(), QStringLiteral("* Примечание"));
-    QCOMPARE(ui.Label1->text(),
+    QCOMPARE(ui.noteCaptionLabel->text(), QStringLiteral("* Примечание"));
+    QCOMPARE(ui.wildcardNoteLabel->text(),
              QStringLiteral("Вы можете использовать при поиске подстановочные символы. Символ % заменяет любое "
                             "количество (в т.ч. и 0) любых символов. Символ _ заменяет 1 любой символ."));
     QCOMPARE(ui.searchButton->text(), QStringLiteral("Поиск"));
     QVERIFY(ui.searchButton->isDefault());
     // The prompt and the note wrap within the panel's width.
-    QVERIFY(ui.lcLayoutItem1->geometry().right() < panel->width());
-    QVERIFY(ui.Label1->height() > 2 * ui.Label1->fontMetrics().height());
+    QVERIFY(ui.promptLabel->geometry().right() < panel->width());
+    QVERIFY(ui.wildcardNoteLabel->height() > 2 * ui.wildcardNoteLabel->fontMetrics().height());
     // The text box is the panel's first focus, the button the next.
     m_bench->window.setFocus();
     panel->setFocus(Qt::TabFocusReason);
@@ -312,10 +312,10 @@ void TestTextPanels::rejectedPattern()
     QVERIFY(problem->isVisible());
     QCOMPARE(problem->text(), message);
     QVERIFY(problem->geometry().top() >= form.patternEdit->geometry().bottom());
-    QVERIFY(problem->geometry().bottom() <= form.Label1->geometry().top());
+    QVERIFY(problem->geometry().bottom() <= form.wildcardNoteLabel->geometry().top());
     // A screen reader has it with the field, before the note on wildcards,
     // and is told it as a notification.
-    const QString note = form.Label1->text();
+    const QString note = form.wildcardNoteLabel->text();
     QVERIFY(note.contains(QStringLiteral("подстановочные символы")));
     QAccessibleInterface *field = QAccessible::queryAccessibleInterface(form.patternEdit);
     QCOMPARE(field->text(QAccessible::Description), message + QLatin1Char(' ') + note);

@@ -133,7 +133,7 @@ void tst_aboutdialog::descriptionFromCatalogue()
     QFETCH(QString, catalogue);
     QFETCH(QString, text);
     const auto box = makeBox(catalogue);
-    QCOMPARE(label(*box, "Label2")->text(), text);
+    QCOMPARE(label(*box, "descriptionLabel")->text(), text);
     QCOMPARE(m_reconnects, 0);
 }
 
@@ -146,7 +146,7 @@ void tst_aboutdialog::yearStatementRetriedOnceAfterReconnect()
         m_catalogue->open();
     });
     QCOMPARE(m_reconnects, 1);
-    QCOMPARE(label(box, "Label2")->text(), Start + " в 1995–2005 гг.");
+    QCOMPARE(label(box, "descriptionLabel")->text(), Start + " в 1995–2005 гг.");
 }
 
 void tst_aboutdialog::secondFailureIsNotCaught()
@@ -163,18 +163,18 @@ void tst_aboutdialog::look()
     QCOMPARE(box->windowTitle(), QStringLiteral("О программе"));
     QCOMPARE(box->size(), QSize(384, 268));
     QVERIFY(box->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(label(*box, "Label1")->text(), QStringLiteral("Фолиоскоп"));
-    QCOMPARE(label(*box, "Label6")->text(), QStringLiteral("Версия 1.1.0.6"));
+    QCOMPARE(label(*box, "titleLabel")->text(), QStringLiteral("Фолиоскоп"));
+    QCOMPARE(label(*box, "versionLabel")->text(), QStringLiteral("Версия 1.1.0.6"));
 
-    const QFont title = label(*box, "Label1")->font();
+    const QFont title = label(*box, "titleLabel")->font();
     QCOMPARE(title.family(), QStringLiteral("Arial"));
     QCOMPARE(title.pixelSize(), 17);
     QVERIFY(title.bold());
-    QCOMPARE(label(*box, "Label1")->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
-    QCOMPARE(label(*box, "Label6")->font().pixelSize(), 13);
-    QVERIFY(label(*box, "Label6")->font().bold());
-    QVERIFY(!label(*box, "Image1")->pixmap().isNull());
-    for (const char *line : {"Label3", "Label4", "Label5"})
+    QCOMPARE(label(*box, "titleLabel")->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
+    QCOMPARE(label(*box, "versionLabel")->font().pixelSize(), 13);
+    QVERIFY(label(*box, "versionLabel")->font().bold());
+    QVERIFY(!label(*box, "pictureLabel")->pixmap().isNull());
+    for (const char *line : {"copyrightLabel", "makerLabel", "addressLabel"})
         QVERIFY(!label(*box, line)->text().isEmpty());
     for (const char *link : {"siteLink", "mailLink"})
         QCOMPARE(label(*box, link)->cursor().shape(), Qt::PointingHandCursor);
@@ -183,7 +183,7 @@ void tst_aboutdialog::look()
 void tst_aboutdialog::frameIsDrawnInside()
 {
     const auto box = makeBox();
-    QWidget *panel = box->findChild<QWidget *>(QStringLiteral("Panel1"));
+    QWidget *panel = box->findChild<QWidget *>(QStringLiteral("framePanel"));
     QVERIFY(panel);
     QCOMPARE(panel->geometry(), QRect(0, 0, 384, 268));
     const QImage image = panel->grab().toImage();
@@ -212,10 +212,10 @@ void tst_aboutdialog::readsInADarkPalette()
     dark.setColor(QPalette::Text, Qt::white);
     QApplication::setPalette(dark);
     const auto box = makeBox();
-    QWidget *panel = box->findChild<QWidget *>(QStringLiteral("Panel1"));
+    QWidget *panel = box->findChild<QWidget *>(QStringLiteral("framePanel"));
     const QColor sheet = panel->palette().color(QPalette::Window);
     QCOMPARE(sheet, QColor(0x2a, 0x2a, 0x2a));
-    for (const char *name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"}) {
+    for (const char *name : {"titleLabel", "descriptionLabel", "copyrightLabel", "makerLabel", "addressLabel", "versionLabel"}) {
         const QColor ink = label(*box, name)->palette().color(QPalette::WindowText);
         QVERIFY2(ReadableColours::contrast(ink, sheet) >= ReadableColours::TextContrast, name);
     }
@@ -292,7 +292,7 @@ void tst_aboutdialog::linkAddressesAreSettings()
 void tst_aboutdialog::clickElsewhereCloses_data()
 {
     QTest::addColumn<QString>("widget");
-    for (const char *name : {"Panel1", "Image1", "Label1", "Label2", "Label3", "Label4", "Label5", "Label6"})
+    for (const char *name : {"framePanel", "pictureLabel", "titleLabel", "descriptionLabel", "copyrightLabel", "makerLabel", "addressLabel", "versionLabel"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -304,8 +304,8 @@ void tst_aboutdialog::clickElsewhereCloses()
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
     QWidget *target = box->findChild<QWidget *>(widget);
     QVERIFY(target);
-    // Panel1 is clicked where no other control lies.
-    QTest::mouseClick(target, Qt::LeftButton, {}, widget == QLatin1String("Panel1") ? QPoint(300, 260) : QPoint(3, 3));
+    // framePanel is clicked where no other control lies.
+    QTest::mouseClick(target, Qt::LeftButton, {}, widget == QLatin1String("framePanel") ? QPoint(300, 260) : QPoint(3, 3));
     QVERIFY(!box->isVisible());
     QCOMPARE(box->result(), int(QDialog::Accepted));
     QVERIFY(m_opened->urls.isEmpty());
@@ -314,12 +314,12 @@ void tst_aboutdialog::clickElsewhereCloses()
 void tst_aboutdialog::refreshChangesNothing()
 {
     const auto box = makeBox();
-    const QString before = label(*box, "Label2")->text();
+    const QString before = label(*box, "descriptionLabel")->text();
     m_catalogue->close();
     m_catalogue->setDatabaseFile(fixturePath(QStringLiteral("books-empty.mdb")));
     QVERIFY_THROWS_NO_EXCEPTION(m_catalogue->open());
     QCoreApplication::processEvents();
-    QCOMPARE(label(*box, "Label2")->text(), before);
+    QCOMPARE(label(*box, "descriptionLabel")->text(), before);
 }
 
 FOLIO_TEST_MAIN(tst_aboutdialog)

@@ -162,7 +162,7 @@ void tst_oneinstance::ownerRules()
     QWidget window;
     window.setObjectName(QStringLiteral("frmMain"));
     auto *guard = new OneInstance(&window);
-    QVERIFY(guard->Terminate());
+    QVERIFY(guard->terminate());
     QVERIFY(!guard->informUser());
     QVERIFY(!guard->raisePriorInstance());
     try {
@@ -226,7 +226,7 @@ void tst_oneinstance::laterCopyMessages_data()
         << QStringList{QStringLiteral("exists"), QStringLiteral("later"), QStringLiteral("shown")};
 }
 
-// ApplicationExists comes first, then the message, then the end; a copy
+// applicationExists comes first, then the message, then the end; a copy
 // that runs on raises the first copy when it ends.
 void tst_oneinstance::laterCopyMessages()
 {

@@ -317,7 +317,7 @@ void tst_updatedialog::dialogAtFirst()
     QCOMPARE(dialog.findChild<QPushButton *>("cancelButton")->text(), QStringLiteral("Закрыть"));
     QCOMPARE(dialog.findChild<QPushButton *>("loadButton")->text(), QStringLiteral("Перейти на страницу загрузки"));
     QVERIFY(!dialog.findChild<QPushButton *>("loadButton")->isEnabled());
-    QVERIFY(dialog.findChild<FolderAnimation *>("Animate1")->isPlaying());
+    QVERIFY(dialog.findChild<FolderAnimation *>("folderAnimation")->isPlaying());
     QVERIFY(m_server->requests.isEmpty()); // nothing is asked before the dialog is shown
 }
 
@@ -341,7 +341,7 @@ void tst_updatedialog::dialogStates()
     m_server->answer = answer;
     UpdateDialog dialog(nullptr);
     auto *label = dialog.findChild<QLabel *>("siteLink");
-    auto *animation = dialog.findChild<FolderAnimation *>("Animate1");
+    auto *animation = dialog.findChild<FolderAnimation *>("folderAnimation");
 
     QString boxText;
     QString labelUnderBox;
@@ -387,7 +387,7 @@ void tst_updatedialog::closeDuringCheck()
     QFETCH(bool, escape);
     m_server->answer.silent = true;
     UpdateDialog dialog(nullptr);
-    auto *animation = dialog.findChild<FolderAnimation *>("Animate1");
+    auto *animation = dialog.findChild<FolderAnimation *>("folderAnimation");
     dialog.show();
     QTRY_COMPARE(m_server->requests.size(), 1);
     QTRY_VERIFY(animation->frame() > 3);

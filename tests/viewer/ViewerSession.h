@@ -38,7 +38,7 @@ public:
         m_viewer = std::make_unique<DocumentViewer>(nullptr);
         // Ample for a good test document; a hanging one is given up soon.
         m_viewer->probe().setTimeLimit(std::chrono::milliseconds(3000));
-        ViewerControl *control = m_viewer->Control();
+        ViewerControl *control = m_viewer->control();
         control->resize(size);
         control->show();
         if (!QTest::qWaitForWindowExposed(control))

@@ -39,8 +39,8 @@ class TestDocumentProbe : public QObject
     {
         m_viewer = std::make_unique<DocumentViewer>(nullptr);
         m_viewer->probe().setTimeLimit(3000ms);
-        m_viewer->Control()->resize(500, 600);
-        m_viewer->Control()->show();
+        m_viewer->control()->resize(500, 600);
+        m_viewer->control()->show();
         return *m_viewer;
     }
 
@@ -93,7 +93,7 @@ private slots:
         DocumentViewer &shown = viewer();
         shown.probe().setHelper(program, arguments);
         QVERIFY(openAndWait(shown, file(QStringLiteral("хороший.pdf"))));
-        ViewerControl *control = shown.Control();
+        ViewerControl *control = shown.control();
         QVERIFY(control->isShowingFailure());
         QCOMPARE(control->failureText(), ViewerControl::FailureCaption + QStringLiteral("\nхороший.pdf\n") + reason);
         QCOMPARE(shown.backend().pageCount(), 0);
@@ -116,7 +116,7 @@ private slots:
         shown.probe().setTimeLimit(30000ms);
         QSignalSpy finished(&shown, &DocumentViewer::openFinished);
         shown.loadFile(hanging);
-        ViewerControl *control = shown.Control();
+        ViewerControl *control = shown.control();
         QVERIFY(shown.isOpening());
         QCOMPARE(control->openingText(), ViewerControl::OpeningText + QStringLiteral("\nзависающий.pdf"));
         QVERIFY(control->cancelOpeningButton()->isVisible());
@@ -161,21 +161,21 @@ private slots:
         QVERIFY(openAndWait(shown, good));
         // The hanging file is given up, and shown from its sound copy, probed too.
         QVERIFY(openAndWait(shown, hanging));
-        QVERIFY(!shown.Control()->isShowingFailure());
-        QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 2"));
+        QVERIFY(!shown.control()->isShowingFailure());
+        QCOMPARE(shown.control()->pageText(), QStringLiteral("1 из 2"));
         QCOMPARE(shown.probe().helperRuns(), before + 3);
 
         QElapsedTimer again;
         again.start();
         // Answered at once: no «Открывается…», only the viewer's own reading of the file.
         shown.loadFile(good);
-        QVERIFY(!shown.Control()->isShowingOpening());
+        QVERIFY(!shown.control()->isShowingOpening());
         QTRY_VERIFY(!shown.isOpening());
-        QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 2"));
+        QCOMPARE(shown.control()->pageText(), QStringLiteral("1 из 2"));
         shown.loadFile(hanging);
-        QVERIFY(!shown.Control()->isShowingOpening());
+        QVERIFY(!shown.control()->isShowingOpening());
         QTRY_VERIFY(!shown.isOpening());
-        QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 2"));
+        QCOMPARE(shown.control()->pageText(), QStringLiteral("1 из 2"));
         QVERIFY(again.elapsed() < 500);
         QCOMPARE(shown.probe().helperRuns(), before + 3);
 
@@ -183,7 +183,7 @@ private slots:
         QVERIFY(TestPdfs::writeDocument(good, 5));
         QVERIFY(openAndWait(shown, good));
         QCOMPARE(shown.probe().helperRuns(), before + 4);
-        QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 5"));
+        QCOMPARE(shown.control()->pageText(), QStringLiteral("1 из 5"));
     }
 
     // Asking for another file while one is tried drops the first try: only
@@ -201,7 +201,7 @@ private slots:
         shown.loadFile(good);
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toString(), good);
-        QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 4"));
+        QCOMPARE(shown.control()->pageText(), QStringLiteral("1 из 4"));
         QTest::qWait(100);
         QCOMPARE(finished.size(), 1);
 
@@ -216,7 +216,7 @@ private slots:
         shown.loadFile(good);
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toString(), good);
-        QCOMPARE(shown.Control()->pageText(), QStringLiteral("1 из 4"));
+        QCOMPARE(shown.control()->pageText(), QStringLiteral("1 из 4"));
         QTest::qWait(100);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(shown.backend().pageCount(), 4);

@@ -86,7 +86,7 @@ class TestDocumentText : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<DocumentViewer> m_viewer;
 
-    ViewerControl *control() { return m_viewer->Control(); }
+    ViewerControl *control() { return m_viewer->control(); }
     PageView *page() { return qobject_cast<PageView *>(m_viewer->backend().view()); }
     DocumentFinder *finder() { return m_viewer->backend().finder(); }
     QString count() { return control()->findBar()->countLabel()->text(); }

@@ -229,9 +229,9 @@ void TestDocumentViewer::probesBackendsInOrder()
     QCOMPARE(created, expectedCreated);
     // The chosen backend is the one that passed its probe: its view is the
     // one the control shows, and the control has no parent yet.
-    QVERIFY(viewer.Control());
-    QVERIFY(!viewer.Control()->parentWidget());
-    QVERIFY(viewer.Control()->isAncestorOf(viewer.backend().view()));
+    QVERIFY(viewer.control());
+    QVERIFY(!viewer.control()->parentWidget());
+    QVERIFY(viewer.control()->isAncestorOf(viewer.backend().view()));
 }
 
 void TestDocumentViewer::failsWithTheTextWhenNoBackendWorks()
@@ -261,7 +261,7 @@ void TestDocumentViewer::pagesThroughADocument()
 {
     QVERIFY(TestPdfs::writeDocument(file("five.pdf"), 5));
     DocumentViewer &viewer = shownViewer();
-    ViewerControl *control = viewer.Control();
+    ViewerControl *control = viewer.control();
     // Nothing loaded: the moves do nothing, and nothing breaks.
     viewer.goToNextPage();
     viewer.goToLastPage();
@@ -309,7 +309,7 @@ void TestDocumentViewer::zoomKeepsThePage()
     QFETCH(QString, zoomMode);
     QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
     DocumentViewer &viewer = shownViewer();
-    ViewerControl *control = viewer.Control();
+    ViewerControl *control = viewer.control();
     // The pages take the control's whole width: no side pane beside them.
     control->sidePaneAction()->setChecked(false);
     QVERIFY(openAndWait(viewer, file("ten.pdf")));
@@ -352,7 +352,7 @@ void TestDocumentViewer::toolbarFieldsActAndAreNamed()
 {
     QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
     DocumentViewer &viewer = shownViewer();
-    ViewerToolBar *bar = viewer.Control()->toolBar();
+    ViewerToolBar *bar = viewer.control()->toolBar();
     QLineEdit *field = bar->pageField();
     QComboBox *zoom = bar->zoomBox();
     QCOMPARE(field->accessibleName(), QStringLiteral("Страница"));
@@ -425,9 +425,9 @@ void TestDocumentViewer::toolbarFieldsActAndAreNamed()
         QVERIFY(!action->text().isEmpty());
         QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
     }
-    QCOMPARE(viewer.Control()->nextPageAction()->toolTip(), QStringLiteral("Следующая страница (PgDown)"));
-    QVERIFY(bar->actions().contains(viewer.Control()->rotateRightAction()));
-    QCOMPARE(viewer.Control()->rotateRightAction()->toolTip(), QStringLiteral("Повернуть вправо (Ctrl+Right)"));
+    QCOMPARE(viewer.control()->nextPageAction()->toolTip(), QStringLiteral("Следующая страница (PgDown)"));
+    QVERIFY(bar->actions().contains(viewer.control()->rotateRightAction()));
+    QCOMPARE(viewer.control()->rotateRightAction()->toolTip(), QStringLiteral("Повернуть вправо (Ctrl+Right)"));
 }
 
 void TestDocumentViewer::iconsTakeTheThemesInk()
@@ -443,10 +443,10 @@ void TestDocumentViewer::iconsTakeTheThemesInk()
     QVERIFY(onDark.alpha() > 200 && onDark.lightness() > 215);
 
     DocumentViewer &viewer = shownViewer();
-    QPalette dark = viewer.Control()->palette();
+    QPalette dark = viewer.control()->palette();
     dark.setColor(QPalette::WindowText, Qt::white);
-    viewer.Control()->setPalette(dark);
-    const QImage shown = viewer.Control()->zoomInAction()->icon().pixmap(32, 32).toImage();
+    viewer.control()->setPalette(dark);
+    const QImage shown = viewer.control()->zoomInAction()->icon().pixmap(32, 32).toImage();
     QVERIFY(shown.pixelColor(13, 13).lightness() > 215);
 }
 
@@ -454,7 +454,7 @@ void TestDocumentViewer::keysActWithTheFocusInThePage()
 {
     QVERIFY(TestPdfs::writeDocument(file("ten.pdf"), 10));
     DocumentViewer &viewer = shownViewer();
-    ViewerControl *control = viewer.Control();
+    ViewerControl *control = viewer.control();
     QApplication::setActiveWindow(control);
     QVERIFY(QTest::qWaitForWindowActive(control));
     QVERIFY(openAndWait(viewer, file("ten.pdf")));
@@ -499,14 +499,14 @@ void TestDocumentViewer::remembersWhereEachDocumentWasLeft()
     QVERIFY(TestPdfs::writeDocument(file("five.pdf"), 5));
     DocumentViewer &viewer = shownViewer();
     QVERIFY(openAndWait(viewer, file("ten.pdf")));
-    viewer.Control()->goToPage(6);
-    emit viewer.Control()->toolBar()->zoomRequested(2.0);
-    viewer.Control()->rotateRightAction()->trigger();
+    viewer.control()->goToPage(6);
+    emit viewer.control()->toolBar()->zoomRequested(2.0);
+    viewer.control()->rotateRightAction()->trigger();
     QVERIFY(openAndWait(viewer, file("five.pdf")));
-    QCOMPARE(viewer.Control()->pageText(), QStringLiteral("1 из 5"));
+    QCOMPARE(viewer.control()->pageText(), QStringLiteral("1 из 5"));
     // Another document starts unturned.
     QCOMPARE(viewer.backend().rotation(), 0);
-    viewer.Control()->fitPageAction()->trigger();
+    viewer.control()->fitPageAction()->trigger();
     viewer.goToLastPage();
     QCOMPARE(pageOnScreen(viewer), 4);
 
@@ -515,7 +515,7 @@ void TestDocumentViewer::remembersWhereEachDocumentWasLeft()
     QCOMPARE(viewer.backend().zoomMode(), ViewerBackend::ZoomMode::Custom);
     QCOMPARE(viewer.backend().zoomFactor(), 2.0);
     QCOMPARE(viewer.backend().rotation(), 1);
-    QCOMPARE(viewer.Control()->toolBar()->zoomBox()->currentText(), QStringLiteral("200 %"));
+    QCOMPARE(viewer.control()->toolBar()->zoomBox()->currentText(), QStringLiteral("200 %"));
 
     // The end of the run stores the places; the next run finds them.
     DocumentViewer &next = shownViewer();
@@ -557,11 +557,11 @@ void TestDocumentViewer::theWindowShowsWhatTheProbeAccepted()
         QTRY_VERIFY(!viewer.isOpening());
         if (verdict->accepted) {
             ++accepted;
-            QVERIFY2(!viewer.Control()->isShowingFailure(), qPrintable(QString::number(i) + QLatin1Char(' ') + viewer.Control()->failureText()));
-        } else if (viewer.Control()->isShowingFailure()) {
-            QVERIFY(viewer.Control()->failureText().endsWith(verdict->reason));
+            QVERIFY2(!viewer.control()->isShowingFailure(), qPrintable(QString::number(i) + QLatin1Char(' ') + viewer.control()->failureText()));
+        } else if (viewer.control()->isShowingFailure()) {
+            QVERIFY(viewer.control()->failureText().endsWith(verdict->reason));
         }
-        QVERIFY(!viewer.Control()->failureText().contains(QStringLiteral("Неизвестная ошибка")));
+        QVERIFY(!viewer.control()->failureText().contains(QStringLiteral("Неизвестная ошибка")));
     }
     QVERIFY(accepted > 10);
 }
@@ -578,10 +578,10 @@ void TestDocumentViewer::aLoopingPageTreeIsShownFromASoundCopy()
     DocumentViewer &viewer = shownViewer();
     viewer.probe().setTimeLimit(std::chrono::milliseconds(1500));
     QVERIFY(openAndWait(viewer, file("петля.pdf"), 20000));
-    QVERIFY2(!viewer.Control()->isShowingFailure(), qPrintable(viewer.Control()->failureText()));
+    QVERIFY2(!viewer.control()->isShowingFailure(), qPrintable(viewer.control()->failureText()));
     // The first entry of the tree pointed back at it: the other five pages.
-    QCOMPARE(viewer.Control()->pageText(), QStringLiteral("1 из 5"));
-    viewer.Control()->findTexts({QStringLiteral("Страница 6")}, 0);
+    QCOMPARE(viewer.control()->pageText(), QStringLiteral("1 из 5"));
+    viewer.control()->findTexts({QStringLiteral("Страница 6")}, 0);
     QTRY_VERIFY(!viewer.backend().finder()->isSearching());
     QCOMPARE(viewer.backend().finder()->hits().size(), 1);
     QCOMPARE(viewer.backend().finder()->hits().first().page, 4);
@@ -644,7 +644,7 @@ void TestDocumentViewer::ctrlWheelZoomsAroundThePointer()
     QVERIFY2((now->second - under->second).manhattanLength() < 1.5,
              qPrintable(QStringLiteral("%1,%2 became %3,%4")
                             .arg(under->second.x()).arg(under->second.y()).arg(now->second.x()).arg(now->second.y())));
-    QCOMPARE(viewer.Control()->toolBar()->zoomBox()->currentText(), ZoomLevels::percentText(after));
+    QCOMPARE(viewer.control()->toolBar()->zoomBox()->currentText(), ZoomLevels::percentText(after));
 
     // Without Ctrl the wheel scrolls and leaves the zoom.
     const int top = view->verticalScrollBar()->value();
@@ -689,7 +689,7 @@ void TestDocumentViewer::showsWhyADocumentCannotBeShown()
     QVERIFY(TestPdfs::writeDocument(file("good.pdf"), 4));
 
     DocumentViewer &viewer = shownViewer();
-    ViewerControl *control = viewer.Control();
+    ViewerControl *control = viewer.control();
     // A good document first, so that the failure must also clear it away.
     QVERIFY(openAndWait(viewer, file("good.pdf")));
     viewer.goToNextPage();

@@ -43,7 +43,7 @@ class TestPageAccessibility : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<DocumentViewer> m_viewer;
 
-    ViewerControl *control() { return m_viewer->Control(); }
+    ViewerControl *control() { return m_viewer->control(); }
     PageView *view() { return qobject_cast<PageView *>(m_viewer->backend().view()); }
     QAccessibleInterface *told() { return QAccessible::queryAccessibleInterface(view()); }
     QString path() { return m_dir.filePath(QStringLiteral("грипп.pdf")); }

@@ -30,7 +30,7 @@ class TestPageLayouts : public QObject
     DocumentViewer &shownViewer()
     {
         DocumentViewer &viewer = m_session.show(QSize(900, 700));
-        viewer.Control()->sidePaneAction()->setChecked(false);
+        viewer.control()->sidePaneAction()->setChecked(false);
         return viewer;
     }
     static PageView *view(DocumentViewer &viewer) { return qobject_cast<PageView *>(viewer.backend().view()); }
@@ -91,21 +91,21 @@ private slots:
         QVERIFY(TestPdfs::writeDocument(file("six.pdf"), 6));
         DocumentViewer &viewer = shownViewer();
         QVERIFY(openAndWait(viewer, file("six.pdf")));
-        viewer.Control()->singlePageAction()->trigger();
+        viewer.control()->singlePageAction()->trigger();
         QCOMPARE(viewer.backend().pageLayout(), PageLayout::SinglePage);
         PageView *pages = view(viewer);
         QScrollBar *bar = pages->verticalScrollBar();
         for (const int page : {0, 3, 5}) {
-            viewer.Control()->goToPage(page);
+            viewer.control()->goToPage(page);
             // Scrolled to its end, the view still shows this page only.
             bar->setValue(bar->maximum());
             QCOMPARE(viewer.backend().currentPage(), page);
             QVERIFY(bar->maximum() + pages->viewport()->height() <= pages->pageGeometry(page).bottom() + 2 * PageView::Margin);
-            QCOMPARE(viewer.Control()->pageText(), QStringLiteral("%1 из 6").arg(page + 1));
+            QCOMPARE(viewer.control()->pageText(), QStringLiteral("%1 из 6").arg(page + 1));
         }
-        viewer.Control()->nextPageAction()->trigger();
+        viewer.control()->nextPageAction()->trigger();
         QCOMPARE(viewer.backend().currentPage(), 5);
-        viewer.Control()->previousPageAction()->trigger();
+        viewer.control()->previousPageAction()->trigger();
         QCOMPARE(viewer.backend().currentPage(), 4);
     }
 
@@ -122,17 +122,17 @@ private slots:
         QTRY_VERIFY(pages->isPageRendered(0));
         QVERIFY(qGray(pages->viewport()->grab().toImage().pixel(paper)) > 200);
         QTest::keyClick(pages, Qt::Key_I, Qt::ControlModifier);
-        QVERIFY(viewer.Control()->nightModeAction()->isChecked());
+        QVERIFY(viewer.control()->nightModeAction()->isChecked());
         QVERIFY(qGray(pages->viewport()->grab().toImage().pixel(paper)) < 60);
-        viewer.Control()->bookAction()->trigger();
+        viewer.control()->bookAction()->trigger();
 
         DocumentViewer &next = shownViewer();
-        QVERIFY(next.Control()->bookAction()->isChecked());
+        QVERIFY(next.control()->bookAction()->isChecked());
         QCOMPARE(next.backend().pageLayout(), PageLayout::Book);
-        QVERIFY(next.Control()->nightModeAction()->isChecked());
+        QVERIFY(next.control()->nightModeAction()->isChecked());
         QVERIFY(view(next)->nightMode());
-        next.Control()->continuousAction()->trigger();
-        next.Control()->nightModeAction()->trigger();
+        next.control()->continuousAction()->trigger();
+        next.control()->nightModeAction()->trigger();
         DocumentViewer &third = shownViewer();
         QCOMPARE(third.backend().pageLayout(), PageLayout::Continuous);
         QVERIFY(!view(third)->nightMode());
@@ -142,7 +142,7 @@ private slots:
     {
         QVERIFY(TestPdfs::writeDocument(file("six.pdf"), 6));
         DocumentViewer &viewer = shownViewer();
-        ViewerControl *control = viewer.Control();
+        ViewerControl *control = viewer.control();
         QVERIFY(!control->presentationAction()->isEnabled());
         QVERIFY(openAndWait(viewer, file("six.pdf")));
         control->goToPage(1);
@@ -180,7 +180,7 @@ private slots:
     {
         QVERIFY(TestPdfs::writeDocument(file("six.pdf"), 6));
         DocumentViewer &viewer = shownViewer();
-        ViewerControl *control = viewer.Control();
+        ViewerControl *control = viewer.control();
         QVERIFY(openAndWait(viewer, file("six.pdf")));
         control->fullScreenAction()->trigger();
         QTRY_VERIFY(control->window()->isFullScreen());

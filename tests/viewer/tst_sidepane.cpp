@@ -85,7 +85,7 @@ void TestSidePane::thumbnailsComeInSightAndAClickGoesToThePage()
 {
     QVERIFY(TestPdfs::writeDocument(file("forty.pdf"), 40));
     DocumentViewer &viewer = shownViewer();
-    ViewerControl *control = viewer.Control();
+    ViewerControl *control = viewer.control();
     SidePane *pane = control->sidePane();
     // No document: no pane beside the empty view.
     QVERIFY(!pane->isVisible());
@@ -132,7 +132,7 @@ void TestSidePane::thumbnailsTurnWithThePages()
 {
     QVERIFY(TestPdfs::writeDocument(file("five.pdf"), 5));
     DocumentViewer &viewer = shownViewer();
-    ViewerControl *control = viewer.Control();
+    ViewerControl *control = viewer.control();
     SidePane *pane = control->sidePane();
     QVERIFY(openAndWait(viewer, file("five.pdf")));
     QListWidget *thumbnails = pane->thumbnails();
@@ -161,7 +161,7 @@ void TestSidePane::outlineShowsForADocumentThatHasOne()
                                                                    {QStringLiteral("Глава 1. Диагностика"), 4}})));
     QVERIFY(TestPdfs::writeDocument(file("plain.pdf"), 3));
     DocumentViewer &viewer = shownViewer();
-    SidePane *pane = viewer.Control()->sidePane();
+    SidePane *pane = viewer.control()->sidePane();
     QTreeView *outline = pane->outlineView();
     QCOMPARE(outline->accessibleName(), QStringLiteral("Оглавление"));
 
@@ -184,7 +184,7 @@ void TestSidePane::outlineShowsForADocumentThatHasOne()
     // The entry of the section in sight is marked as the pages turn; none before the first.
     const QList<QPair<int, int>> sections{{0, -1}, {1, 0}, {3, 0}, {4, 1}, {5, 1}, {2, 0}};
     for (const auto &[page, entry] : sections) {
-        viewer.Control()->goToPage(page);
+        viewer.control()->goToPage(page);
         QCOMPARE(outline->currentIndex().row(), entry);
     }
 
@@ -202,7 +202,7 @@ void TestSidePane::outlineOpensWhenTheDocumentAsks()
     QVERIFY(TestPdfs::writeBytes(file("asks.pdf"), TestPdfs::documentWithOutline(3, entries, true)));
     QVERIFY(TestPdfs::writeBytes(file("quiet.pdf"), TestPdfs::documentWithOutline(3, entries)));
     DocumentViewer &viewer = shownViewer();
-    ViewerControl *control = viewer.Control();
+    ViewerControl *control = viewer.control();
     control->sidePaneAction()->setChecked(false);
     QVERIFY(openAndWait(viewer, file("quiet.pdf")));
     QVERIFY(!control->sidePane()->isVisible());
@@ -215,7 +215,7 @@ void TestSidePane::paneStateAndWidthComeBackNextRun()
 {
     QVERIFY(TestPdfs::writeDocument(file("five.pdf"), 5));
     DocumentViewer &viewer = shownViewer();
-    ViewerControl *control = viewer.Control();
+    ViewerControl *control = viewer.control();
     QVERIFY(openAndWait(viewer, file("five.pdf")));
     QVERIFY(control->sidePane()->isVisible());
     auto *splitter = control->findChild<QSplitter *>(QStringLiteral("splitSidePane"));
@@ -238,9 +238,9 @@ void TestSidePane::paneStateAndWidthComeBackNextRun()
     // The next run opens without it, and F9 brings it back as wide as it was.
     DocumentViewer &next = shownViewer();
     QVERIFY(openAndWait(next, file("five.pdf")));
-    SidePane *pane = next.Control()->sidePane();
+    SidePane *pane = next.control()->sidePane();
     QVERIFY(!pane->isVisible());
-    QVERIFY(!next.Control()->sidePaneAction()->isChecked());
+    QVERIFY(!next.control()->sidePaneAction()->isChecked());
     next.backend().view()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
     QVERIFY(pane->isVisible());

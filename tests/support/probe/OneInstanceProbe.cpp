@@ -50,7 +50,7 @@ int main(int argc, char **argv)
     guard->setInformUser(args.contains(QStringLiteral("--inform")));
     guard->setTerminate(!args.contains(QStringLiteral("--no-terminate")));
     guard->setRaisePriorInstance(!args.contains(QStringLiteral("--no-raise")));
-    QObject::connect(guard, &OneInstance::ApplicationExists, [](OneInstance *) { say(QStringLiteral("exists")); });
+    QObject::connect(guard, &OneInstance::applicationExists, [](OneInstance *) { say(QStringLiteral("exists")); });
     if (const qsizetype forward = args.indexOf(QStringLiteral("--forward")); forward > 0 && forward + 1 < args.size())
         guard->setForwardedRequest(args[forward + 1]);
     QObject::connect(guard, &OneInstance::requestReceived,
@@ -65,7 +65,7 @@ int main(int argc, char **argv)
     });
     boxes.start(20);
 
-    guard->Loaded();
+    guard->activate();
     if (guard->terminateRequested()) {
         say(QStringLiteral("ending"));
         return 0;
