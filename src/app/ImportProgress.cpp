@@ -54,6 +54,9 @@ void ImportProgress::wait(const std::function<void()> &import)
     pause.setObjectName(QStringLiteral("importPause"));
     pause.setAttribute(Qt::WA_DontShowOnScreen);
     pause.setWindowModality(Qt::ApplicationModal);
+    // Over the window, so that the progress, its child, is centred on it.
+    if (m_window)
+        pause.setGeometry(m_window->geometry());
     m_pause = &pause;
     QTimer::singleShot(ShowAfterMs, &pause, [this] { showDialog(); });
     thread->start();
