@@ -150,12 +150,17 @@ struct CatalogueConnection::Private
     void runImport(const QString &source, const QString &target)
     {
         const auto finished = qScopeGuard([this] { emit owner->importFinished(); });
-        CatalogueImport::run(source, target, importTimeLimit, importProgress);
+        const auto import = [&] { CatalogueImport::run(source, target, importTimeLimit, importProgress); };
+        if (importWait)
+            importWait(import);
+        else
+            import();
     }
 
     CatalogueConnection *owner;
     QString databaseFile;
     std::chrono::milliseconds importTimeLimit{60000};
+    ImportWait importWait;
     std::shared_ptr<SqliteHandle> handle = std::make_shared<SqliteHandle>();
     QString openedFile;
     // Used when the cache folder cannot be written: an import for this run.
@@ -333,6 +338,11 @@ QString CatalogueConnection::databaseFile() const
 void CatalogueConnection::setImportTimeLimit(std::chrono::milliseconds limit)
 {
     d->importTimeLimit = limit;
+}
+
+void CatalogueConnection::setImportWait(ImportWait wait)
+{
+    d->importWait = std::move(wait);
 }
 
 void CatalogueConnection::setPageCheck(PageCheck check)
