@@ -17,6 +17,7 @@
 #include "catalogue/CatalogueConnection.h"
 #include "sqlite/CatalogueTables.h"
 #include "catalogue/SqliteRows.h"
+#include "sqlite/SqliteDatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -98,14 +99,10 @@ void importOnce(Figures &figures, const QTemporaryDir &dir)
     figures.import = std::min(figures.import, milliseconds(timer));
 }
 
-qsizetype rowsOf(sqlite3 *db, const char *sql)
+qsizetype rowsOf(SqliteDatabase &db, const char *sql)
 {
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
-        throw CatalogueError(QString::fromUtf8(sqlite3_errmsg(db)));
-    const CatalogueResult result = SqliteRows::readAll(statement);
-    sqlite3_finalize(statement);
-    return result.rows.size();
+    SqliteStatement statement = db.prepare(sql);
+    return SqliteRows::readAll(statement).rows.size();
 }
 
 // The best processor time of `work` into `best`.
@@ -123,9 +120,7 @@ void measureSearches(Figures &figures)
     CatalogueConnection connection;
     connection.setDatabaseFile(figures.file);
     connection.open(); // fills the cache
-    sqlite3 *plain = nullptr;
-    if (sqlite3_open_v2(connection.openedFile().toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        throw CatalogueError(QStringLiteral("cannot open the cache file"));
+    SqliteDatabase plain(connection.openedFile().toStdString(), SQLITE_OPEN_READONLY);
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -136,7 +131,7 @@ void measureSearches(Figures &figures)
         timeThread(figures.jetScan, [&] { connection.query(QString::fromUtf8(scanSql)); });
         timeThread(figures.builtinScan, [&] { rowsOf(plain, scanSql); });
     }
-    sqlite3_close(plain);
+    plain.close();
     connection.close();
 }
 
@@ -222,6 +217,9 @@ int main(int argc, char **argv)
         }
     } catch (const CatalogueError &error) {
         std::fprintf(stderr, "catalogue-bench: %s\n", error.message().toUtf8().constData());
+        return 1;
+    } catch (const SqliteError &error) {
+        std::fprintf(stderr, "catalogue-bench: %s\n", error.what());
         return 1;
     }
     QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();

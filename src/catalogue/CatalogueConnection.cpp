@@ -3,8 +3,9 @@
 #include "catalogue/CatalogueCache.h"
 #include "catalogue/CatalogueCopyCheck.h"
 #include "catalogue/CatalogueImport.h"
-#include "sqlite/JetText.h"
 #include "catalogue/SqliteRows.h"
+#include "sqlite/JetText.h"
+#include "sqlite/SqliteDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,20 +26,14 @@ namespace {
 // statements; the generation tells statements of an earlier opening apart.
 struct SqliteHandle
 {
-    sqlite3 *db = nullptr;
+    SqliteDatabase db;
     quint64 generation = 0;
 };
 
-QString sqliteMessage(sqlite3 *db)
-{
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
-
-void bindParameter(sqlite3_stmt *statement, int index, const QVariant &value)
-{
-    int rc = SQLITE_OK;
+void bindParameter(SqliteStatement &statement, int index, const QVariant &value)
+try {
     if (value.isNull()) {
-        rc = sqlite3_bind_null(statement, index);
+        statement.bindNull(index);
     } else {
         switch (value.typeId()) {
         case QMetaType::Bool:
@@ -50,52 +45,42 @@ void bindParameter(sqlite3_stmt *statement, int index, const QVariant &value)
         case QMetaType::UShort:
         case QMetaType::UChar:
         case QMetaType::Char:
-            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+            statement.bindInt64(index, value.toLongLong());
             break;
         case QMetaType::Double:
         case QMetaType::Float:
-            rc = sqlite3_bind_double(statement, index, value.toDouble());
+            statement.bindDouble(index, value.toDouble());
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+            statement.bindBlob(index, bytes.constData(), static_cast<size_t>(bytes.size()));
             break;
         }
         default: {
             const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text64(statement, index, text.constData(), static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            statement.bindText(index, std::string_view(text.constData(), static_cast<size_t>(text.size())));
             break;
         }
         }
     }
-    if (rc != SQLITE_OK)
-        throw CatalogueError(QStringLiteral("Параметр %1 запроса не задан: %2").arg(index).arg(QString::fromUtf8(sqlite3_errstr(rc))));
+} catch (const SqliteError &error) {
+    throw CatalogueError(QStringLiteral("Параметр %1 запроса не задан: %2").arg(index).arg(QString::fromUtf8(error.what())));
 }
 
-// Reads the whole result, then gives the statement to `release` (reset for
-// another run, or finalize) whether the reading succeeded or threw.
-CatalogueResult readAllThenRelease(sqlite3_stmt *statement, int (*release)(sqlite3_stmt *))
-{
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> releaser(statement, release);
-    return SqliteRows::readAll(statement);
-}
-
-// Opens an imported catalogue read-only with Jet's text semantics; null
+// Opens an imported catalogue read-only with Jet's text semantics; not open
 // when SQLite cannot read the file.
-sqlite3 *openImported(const QString &file)
+SqliteDatabase openImported(const QString &file)
 {
     // The file never changes once written (a new version gets a new name),
     // so SQLite need not lock it.
-    const QByteArray uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded).toUtf8() + "?immutable=1";
-    sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    if (rc == SQLITE_OK)
-        rc = JetText::registerOn(db);
-    if (rc != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
+    const std::string uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded).toStdString() + "?immutable=1";
+    try {
+        SqliteDatabase db(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        db.check(JetText::registerOn(db.handle()));
+        return db;
+    } catch (const SqliteError &) {
+        return SqliteDatabase();
     }
-    return db;
 }
 
 } // namespace
@@ -113,15 +98,15 @@ struct CatalogueStatement::Private
 {
     std::shared_ptr<SqliteHandle> handle;
     quint64 generation = 0;
-    sqlite3_stmt *statement = nullptr;
+    SqliteStatement statement;
 
-    bool isValid() const { return handle && handle->db && handle->generation == generation && statement; }
+    bool isValid() const { return handle && handle->db.isOpen() && handle->generation == generation && statement.isValid(); }
 
     ~Private()
     {
         // A statement of a closed connection was finalized by close().
-        if (isValid())
-            sqlite3_finalize(statement);
+        if (!isValid())
+            statement.release();
     }
 };
 
@@ -139,15 +124,17 @@ CatalogueResult CatalogueStatement::run(const QVariantList &parameters)
 {
     if (!isValid())
         throw CatalogueError(QStringLiteral("Запрос недействителен: соединение с каталогом закрыто"));
-    sqlite3_stmt *statement = d->statement;
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    const int expected = sqlite3_bind_parameter_count(statement);
+    SqliteStatement &statement = d->statement;
+    statement.reset();
+    statement.clearBindings();
+    const int expected = statement.parameterCount();
     if (parameters.size() != expected)
         throw CatalogueError(QStringLiteral("Запросу нужно параметров: %1, передано: %2").arg(expected).arg(parameters.size()));
     for (int i = 0; i < expected; ++i)
         bindParameter(statement, i + 1, parameters.at(i));
-    return readAllThenRelease(statement, sqlite3_reset);
+    // Reset whether the reading succeeds or throws: the statement runs again.
+    const auto reset = qScopeGuard([&statement] { statement.reset(); });
+    return SqliteRows::readAll(statement);
 }
 
 struct CatalogueConnection::Private
@@ -163,12 +150,17 @@ struct CatalogueConnection::Private
     void runImport(const QString &source, const QString &target)
     {
         const auto finished = qScopeGuard([this] { emit owner->importFinished(); });
-        CatalogueImport::run(source, target, importTimeLimit, importProgress);
+        const auto import = [&] { CatalogueImport::run(source, target, importTimeLimit, importProgress); };
+        if (importWait)
+            importWait(import);
+        else
+            import();
     }
 
     CatalogueConnection *owner;
     QString databaseFile;
     std::chrono::milliseconds importTimeLimit{60000};
+    ImportWait importWait;
     std::shared_ptr<SqliteHandle> handle = std::make_shared<SqliteHandle>();
     QString openedFile;
     // Used when the cache folder cannot be written: an import for this run.
@@ -185,47 +177,48 @@ struct CatalogueConnection::Private
 
     std::function<bool()> cancelled;
 
-    sqlite3_stmt *compile(const QString &sql) const;
+    SqliteStatement compile(const QString &sql) const;
     void installCancelCheck()
     {
-        if (!handle->db)
+        if (!handle->db.isOpen())
             return;
         if (!cancelled) {
-            sqlite3_progress_handler(handle->db, 0, nullptr, nullptr);
+            sqlite3_progress_handler(handle->db.handle(), 0, nullptr, nullptr);
             return;
         }
         // Every few thousand steps of the engine; non-zero interrupts the statement.
-        sqlite3_progress_handler(handle->db, 4000, [](void *self) {
+        sqlite3_progress_handler(handle->db.handle(), 4000, [](void *self) {
             return static_cast<Private *>(self)->cancelled() ? 1 : 0;
         }, this);
     }
     QString importedFile(const QFileInfo &catalogue);
-    sqlite3 *openChecked(const QString &file, QString *problem) const;
+    SqliteDatabase openChecked(const QString &file, QString *problem) const;
     void discardCopy(const QString &file);
     void startPageCheck(const QString &file);
     void stopPageCheck();
     void pagesDamaged(quint64 generation, const QString &file, const QString &problem);
 };
 
-sqlite3_stmt *CatalogueConnection::Private::compile(const QString &sql) const
+SqliteStatement CatalogueConnection::Private::compile(const QString &sql) const
 {
-    if (!handle->db)
+    if (!handle->db.isOpen())
         throw CatalogueError(QStringLiteral("Соединение с каталогом не открыто"));
     if (!damage.isEmpty())
         throw CatalogueError(damage);
     const QByteArray text = sql.toUtf8();
-    sqlite3_stmt *statement = nullptr;
-    const char *tail = nullptr;
-    if (sqlite3_prepare_v2(handle->db, text.constData(), static_cast<int>(text.size()), &statement, &tail) != SQLITE_OK)
-        throw CatalogueError(QStringLiteral("Ошибка в запросе: %1").arg(sqliteMessage(handle->db)));
-    if (!statement)
+    std::string_view tail;
+    SqliteStatement statement;
+    try {
+        statement = handle->db.prepare(std::string_view(text.constData(), static_cast<size_t>(text.size())), &tail);
+    } catch (const SqliteError &error) {
+        throw CatalogueError(QStringLiteral("Ошибка в запросе: %1").arg(QString::fromUtf8(error.what())));
+    }
+    if (!statement.isValid())
         throw CatalogueError(QStringLiteral("Пустой запрос"));
     // One statement per text, as Jet takes it; a final ";" is allowed.
-    const QByteArray rest = QByteArray(tail, text.constData() + text.size() - tail).trimmed();
-    if (!rest.isEmpty() && rest != ";") {
-        sqlite3_finalize(statement);
+    const QByteArray rest = QByteArray(tail.data(), static_cast<qsizetype>(tail.size())).trimmed();
+    if (!rest.isEmpty() && rest != ";")
         throw CatalogueError(QStringLiteral("В тексте запроса больше одной команды"));
-    }
     return statement;
 }
 
@@ -255,11 +248,11 @@ QString CatalogueConnection::Private::importedFile(const QFileInfo &catalogue)
 
 // The copy opened when it passes the checks that open() makes; null, with
 // what is wrong, when it does not.
-sqlite3 *CatalogueConnection::Private::openChecked(const QString &file, QString *problem) const
+SqliteDatabase CatalogueConnection::Private::openChecked(const QString &file, QString *problem) const
 {
     std::optional<QString> found = CatalogueCopyCheck::fileProblem(file);
-    sqlite3 *db = found ? nullptr : openImported(file);
-    if (!found && !db)
+    SqliteDatabase db = found ? SqliteDatabase() : openImported(file);
+    if (!found && !db.isOpen())
         found = QStringLiteral("файл не открывается как база данных SQLite");
     if (!found)
         found = CatalogueCopyCheck::recordProblem(db);
@@ -267,9 +260,8 @@ sqlite3 *CatalogueConnection::Private::openChecked(const QString &file, QString 
         found = CatalogueCopyCheck::pageProblem(db);
     if (!found)
         return db;
-    sqlite3_close(db);
     *problem = *found;
-    return nullptr;
+    return SqliteDatabase();
 }
 
 // Removes a damaged copy (a folder too, when one lies in its place), so
@@ -289,11 +281,13 @@ void CatalogueConnection::Private::startPageCheck(const QString &file)
     const quint64 generation = handle->generation;
     pageCheckStop = false;
     pageCheckThread = std::thread([this, file, generation] {
-        sqlite3 *db = openImported(file);
-        if (!db)
-            return;
-        const std::optional<QString> problem = CatalogueCopyCheck::pageProblem(db, &pageCheckStop);
-        sqlite3_close(db);
+        std::optional<QString> problem;
+        {
+            SqliteDatabase db = openImported(file);
+            if (!db.isOpen())
+                return;
+            problem = CatalogueCopyCheck::pageProblem(db, &pageCheckStop);
+        }
         if (problem && !pageCheckStop)
             QMetaObject::invokeMethod(owner, [this, generation, file, reason = *problem] { pagesDamaged(generation, file, reason); }, Qt::QueuedConnection);
     });
@@ -310,7 +304,7 @@ void CatalogueConnection::Private::stopPageCheck()
 void CatalogueConnection::Private::pagesDamaged(quint64 generation, const QString &file, const QString &problem)
 {
     // An answer about a copy that has been closed since counts no more.
-    if (generation != handle->generation || !handle->db)
+    if (generation != handle->generation || !handle->db.isOpen())
         return;
     discardCopy(file);
     damage = QStringLiteral("Копия каталога %1 повреждена (%2), каталог будет прочитан заново").arg(QDir::toNativeSeparators(file), problem);
@@ -325,7 +319,7 @@ CatalogueConnection::CatalogueConnection(QObject *parent)
 CatalogueConnection::~CatalogueConnection()
 {
     d->stopPageCheck();
-    if (d->handle->db) {
+    if (d->handle->db.isOpen()) {
         const QSignalBlocker blocker(this);
         close();
     }
@@ -346,6 +340,11 @@ void CatalogueConnection::setImportTimeLimit(std::chrono::milliseconds limit)
     d->importTimeLimit = limit;
 }
 
+void CatalogueConnection::setImportWait(ImportWait wait)
+{
+    d->importWait = std::move(wait);
+}
+
 void CatalogueConnection::setPageCheck(PageCheck check)
 {
     d->pageCheck = check;
@@ -359,16 +358,16 @@ void CatalogueConnection::open()
     const QFileInfo catalogue(d->databaseFile);
     QString file = d->importedFile(catalogue);
     QString problem;
-    sqlite3 *db = d->openChecked(file, &problem);
-    if (!db) {
+    SqliteDatabase db = d->openChecked(file, &problem);
+    if (!db.isOpen()) {
         // A damaged copy is imported afresh once.
         d->discardCopy(file);
         file = d->importedFile(catalogue);
         db = d->openChecked(file, &problem);
-        if (!db)
+        if (!db.isOpen())
             throw CatalogueError(QStringLiteral("Копия каталога %1 повреждена: %2").arg(QDir::toNativeSeparators(file), problem));
     }
-    d->handle->db = db;
+    d->handle->db = std::move(db);
     d->openedFile = file;
     d->installCancelCheck();
     d->damage.clear();
@@ -381,10 +380,10 @@ void CatalogueConnection::openCopy(const QString &file)
 {
     if (isOpen())
         close();
-    sqlite3 *db = openImported(file);
-    if (!db)
+    SqliteDatabase db = openImported(file);
+    if (!db.isOpen())
         throw CatalogueError(QStringLiteral("Не удалось открыть копию каталога %1").arg(QDir::toNativeSeparators(file)));
-    d->handle->db = db;
+    d->handle->db = std::move(db);
     d->openedFile = file;
     d->installCancelCheck();
 }
@@ -398,14 +397,14 @@ void CatalogueConnection::setCancelCheck(std::function<bool()> cancelled)
 void CatalogueConnection::close()
 {
     d->stopPageCheck();
-    sqlite3 *db = d->handle->db;
-    if (!db)
+    SqliteDatabase &db = d->handle->db;
+    if (!db.isOpen())
         return;
-    // Prepared statements still held elsewhere become invalid now.
-    while (sqlite3_stmt *statement = sqlite3_next_stmt(db, nullptr))
+    // Prepared statements still held elsewhere become invalid now (and
+    // let go of theirs unfinalized).
+    while (sqlite3_stmt *statement = sqlite3_next_stmt(db.handle(), nullptr))
         sqlite3_finalize(statement);
-    sqlite3_close(db);
-    d->handle->db = nullptr;
+    db = SqliteDatabase();
     ++d->handle->generation;
     d->openedFile.clear();
     emit closed();
@@ -413,7 +412,7 @@ void CatalogueConnection::close()
 
 bool CatalogueConnection::isOpen() const
 {
-    return d->handle->db != nullptr;
+    return d->handle->db.isOpen();
 }
 
 QString CatalogueConnection::openedFile() const
@@ -432,7 +431,8 @@ void CatalogueConnection::importTo(const QString &target)
 
 CatalogueResult CatalogueConnection::query(const QString &sql)
 {
-    return readAllThenRelease(d->compile(sql), sqlite3_finalize);
+    SqliteStatement statement = d->compile(sql);
+    return SqliteRows::readAll(statement);
 }
 
 CatalogueStatement CatalogueConnection::prepare(const QString &sql)

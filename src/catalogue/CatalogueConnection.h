@@ -63,6 +63,13 @@ public:
     // How long one import may take before it is given up (60 s unless set).
     void setImportTimeLimit(std::chrono::milliseconds limit);
 
+    // How open() and importTo() wait for an import: unless set, `import`
+    // runs within the call. A window sets one that runs `import` on a
+    // thread of its own and keeps answering until it ends; the wait
+    // returns once `import` has returned and throws what `import` threw.
+    using ImportWait = std::function<void(const std::function<void()> &import)>;
+    void setImportWait(ImportWait wait);
+
     // open() checks the copy's header, schema and row counts against what
     // its import recorded, and imports it again when they differ. Every page
     // is checked too: before open() returns (BeforeUse, unless set), or on
@@ -110,8 +117,8 @@ signals:
     // which file and what is wrong); emitted in the connection's thread.
     void copyDamaged(const QString &message);
     // While open() or importTo() imports the catalogue: the table being
-    // read, its rows read so far and its row count. Emitted from within
-    // the call (no event loop runs meanwhile).
+    // read, its rows read so far and its row count. Emitted from the
+    // thread the import runs on (see setImportWait()).
     void importProgress(const QString &table, qint64 rows, qint64 total);
     // The import has ended, whether it succeeded or not.
     void importFinished();

@@ -72,10 +72,13 @@ void SqliteDatabase::exec(const std::string &sql)
     check(sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr));
 }
 
-SqliteStatement SqliteDatabase::prepare(std::string_view sql)
+SqliteStatement SqliteDatabase::prepare(std::string_view sql, std::string_view *rest)
 {
     sqlite3_stmt *statement = nullptr;
-    check(sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr));
+    const char *tail = nullptr;
+    check(sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, &tail));
+    if (rest)
+        *rest = tail ? sql.substr(static_cast<size_t>(tail - sql.data())) : std::string_view();
     return SqliteStatement(statement);
 }
 
@@ -152,6 +155,16 @@ SqliteStatement &SqliteStatement::bindBlob(int index, const void *data, size_t s
     return *this;
 }
 
+int SqliteStatement::parameterCount() const
+{
+    return sqlite3_bind_parameter_count(m_statement);
+}
+
+void SqliteStatement::clearBindings()
+{
+    sqlite3_clear_bindings(m_statement);
+}
+
 bool SqliteStatement::step()
 {
     const int rc = sqlite3_step(m_statement);
@@ -177,6 +190,12 @@ int SqliteStatement::columnCount() const
     return sqlite3_column_count(m_statement);
 }
 
+std::string_view SqliteStatement::columnName(int column) const
+{
+    const char *name = sqlite3_column_name(m_statement, column);
+    return name ? std::string_view(name) : std::string_view();
+}
+
 int SqliteStatement::columnType(int column) const
 {
     return sqlite3_column_type(m_statement, column);
@@ -196,6 +215,12 @@ std::string_view SqliteStatement::columnText(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
     return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(m_statement, column))) : std::string_view();
+}
+
+std::string_view SqliteStatement::columnBlob(int column) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+    return data ? std::string_view(data, static_cast<size_t>(sqlite3_column_bytes(m_statement, column))) : std::string_view();
 }
 
 void SqliteStatement::check(int rc) const

@@ -47,7 +47,9 @@ public:
 
     // Runs one or more statements that return no rows.
     void exec(const std::string &sql);
-    SqliteStatement prepare(std::string_view sql);
+    // The first statement of `sql`; what follows it goes to `rest`. An
+    // invalid statement when `sql` holds none (blanks, comments).
+    SqliteStatement prepare(std::string_view sql, std::string_view *rest = nullptr);
     // Throws the connection's last error unless `rc` is a success
     // (SQLITE_OK, SQLITE_ROW, SQLITE_DONE): for calls made on handle().
     void check(int rc) const;
@@ -79,12 +81,17 @@ public:
 
     bool isValid() const { return m_statement != nullptr; }
     sqlite3_stmt *handle() const { return m_statement; }
+    // Gives the statement up unfinalized: for one its connection has
+    // already finalized.
+    void release() { m_statement = nullptr; }
 
     SqliteStatement &bindNull(int index);
     SqliteStatement &bindInt64(int index, int64_t value);
     SqliteStatement &bindDouble(int index, double value);
     SqliteStatement &bindText(int index, std::string_view text, Bytes bytes = Bytes::Copied);
     SqliteStatement &bindBlob(int index, const void *data, size_t size, Bytes bytes = Bytes::Copied);
+    int parameterCount() const;
+    void clearBindings();
 
     // true with a row to read, false at the end.
     bool step();
@@ -93,11 +100,13 @@ public:
     void reset();
 
     int columnCount() const;
+    std::string_view columnName(int column) const;
     int columnType(int column) const; // SQLITE_INTEGER, SQLITE_NULL, ...
     int64_t columnInt64(int column) const;
     double columnDouble(int column) const;
     // Valid until the next step, reset or finalization; empty for NULL.
     std::string_view columnText(int column) const;
+    std::string_view columnBlob(int column) const;
 
 private:
     friend class SqliteDatabase;

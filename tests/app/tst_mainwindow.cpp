@@ -428,21 +428,56 @@ private slots:
         MainWindow window;
         QVERIFY(window.initialize());
         CatalogueConnection &catalogue = window.catalogue();
+        auto *progress = window.findChild<ImportProgress *>();
+        QVERIFY(progress);
         const auto dialog = [&window] { return window.findChild<QProgressDialog *>(QStringLiteral("importProgressDialog")); };
-        // A short import shows nothing; one that goes on shows the table it reads.
-        emit catalogue.importProgress(QStringLiteral("Book"), 0, 20000);
+
+        // A slow import reports from its own thread; meanwhile the window's
+        // loop runs, its input is held, and a second import is refused.
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        ticker.start(20);
+        bool shownEarly = true, shownLater = false, inputHeld = false, nestedRefused = false;
+        QString label;
+        int value = -1;
+        QTimer::singleShot(ImportProgress::ShowAfterMs - 250, this, [&] { shownEarly = dialog() != nullptr; });
+        QTimer::singleShot(ImportProgress::ShowAfterMs + 300, this, [&] {
+            if (QProgressDialog *shown = dialog()) {
+                shownLater = shown->isVisible();
+                label = shown->labelText();
+                value = shown->value();
+            }
+            QWidget *modal = QApplication::activeModalWidget();
+            inputHeld = modal && modal->objectName() == QStringLiteral("importPause");
+            try {
+                progress->wait([] {});
+            } catch (const CatalogueError &) {
+                nestedRefused = true;
+            }
+        });
+        QThread *importThread = nullptr;
+        progress->wait([&] {
+            importThread = QThread::currentThread();
+            emit catalogue.importProgress(QStringLiteral("Book"), 5000, 20000);
+            QThread::msleep(ImportProgress::ShowAfterMs + 700);
+        });
+        QVERIFY(importThread && importThread != window.thread());
+        QVERIFY(!shownEarly);
+        QVERIFY(shownLater);
+        QVERIFY2(label.contains(QStringLiteral("Book: 5000 из 20000")), qPrintable(label));
+        QCOMPARE(value, 5000);
+        QVERIFY(inputHeld);
+        QVERIFY(nestedRefused);
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
         QVERIFY(!dialog());
-        QTest::qWait(ImportProgress::ShowAfterMs + 100);
-        emit catalogue.importProgress(QStringLiteral("Book"), 5000, 20000);
-        QVERIFY(dialog() && dialog()->isVisible());
-        QVERIFY2(dialog()->labelText().contains(QStringLiteral("Book: 5000 из 20000")), qPrintable(dialog()->labelText()));
-        QCOMPARE(dialog()->value(), 5000);
-        emit catalogue.importFinished();
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+        // A short import that fails shows nothing, and its error comes through.
+        QVERIFY_THROWS_EXCEPTION(CatalogueError, progress->wait([] { throw CatalogueError(QStringLiteral("Файл не читается")); }));
         QVERIFY(!dialog());
-        // The next import starts its own clock.
-        emit catalogue.importProgress(QStringLiteral("Author"), 0, 3000);
-        QVERIFY(!dialog());
-        emit catalogue.importFinished();
+        // The next import starts afresh.
+        QVERIFY_THROWS_NO_EXCEPTION(progress->wait([] {}));
     }
 
     void aPanelThatFailsWhileTheCatalogueIsGoneIsReported()

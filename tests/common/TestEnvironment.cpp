@@ -47,7 +47,8 @@ void answerNextModal(std::function<void(QWidget *)> act, int timeoutMs)
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act, elapsed, timeoutMs] {
         *elapsed += timer->interval();
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && !answered.contains(modal)) {
+        // An unseen modal (holding the input while a catalogue imports) asks nothing.
+        if (modal && modal->isVisible() && !modal->testAttribute(Qt::WA_DontShowOnScreen) && !answered.contains(modal)) {
             answered.append(modal);
             timer->stop();
             timer->deleteLater();

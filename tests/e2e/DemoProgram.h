@@ -233,8 +233,9 @@ public:
     {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            // An unseen modal (holding the input while a catalogue imports) asks nothing.
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
+            if (!modal || !modal->isVisible() || modal->testAttribute(Qt::WA_DontShowOnScreen))
                 return;
             const auto *box = qobject_cast<QMessageBox *>(modal);
             seen.append(QStringLiteral("%1 \"%2\" %3")
