@@ -276,6 +276,12 @@ int panels(MainWindow &window)
         timer.start();
         window.searchTypeSelector()->setCurrentIndex(list.type);
         settle(window);
+        // The list is read on a thread: opened once its rows are in.
+        if (auto *reading = qobject_cast<ListPanel *>(window.searchPanel(list.type))) {
+            while (reading->isReading())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            settle(window);
+        }
         const double open = msSince(timer);
         {
             // A tick after the opening: a hold-up that ends with it is counted.

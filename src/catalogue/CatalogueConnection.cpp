@@ -255,9 +255,9 @@ SqliteDatabase CatalogueConnection::Private::openChecked(const QString &file, QS
     if (!found && !db.isOpen())
         found = QStringLiteral("файл не открывается как база данных SQLite");
     if (!found)
-        found = CatalogueCopyCheck::recordProblem(db.handle());
+        found = CatalogueCopyCheck::recordProblem(db);
     if (!found && pageCheck == PageCheck::BeforeUse)
-        found = CatalogueCopyCheck::pageProblem(db.handle());
+        found = CatalogueCopyCheck::pageProblem(db);
     if (!found)
         return db;
     *problem = *found;
@@ -283,10 +283,10 @@ void CatalogueConnection::Private::startPageCheck(const QString &file)
     pageCheckThread = std::thread([this, file, generation] {
         std::optional<QString> problem;
         {
-            const SqliteDatabase db = openImported(file);
+            SqliteDatabase db = openImported(file);
             if (!db.isOpen())
                 return;
-            problem = CatalogueCopyCheck::pageProblem(db.handle(), &pageCheckStop);
+            problem = CatalogueCopyCheck::pageProblem(db, &pageCheckStop);
         }
         if (problem && !pageCheckStop)
             QMetaObject::invokeMethod(owner, [this, generation, file, reason = *problem] { pagesDamaged(generation, file, reason); }, Qt::QueuedConnection);

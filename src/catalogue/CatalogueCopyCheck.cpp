@@ -2,6 +2,7 @@
 
 #include "sqlite/CatalogueTables.h"
 #include "catalogue/RegularFile.h"
+#include "catalogue/SqliteText.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -28,25 +29,25 @@ QString quoted(const QString &name)
 }
 
 // Runs a statement, each row to `row`, which may stop the reading by
-// returning false; the result code of compiling or of the last step.
+// returning false; SQLITE_DONE, or the result code of what failed.
 template<typename Row>
-int eachRow(sqlite3 *db, const QString &sql, Row row)
+int eachRow(SqliteDatabase &db, const QString &sql, Row row)
 {
-    sqlite3_stmt *statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
-    if (rc != SQLITE_OK)
-        return rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (!row(statement))
-            break;
+    try {
+        SqliteStatement statement = db.prepare(sql.toStdString());
+        while (statement.step()) {
+            if (!row(statement))
+                break;
+        }
+        return SQLITE_DONE;
+    } catch (const SqliteError &error) {
+        return error.code();
     }
-    sqlite3_finalize(statement);
-    return rc == SQLITE_ROW ? SQLITE_DONE : rc;
 }
 
-QString text(sqlite3_stmt *statement, int column)
+QString text(const SqliteStatement &statement, int column)
 {
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
+    return SqliteText::column(statement, column);
 }
 
 bool hasImportHeader(const QByteArray &header)
@@ -94,22 +95,22 @@ std::optional<QString> fileProblem(const QString &file)
     return std::nullopt;
 }
 
-std::optional<QString> recordProblem(sqlite3 *db)
+std::optional<QString> recordProblem(SqliteDatabase &db)
 {
     const QString record = QString::fromLatin1(importRecordTable);
     QHash<QString, QString> recorded; // name → SQL
     QHash<QString, qint64> rows;      // table → rows
-    const bool read = SQLITE_DONE == eachRow(db, QStringLiteral("SELECT name, sql, rows FROM %1").arg(quoted(record)), [&](sqlite3_stmt *statement) {
+    const bool read = SQLITE_DONE == eachRow(db, QStringLiteral("SELECT name, sql, rows FROM %1").arg(quoted(record)), [&](const SqliteStatement &statement) {
         recorded.insert(text(statement, 0), text(statement, 1));
-        if (sqlite3_column_type(statement, 2) != SQLITE_NULL)
-            rows.insert(text(statement, 0), sqlite3_column_int64(statement, 2));
+        if (statement.columnType(2) != SQLITE_NULL)
+            rows.insert(text(statement, 0), statement.columnInt64(2));
         return true;
     });
     if (!read || recorded.isEmpty())
         return QStringLiteral("нет записи о том, что импорт записал");
     QHash<QString, QString> present;
     if (SQLITE_DONE != eachRow(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name <> '%1'").arg(record),
-                               [&](sqlite3_stmt *statement) {
+                               [&](const SqliteStatement &statement) {
                                    present.insert(text(statement, 0), text(statement, 1));
                                    return true;
                                }))
@@ -118,8 +119,8 @@ std::optional<QString> recordProblem(sqlite3 *db)
         return QStringLiteral("таблицы и индексы не те, что записал импорт");
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
         qint64 counted = -1;
-        if (SQLITE_DONE != eachRow(db, QStringLiteral("SELECT count(*) FROM %1").arg(quoted(it.key())), [&](sqlite3_stmt *statement) {
-                counted = sqlite3_column_int64(statement, 0);
+        if (SQLITE_DONE != eachRow(db, QStringLiteral("SELECT count(*) FROM %1").arg(quoted(it.key())), [&](const SqliteStatement &statement) {
+                counted = statement.columnInt64(0);
                 return false;
             }))
             return QStringLiteral("таблица %1 не читается").arg(it.key());
@@ -129,19 +130,19 @@ std::optional<QString> recordProblem(sqlite3 *db)
     return std::nullopt;
 }
 
-std::optional<QString> pageProblem(sqlite3 *db, const std::atomic<bool> *stop)
+std::optional<QString> pageProblem(SqliteDatabase &db, const std::atomic<bool> *stop)
 {
     // Asked every few thousand steps of the check: a stop ends it at once.
     if (stop)
-        sqlite3_progress_handler(db, 4096, [](void *flag) { return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0; },
+        sqlite3_progress_handler(db.handle(), 4096, [](void *flag) { return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0; },
                                  const_cast<std::atomic<bool> *>(stop));
     QString first;
-    const int rc = eachRow(db, QStringLiteral("PRAGMA integrity_check(1)"), [&](sqlite3_stmt *statement) {
+    const int rc = eachRow(db, QStringLiteral("PRAGMA integrity_check(1)"), [&](const SqliteStatement &statement) {
         first = text(statement, 0);
         return false;
     });
     if (stop)
-        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
     // Only what the check found counts as damage; a check that could not
     // run to its end (stopped, out of memory, the file gone) tells nothing.
     if ((rc == SQLITE_DONE && first != QLatin1String("ok")) || (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)

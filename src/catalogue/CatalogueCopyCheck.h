@@ -5,7 +5,7 @@
 #include <atomic>
 #include <optional>
 
-struct sqlite3;
+class SqliteDatabase;
 
 // Whether an SQLite copy of a catalogue is whole, as its import wrote it
 // (importApplicationId, importRecordTable). Each answer is what is wrong,
@@ -23,11 +23,11 @@ std::optional<QString> fileProblem(const QString &file);
 // The open copy's tables and indexes against the import's record, and
 // each table's rows against the number recorded. Reads the schema and the
 // smallest b-tree of every table: milliseconds on a large catalogue.
-std::optional<QString> recordProblem(sqlite3 *db);
+std::optional<QString> recordProblem(SqliteDatabase &db);
 
 // Every page of the open copy (SQLite's integrity check): reads the whole
 // file. A `stop` set from another thread ends the check; only damage it
 // found is told, never a check that could not end.
-std::optional<QString> pageProblem(sqlite3 *db, const std::atomic<bool> *stop = nullptr);
+std::optional<QString> pageProblem(SqliteDatabase &db, const std::atomic<bool> *stop = nullptr);
 
 } // namespace CatalogueCopyCheck

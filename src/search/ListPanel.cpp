@@ -1,5 +1,6 @@
 #include "search/ListPanel.h"
 
+#include "base/ThreadJobs.h"
 #include "widgets/GeneralErrorReport.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/ListCollator.h"
@@ -41,7 +42,8 @@ ListPanel::ListPanel(SearchPanelHost &host, ListSource source, QWidget *parent)
       m_source(std::move(source)),
       m_model(new ListPanelModel(m_source.caption, this)),
       m_sorted(new SortKeyProxy(m_model, this)),
-      m_view(new ListPanelView(m_source.userSortable, this))
+      m_view(new ListPanelView(m_source.userSortable, this)),
+      m_reading(new ThreadJobs(this))
 {
     setSearchPanelFont(this);
     if (m_source.userSortable)
@@ -68,6 +70,37 @@ ListPanel::ListPanel(SearchPanelHost &host, ListSource source, QWidget *parent)
 
 ListPanel::~ListPanel() = default;
 
+// Reads the list on a connection of its own to the open copy, keeping the
+// source's fields of each row.
+ListPanel::ReadValues ListPanel::readValues(const QString &copy, const QString &sql, const QStringList &fields)
+{
+    ReadValues read;
+    try {
+        CatalogueConnection connection;
+        connection.openCopy(copy);
+        const CatalogueResult result = connection.query(sql);
+        QList<int> columns;
+        columns.reserve(fields.size());
+        for (const QString &field : fields) {
+            const int column = result.columnIndex(field);
+            if (column < 0)
+                throw CatalogueError(QStringLiteral("Поле «%1» не найдено").arg(field));
+            columns.append(column);
+        }
+        read.rows.reserve(result.rows.size());
+        for (const QVariantList &resultRow : result.rows) {
+            QVariantList values;
+            values.reserve(columns.size());
+            for (int column : columns)
+                values.append(resultRow.value(column));
+            read.rows.append(std::move(values));
+        }
+    } catch (const CatalogueError &error) {
+        read.error = error.message();
+    }
+    return read;
+}
+
 void ListPanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -78,15 +111,13 @@ void ListPanel::showEvent(QShowEvent *event)
 
 void ListPanel::openOnFirstShow()
 {
-    if (openList())
-        attachAfterScroll();
+    openList();
 }
 
 void ListPanel::refresh()
 {
     detachAfterScroll();
-    if (openList())
-        attachAfterScroll();
+    openList();
 }
 
 ListRecord ListPanel::currentRecord() const
@@ -104,59 +135,69 @@ void ListPanel::afterScroll()
 
 void ListPanel::onListEntered()
 {
-    // A list that could not be opened has no rows to search for.
+    // A list still being read searches once its rows are in; one that
+    // could not be opened has no rows to search for.
     if (m_open)
         afterScroll();
+    else
+        m_enteredWhileRead = m_readPending;
 }
 
-bool ListPanel::openList()
+void ListPanel::openList()
 {
-    if (m_open)
-        return true;
-    if (m_opening) // the error box of a failed opening is still up
-        return false;
-    m_opening = true;
-    try {
-        readList();
-    } catch (const std::exception &error) {
-        GeneralErrorReport::report(error);
-        m_opening = false;
-        return false;
+    // Open, being read, or the error box of a failed opening still up.
+    if (m_open || m_readPending || m_reportingFailure)
+        return;
+    m_readPending = true;
+    const CatalogueConnection &catalogue = m_host.catalogue();
+    if (!catalogue.isOpen()) {
+        listRead({{}, QStringLiteral("Соединение с каталогом не открыто")});
+        return;
     }
-    m_opening = false;
-    m_open = true;
-    restorePlace();
-    return true;
+    // The statement runs on a thread; the texts, which the panel makes, are
+    // made here.
+    m_reading->start([copy = catalogue.openedFile(), sql = m_source.sql, fields = m_source.fields](const ThreadJobs::Job &) {
+                         return readValues(copy, sql, fields);
+                     },
+                     [this](ReadValues read) { listRead(std::move(read)); });
 }
 
-void ListPanel::readList()
+void ListPanel::listRead(ReadValues read)
 {
-    const CatalogueResult result = m_host.catalogue().query(m_source.sql);
-    QList<int> columns;
-    columns.reserve(m_source.fields.size());
-    for (const QString &field : m_source.fields) {
-        const int column = result.columnIndex(field);
-        if (column < 0)
-            throw CatalogueError(QStringLiteral("Поле «%1» не найдено").arg(field));
-        columns.append(column);
+    m_readPending = false;
+    if (!read.error.isEmpty()) {
+        m_enteredWhileRead = false;
+        m_reportingFailure = true;
+        GeneralErrorReport::report(CatalogueError(read.error));
+        m_reportingFailure = false;
+        return;
     }
     QList<ListPanelModel::Row> rows;
-    rows.reserve(result.rows.size());
-    for (const QVariantList &resultRow : result.rows) {
+    rows.reserve(read.rows.size());
+    for (QVariantList &values : read.rows) {
         ListPanelModel::Row row;
-        row.values.reserve(columns.size());
-        for (int column : columns)
-            row.values.append(resultRow.value(column));
+        row.values = std::move(values);
         row.text = shownText(ListRecord(&row.values));
         if (m_collator)
             row.sortKey = m_collator->sortKey(row.text);
         rows.append(std::move(row));
     }
     m_model->setRows(std::move(rows));
+    m_open = true;
+    restorePlace();
+    // Only now: opening the list runs no search, unless the list was
+    // entered while it was read.
+    attachAfterScroll();
+    if (std::exchange(m_enteredWhileRead, false))
+        afterScroll();
 }
 
 void ListPanel::connectionClosed()
 {
+    // A list being read reads a copy that is gone.
+    m_reading->drop();
+    m_readPending = false;
+    m_enteredWhileRead = false;
     if (!m_open)
         return;
     if (m_view->currentIndex().isValid())

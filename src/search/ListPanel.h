@@ -14,11 +14,13 @@ class ListPanelModel;
 class ListPanelView;
 class QSortFilterProxyModel;
 class SearchPanelHost;
+class ThreadJobs;
 
 // What all five list panels share: a list dataset on the catalogue read
-// whole into a one-column grid, and a search for the documents of the
-// current row. Opening the list runs no search: the row-change handler is
-// attached only after the list is open and detached while it reopens.
+// whole, on a thread, into a one-column grid, and a search for the
+// documents of the current row. Opening the list runs no search: the
+// row-change handler is attached only after the list is open and detached
+// while it reopens.
 // Moving to a row, or giving the list the focus, hands the row's book query
 // to the host. Each panel says only what its list is, how a row is shown
 // and what its search is.
@@ -29,12 +31,16 @@ class ListPanel : public QWidget
 public:
     ~ListPanel() override;
 
+    // True once the list has been read; opening it reads it on a thread.
     bool isListOpen() const { return m_open; }
+    // True while the list is being read.
+    bool isReading() const { return m_readPending; }
     ListPanelView *grid() const { return m_view; }
     // The record of the grid's current row; empty when there is none.
     ListRecord currentRecord() const;
     // Reopens the list without a search (done when the catalogue is opened
     // again); a list that cannot be read is reported and stays closed.
+    // The rows come once they are read.
     void refresh();
 
 protected:
@@ -57,6 +63,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A list's rows as read on the reading thread, before they get their texts.
+    struct ReadValues
+    {
+        QList<QVariantList> rows;
+        QString error; // empty when read
+    };
+    static ReadValues readValues(const QString &copy, const QString &sql, const QStringList &fields);
+
     struct Place
     {
         QVariantList key;
@@ -67,8 +81,8 @@ private:
     void afterScroll();  // the row-change handler
     void onListEntered();    // the focus-enter handler
 
-    bool openList();     // true when the list is open; a failure is reported
-    void readList();
+    void openList();     // starts reading the list unless it is open or being read
+    void listRead(ReadValues read); // a failure is reported
     void connectionClosed();
     void attachAfterScroll();
     void detachAfterScroll();
@@ -83,6 +97,9 @@ private:
     std::unique_ptr<ListCollator> m_collator; // only in the lists sorted by their text
     QMetaObject::Connection m_afterScroll;
     bool m_open = false;
-    bool m_opening = false;
+    ThreadJobs *m_reading;
+    bool m_readPending = false;
+    bool m_enteredWhileRead = false; // the list was entered while being read: search once open
+    bool m_reportingFailure = false; // the error box of a failed opening is up
     Place m_place; // where the list stood when the connection closed it
 };

@@ -63,6 +63,14 @@ void TestCatalogueConnection::closeInvalidatesStatementsAndSignals()
     QVERIFY_THROWS_EXCEPTION(CatalogueError, statement.run({5}));
     connection.close();
     QCOMPARE(closed.count(), 1);
+
+    // A statement of an earlier opening stays invalid once the connection
+    // is open again, and goes without touching the new opening's statements.
+    QVERIFY_THROWS_NO_EXCEPTION(connection.open());
+    QVERIFY(!statement.isValid());
+    CatalogueStatement current = connection.prepare(QStringLiteral("SELECT b.Title FROM Book b WHERE b.Book_ID=?"));
+    statement = CatalogueStatement();
+    QCOMPARE(current.run({5}).rows.size(), 1);
 }
 
 FOLIO_TEST_GUILESS_MAIN(TestCatalogueConnection)

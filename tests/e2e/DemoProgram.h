@@ -15,6 +15,7 @@
 #include "MainWindowFixture.h"
 #include "base/PathSettings.h"
 #include "base/SettingsStore.h"
+#include "search/ListPanel.h"
 #include "viewer/DocumentViewer.h"
 #include "ui_MainWindow.h"
 
@@ -260,6 +261,15 @@ private:
 // One start of the program, as its entry point does it: the defaults beside
 // the program, then whatever the settings hold; the window shown maximised
 // and active. Closing it (if the test has not) is the user's close box.
+// Waits, as a user would, until the window's list panels have read their lists.
+inline bool waitForLists(QWidget &window)
+{
+    return QTest::qWaitFor([&window] {
+        const QList<ListPanel *> panels = window.findChildren<ListPanel *>();
+        return std::none_of(panels.begin(), panels.end(), [](const ListPanel *panel) { return panel->isReading(); });
+    });
+}
+
 class Start
 {
 public:
@@ -273,7 +283,7 @@ public:
         m_window->showMaximized();
         shown = QTest::qWaitForWindowExposed(m_window.get());
         m_window->activateWindow();
-        shown = shown && QTest::qWaitForWindowActive(m_window.get());
+        shown = shown && QTest::qWaitForWindowActive(m_window.get()) && waitForLists(*m_window);
     }
 
     ~Start()
@@ -306,7 +316,7 @@ inline QWidget *chooseSearchType(MainWindow &window, int index)
     for (int presses = 0; presses < MainWindow::SearchTypeCount && selector->currentIndex() != index; ++presses)
         QTest::keyClick(selector, selector->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
     QWidget *panel = window.searchPanel(index);
-    return selector->currentIndex() == index && panel && panel->isVisible() ? panel : nullptr;
+    return selector->currentIndex() == index && panel && panel->isVisible() && waitForLists(window) ? panel : nullptr;
 }
 
 // Presses Tab until the focus is on `target` (or inside it); false when it

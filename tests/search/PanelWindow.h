@@ -2,6 +2,7 @@
 
 #include "RecordingHost.h"
 
+#include "search/ListPanel.h"
 #include "search/SearchPanelFactory.h"
 
 #include <QLabel>
@@ -50,7 +51,17 @@ public:
         auto *panel = qobject_cast<Panel *>(addPanel(index));
         if (panel)
             panel->show();
+        waitForLists();
         return panel;
+    }
+
+    // Waits until no list panel in the window is still reading its list.
+    bool waitForLists()
+    {
+        return QTest::qWaitFor([this] {
+            const QList<ListPanel *> panels = window.findChildren<ListPanel *>();
+            return std::none_of(panels.begin(), panels.end(), [](const ListPanel *panel) { return panel->isReading(); });
+        });
     }
 
     RecordingHost host;

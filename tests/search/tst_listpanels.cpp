@@ -89,6 +89,8 @@ private slots:
     void clickOnTheCurrentRow();
     void emptyLists_data();
     void emptyLists();
+    void listEnteredWhileReadSearchesOnceRead();
+    void closingDropsTheListBeingRead();
 
     void refreshReopensHiddenListsWithoutSearch();
     void refreshReadsTheCatalogueAgain();
@@ -531,6 +533,49 @@ void TestListPanels::emptyLists()
     QVERIFY(m_host->lastBookIds().isEmpty());
 }
 
+void TestListPanels::listEnteredWhileReadSearchesOnceRead()
+{
+    QVERIFY(m_bench->activate());
+    m_bench->before->setFocus();
+    auto *panel = qobject_cast<ListPanel *>(m_bench->addPanel(Year));
+    QVERIFY(panel);
+    panel->show();
+    // Shown, the list is read on a thread: no rows yet, and entering it
+    // searches only once they are in.
+    QVERIFY(panel->isReading());
+    QVERIFY(!panel->isListOpen());
+    QTest::keyClick(m_bench->before, Qt::Key_Tab);
+    QVERIFY(panel->grid()->hasFocus());
+    QVERIFY(m_host->handed.isEmpty());
+    QVERIFY(m_bench->waitForLists());
+    QVERIFY(panel->isListOpen());
+    QCOMPARE(currentRow(panel), 0);
+    QCOMPARE(m_host->handed.size(), 1);
+    // Once: moving on searches the next row only.
+    QTest::keyClick(panel->grid(), Qt::Key_Down);
+    QCOMPARE(m_host->handed.size(), 2);
+}
+
+void TestListPanels::closingDropsTheListBeingRead()
+{
+    auto *panel = qobject_cast<ListPanel *>(m_bench->addPanel(Year));
+    QVERIFY(panel);
+    panel->show();
+    QVERIFY(panel->isReading());
+    m_host->catalogue().close();
+    QVERIFY(!panel->isReading());
+    // The rows of the closed copy never arrive.
+    QTest::qWait(200);
+    QVERIFY(!panel->isListOpen());
+    QCOMPARE(panel->grid()->model()->rowCount(), 0);
+    // Opened again, the list is read anew, without a search.
+    m_host->catalogue().open();
+    QVERIFY(m_bench->waitForLists());
+    QVERIFY(panel->isListOpen());
+    QCOMPARE(panel->grid()->model()->rowCount(), 11);
+    QVERIFY(m_host->handed.isEmpty());
+}
+
 void TestListPanels::refreshReopensHiddenListsWithoutSearch()
 {
     ListPanel *rubrics = showPanel(Rubr);
@@ -547,6 +592,7 @@ void TestListPanels::refreshReopensHiddenListsWithoutSearch()
     QVERIFY(!years->isListOpen());
     QCOMPARE(rubrics->grid()->model()->rowCount(), 0);
     m_host->catalogue().open();
+    QVERIFY(m_bench->waitForLists());
     QVERIFY(rubrics->isListOpen());
     QVERIFY(years->isListOpen());
     QVERIFY(rubrics->isHidden());
@@ -570,9 +616,11 @@ void TestListPanels::refreshReadsTheCatalogueAgain()
     ListPanel *years = showPanel(Year);
     QCOMPARE(years->grid()->model()->rowCount(), 11);
     m_host->openCatalogue(QStringLiteral("books-empty.mdb"));
+    QVERIFY(m_bench->waitForLists());
     QVERIFY(years->isListOpen());
     QCOMPARE(years->grid()->model()->rowCount(), 0);
     m_host->openCatalogue(QStringLiteral("books-edge.mdb"));
+    QVERIFY(m_bench->waitForLists());
     QCOMPARE(years->grid()->model()->rowCount(), 11);
     QVERIFY(m_host->handed.isEmpty());
 }
@@ -610,6 +658,7 @@ void TestListPanels::failureReportedOnceAndRetried()
     m_host->openCatalogue(QStringLiteral("books-edge.mdb"));
     panel->hide();
     panel->show();
+    QVERIFY(m_bench->waitForLists());
     QCOMPARE(boxes.seen.size(), 3);
     QVERIFY(panel->isListOpen());
     QVERIFY(panel->grid()->model()->rowCount() > 0);

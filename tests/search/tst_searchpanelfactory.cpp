@@ -72,6 +72,7 @@ void TestSearchPanelFactory::showOnly(int index)
     for (int i = 0; i < int(m_panels.size()); ++i)
         if (m_panels[i])
             m_panels[i]->setVisible(i == index);
+    QVERIFY(m_bench->waitForLists());
 }
 
 void TestSearchPanelFactory::panelOfIndex_data()
