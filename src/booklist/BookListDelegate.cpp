@@ -94,10 +94,9 @@ QSize BookListDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
 
 QString BookListDelegate::previewText(const QModelIndex &index, QList<QTextLayout::FormatRange> &bold) const
 {
-    const QModelIndex annotation = index.siblingAtColumn(BookListModel::AnnotationColumn);
-    const QString snippet = annotation.data(BookListRoles::Snippet).toString();
+    const QString snippet = index.data(BookListRoles::Snippet).toString();
     if (snippet.isEmpty())
-        return displayLines(annotation.data().toString());
+        return displayLines(index.data(BookListRoles::Annotation).toString());
     // The markers go; the words between them keep their place as bold ranges.
     QTextCharFormat strong;
     strong.setFontWeight(QFont::Bold);

@@ -10,7 +10,7 @@
 namespace {
 
 // The initial widths, which are also the initial proportions.
-const QList<double> InitialWidths = {284, 77, 67, 79, 0, 0};
+const QList<double> InitialWidths = {284, 77, 67, 79};
 constexpr int FilterButtonWidth = 16;
 
 } // namespace

@@ -60,7 +60,7 @@ void BookListModel::recompose(BookComposer &composer, bool showAuthors)
         return;
     composer.compose(std::span<BookRecord>(m_records.data(), std::size_t(m_records.size())), showAuthors);
     const int last = count() - 1;
-    emit dataChanged(index(0, AnnotationColumn), index(last, AnnotationColumn), {Qt::DisplayRole});
+    emit dataChanged(index(0, 0), index(last, ColumnCount - 1), {BookListRoles::Annotation});
     emit dataChanged(index(0, TitleColumn), index(last, TitleColumn), {Qt::AccessibleDescriptionRole});
 }
 
@@ -97,8 +97,6 @@ QString BookListModel::shownText(const BookRecord &record, int column)
         return record.year.isNull() ? QString() : QString::number(record.year.toLongLong());
     case TypeColumn:
         return documentTypeName(record.type);
-    case AnnotationColumn:
-        return record.fullAnn();
     }
     return QString();
 }
@@ -135,8 +133,10 @@ QVariant BookListModel::data(const QModelIndex &index, int role) const
             return found.isEmpty() ? book.fullAnn() : QString(found).remove(FullTextHit::hitStart).remove(FullTextHit::hitEnd);
         }
         break;
+    case BookListRoles::Annotation:
+        return book.fullAnn();
     case BookListRoles::Snippet:
-        if (index.column() == AnnotationColumn && m_snippet)
+        if (m_snippet)
             return m_snippet(book.bookId);
         break;
     default:
@@ -161,8 +161,6 @@ QVariant BookListModel::headerData(int section, Qt::Orientation orientation, int
         return QStringLiteral("Год издания");
     case TypeColumn:
         return QStringLiteral("Тип документа");
-    case AnnotationColumn:
-        return QStringLiteral("Аннотация");
     }
     return QVariant();
 }

@@ -3,6 +3,7 @@
 #include "booklist/BookListDelegate.h"
 #include "booklist/BookListFilterPopup.h"
 #include "booklist/BookListHeader.h"
+#include "booklist/BookListRoles.h"
 #include "booklist/BookListSortFilter.h"
 
 #include <QContextMenuEvent>
@@ -22,7 +23,6 @@ BookListView::BookListView(QWidget *parent)
     m_sortFilter->setBookModel(&m_noBooks);
     setModel(m_sortFilter);
     setItemDelegate(m_delegate);
-    setColumnHidden(BookListModel::AnnotationColumn, true);
 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -166,7 +166,7 @@ void BookListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bo
     }
     QTreeView::dataChanged(topLeft, bottomRight, roles);
     // A recomposed annotation changes the height of its row.
-    if (topLeft.column() <= BookListModel::AnnotationColumn && bottomRight.column() >= BookListModel::AnnotationColumn)
+    if (roles.isEmpty() || roles.contains(BookListRoles::Annotation))
         scheduleDelayedItemsLayout();
 }
 

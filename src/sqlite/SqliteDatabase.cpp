@@ -88,11 +88,6 @@ void SqliteDatabase::check(int rc) const
         throw errorOf(m_db, rc);
 }
 
-SqliteError SqliteDatabase::lastError() const
-{
-    return errorOf(m_db, m_db ? sqlite3_errcode(m_db) : SQLITE_MISUSE);
-}
-
 int64_t SqliteDatabase::lastInsertRowId() const
 {
     return sqlite3_last_insert_rowid(m_db);

@@ -53,7 +53,6 @@ public:
     // Throws the connection's last error unless `rc` is a success
     // (SQLITE_OK, SQLITE_ROW, SQLITE_DONE): for calls made on handle().
     void check(int rc) const;
-    SqliteError lastError() const;
 
     int64_t lastInsertRowId() const;
     // The file of the main database as SQLite names it; empty when none.

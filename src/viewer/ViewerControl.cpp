@@ -70,6 +70,13 @@ ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backe
                              {QKeySequence(Qt::CTRL | Qt::Key_0)});
     m_fitWidth = addCommand(QStringLiteral("fit-width"), ViewerToolBar::FitWidthText, {});
     m_fitPage = addCommand(QStringLiteral("fit-page"), ViewerToolBar::FitPageText, {});
+    // Checked while in effect, so that menus and readers say which fit is on;
+    // a chosen percentage leaves both unchecked.
+    auto *fits = new QActionGroup(this);
+    for (QAction *action : {m_fitWidth, m_fitPage}) {
+        action->setCheckable(true);
+        fits->addAction(action);
+    }
     // Ctrl and an arrow turn the pages, as in other PDF readers; a text
     // field keeps these keys for moving by words.
     m_rotateLeft = addCommand(QStringLiteral("rotate-left"), QStringLiteral("Повернуть влево"),
@@ -486,7 +493,10 @@ void ViewerControl::updatePage()
 
 void ViewerControl::updateZoom()
 {
-    m_toolBar->showZoom(m_backend.zoomMode(), m_backend.zoomFactor(), isShowingDocument());
+    const ViewerBackend::ZoomMode mode = m_backend.zoomMode();
+    m_toolBar->showZoom(mode, m_backend.zoomFactor(), isShowingDocument());
+    m_fitWidth->setChecked(mode == ViewerBackend::ZoomMode::FitWidth);
+    m_fitPage->setChecked(mode == ViewerBackend::ZoomMode::FitPage);
 }
 
 void ViewerControl::updateCommands()

@@ -218,7 +218,7 @@ void TestFullTextPanel::foundWordsAreTheRowsPreviewInBold()
     search(panel, QStringLiteral("лечение"));
     BookListView *grid = m_fixture->window().ui()->bookListView;
     QCOMPARE(grid->model()->rowCount(), 2);
-    const QModelIndex second = grid->model()->index(1, BookListModel::AnnotationColumn);
+    const QModelIndex second = grid->model()->index(1, BookListModel::TitleColumn);
     const QString snippet = second.data(BookListRoles::Snippet).toString();
     // The one hit of book 24, on its second page, marked as found.
     QVERIFY2(snippet.contains(QString(FullTextHit::hitStart) + QStringLiteral("лечении") + FullTextHit::hitEnd), qPrintable(snippet));
@@ -232,7 +232,7 @@ void TestFullTextPanel::foundWordsAreTheRowsPreviewInBold()
     const int snippetRowHeight = grid->visualRect(grid->model()->index(1, 0)).height();
     QVERIFY(loadList(m_fixture->window(), booksInOrder({24})));
     QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{24}));
-    QVERIFY(!grid->model()->index(0, BookListModel::AnnotationColumn).data(BookListRoles::Snippet).toString().size());
+    QVERIFY(!grid->model()->index(0, BookListModel::TitleColumn).data(BookListRoles::Snippet).toString().size());
     QVERIFY(grid->visualRect(grid->model()->index(0, 0)).height() != snippetRowHeight);
 }
 
@@ -347,7 +347,7 @@ void TestFullTextPanel::anotherCatalogueHasItsOwnIndex()
     QVERIFY(waitForIndex());
     search(panel, QStringLiteral("лечение"));
     QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{17}));
-    QVERIFY(m_fixture->window().ui()->bookListView->model()->index(0, BookListModel::AnnotationColumn)
+    QVERIFY(m_fixture->window().ui()->bookListView->model()->index(0, BookListModel::TitleColumn)
                 .data(BookListRoles::Snippet).toString().contains(FullTextHit::hitStart));
 }
 

@@ -1,5 +1,6 @@
 #include "booklist/BookComposer.h"
 #include "booklist/BookListModel.h"
+#include "booklist/BookListRoles.h"
 #include "booklist/BookListSortFilter.h"
 #include "catalogue/CatalogueConnection.h"
 
@@ -82,7 +83,7 @@ void TestBookListModel::showsColumns()
     record.annotation = QStringLiteral("Аннотация");
     model.append({record, bookRecord(8, "Без года")});
 
-    const QStringList captions = {"Название", "Рег. номер", "Год издания", "Тип документа", "Аннотация", ""};
+    const QStringList captions = {"Название", "Рег. номер", "Год издания", "Тип документа", ""};
     for (int column = 0; column < BookListModel::ColumnCount; ++column)
         QCOMPARE(model.headerData(column, Qt::Horizontal).toString(), captions.at(column));
 
@@ -91,8 +92,10 @@ void TestBookListModel::showsColumns()
     QCOMPARE(model.index(0, BookListModel::YearColumn).data().toString(), QStringLiteral("2003"));
     QCOMPARE(model.index(1, BookListModel::YearColumn).data().toString(), QString());
     QCOMPARE(model.index(0, BookListModel::TypeColumn).data().toString(), QStringLiteral("Инструкция по применению"));
-    QCOMPARE(model.index(0, BookListModel::AnnotationColumn).data().toString(), record.fullAnn());
-    QCOMPARE(model.columnCount(), 5);
+    // The annotation is no column: every cell of the row answers it in its own role.
+    for (int column = 0; column < BookListModel::ColumnCount; ++column)
+        QCOMPARE(model.index(0, column).data(BookListRoles::Annotation).toString(), record.fullAnn());
+    QCOMPARE(model.columnCount(), 4);
     QCOMPARE(model.index(0, BookListModel::RegNoColumn).data(BookListRoles::BookId).toLongLong(), 7);
     // Readers get the annotation with the title, as it is drawn below the row.
     QCOMPARE(model.index(0, BookListModel::TitleColumn).data(Qt::AccessibleDescriptionRole).toString(), record.fullAnn());
@@ -146,7 +149,8 @@ void TestBookListModel::recomposesLoadedRows()
     for (const QList<QVariant> &signal : changed) {
         const auto topLeft = signal.at(0).toModelIndex();
         const auto bottomRight = signal.at(1).toModelIndex();
-        annotationChanged |= topLeft.column() <= BookListModel::AnnotationColumn && bottomRight.column() >= BookListModel::AnnotationColumn;
+        annotationChanged |= topLeft.row() == 0 && bottomRight.column() == BookListModel::ColumnCount - 1
+                             && qvariant_cast<QList<int>>(signal.at(2)).contains(BookListRoles::Annotation);
     }
     QVERIFY(annotationChanged);
 }
@@ -207,8 +211,8 @@ void TestBookListModel::sortsOtherColumns()
     QCOMPARE(columnTexts(sortFilter, BookListModel::RegNoColumn),
              (QStringList{"123", "2003/7", "2003/81", "96/123", "МУ 3.1.1.2232-07"}));
 
-    // Neither the annotation nor the key sorts the list.
-    sortFilter.sort(BookListModel::AnnotationColumn);
+    // A column the list does not have leaves the order alone.
+    sortFilter.sort(BookListModel::ColumnCount);
     QCOMPARE(sortFilter.sortColumn(), BookListModel::RegNoColumn);
 }
 

@@ -5,10 +5,12 @@
 #include "booklist/BookListFilterPopup.h"
 #include "booklist/BookListHeader.h"
 #include "booklist/BookListModel.h"
+#include "booklist/BookListRoles.h"
 #include "booklist/BookListSortFilter.h"
 #include "booklist/BookListView.h"
 #include "catalogue/CatalogueConnection.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QCollator>
@@ -155,7 +157,14 @@ void TestBookListView::showsFourColumnsSharingTheWidth()
     QVERIFY(header->sectionSize(0) <= header->width() * InitialWidths.at(0) / 507.0 + 1.0);
     QVERIFY(header->sectionSize(0) > header->sectionSize(1));
     QCOMPARE(total, header->width());
-    QVERIFY(header->isSectionHidden(BookListModel::AnnotationColumn));
+    // Readers get the four shown columns under their captions; the annotation
+    // is read with the title, not as a column of its own.
+    QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(m_view.get())->tableInterface();
+    QVERIFY(table);
+    QStringList headers;
+    for (int column = 0; column < table->columnCount(); ++column)
+        headers << table->columnDescription(column);
+    QCOMPARE(headers, (QStringList{"Название", "Рег. номер", "Год издания", "Тип документа"}));
     QCOMPARE(m_view->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(m_view->editTriggers(), QAbstractItemView::NoEditTriggers);
 }

@@ -9,6 +9,7 @@
 #include "TestEnvironment.h"
 
 #include "app/CollapsibleSplitter.h"
+#include "booklist/BookListRoles.h"
 #include "viewer/DocumentViewer.h"
 
 #include <QSplitterHandle>
@@ -112,7 +113,7 @@ private slots:
         const QString authors = authorLine(book);
         QVERIFY(!authors.isEmpty());
         const QString annotation =
-            ui.bookListView->currentIndex().siblingAtColumn(BookListModel::AnnotationColumn).data().toString();
+            ui.bookListView->currentIndex().data(BookListRoles::Annotation).toString();
         QVERIFY2(annotation.startsWith(authors + QLatin1Char('\r')), qPrintable(annotation));
     }
 

@@ -332,6 +332,10 @@ void TestDocumentViewer::zoomKeepsThePage()
                                              : zoomMode == QLatin1String("page") ? ViewerBackend::ZoomMode::FitPage
                                                                                   : ViewerBackend::ZoomMode::FitWidth;
     QCOMPARE(viewer.backend().zoomMode(), expected);
+    // The fit commands are checked while in effect, neither with a percentage.
+    QCOMPARE(control->fitWidthAction()->isChecked(), expected == ViewerBackend::ZoomMode::FitWidth);
+    QCOMPARE(control->fitPageAction()->isChecked(), expected == ViewerBackend::ZoomMode::FitPage);
+    QVERIFY(control->fitWidthAction()->isCheckable() && control->fitPageAction()->isCheckable());
     const qreal after = viewer.backend().zoomFactor();
     // The zoom box names a fit mode, and shows a custom zoom's percentage.
     const QString shown = zoomMode == QLatin1String("custom") ? ZoomLevels::percentText(after)
