@@ -1,6 +1,7 @@
 // The book list's controller on its own, without the main window: a search
 // loads on the search thread and ends with the count; a search that fails
-// has the catalogue reopened once and is tried again.
+// has the catalogue reopened once and is tried again; the list shown is
+// freed on the search thread before the next one is read.
 
 #include "BookQueryText.h"
 #include "TestEnvironment.h"
@@ -19,8 +20,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <memory>
 
 
@@ -62,6 +65,38 @@ private slots:
         QCOMPARE(list.reconnects, 1);
         QCOMPARE(list.status->text(), QStringLiteral("2 документа"));
         QCOMPARE(list.books.count(), 2);
+    }
+
+    // A reload of a long list must not hold two lists at once, nor stall
+    // the window freeing the old one.
+    void theListShownIsFreedOnTheSearchThreadBeforeTheNextIsRead()
+    {
+        ListWindow list;
+        list.controller->run(BookQuery::year(2003));
+        QVERIFY(list.waitForList());
+        // A row of the shown list that tells where and when its last copy goes.
+        std::atomic<bool> freed = false;
+        std::atomic<QThread *> freedOn = nullptr;
+        BookRecord probe;
+        probe.bookId = -1;
+        probe.regNo = QVariant::fromValue(std::shared_ptr<int>(new int(0), [&](int *value) {
+            freedOn = QThread::currentThread();
+            freed = true;
+            delete value;
+        }));
+        list.books.append({std::exchange(probe, {})});
+        QVERIFY(!freed);
+        int rowsBeforeFreed = 0;
+        connect(&list.books, &QAbstractItemModel::rowsInserted, this, [&] {
+            if (!freed)
+                ++rowsBeforeFreed;
+        });
+        list.controller->refresh();
+        QVERIFY(list.waitForList());
+        QCOMPARE(list.books.count(), 2);
+        QVERIFY(freed);
+        QCOMPARE(rowsBeforeFreed, 0);
+        QVERIFY(freedOn != QThread::currentThread());
     }
 };
 
