@@ -71,7 +71,7 @@ private slots:
     // the window freeing the old one.
     void theListShownIsFreedOnTheSearchThreadBeforeTheNextIsRead()
     {
-        ListWindow list;
+        BookListWindow list;
         list.controller->run(BookQuery::year(2003));
         QVERIFY(list.waitForList());
         // A row of the shown list that tells where and when its last copy goes.
