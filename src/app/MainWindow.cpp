@@ -10,6 +10,7 @@
 #include "app/ImportProgress.h"
 #include "app/IndexingStatus.h"
 #include "app/MenuAccelerators.h"
+#include "app/ShownDocumentController.h"
 #include "app/ViewerMenus.h"
 #include "booklist/DocumentNoun.h"
 #include "booklist/EmptyListHint.h"
@@ -169,6 +170,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_ui(std::make_un
                                          [] { return PathSettings::current().pdfFolder; }, [this] { reconnect(); }},
                                         this);
     connect(m_bookList, &BookListController::currentBookChanged, this, &MainWindow::currentBookChanged);
+    m_document = new ShownDocumentController({this, m_ui->viewerPlace, grid, m_books, *m_bookList, m_missingFiles,
+                                              {m_ui->actionPrint, m_ui->actionFirstPage, m_ui->actionLastPage,
+                                               m_ui->actionNextPage, m_ui->actionPreviousPage},
+                                              [this] { return m_viewer.get(); }},
+                                             this);
     // The copy's pages are checked while the window starts; a damaged copy
     // is imported again and what was shown from it is read anew.
     m_catalogue.setPageCheck(CatalogueConnection::PageCheck::Background);
@@ -537,15 +543,7 @@ void MainWindow::reconnect()
 
 void MainWindow::requestShowDocument()
 {
-    // Queued, as the list's own handlers may not be done with the row yet;
-    // one that comes while a document is being shown is dropped.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_showing)
-                showDocument();
-        },
-        Qt::QueuedConnection);
+    m_document->requestShow();
 }
 
 // ---------------------------------------------------------------------------
@@ -634,71 +632,12 @@ void MainWindow::followFavourite()
 
 void MainWindow::showDocument()
 {
-    if (m_showing || !m_bookList->isAttached() || !m_viewer)
-        return;
-    QWidget *control = m_viewer->control();
-    if (!control->parentWidget()) {
-        control->setParent(m_ui->viewerPlace);
-        m_ui->viewerPlace->layout()->addWidget(control);
-        m_viewer->control()->followInTabOrder(m_ui->bookListView);
-        control->show();
-    }
-    const BookRecord *record = m_ui->bookListView->currentRecord();
-    if (!record)
-        return;
-    const QString base = DocumentFile::baseName(record->pdfName, record->regNo);
-    if (base.isEmpty())
-        return;
-
-    m_showing = true;
-    const auto clearShowing = qScopeGuard([this] { m_showing = false; });
-
-    QString path = DocumentFile::path(PathSettings::current().pdfFolder, base);
-    if (const std::optional<QString> kind = RegularFile::otherKind(path)) {
-        // A named pipe would block whoever opens it, a device never ends:
-        // what lies there is told, and nothing opens it.
-        MessageBoxes::error(this, QStringLiteral("Файл документа %1 не открыт: это %2, а не файл.").arg(QDir::toNativeSeparators(path), *kind));
-        control->setVisible(false);
-    } else if (DocumentFile::isPresent(path)) {
-        control->setVisible(true);
-    } else {
-        MissingFileDialog dialog(this);
-        dialog.FileName = base + QStringLiteral(".pdf");
-        if (dialog.exec() == QDialog::Accepted) {
-            m_missingFiles->start(PathSettings::current().pdfFolder);
-            path = DocumentFile::path(PathSettings::current().pdfFolder, base);
-            control->setVisible(true);
-        } else {
-            control->setVisible(false);
-        }
-    }
-    // The focus stays where it was, in the list as a mail reader's preview
-    // leaves it, so that Down goes on to the next row; Tab or a click takes
-    // it into the page.
-    if (control->isVisibleTo(m_ui->viewerPlace) && path != m_loadedFile) {
-        m_loadedFile = path;
-        loadDocument(path, record->bookId);
-    } else if (control->isVisibleTo(m_ui->viewerPlace) && m_markedResult.lock() != m_bookList->foundText()) {
-        // The document on show, found by a new full-text search: its words marked.
-        loadDocument(path, record->bookId);
-    }
-    const bool shown = control->isVisibleTo(m_ui->viewerPlace);
-    for (QAction *command : {m_ui->actionPrint, m_ui->actionFirstPage, m_ui->actionLastPage, m_ui->actionNextPage, m_ui->actionPreviousPage})
-        command->setEnabled(shown);
+    m_document->show();
 }
 
-void MainWindow::loadDocument(const QString &path, qint64 bookId)
+QString MainWindow::loadedFile() const
 {
-    // A document found in its text opens at its first page with a hit, the
-    // words found there marked (F3 goes on to the next).
-    const std::shared_ptr<FullTextResult> &found = m_bookList->foundText();
-    const FullTextHit *hit = m_books.hasSnippets() && found ? found->hit(bookId) : nullptr;
-    const QStringList words = hit ? found->foundWords(bookId) : QStringList();
-    m_markedResult = found;
-    if (hit && !words.isEmpty())
-        m_viewer->loadFileAt(path, hit->page - 1, words);
-    else if (path != m_viewer->loadedPath())
-        m_viewer->loadFile(path);
+    return m_document->loadedFile();
 }
 
 // The document of the current row in the desktop's own PDF program, found
@@ -706,16 +645,17 @@ void MainWindow::loadDocument(const QString &path, qint64 bookId)
 void MainWindow::onNewWindowTriggered()
 {
     showDocument();
-    if (m_loadedFile.isEmpty() || !m_viewer || !m_viewer->control()->isVisibleTo(m_ui->viewerPlace))
+    if (!m_document->isShown())
         return;
-    if (!DesktopLinks::open(QUrl::fromLocalFile(m_loadedFile)))
+    const QString file = m_document->loadedFile();
+    if (!DesktopLinks::open(QUrl::fromLocalFile(file)))
         MessageBoxes::error(this, QStringLiteral("Не удалось открыть документ %1 в программе просмотра PDF.")
-                                      .arg(QDir::toNativeSeparators(m_loadedFile)));
+                                      .arg(QDir::toNativeSeparators(file)));
 }
 
 void MainWindow::viewerCommand(void (DocumentViewer::*operation)())
 {
-    if (!m_loadedFile.isEmpty() && m_viewer)
+    if (!m_document->loadedFile().isEmpty() && m_viewer)
         (m_viewer.get()->*operation)();
 }
 

@@ -16,6 +16,7 @@
 
 class BookComposer;
 class BookListController;
+class ShownDocumentController;
 class CatalogueMenu;
 class EmptyListHint;
 class FavouriteMarks;
@@ -82,7 +83,7 @@ public:
     // State that tests and the other parts look at.
     const BookQuery &lastQuery() const;
     BookListController &bookListController() const { return *m_bookList; }
-    QString loadedFile() const { return m_loadedFile; }
+    QString loadedFile() const;
     bool endRequested() const { return m_endRequested; }
     QWidget *searchPanel(int index) const;
     QComboBox *searchTypeSelector() const { return m_searchType; }
@@ -123,7 +124,6 @@ private:
     void onAboutTriggered();
     void onCheckUpdateTriggered();
     void onExitTriggered();
-    void loadDocument(const QString &path, qint64 bookId);
     void viewerCommand(void (DocumentViewer::*operation)());
 
     void onBookListDoubleClicked();
@@ -157,16 +157,13 @@ private:
 
     std::array<QPointer<QWidget>, SearchTypeCount> m_panels;
 
-    QString m_loadedFile;
-    bool m_showing = false;
     bool m_endRequested = false;
     bool m_firstExposeSeen = false; // the window's first exposure, see showEvent
     bool m_userPickedDatabase = false;
     BookListController *m_bookList = nullptr;
+    ShownDocumentController *m_document = nullptr;
 
     // The full-text index.
     std::unique_ptr<FullTextCatalogue> m_fullText;
     IndexingStatus *m_indexingStatus = nullptr;
-    // The full-text result whose words the shown document was given.
-    std::weak_ptr<FullTextResult> m_markedResult;
 };

@@ -6,6 +6,7 @@
 #include "BookQueryText.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "BookListWindow.h"
 
 #include "app/BookListController.h"
 #include "app/CollapsibleSplitter.h"
@@ -25,55 +26,6 @@
 #include <atomic>
 #include <memory>
 
-namespace {
-
-// The parts a window would give the controller, in a window of their own.
-struct ListWindow
-{
-    ListWindow()
-    {
-        catalogue.setDatabaseFile(fixturePath(QStringLiteral("books-edge.mdb")));
-        catalogue.open();
-        auto *layout = new QVBoxLayout(&window);
-        layout->addWidget(splitter);
-        splitter->addWidget(view);
-        splitter->addWidget(new QWidget);
-        layout->addWidget(status);
-        layout->addWidget(progress);
-        hint = new EmptyListHint(view);
-        missingFileCheck = new MissingFileCheck(books);
-        controller = std::make_unique<BookListController>(
-            BookListController::Parts{catalogue, books, view, status, missingFiles, progress, &showDocument, &newWindow,
-                                      &showAuthors, splitter, hint, missingFileCheck, [] { return QString(); },
-                                      [this] {
-                                          ++reconnects;
-                                          catalogue.open();
-                                          controller->refresh();
-                                      }});
-        window.show();
-    }
-
-    bool waitForList() { return QTest::qWaitFor([this] { return !controller->isLoading(); }, 30000); }
-
-    ScopedSettings settings;
-    CatalogueConnection catalogue;
-    BookListModel books;
-    QWidget window;
-    CollapsibleSplitter *splitter = new CollapsibleSplitter(&window);
-    BookListView *view = new BookListView;
-    QLabel *status = new QLabel(&window);
-    QLabel *missingFiles = new QLabel(&window);
-    QProgressBar *progress = new QProgressBar(&window);
-    QAction showDocument{nullptr};
-    QAction newWindow{nullptr};
-    QAction showAuthors{nullptr};
-    EmptyListHint *hint = nullptr;
-    MissingFileCheck *missingFileCheck = nullptr;
-    int reconnects = 0;
-    std::unique_ptr<BookListController> controller;
-};
-
-} // namespace
 
 class TestBookListController : public QObject
 {
@@ -82,7 +34,7 @@ class TestBookListController : public QObject
 private slots:
     void loadsOnTheSearchThreadAndEndsWithTheCount()
     {
-        ListWindow list;
+        BookListWindow list;
         list.showAuthors.setCheckable(true);
         list.showAuthors.setChecked(true);
         list.controller->run(BookQuery::year(2003));
@@ -106,7 +58,7 @@ private slots:
 
     void aFailedSearchReopensTheCatalogueOnceAndRunsAgain()
     {
-        ListWindow list;
+        BookListWindow list;
         list.catalogue.close(); // unreachable until the reconnect opens it
         list.controller->run(BookQuery::year(2003));
         QVERIFY(list.waitForList());
@@ -119,7 +71,7 @@ private slots:
     // the window freeing the old one.
     void theListShownIsFreedOnTheSearchThreadBeforeTheNextIsRead()
     {
-        ListWindow list;
+        BookListWindow list;
         list.controller->run(BookQuery::year(2003));
         QVERIFY(list.waitForList());
         // A row of the shown list that tells where and when its last copy goes.
