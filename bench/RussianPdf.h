@@ -12,7 +12,8 @@
 // A4 at 150 dpi with DejaVu Sans, the face every benchmark document uses.
 struct A4PdfPainter
 {
-    A4PdfPainter(const QString &path, int pointSize) : writer(path)
+    A4PdfPainter(const QString &path, int pointSize)
+        : writer(path)
     {
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setResolution(150);

@@ -54,7 +54,7 @@ double textMegabytes(const BookListModel &model)
     for (int row = 0; row < model.count(); ++row) {
         const BookRecord &book = model.record(row);
         chars += book.title.toString().size() + book.annotation.toString().size() + book.regNo.toString().size()
-                 + book.type.toString().size() + book.pdfName.toString().size();
+            + book.type.toString().size() + book.pdfName.toString().size();
     }
     return double(chars) * 2 / (1024.0 * 1024.0);
 }

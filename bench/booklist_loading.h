@@ -17,7 +17,7 @@ struct BookListLoading
     qint64 serveMs = 0;   // serving the event queue between batches (painting the growing list)
     qint64 sortMs = 0;    // the initial order by title
     qint64 totalMs = 0;
-    int batches = 0;      // batches handed to the model
+    int batches = 0; // batches handed to the model
 };
 
 // Loads a bound result into the model shown by `view` with the main window's

@@ -106,7 +106,7 @@ qsizetype rowsOf(SqliteDatabase &db, const char *sql)
 }
 
 // The best processor time of `work` into `best`.
-template<typename Work>
+template <typename Work>
 void timeThread(double &best, Work work)
 {
     const double start = threadMilliseconds();

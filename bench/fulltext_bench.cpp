@@ -300,15 +300,15 @@ int queries(const QString &indexFile)
     FullTextIndex index;
     index.open(indexFile, FullTextIndex::Access::ReadOnly);
     const QStringList texts = {
-        QStringLiteral("лечение"),                       // on nearly every page
-        QStringLiteral("гепатит"),                       // a common word
-        QStringLiteral("ёмкость"),                       // ё folded
-        QStringLiteral("\"острого пиелонефрита\""),      // a phrase
-        QStringLiteral("антибиот*"),                     // a prefix
+        QStringLiteral("лечение"),                  // on nearly every page
+        QStringLiteral("гепатит"),                  // a common word
+        QStringLiteral("ёмкость"),                  // ё folded
+        QStringLiteral("\"острого пиелонефрита\""), // a phrase
+        QStringLiteral("антибиот*"),                // a prefix
         QStringLiteral("бронхит ИЛИ анемия"),
         QStringLiteral("лечение И детей НЕ гепатит"),
         QStringLiteral("Страница"),
-        QStringLiteral("зебра"),                         // nothing
+        QStringLiteral("зебра"), // nothing
     };
     // Milliseconds, the median of a few runs.
     const auto median = [](const std::function<void()> &work) {

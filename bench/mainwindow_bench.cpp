@@ -113,8 +113,8 @@ int load(MainWindow &window, bool authors)
             ++progressSteps;
     });
     qint64 fastest = std::numeric_limits<qint64>::max();
-    qint64 holdUp = 0; // the longest of the three loads
-    double peak = 0; // after the first load: the later ones free a list before they read the next
+    qint64 holdUp = 0;         // the longest of the three loads
+    double peak = 0;           // after the first load: the later ones free a list before they read the next
     std::vector<double> peaks; // after each load: a reload must not raise it
     for (int run = 0; run < 5; ++run) {
         progressSteps = 0;
@@ -264,7 +264,12 @@ double msSinceProcessStart()
 
 int panels(MainWindow &window)
 {
-    const struct { int type; const char *open; const char *search; } lists[] = {
+    const struct
+    {
+        int type;
+        const char *open;
+        const char *search;
+    } lists[] = {
         {0, "rubric panel: opens", "rubric panel: first search, list loaded"},
         {1, "author panel: opens", "author panel: first search, list loaded"},
         {2, "institution panel: opens", "institution panel: first search, list loaded"},

@@ -316,6 +316,6 @@ int main(int argc, char **argv)
     reportResult("looping page tree, first page, copy made (median)", double(loopMade.median()), "ms");
     reportResult("looping page tree, first page, copy known (median)", double(loopKnown.median()), "ms", "<=", 100);
     const bool met = knownFile.median() <= 100 && nextPage.median() <= 30 && firstHit.median() <= 200
-                     && wholeFind.median() <= 2000 && blockedOpen.median() <= 50 && blockedFind.median() <= 50 && blockedThumbnails.median() <= 50;
+        && wholeFind.median() <= 2000 && blockedOpen.median() <= 50 && blockedFind.median() <= 50 && blockedThumbnails.median() <= 50;
     return met ? 0 : 2;
 }

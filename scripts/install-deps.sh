@@ -4,7 +4,7 @@
 # what scripts/check-deb.sh needs to make and check the Debian package.
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config clang-format git
   qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-translations-l10n libgl-dev libqt6svg6
   mdbtools mdbtools-dev libsqlite3-dev libicu-dev sqlite3
   libstemmer-dev libpoppler-cpp-dev libqpdf-dev libhunspell-dev hunspell-ru

@@ -45,12 +45,12 @@ public:
         CatalogueConnection &catalogue;
         BookListModel &books;
         BookListView *view;
-        QLabel *status;          // status panel 0
-        QLabel *missingFiles;    // status panel 2
+        QLabel *status;       // status panel 0
+        QLabel *missingFiles; // status panel 2
         QProgressBar *progress;
-        QAction *showDocument;   // enabled with a list that has rows
+        QAction *showDocument; // enabled with a list that has rows
         QAction *newWindow;
-        QAction *showAuthors;    // read at each search
+        QAction *showAuthors; // read at each search
         CollapsibleSplitter *listSplitter;
         EmptyListHint *hint;
         MissingFileCheck *missingFileCheck;

@@ -62,7 +62,8 @@ private:
 
 } // namespace
 
-CollapsibleSplitter::CollapsibleSplitter(QWidget *parent) : QSplitter(parent)
+CollapsibleSplitter::CollapsibleSplitter(QWidget *parent)
+    : QSplitter(parent)
 {
     setChildrenCollapsible(true);
     // Dragging the controlled widget down to nothing collapses it too.

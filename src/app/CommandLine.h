@@ -10,7 +10,12 @@
 // are taken out by the application before the rest is read.
 struct CommandLine
 {
-    enum class Action { Run, ShowHelp, ShowVersion, Refuse };
+    enum class Action {
+        Run,
+        ShowHelp,
+        ShowVersion,
+        Refuse
+    };
 
     // The arguments after the program's name.
     static CommandLine parse(const QStringList &arguments);

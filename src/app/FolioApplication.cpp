@@ -8,7 +8,8 @@
 
 #include <malloc.h>
 
-FolioApplication::FolioApplication(int &argc, char **argv) : QApplication(argc, argv)
+FolioApplication::FolioApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
 {
     // glibc raises its threshold for mapping a large block whenever a mapped
     // one is freed, so that from the second book list on the list's large

@@ -60,8 +60,7 @@
 namespace {
 
 // Between its two sentences, the file and what is wrong with it.
-const QString OpenFailedQuestion =
-    QStringLiteral("Ошибка открытия файла БД.\r%1.\rХотите ли Вы указать другой файл?");
+const QString OpenFailedQuestion = QStringLiteral("Ошибка открытия файла БД.\r%1.\rХотите ли Вы указать другой файл?");
 
 QWidget *createRealPanel(SearchType type, SearchPanelHost &host, QWidget *owner)
 {
@@ -97,7 +96,8 @@ void MainWindow::setViewerFactory(ViewerFactory factory)
     viewerFactory() = factory ? std::move(factory) : ViewerFactory(createRealViewer);
 }
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindow>())
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindow>())
 {
     m_ui->setupUi(this);
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
@@ -170,10 +170,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_ui(std::make_un
                                          [] { return PathSettings::current().pdfFolder; }, [this] { reconnect(); }},
                                         this);
     connect(m_bookList, &BookListController::currentBookChanged, this, &MainWindow::currentBookChanged);
-    m_document = new ShownDocumentController({this, m_ui->viewerPlace, grid, m_books, *m_bookList, m_missingFiles,
-                                              {m_ui->actionPrint, m_ui->actionFirstPage, m_ui->actionLastPage,
-                                               m_ui->actionNextPage, m_ui->actionPreviousPage},
-                                              [this] { return m_viewer.get(); }},
+    m_document = new ShownDocumentController({this, m_ui->viewerPlace, grid, m_books, *m_bookList, m_missingFiles, {m_ui->actionPrint, m_ui->actionFirstPage, m_ui->actionLastPage, m_ui->actionNextPage, m_ui->actionPreviousPage}, [this] { return m_viewer.get(); }},
                                              this);
     // The copy's pages are checked while the window starts; a damaged copy
     // is imported again and what was shown from it is read anew.
@@ -185,7 +182,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_ui(std::make_un
             GeneralErrorReport::report(error);
         }
     });
-
 }
 
 MainWindow::~MainWindow() = default;
@@ -649,8 +645,7 @@ void MainWindow::onNewWindowTriggered()
         return;
     const QString file = m_document->loadedFile();
     if (!DesktopLinks::open(QUrl::fromLocalFile(file)))
-        MessageBoxes::error(this, QStringLiteral("Не удалось открыть документ %1 в программе просмотра PDF.")
-                                      .arg(QDir::toNativeSeparators(file)));
+        MessageBoxes::error(this, QStringLiteral("Не удалось открыть документ %1 в программе просмотра PDF.").arg(QDir::toNativeSeparators(file)));
 }
 
 void MainWindow::viewerCommand(void (DocumentViewer::*operation)())

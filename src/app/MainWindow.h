@@ -132,7 +132,6 @@ private:
     void onBookListEntered();
     void currentBookChanged();
 
-
     std::unique_ptr<Ui::MainWindow> m_ui;
     CatalogueConnection m_catalogue;
     BookListModel m_books;

@@ -66,8 +66,7 @@ void ShownDocumentController::show()
     if (const std::optional<QString> kind = RegularFile::otherKind(path)) {
         // A named pipe would block whoever opens it, a device never ends:
         // what lies there is told, and nothing opens it.
-        MessageBoxes::error(m_parts.owner, QStringLiteral("Файл документа %1 не открыт: это %2, а не файл.")
-                                               .arg(QDir::toNativeSeparators(path), *kind));
+        MessageBoxes::error(m_parts.owner, QStringLiteral("Файл документа %1 не открыт: это %2, а не файл.").arg(QDir::toNativeSeparators(path), *kind));
         control->setVisible(false);
     } else if (DocumentFile::isPresent(path)) {
         control->setVisible(true);

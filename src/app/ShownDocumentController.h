@@ -30,13 +30,13 @@ public:
     // What the controller works with; the window owns them.
     struct Parts
     {
-        QWidget *owner;                     // owns the dialogs and messages
-        QWidget *viewerPlace;               // where the viewer's control is laid
-        BookListView *view;                 // whose current row is shown
+        QWidget *owner;       // owns the dialogs and messages
+        QWidget *viewerPlace; // where the viewer's control is laid
+        BookListView *view;   // whose current row is shown
         BookListModel &books;
-        BookListController &bookList;       // whether a list is attached; what its full-text search found
-        MissingFileCheck *missingFiles;     // looked for again when the PDF folder changes
-        QList<QAction *> documentCommands;  // enabled while a document is shown
+        BookListController &bookList;             // whether a list is attached; what its full-text search found
+        MissingFileCheck *missingFiles;           // looked for again when the PDF folder changes
+        QList<QAction *> documentCommands;        // enabled while a document is shown
         std::function<DocumentViewer *()> viewer; // null until the window has made it
     };
 

@@ -2,7 +2,8 @@
 
 #include "base/SettingsStore.h"
 
-Favourites::Favourites(QObject *parent) : QObject(parent)
+Favourites::Favourites(QObject *parent)
+    : QObject(parent)
 {
     for (const QString &regNo : SettingsStore::value(Settings::Favourites))
         if (!regNo.trimmed().isEmpty() && !m_regNos.contains(regNo)) {

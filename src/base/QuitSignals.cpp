@@ -35,7 +35,8 @@ extern "C" void onQuitSignal(int number)
 
 } // namespace
 
-QuitSignals::QuitSignals(QObject *parent) : QObject(parent)
+QuitSignals::QuitSignals(QObject *parent)
+    : QObject(parent)
 {
     if (s_sockets[0] >= 0)
         throw std::logic_error("QuitSignals: one object at a time");

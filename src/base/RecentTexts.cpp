@@ -1,6 +1,7 @@
 #include "base/RecentTexts.h"
 
-RecentTexts::RecentTexts(const SettingKey<QStringList> &key, int limit) : m_key(key), m_limit(limit) {}
+RecentTexts::RecentTexts(const SettingKey<QStringList> &key, int limit)
+    : m_key(key), m_limit(limit) {}
 
 QStringList RecentTexts::texts() const
 {

@@ -85,7 +85,8 @@ std::optional<QStringList> SettingsStore::stored(const SettingKey<QStringList> &
     return std::nullopt;
 }
 
-SettingsStore::Writer::Writer(Scope scope) : m_scope(scope), m_settings(openSettings(scope)) {}
+SettingsStore::Writer::Writer(Scope scope)
+    : m_scope(scope), m_settings(openSettings(scope)) {}
 
 SettingsStore::Writer::~Writer() = default;
 

@@ -20,14 +20,18 @@ class QSettings;
 // below, which names its scope, its type and its default. Reading a value
 // that is absent or of the wrong type gives nothing (`stored`) or the
 // key's default (`value`).
-enum class SettingScope { Machine, User };
+enum class SettingScope {
+    Machine,
+    User
+};
 
 template <class T>
 struct SettingKey
 {
     QString name;
     SettingScope scope;
-    T (*defaultValue)();
+    using Default = T (*)();
+    Default defaultValue;
 };
 
 class SettingsStore

@@ -14,8 +14,7 @@ namespace {
 // name tables are read whole once per opening of the catalogue; the link
 // tables are read for many books a statement and joined in memory.
 const QString AuthorNamesSql = QStringLiteral("SELECT a.Author_Id, a.Name, a.Initials FROM Author a");
-const QString InstitutionNamesSql =
-    QStringLiteral("SELECT i.Inst_Id, i.Name, DENSE_RANK() OVER (ORDER BY i.Name) AS NameOrder FROM Institution i");
+const QString InstitutionNamesSql = QStringLiteral("SELECT i.Inst_Id, i.Name, DENSE_RANK() OVER (ORDER BY i.Name) AS NameOrder FROM Institution i");
 const QString BookAuthorsSql = QStringLiteral("SELECT ba.Book_Id, ba.Author_Id, ba.OrdNo FROM Book_Author ba");
 const QString BookInstitutionsSql = QStringLiteral("SELECT bi.Book_Id, bi.Inst_Id FROM Book_Institution bi");
 
@@ -59,7 +58,8 @@ std::span<const NameLink> linksOf(const std::vector<NameLink> &links, qint64 boo
 
 } // namespace
 
-BookComposer::BookComposer(CatalogueConnection &catalogue) : m_catalogue(catalogue)
+BookComposer::BookComposer(CatalogueConnection &catalogue)
+    : m_catalogue(catalogue)
 {
     // Statements die with the connection; the next use after reopening prepares them anew.
     m_closedConnection = QObject::connect(&catalogue, &CatalogueConnection::closed, [this] {

@@ -63,7 +63,16 @@ public:
     QHash<qint64, NameLists> nameListsOf(const std::vector<qint64> &bookIds);
 
 private:
-    enum BookColumn { BookId, RegNo, Year, Type, Title, Annotation, PdfName, BookColumnCount };
+    enum BookColumn {
+        BookId,
+        RegNo,
+        Year,
+        Type,
+        Title,
+        Annotation,
+        PdfName,
+        BookColumnCount
+    };
     // A book's link to one of its names in the name tables.
     template <class Name>
     struct NameLink

@@ -36,7 +36,8 @@ int layOut(QTextLayout &layout, int width)
 
 } // namespace
 
-BookListDelegate::BookListDelegate(QTreeView *view) : QStyledItemDelegate(view), m_view(view) {}
+BookListDelegate::BookListDelegate(QTreeView *view)
+    : QStyledItemDelegate(view), m_view(view) {}
 
 QString BookListDelegate::displayLines(const QString &text)
 {

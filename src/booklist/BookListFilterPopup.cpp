@@ -65,7 +65,8 @@ void BookListFilterPopup::updateAllItem()
         checked += m_list->item(row)->checkState() == Qt::Checked ? 1 : 0;
     const int values = m_list->count() - 1;
     m_updating = true;
-    m_all->setCheckState(checked == values ? Qt::Checked : checked == 0 ? Qt::Unchecked : Qt::PartiallyChecked);
+    m_all->setCheckState(checked == values ? Qt::Checked : checked == 0 ? Qt::Unchecked
+                                                                        : Qt::PartiallyChecked);
     m_updating = false;
     // Keeping nothing would leave an empty list that looks like a failed search.
     m_ok->setEnabled(checked > 0);

@@ -15,7 +15,8 @@ constexpr int FilterButtonWidth = 16;
 
 } // namespace
 
-BookListHeader::BookListHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent), m_weights(InitialWidths)
+BookListHeader::BookListHeader(QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent), m_weights(InitialWidths)
 {
     setSectionsClickable(true);
     setSortIndicatorShown(true);
@@ -123,7 +124,7 @@ void BookListHeader::rememberProportions()
 bool BookListHeader::hasFilterButton(int logicalIndex) const
 {
     return logicalIndex >= 0 && model()
-           && model()->headerData(logicalIndex, Qt::Horizontal, BookListRoles::Filterable).toBool();
+        && model()->headerData(logicalIndex, Qt::Horizontal, BookListRoles::Filterable).toBool();
 }
 
 bool BookListHeader::isFiltered(int logicalIndex) const

@@ -5,7 +5,8 @@
 #include "fulltext/FullTextIndex.h"
 #include "catalogue/DocumentTypes.h"
 
-BookListModel::BookListModel(QObject *parent) : QAbstractTableModel(parent) {}
+BookListModel::BookListModel(QObject *parent)
+    : QAbstractTableModel(parent) {}
 
 void BookListModel::clear()
 {

@@ -17,7 +17,13 @@ class BookListModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { TitleColumn, RegNoColumn, YearColumn, TypeColumn, ColumnCount };
+    enum Column {
+        TitleColumn,
+        RegNoColumn,
+        YearColumn,
+        TypeColumn,
+        ColumnCount
+    };
 
     explicit BookListModel(QObject *parent = nullptr);
 

@@ -82,7 +82,7 @@ void BookListSortFilter::setBookModel(BookListModel *model)
 bool BookListSortFilter::isSortable(int column)
 {
     return column == BookListModel::TitleColumn || column == BookListModel::RegNoColumn
-           || column == BookListModel::YearColumn || column == BookListModel::TypeColumn;
+        || column == BookListModel::YearColumn || column == BookListModel::TypeColumn;
 }
 
 bool BookListSortFilter::isFilterable(int column)
@@ -358,7 +358,7 @@ bool BookListSortFilter::less(int column, int left, int right) const
     const QString b = BookListModel::shownText(m_books->record(right), column);
     return ucol_strcoll(m_collator.get(), reinterpret_cast<const UChar *>(a.utf16()), int(a.size()),
                         reinterpret_cast<const UChar *>(b.utf16()), int(b.size()))
-           == UCOL_LESS;
+        == UCOL_LESS;
 }
 
 bool BookListSortFilter::comesBefore(int left, int right) const

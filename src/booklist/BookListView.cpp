@@ -240,7 +240,11 @@ QMenu *BookListView::showOrderMenu()
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setAccessibleName(QStringLiteral("Порядок и фильтры списка"));
-    const struct { int column; const char *text; } sorts[] = {
+    const struct
+    {
+        int column;
+        const char *text;
+    } sorts[] = {
         {BookListModel::TitleColumn, "Сортировать по названию"},
         {BookListModel::RegNoColumn, "Сортировать по рег. номеру"},
         {BookListModel::YearColumn, "Сортировать по году издания"},
@@ -252,8 +256,8 @@ QMenu *BookListView::showOrderMenu()
             // As a click on the header: the same column again reverses the order.
             const bool again = m_header->sortIndicatorSection() == column;
             const Qt::SortOrder order = again && m_header->sortIndicatorOrder() == Qt::AscendingOrder
-                                            ? Qt::DescendingOrder
-                                            : Qt::AscendingOrder;
+                ? Qt::DescendingOrder
+                : Qt::AscendingOrder;
             m_header->setSortIndicator(column, order);
         });
     }

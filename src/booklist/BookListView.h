@@ -29,7 +29,7 @@ public:
 
     void setBookModel(BookListModel *model); // nullptr = no data source: the grid is empty
     BookListModel *bookModel() const { return m_books; }
-    void setShowAnnotations(bool shown);     // the preview below each row
+    void setShowAnnotations(bool shown); // the preview below each row
     bool showsAnnotations() const;
     void sortByTitle();                      // initial order after loading; the top row becomes current
     void showReadOrder();                    // the rows as read (ranked ones), no column sorted; the top row becomes current
@@ -71,7 +71,7 @@ private:
     std::pair<int, int> rowsInSight() const;
     bool isInSight(const QModelIndex &index) const;
 
-    BookListModel m_noBooks; // stands in while there is no data source, so that the columns stay
+    BookListModel m_noBooks;         // stands in while there is no data source, so that the columns stay
     QPointer<BookListModel> m_books; // the window that owns the rows may destroy them first
     BookListSortFilter *m_sortFilter;
     BookListHeader *m_header;

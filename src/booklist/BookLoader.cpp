@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-BookLoader::BookLoader(BookComposer &composer) : m_composer(composer) {}
+BookLoader::BookLoader(BookComposer &composer)
+    : m_composer(composer) {}
 
 bool BookLoader::load(CatalogueResult &result, bool showAuthors, const Take &take, const Stopped &stopped)
 {

@@ -13,7 +13,7 @@ struct BookRecord
 
     qint64 bookId = 0;
     QVariant regNo, year, type, title, annotation, pdfName; // as read; NULL = null QVariant
-    QString title2; // TITLE2: StripHtml(title), cut to 256
+    QString title2;                                         // TITLE2: StripHtml(title), cut to 256
     // FULLANN is kept in parts and joined when shown, so that a long list
     // holds each annotation once: the author line and the institution line,
     // each ended by a carriage return (empty with the option off), before

@@ -104,14 +104,16 @@ void BookSearch::start(const QString &copyFile, const BookQuery &query, bool sho
 void BookSearch::closeCatalogue()
 {
     cancel();
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->closeCatalogue(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->closeCatalogue(); }, Qt::QueuedConnection);
 }
 
 void BookSearch::release(QList<BookRecord> records)
 {
     if (records.isEmpty())
         return;
-    QMetaObject::invokeMethod(m_worker, [records = std::move(records)]() mutable { records = {}; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [records = std::move(records)]() mutable { records = {}; }, Qt::QueuedConnection);
 }
 
 void BookSearch::cancel()

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QObject>
 
-
 class BookListModel;
 
 // Which documents of the book list have no PDF file in the PDF folder. The
@@ -40,7 +39,7 @@ private:
     void takeResult(QHash<qint64, QString> missing);
 
     BookListModel &m_books;
-    QString m_pdfFolder; // the folder of the last check
+    QString m_pdfFolder;              // the folder of the last check
     QHash<qint64, QString> m_missing; // Book_ID -> the base name of the file looked for
     ThreadJobs *m_jobs;
 };

@@ -20,8 +20,7 @@ int of(const QString &path, std::chrono::milliseconds limit)
     helper.setTimeLimit(limit);
     helper.setMemoryLimit(MemoryLimit);
     helper.setOutputLimit(256);
-    const HelperProcess::Result result =
-        helper.run(HelperProcess::helperPath(QStringLiteral("folioscope-pdfhelper")), {QStringLiteral("probe"), path});
+    const HelperProcess::Result result = helper.run(HelperProcess::helperPath(QStringLiteral("folioscope-pdfhelper")), {QStringLiteral("probe"), path});
     if (!result.succeeded())
         return 0;
     // The probe's answer for a document it can show: "ok PAGES".

@@ -22,7 +22,13 @@ class ReferenceExport : public QObject
     Q_OBJECT
 
 public:
-    enum class Format { Csv, GostText, GostHtml, BibTeX, Ris };
+    enum class Format {
+        Csv,
+        GostText,
+        GostHtml,
+        BibTeX,
+        Ris
+    };
 
     ReferenceExport(BookListView &view, BookComposer &composer, QWidget *owner);
 

@@ -153,7 +153,7 @@ QByteArray csv(const QList<ExportedDocument> &documents)
                                 csvField(QStringLiteral("Авторы")), csvField(QStringLiteral("Учреждения")),
                                 csvField(QStringLiteral("Аннотация"))}
                         .join(separator)
-                    + QStringLiteral("\r\n");
+        + QStringLiteral("\r\n");
     for (const ExportedDocument &document : documents) {
         QStringList authors;
         for (const BookComposer::Author &author : namedAuthors(document))
@@ -162,7 +162,7 @@ QByteArray csv(const QList<ExportedDocument> &documents)
                              csvField(document.typeName), csvField(authors.join(QStringLiteral("; "))),
                              csvField(document.institutions.join(QStringLiteral("; "))), csvField(document.annotation)}
                      .join(separator)
-                 + QStringLiteral("\r\n");
+            + QStringLiteral("\r\n");
     }
     return QByteArrayLiteral("\xEF\xBB\xBF") + table.toUtf8();
 }
@@ -213,7 +213,7 @@ QString gostReference(const ExportedDocument &document)
     // The catalogue knows neither the place nor the publisher.
     const QString year = oneLine(document.year);
     reference += Dash + QStringLiteral("[Б. м.] : [б. и.], ") + (year.isEmpty() ? QStringLiteral("[б. г.]") : year)
-                 + QLatin1Char('.');
+        + QLatin1Char('.');
     if (document.pages > 0)
         reference += Dash + QString::number(document.pages) + NoBreakSpace + QStringLiteral("с.");
     if (!regNo.isEmpty() && !designation)

@@ -36,12 +36,18 @@ public:
     };
 
     // The fields a text pattern looks in.
-    enum TextField { Title = 0x1, Annotation = 0x2 };
+    enum TextField {
+        Title = 0x1,
+        Annotation = 0x2
+    };
     Q_DECLARE_FLAGS(TextFields, TextField)
 
     // Whether a rubric search takes in the rubrics below the chosen one
     // (76.00.00 those of 76, 76.01.00 those of 76.01) or that rubric alone.
-    enum class SubRubrics { Excluded, Included };
+    enum class SubRubrics {
+        Excluded,
+        Included
+    };
 
     // A document a full-text search found and its score (lower is better).
     struct Hit
@@ -83,7 +89,8 @@ public:
     bool operator==(const BookQuery &) const = default;
 
 private:
-    explicit BookQuery(Kind kind) : m_kind(kind) {}
+    explicit BookQuery(Kind kind)
+        : m_kind(kind) {}
 
     Kind m_kind = Kind::None;
     std::array<qint64, 3> m_codes{};

@@ -187,9 +187,11 @@ struct CatalogueConnection::Private
             return;
         }
         // Every few thousand steps of the engine; non-zero interrupts the statement.
-        sqlite3_progress_handler(handle->db.handle(), 4000, [](void *self) {
-            return static_cast<Private *>(self)->cancelled() ? 1 : 0;
-        }, this);
+        sqlite3_progress_handler(
+            handle->db.handle(), 4000, [](void *self) {
+                return static_cast<Private *>(self)->cancelled() ? 1 : 0;
+            },
+            this);
     }
     QString importedFile(const QFileInfo &catalogue);
     SqliteDatabase openChecked(const QString &file, QString *problem) const;
@@ -289,7 +291,8 @@ void CatalogueConnection::Private::startPageCheck(const QString &file)
             problem = CatalogueCopyCheck::pageProblem(db, &pageCheckStop);
         }
         if (problem && !pageCheckStop)
-            QMetaObject::invokeMethod(owner, [this, generation, file, reason = *problem] { pagesDamaged(generation, file, reason); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                owner, [this, generation, file, reason = *problem] { pagesDamaged(generation, file, reason); }, Qt::QueuedConnection);
     });
 }
 

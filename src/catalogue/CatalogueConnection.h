@@ -77,7 +77,10 @@ public:
     // reads the whole file; a damaged copy found then is removed, every
     // statement fails from then on, and copyDamaged() tells it: reopening
     // imports the catalogue again.
-    enum class PageCheck { BeforeUse, Background };
+    enum class PageCheck {
+        BeforeUse,
+        Background
+    };
     void setPageCheck(PageCheck check);
 
     // Imports the catalogue if its cache is missing or stale, then opens the

@@ -30,7 +30,7 @@ QString quoted(const QString &name)
 
 // Runs a statement, each row to `row`, which may stop the reading by
 // returning false; SQLITE_DONE, or the result code of what failed.
-template<typename Row>
+template <typename Row>
 int eachRow(SqliteDatabase &db, const QString &sql, Row row)
 {
     try {
@@ -53,7 +53,7 @@ QString text(const SqliteStatement &statement, int column)
 bool hasImportHeader(const QByteArray &header)
 {
     return header.size() >= headerSize && header.startsWith(QByteArrayLiteral("SQLite format 3\0"))
-           && static_cast<qint32>(bigEndian(header, 68, 4)) == importApplicationId;
+        && static_cast<qint32>(bigEndian(header, 68, 4)) == importApplicationId;
 }
 
 } // namespace
@@ -101,19 +101,18 @@ std::optional<QString> recordProblem(SqliteDatabase &db)
     QHash<QString, QString> recorded; // name → SQL
     QHash<QString, qint64> rows;      // table → rows
     const bool read = SQLITE_DONE == eachRow(db, QStringLiteral("SELECT name, sql, rows FROM %1").arg(quoted(record)), [&](const SqliteStatement &statement) {
-        recorded.insert(text(statement, 0), text(statement, 1));
-        if (statement.columnType(2) != SQLITE_NULL)
-            rows.insert(text(statement, 0), statement.columnInt64(2));
-        return true;
-    });
+                          recorded.insert(text(statement, 0), text(statement, 1));
+                          if (statement.columnType(2) != SQLITE_NULL)
+                              rows.insert(text(statement, 0), statement.columnInt64(2));
+                          return true;
+                      });
     if (!read || recorded.isEmpty())
         return QStringLiteral("нет записи о том, что импорт записал");
     QHash<QString, QString> present;
-    if (SQLITE_DONE != eachRow(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name <> '%1'").arg(record),
-                               [&](const SqliteStatement &statement) {
-                                   present.insert(text(statement, 0), text(statement, 1));
-                                   return true;
-                               }))
+    if (SQLITE_DONE != eachRow(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name <> '%1'").arg(record), [&](const SqliteStatement &statement) {
+            present.insert(text(statement, 0), text(statement, 1));
+            return true;
+        }))
         return QStringLiteral("список таблиц не читается");
     if (present != recorded)
         return QStringLiteral("таблицы и индексы не те, что записал импорт");
@@ -134,8 +133,9 @@ std::optional<QString> pageProblem(SqliteDatabase &db, const std::atomic<bool> *
 {
     // Asked every few thousand steps of the check: a stop ends it at once.
     if (stop)
-        sqlite3_progress_handler(db.handle(), 4096, [](void *flag) { return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0; },
-                                 const_cast<std::atomic<bool> *>(stop));
+        sqlite3_progress_handler(
+            db.handle(), 4096, [](void *flag) { return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0; },
+            const_cast<std::atomic<bool> *>(stop));
     QString first;
     const int rc = eachRow(db, QStringLiteral("PRAGMA integrity_check(1)"), [&](const SqliteStatement &statement) {
         first = text(statement, 0);

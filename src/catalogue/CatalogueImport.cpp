@@ -38,7 +38,8 @@ void replaceFile(const QString &from, const QString &to)
 class ProgressReader
 {
 public:
-    explicit ProgressReader(const CatalogueImport::ProgressListener &listener) : m_listener(listener) {}
+    explicit ProgressReader(const CatalogueImport::ProgressListener &listener)
+        : m_listener(listener) {}
 
     void read(const QByteArray &block)
     {
@@ -118,7 +119,8 @@ void checkTarget(const QString &source, const QString &target)
     const QString refused = QStringLiteral("Копия не записана в %1: %2");
     if (target.isEmpty())
         throw CatalogueError(QStringLiteral("Файл для копии каталога не указан"));
-    struct stat targetInfo {};
+    struct stat targetInfo
+    {};
     if (::stat(QFile::encodeName(target).constData(), &targetInfo) != 0) {
         if (errno == ENOENT)
             return; // a new file
@@ -126,12 +128,13 @@ void checkTarget(const QString &source, const QString &target)
     }
     if (!S_ISREG(targetInfo.st_mode))
         throw CatalogueError(refused.arg(shown, QStringLiteral("это %1, а не файл").arg(RegularFile::otherKind(target).value_or(QStringLiteral("не обычный файл")))));
-    struct stat sourceInfo {};
+    struct stat sourceInfo
+    {};
     if (::stat(QFile::encodeName(source).constData(), &sourceInfo) == 0 && sourceInfo.st_dev == targetInfo.st_dev && sourceInfo.st_ino == targetInfo.st_ino)
         throw CatalogueError(refused.arg(shown, QStringLiteral("это сам каталог %1").arg(QDir::toNativeSeparators(source))));
     if (!CatalogueCopyCheck::isImportedCopy(target))
         throw CatalogueError(refused.arg(shown, QStringLiteral("такой файл уже есть, и это не копия каталога, сделанная этой программой; "
-                                                              "удалите его или укажите другое имя")));
+                                                               "удалите его или укажите другое имя")));
 }
 
 void run(const QString &source, const QString &target, std::chrono::milliseconds timeLimit, const ProgressListener &listener)

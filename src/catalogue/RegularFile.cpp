@@ -47,13 +47,14 @@ QString errnoProblem(int error)
 int openRegular(const QString &path, QString *problem)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info
+    {};
     if (::stat(name.constData(), &info) != 0) {
         // A name given in another encoding reached us with its bytes lost
         // (U+FFFD in their place): the file may well be there.
         *problem = errno == ENOENT && path.contains(QChar::ReplacementCharacter)
-                       ? QStringLiteral("имя файла не в кодировке UTF-8, а программа открывает только такие имена")
-                       : errnoProblem(errno);
+            ? QStringLiteral("имя файла не в кодировке UTF-8, а программа открывает только такие имена")
+            : errnoProblem(errno);
         return -1;
     }
     if (!S_ISREG(info.st_mode)) {
@@ -89,7 +90,8 @@ std::optional<QString> readProblem(const QString &path)
 
 std::optional<QString> otherKind(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
         return std::nullopt;
     return kindOf(info.st_mode);

@@ -94,7 +94,9 @@ int index(const QStringList &arguments)
     if (!summary.error.isEmpty())
         throw CatalogueError(summary.error);
     say(QStringLiteral("Прочитано документов: %1, без изменений: %2, убрано из индекса: %3")
-            .arg(summary.read).arg(summary.unchanged).arg(summary.removed));
+            .arg(summary.read)
+            .arg(summary.unchanged)
+            .arg(summary.removed));
     list(QStringLiteral("Без текстового слоя"), summary.noText);
     list(QStringLiteral("Пропущены"), summary.failed);
     list(QStringLiteral("Нет файла"), summary.missing);
@@ -142,9 +144,8 @@ int textSearch(const QStringList &arguments)
 
 namespace FullTextCommands {
 
-const char usage[] =
-    "  folioscope-catalogue index КАТАЛОГ.mdb ПАПКА_PDF [-o ИНДЕКС.sqlite] [-j N]\n"
-    "  folioscope-catalogue text-search ИНДЕКС ЗАПРОС [--limit N]\n";
+const char usage[] = "  folioscope-catalogue index КАТАЛОГ.mdb ПАПКА_PDF [-o ИНДЕКС.sqlite] [-j N]\n"
+                     "  folioscope-catalogue text-search ИНДЕКС ЗАПРОС [--limit N]\n";
 
 bool handles(const QString &command)
 {

@@ -26,38 +26,36 @@ namespace {
 
 constexpr int exitFailure = 2; // errors; 1 is the answer "documents are missing" of check
 
-const char usage[] =
-    "Использование:\n"
-    "  folioscope-catalogue import КАТАЛОГ.mdb КОПИЯ.sqlite\n"
-    "  folioscope-catalogue query КАТАЛОГ.mdb \"SQL\"\n"
-    "  folioscope-catalogue check КАТАЛОГ.mdb ПАПКА_PDF\n";
+const char usage[] = "Использование:\n"
+                     "  folioscope-catalogue import КАТАЛОГ.mdb КОПИЯ.sqlite\n"
+                     "  folioscope-catalogue query КАТАЛОГ.mdb \"SQL\"\n"
+                     "  folioscope-catalogue check КАТАЛОГ.mdb ПАПКА_PDF\n";
 
-const char help[] =
-    "\n"
-    "Инструмент сопровождающих каталог Фолиоскопа. Читает каталог так же, как\n"
-    "программа просмотра, и пользуется её копией каталога; в сам каталог не пишет.\n"
-    "\n"
-    "  import       записать каталог в файл SQLite КОПИЯ.sqlite. Файл, который уже\n"
-    "               есть, заменяется, только если это копия, сделанная этой\n"
-    "               программой; сам каталог, папка или устройство не заменяются.\n"
-    "  query        выполнить один оператор SQL и вывести строки результата через\n"
-    "               табуляцию (первая строка — имена столбцов, NULL — \\N).\n"
-    "               Язык — SQL SQLite 3 над копией каталога, только чтение:\n"
-    "               SELECT (с WITH, JOIN, GROUP BY, подзапросами) или PRAGMA;\n"
-    "               таблицы Book, Rubrica, Author, Institution, Book_Rubrica,\n"
-    "               Book_Author, Book_Institution и их столбцы названы как в\n"
-    "               каталоге. Регистр букв в именах, сравнениях и ORDER BY не\n"
-    "               различается; LIKE — как в Jet: %, _, [абв], [а-я], [!абв].\n"
-    "  check        вывести Book_ID и ожидаемое имя файла каждого документа, файла\n"
-    "               PDF которого нет в ПАПКА_PDF.\n"
-    "  index        построить или обновить полнотекстовый индекс файлов PDF.\n"
-    "  text-search  найти документы в полнотекстовом индексе.\n"
-    "  -h, --help   показать эту справку и выйти.\n"
-    "  --version    показать версию и выйти.\n"
-    "\n"
-    "Код выхода: 0 — успех; 1 — check нашёл отсутствующие файлы или text-search\n"
-    "ничего не нашёл; 2 — ошибка (одна строка в стандартном потоке ошибок).\n"
-    "Подробнее: man folioscope-catalogue\n";
+const char help[] = "\n"
+                    "Инструмент сопровождающих каталог Фолиоскопа. Читает каталог так же, как\n"
+                    "программа просмотра, и пользуется её копией каталога; в сам каталог не пишет.\n"
+                    "\n"
+                    "  import       записать каталог в файл SQLite КОПИЯ.sqlite. Файл, который уже\n"
+                    "               есть, заменяется, только если это копия, сделанная этой\n"
+                    "               программой; сам каталог, папка или устройство не заменяются.\n"
+                    "  query        выполнить один оператор SQL и вывести строки результата через\n"
+                    "               табуляцию (первая строка — имена столбцов, NULL — \\N).\n"
+                    "               Язык — SQL SQLite 3 над копией каталога, только чтение:\n"
+                    "               SELECT (с WITH, JOIN, GROUP BY, подзапросами) или PRAGMA;\n"
+                    "               таблицы Book, Rubrica, Author, Institution, Book_Rubrica,\n"
+                    "               Book_Author, Book_Institution и их столбцы названы как в\n"
+                    "               каталоге. Регистр букв в именах, сравнениях и ORDER BY не\n"
+                    "               различается; LIKE — как в Jet: %, _, [абв], [а-я], [!абв].\n"
+                    "  check        вывести Book_ID и ожидаемое имя файла каждого документа, файла\n"
+                    "               PDF которого нет в ПАПКА_PDF.\n"
+                    "  index        построить или обновить полнотекстовый индекс файлов PDF.\n"
+                    "  text-search  найти документы в полнотекстовом индексе.\n"
+                    "  -h, --help   показать эту справку и выйти.\n"
+                    "  --version    показать версию и выйти.\n"
+                    "\n"
+                    "Код выхода: 0 — успех; 1 — check нашёл отсутствующие файлы или text-search\n"
+                    "ничего не нашёл; 2 — ошибка (одна строка в стандартном потоке ошибок).\n"
+                    "Подробнее: man folioscope-catalogue\n";
 
 // One field of tab-separated output: NULL as \N; backslash, tab and line
 // breaks escaped, so that every row stays on one line.
@@ -76,11 +74,21 @@ QString tsvField(const QVariant &value)
     escaped.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '\\': escaped += QLatin1String("\\\\"); break;
-        case '\t': escaped += QLatin1String("\\t"); break;
-        case '\n': escaped += QLatin1String("\\n"); break;
-        case '\r': escaped += QLatin1String("\\r"); break;
-        default: escaped += c; break;
+        case '\\':
+            escaped += QLatin1String("\\\\");
+            break;
+        case '\t':
+            escaped += QLatin1String("\\t");
+            break;
+        case '\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case '\r':
+            escaped += QLatin1String("\\r");
+            break;
+        default:
+            escaped += c;
+            break;
         }
     }
     return escaped;

@@ -107,8 +107,10 @@ int drawBlock(QPainter &painter, int top, int width, const QFont &textFont, cons
 }
 
 const QStringList Sections = {
-    QStringLiteral("Область применения"), QStringLiteral("Общие положения"),
-    QStringLiteral("Порядок проведения"), QStringLiteral("Оценка результатов"),
+    QStringLiteral("Область применения"),
+    QStringLiteral("Общие положения"),
+    QStringLiteral("Порядок проведения"),
+    QStringLiteral("Оценка результатов"),
     QStringLiteral("Заключение"),
 };
 

@@ -9,7 +9,8 @@
 #include <QFileInfo>
 #include <QThreadPool>
 
-FullTextCatalogue::FullTextCatalogue(QObject *parent) : QObject(parent) {}
+FullTextCatalogue::FullTextCatalogue(QObject *parent)
+    : QObject(parent) {}
 
 FullTextCatalogue::~FullTextCatalogue()
 {

@@ -53,18 +53,17 @@ QString indexFailure(const SqliteError &error, QString file)
     }
 }
 
-const char schema[] =
-    "CREATE TABLE documents("
-    " id INTEGER PRIMARY KEY,"
-    " book_id INTEGER NOT NULL UNIQUE,"
-    " reg_no TEXT,"
-    " file TEXT NOT NULL,"
-    " size INTEGER NOT NULL,"
-    " modified INTEGER NOT NULL,"
-    " state INTEGER NOT NULL,"
-    " pages INTEGER NOT NULL,"
-    " message TEXT);"
-    "CREATE VIRTUAL TABLE pages USING fts5(text, tokenize='folio_ru');";
+const char schema[] = "CREATE TABLE documents("
+                      " id INTEGER PRIMARY KEY,"
+                      " book_id INTEGER NOT NULL UNIQUE,"
+                      " reg_no TEXT,"
+                      " file TEXT NOT NULL,"
+                      " size INTEGER NOT NULL,"
+                      " modified INTEGER NOT NULL,"
+                      " state INTEGER NOT NULL,"
+                      " pages INTEGER NOT NULL,"
+                      " message TEXT);"
+                      "CREATE VIRTUAL TABLE pages USING fts5(text, tokenize='folio_ru');";
 
 // PRAGMA auto_vacuum's value for INCREMENTAL.
 constexpr int incrementalVacuum = 2;
@@ -119,13 +118,18 @@ QString restrictionSql(const FullTextQuery::Restriction &restriction, QStringLis
     for (const FullTextQuery::Restriction &part : restriction.parts)
         parts.append(QStringLiteral("SELECT r FROM (%1)").arg(restrictionSql(part, values)));
     switch (restriction.kind) {
-    case Kind::All: return parts.join(QLatin1String(" INTERSECT "));
-    case Kind::Any: return parts.join(QLatin1String(" UNION "));
-    default: break;
+    case Kind::All:
+        return parts.join(QLatin1String(" INTERSECT "));
+    case Kind::Any:
+        return parts.join(QLatin1String(" UNION "));
+    default:
+        break;
     }
     const QString kept = parts.takeFirst();
     return QStringLiteral("SELECT r FROM (%1) WHERE r >> %2 NOT IN (SELECT r >> %2 FROM (%3))")
-        .arg(kept).arg(pageBits).arg(parts.join(QLatin1String(" UNION ALL ")));
+        .arg(kept)
+        .arg(pageBits)
+        .arg(parts.join(QLatin1String(" UNION ALL ")));
 }
 
 } // namespace
@@ -284,8 +288,7 @@ try {
         result.insert(document.bookId, document);
     }
     return result;
-}
-catch (const SqliteError &error) {
+} catch (const SqliteError &error) {
     throw d->failure(error);
 }
 
@@ -352,8 +355,7 @@ try {
         result.append(hit);
     }
     return result;
-}
-catch (const SqliteError &error) {
+} catch (const SqliteError &error) {
     throw d->failure(error);
 }
 
@@ -382,8 +384,7 @@ try {
         if (at != hitOfPage.cend())
             hits[*at].snippet = fromFirstHit(oneLine(SqliteText::column(snippets, 1)));
     }
-}
-catch (const SqliteError &error) {
+} catch (const SqliteError &error) {
     throw d->failure(error);
 }
 
@@ -405,8 +406,7 @@ try {
             words.append(word);
     }
     return words;
-}
-catch (const SqliteError &error) {
+} catch (const SqliteError &error) {
     throw d->failure(error);
 }
 
@@ -456,8 +456,7 @@ try {
         SqliteText::bind(page.bindInt64(1, (id << pageBits) | (i + 1)), 2, pages.at(i));
         page.run();
     }
-}
-catch (const SqliteError &error) {
+} catch (const SqliteError &error) {
     throw d->failure(error);
 }
 
@@ -475,8 +474,7 @@ try {
     SqliteStatement document = d->db.prepare("DELETE FROM documents WHERE id = ?1");
     document.bindInt64(1, id);
     document.run();
-}
-catch (const SqliteError &error) {
+} catch (const SqliteError &error) {
     throw d->failure(error);
 }
 
@@ -489,7 +487,6 @@ try {
     if (changed)
         d->db.exec(pragmaValue(d->db, "PRAGMA auto_vacuum") == incrementalVacuum ? "PRAGMA incremental_vacuum" : "VACUUM");
     d->written = false;
-}
-catch (const SqliteError &error) {
+} catch (const SqliteError &error) {
     throw d->failure(error);
 }

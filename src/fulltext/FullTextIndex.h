@@ -13,7 +13,11 @@ class FullTextQuery;
 // (relative to the PDF folder) in which version, and what came of reading it.
 struct FullTextDocument
 {
-    enum class State { Text = 0, NoText = 1, Failed = 2 };
+    enum class State {
+        Text = 0,
+        NoText = 1,
+        Failed = 2
+    };
 
     qint64 bookId = 0;
     QString regNo;

@@ -45,11 +45,7 @@ bool hasText(const QStringList &pages)
 } // namespace
 
 FullTextIndexer::FullTextIndexer(FullTextIndex &index, QObject *parent)
-    : QObject(parent)
-    , m_index(index)
-    , m_parallelism(std::max(1, QThread::idealThreadCount()))
-    , m_helper(HelperProcess::helperPath(QStringLiteral("folioscope-pdfhelper")))
-    , m_writerContext(new QObject)
+    : QObject(parent), m_index(index), m_parallelism(std::max(1, QThread::idealThreadCount())), m_helper(HelperProcess::helperPath(QStringLiteral("folioscope-pdfhelper"))), m_writerContext(new QObject)
 {
     m_writerContext->moveToThread(&m_writer);
     connect(&m_writer, &QThread::finished, m_writerContext, &QObject::deleteLater);
@@ -182,7 +178,8 @@ void FullTextIndexer::readerFinished(Reader *reader, const HelperProcess::Result
                 reader->given.clear();
             }
             // Started from the event loop, not inside the process's own signal.
-            QMetaObject::invokeMethod(this, [this, reader] { startReader(reader); finishIfDone(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, reader] { startReader(reader); finishIfDone(); }, Qt::QueuedConnection);
             return;
         }
     }
@@ -277,7 +274,8 @@ void FullTextIndexer::finishIfDone()
         return; // once the last batch is stored
     // The writing connection closes first: whoever gets `finished` may
     // change the file's journal.
-    QMetaObject::invokeMethod(m_writerContext, [this] { m_writerIndex.reset(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_writerContext, [this] { m_writerIndex.reset(); }, Qt::BlockingQueuedConnection);
     m_running = false;
     emit finished(m_summary);
 }

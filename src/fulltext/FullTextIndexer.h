@@ -36,9 +36,9 @@ public:
         int read = 0;      // documents read and stored in this run
         int unchanged = 0; // already up to date
         int removed = 0;
-        QStringList missing;  // files that the catalogue names and the folder lacks
-        QStringList noText;   // files without a text layer (scans)
-        QStringList failed;   // "file: why", files skipped
+        QStringList missing; // files that the catalogue names and the folder lacks
+        QStringList noText;  // files without a text layer (scans)
+        QStringList failed;  // "file: why", files skipped
         bool cancelled = false;
         QString error; // the run could not go on (the helper does not start, the index cannot be written)
     };

@@ -27,8 +27,8 @@ FullTextPlan FullTextPlan::make(const QList<FullTextSource> &sources, const QStr
         document.modified = file.lastModified().toMSecsSinceEpoch();
         const auto known = stored.constFind(source.bookId);
         const bool same = known != stored.cend() && known->file == document.file && known->regNo == document.regNo
-                          && known->size == document.size
-                          && (compare == Compare::Size || known->modified == document.modified);
+            && known->size == document.size
+            && (compare == Compare::Size || known->modified == document.modified);
         if (same)
             ++plan.unchanged;
         else

@@ -8,7 +8,15 @@ namespace {
 
 struct Token
 {
-    enum Kind { Term, Open, Close, And, Or, Not, End };
+    enum Kind {
+        Term,
+        Open,
+        Close,
+        And,
+        Or,
+        Not,
+        End
+    };
     Kind kind = End;
     QString text;        // a term's words, or the operator as typed
     bool prefix = false; // a term followed by *
@@ -22,10 +30,14 @@ struct QueryError
 QString quoteMark(QChar opening)
 {
     switch (opening.unicode()) {
-    case u'«': return QStringLiteral("»");
-    case u'“': return QStringLiteral("”");
-    case u'„': return QStringLiteral("“");
-    default: return QStringLiteral("\"");
+    case u'«':
+        return QStringLiteral("»");
+    case u'“':
+        return QStringLiteral("”");
+    case u'„':
+        return QStringLiteral("“");
+    default:
+        return QStringLiteral("\"");
     }
 }
 
@@ -157,7 +169,8 @@ Part joined(const QList<Part> &parts, Restriction::Kind kind)
 class Parser
 {
 public:
-    explicit Parser(QList<Token> tokens) : m_tokens(std::move(tokens)) {}
+    explicit Parser(QList<Token> tokens)
+        : m_tokens(std::move(tokens)) {}
 
     Part query()
     {

@@ -24,8 +24,7 @@ constexpr std::string_view nounEndingIt = "\xD0\xB8\xD1\x82"; // «ит» in UTF
 } // namespace
 
 WordStemmer::WordStemmer()
-    : m_russian(sb_stemmer_new("russian", "UTF_8"))
-    , m_english(sb_stemmer_new("english", "UTF_8"))
+    : m_russian(sb_stemmer_new("russian", "UTF_8")), m_english(sb_stemmer_new("english", "UTF_8"))
 {
 }
 

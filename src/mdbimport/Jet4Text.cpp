@@ -7,7 +7,8 @@ namespace {
 class Utf8Writer
 {
 public:
-    explicit Utf8Writer(char *out) : m_out(out) {}
+    explicit Utf8Writer(char *out)
+        : m_out(out) {}
 
     void unit(char16_t u)
     {

@@ -175,7 +175,8 @@ struct GFree
 MdbImport::MdbImport(const std::string &file)
     : m_file(file)
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (::stat(file.c_str(), &info) != 0)
         throw std::runtime_error("файл не найден");
     // libmdb would block on a named pipe for ever.

@@ -50,8 +50,7 @@ SqliteCatalogueWriter::SqliteCatalogueWriter(const std::string &file)
 }
 
 SqliteCatalogueWriter::SqliteCatalogueWriter(const std::string &file, Role role)
-    : m_file(file)
-    , m_role(role)
+    : m_file(file), m_role(role)
 {
     // The file of short rows is this writer's alone: one left by an import
     // that was ended is no part of this one.

@@ -69,12 +69,21 @@ public:
     void finish();
 
 private:
-    enum class Role : unsigned char { Target, ShortRows };
+    enum class Role : unsigned char {
+        Target,
+        ShortRows
+    };
     SqliteCatalogueWriter(const std::string &file, Role role);
 
     struct Value
     {
-        enum class Kind : unsigned char { Null, Integer, Real, Text, Blob };
+        enum class Kind : unsigned char {
+            Null,
+            Integer,
+            Real,
+            Text,
+            Blob
+        };
         Kind kind = Kind::Null;
         long long integer = 0;
         double real = 0;
@@ -85,10 +94,14 @@ private:
     // the rows that follow, or a run of rows.
     struct Batch
     {
-        enum class Kind : unsigned char { Execute, PrepareInsert, Rows };
+        enum class Kind : unsigned char {
+            Execute,
+            PrepareInsert,
+            Rows
+        };
         Kind kind = Kind::Rows;
         std::string sql;
-        std::string runSql;        // PrepareInsert: the insert of a run of rows at once
+        std::string runSql; // PrepareInsert: the insert of a run of rows at once
         size_t runRows = 0;
         std::vector<Value> values; // Rows: column by column, row after row
         std::string bytes;         // Rows: the texts and blobs
@@ -128,7 +141,7 @@ private:
     std::unique_ptr<SqliteCatalogueWriter> m_shortRows;
     std::vector<std::string> m_tables;
     std::vector<std::string> m_shortRowTables; // copied in from the second file
-    std::vector<std::string> m_schema; // what made the tables and indexes
+    std::vector<std::string> m_schema;         // what made the tables and indexes
     // The writing thread's: the insert of one row and of a run of rows.
     SqliteStatement m_insert;
     SqliteStatement m_insertRun;
@@ -141,7 +154,7 @@ private:
     int m_heldKey = -1;
     std::vector<int32_t> m_held;
     std::vector<bool> m_heldNull;
-    Batch m_rows;             // the rows made since the last hand-over
+    Batch m_rows; // the rows made since the last hand-over
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -17,7 +17,7 @@ struct PdfHelperCommand
 // from a helper that could not do its job.
 namespace PdfHelperExit {
 constexpr int Done = 0;
-constexpr int Refused = 2; // the document cannot be read; the answer says why
+constexpr int Refused = 2;  // the document cannot be read; the answer says why
 constexpr int TimedOut = 3; // a step took longer than StepTimeLimit allows
 constexpr int Usage = 64;
 } // namespace PdfHelperExit

@@ -31,11 +31,16 @@ void write(std::FILE *out, const QByteArray &bytes)
 QString loadError(QPdfDocument::Error error)
 {
     switch (error) {
-    case QPdfDocument::Error::FileNotFound: return QStringLiteral("файл не найден");
-    case QPdfDocument::Error::InvalidFileFormat: return QStringLiteral("файл не является документом PDF или повреждён");
-    case QPdfDocument::Error::IncorrectPassword: return QStringLiteral("документ защищён паролем");
-    case QPdfDocument::Error::UnsupportedSecurityScheme: return QStringLiteral("защита документа не поддерживается");
-    default: return QStringLiteral("документ не открывается");
+    case QPdfDocument::Error::FileNotFound:
+        return QStringLiteral("файл не найден");
+    case QPdfDocument::Error::InvalidFileFormat:
+        return QStringLiteral("файл не является документом PDF или повреждён");
+    case QPdfDocument::Error::IncorrectPassword:
+        return QStringLiteral("документ защищён паролем");
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        return QStringLiteral("защита документа не поддерживается");
+    default:
+        return QStringLiteral("документ не открывается");
     }
 }
 
@@ -84,8 +89,9 @@ QString withBrokenWordsJoined(const QString &page)
                const QString before = found.before.toLower();
                const QString after = found.after.toLower();
                return !dictionary.knows(before + after)
-                      && (dictionary.knows(after) || dictionary.knows(before + QLatin1Char('-') + after));
-           }).text;
+                   && (dictionary.knows(after) || dictionary.knows(before + QLatin1Char('-') + after));
+           })
+        .text;
 }
 
 // The answer for one file of the index, read with poppler: it gives a
@@ -134,9 +140,9 @@ int writeReadableText(const std::string &name, std::FILE *out)
     const std::unique_ptr<poppler::document> document(poppler::document::load_from_file(name));
     if (!document || document->is_locked()) {
         const bool exists = QFile::exists(QFile::decodeName(QByteArray::fromStdString(name)));
-        const QPdfDocument::Error error = !exists   ? QPdfDocument::Error::FileNotFound
-                                          : document ? QPdfDocument::Error::IncorrectPassword
-                                                     : QPdfDocument::Error::InvalidFileFormat;
+        const QPdfDocument::Error error = !exists ? QPdfDocument::Error::FileNotFound
+            : document                            ? QPdfDocument::Error::IncorrectPassword
+                                                  : QPdfDocument::Error::InvalidFileFormat;
         std::fprintf(stderr, "folioscope-pdfhelper: %s\n", loadError(error).toUtf8().constData());
         return PdfHelperExit::Refused;
     }

@@ -105,10 +105,10 @@ Reader::Event Reader::next()
     if (lineEnd < 0)
         return m_buffer.size() - m_at > longestLine ? fail() : Event::NeedMore;
     const QByteArrayView line = QByteArrayView(m_buffer).sliced(m_at, lineEnd - m_at);
-    const QByteArray *tag = line.startsWith(pageTag)      ? &pageTag
-                            : line.startsWith(refusedTag) ? &refusedTag
-                            : line.startsWith(endTag)     ? &endTag
-                                                          : nullptr;
+    const QByteArray *tag = line.startsWith(pageTag) ? &pageTag
+        : line.startsWith(refusedTag)                ? &refusedTag
+        : line.startsWith(endTag)                    ? &endTag
+                                                     : nullptr;
     if (!tag || line.size() > longestLine)
         return fail();
     bool ok = false;

@@ -48,11 +48,11 @@ class Reader
 {
 public:
     enum class Event {
-        NeedMore,  // no whole frame yet
-        Page,      // a page's text: page()
-        Document,  // a document's answer is complete: pageCount() pages
-        Refused,   // the document cannot be read: refusal()
-        Malformed  // not this format: nothing further is read
+        NeedMore, // no whole frame yet
+        Page,     // a page's text: page()
+        Document, // a document's answer is complete: pageCount() pages
+        Refused,  // the document cannot be read: refusal()
+        Malformed // not this format: nothing further is read
     };
 
     void append(const QByteArray &bytes);

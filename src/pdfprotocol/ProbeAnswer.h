@@ -15,7 +15,14 @@ namespace ProbeAnswer {
 inline constexpr char command[] = "probe";
 inline constexpr char nameFromInput[] = "-";
 
-enum class Reason { Damaged, Unreadable, Password, UnknownSecurity, NoPages, Unknown };
+enum class Reason {
+    Damaged,
+    Unreadable,
+    Password,
+    UnknownSecurity,
+    NoPages,
+    Unknown
+};
 
 struct Answer
 {

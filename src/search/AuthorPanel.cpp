@@ -4,16 +4,19 @@
 
 namespace {
 // Stepen, Zvanie and Health_Key_Auth are read with the table and shown nowhere.
-enum Field { Author_Id, Name, Initials, Stepen, Zvanie, Health_Key_Auth };
+enum Field {
+    Author_Id,
+    Name,
+    Initials,
+    Stepen,
+    Zvanie,
+    Health_Key_Auth
+};
 } // namespace
 
 AuthorPanel::AuthorPanel(SearchPanelHost &host, QWidget *parent)
     : ListPanel(host,
-                {QStringLiteral("Авторы"), QStringLiteral("SELECT * FROM Author"),
-                 {QStringLiteral("Author_Id"), QStringLiteral("Name"), QStringLiteral("Initials"),
-                  QStringLiteral("Stepen"), QStringLiteral("Zvanie"), QStringLiteral("Health_Key_Auth")},
-                 {Author_Id},
-                 true},
+                {QStringLiteral("Авторы"), QStringLiteral("SELECT * FROM Author"), {QStringLiteral("Author_Id"), QStringLiteral("Name"), QStringLiteral("Initials"), QStringLiteral("Stepen"), QStringLiteral("Zvanie"), QStringLiteral("Health_Key_Auth")}, {Author_Id}, true},
                 parent)
 {
     setObjectName(QStringLiteral("frmAuthors"));

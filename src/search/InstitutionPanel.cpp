@@ -2,16 +2,17 @@
 
 namespace {
 // Health_Key_Inst and Kind are read with the table and shown nowhere.
-enum Field { Inst_Id, Name, Health_Key_Inst, Kind };
+enum Field {
+    Inst_Id,
+    Name,
+    Health_Key_Inst,
+    Kind
+};
 } // namespace
 
 InstitutionPanel::InstitutionPanel(SearchPanelHost &host, QWidget *parent)
     : ListPanel(host,
-                {QStringLiteral("Учреждения"), QStringLiteral("SELECT * FROM Institution"),
-                 {QStringLiteral("Inst_Id"), QStringLiteral("Name"), QStringLiteral("Health_Key_Inst"),
-                  QStringLiteral("Kind")},
-                 {Inst_Id},
-                 true},
+                {QStringLiteral("Учреждения"), QStringLiteral("SELECT * FROM Institution"), {QStringLiteral("Inst_Id"), QStringLiteral("Name"), QStringLiteral("Health_Key_Inst"), QStringLiteral("Kind")}, {Inst_Id}, true},
                 parent)
 {
     setObjectName(QStringLiteral("frmInst"));

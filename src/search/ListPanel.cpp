@@ -21,7 +21,8 @@ namespace {
 class SortKeyProxy : public QSortFilterProxyModel
 {
 public:
-    SortKeyProxy(const ListPanelModel *rows, QObject *parent) : QSortFilterProxyModel(parent), m_rows(rows) {}
+    SortKeyProxy(const ListPanelModel *rows, QObject *parent)
+        : QSortFilterProxyModel(parent), m_rows(rows) {}
 
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
@@ -156,9 +157,7 @@ void ListPanel::openList()
     }
     // The statement runs on a thread; the texts, which the panel makes, are
     // made here.
-    m_reading->start([copy = catalogue.openedFile(), sql = m_source.sql, fields = m_source.fields](const ThreadJobs::Job &) {
-                         return readValues(copy, sql, fields);
-                     },
+    m_reading->start([copy = catalogue.openedFile(), sql = m_source.sql, fields = m_source.fields](const ThreadJobs::Job &) { return readValues(copy, sql, fields); },
                      [this](ReadValues read) { listRead(std::move(read)); });
 }
 

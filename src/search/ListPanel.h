@@ -46,11 +46,11 @@ public:
 protected:
     struct ListSource
     {
-        QString caption;        // the column's caption
-        QString sql;            // the list's statement
-        QStringList fields;     // the columns kept for each row; one missing fails the opening
-        QList<int> keyFields;   // the fields that identify a row (indexes into fields)
-        bool userSortable;      // sorted by the shown text, and the user may re-sort by the header
+        QString caption;      // the column's caption
+        QString sql;          // the list's statement
+        QStringList fields;   // the columns kept for each row; one missing fails the opening
+        QList<int> keyFields; // the fields that identify a row (indexes into fields)
+        bool userSortable;    // sorted by the shown text, and the user may re-sort by the header
     };
 
     ListPanel(SearchPanelHost &host, ListSource source, QWidget *parent);
@@ -78,10 +78,10 @@ private:
     };
 
     void openOnFirstShow();
-    void afterScroll();  // the row-change handler
-    void onListEntered();    // the focus-enter handler
+    void afterScroll();   // the row-change handler
+    void onListEntered(); // the focus-enter handler
 
-    void openList();     // starts reading the list unless it is open or being read
+    void openList();                // starts reading the list unless it is open or being read
     void listRead(ReadValues read); // a failure is reported
     void connectionClosed();
     void attachAfterScroll();
@@ -101,5 +101,5 @@ private:
     bool m_readPending = false;
     bool m_enteredWhileRead = false; // the list was entered while being read: search once open
     bool m_reportingFailure = false; // the error box of a failed opening is up
-    Place m_place; // where the list stood when the connection closed it
+    Place m_place;                   // where the list stood when the connection closed it
 };

@@ -13,7 +13,9 @@ class ListPanelModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Role { SortKeyRole = Qt::UserRole + 1 };
+    enum Role {
+        SortKeyRole = Qt::UserRole + 1
+    };
 
     struct Row
     {

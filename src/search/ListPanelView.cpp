@@ -14,7 +14,8 @@ namespace {
 class WrappingDelegate : public QStyledItemDelegate
 {
 public:
-    explicit WrappingDelegate(QTreeView *view) : QStyledItemDelegate(view), m_view(view) {}
+    explicit WrappingDelegate(QTreeView *view)
+        : QStyledItemDelegate(view), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -29,7 +30,8 @@ private:
 
 } // namespace
 
-ListPanelView::ListPanelView(bool userSortable, QWidget *parent) : QuietItemView(parent)
+ListPanelView::ListPanelView(bool userSortable, QWidget *parent)
+    : QuietItemView(parent)
 {
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -66,7 +68,7 @@ void ListPanelView::mousePressEvent(QMouseEvent *event)
     const QModelIndex pressed = indexAt(event->position().toPoint());
     const bool entered = std::exchange(m_enteredByMouse, false);
     const bool onCurrent = event->button() == Qt::LeftButton && !entered && pressed.isValid()
-                           && pressed.row() == currentIndex().row();
+        && pressed.row() == currentIndex().row();
     m_pressedCurrent = onCurrent ? QPersistentModelIndex(pressed) : QPersistentModelIndex();
     QTreeView::mousePressEvent(event);
 }
@@ -76,7 +78,7 @@ void ListPanelView::mouseReleaseEvent(QMouseEvent *event)
     QTreeView::mouseReleaseEvent(event);
     const QModelIndex released = indexAt(event->position().toPoint());
     const bool clicked = m_pressedCurrent.isValid() && event->button() == Qt::LeftButton && released.isValid()
-                         && released.row() == m_pressedCurrent.row() && released.row() == currentIndex().row();
+        && released.row() == m_pressedCurrent.row() && released.row() == currentIndex().row();
     m_pressedCurrent = QPersistentModelIndex();
     if (clicked)
         emit currentRowClicked();

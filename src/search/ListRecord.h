@@ -10,7 +10,8 @@ class ListRecord
 {
 public:
     ListRecord() = default;
-    explicit ListRecord(const QVariantList *values) : m_values(values) {}
+    explicit ListRecord(const QVariantList *values)
+        : m_values(values) {}
 
     QVariant value(int field) const
     {

@@ -4,7 +4,12 @@
 
 namespace {
 
-enum Field { Code1, Code2, Code3, Name };
+enum Field {
+    Code1,
+    Code2,
+    Code3,
+    Name
+};
 
 QString twoDigits(qint64 code)
 {
@@ -15,10 +20,7 @@ QString twoDigits(qint64 code)
 
 RubricPanel::RubricPanel(SearchPanelHost &host, QWidget *parent)
     : ListPanel(host,
-                {QStringLiteral("Рубрики ГСНТИ"), QStringLiteral("SELECT * FROM Rubrica"),
-                 {QStringLiteral("Code1"), QStringLiteral("Code2"), QStringLiteral("Code3"), QStringLiteral("Name")},
-                 {Code1, Code2, Code3},
-                 false},
+                {QStringLiteral("Рубрики ГСНТИ"), QStringLiteral("SELECT * FROM Rubrica"), {QStringLiteral("Code1"), QStringLiteral("Code2"), QStringLiteral("Code3"), QStringLiteral("Name")}, {Code1, Code2, Code3}, false},
                 parent)
 {
     setObjectName(QStringLiteral("frmRubr"));

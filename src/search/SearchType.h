@@ -7,7 +7,17 @@
 // of a type is its place in that order and what the settings store keeps
 // (SearchType; -1 for none). One table ties the selector, the panels and the
 // stored number together.
-enum class SearchType { Rubrics, Authors, Institutions, Years, DocumentTypes, Title, RegNumber, Favourites, FullText };
+enum class SearchType {
+    Rubrics,
+    Authors,
+    Institutions,
+    Years,
+    DocumentTypes,
+    Title,
+    RegNumber,
+    Favourites,
+    FullText
+};
 
 struct SearchTypeInfo
 {

@@ -17,7 +17,7 @@ TextSearchPanel::TextSearchPanel(SearchPanelHost &host, QWidget *parent)
 }
 
 TextSearchPanel::TextSearchPanel(SearchPanelHost &host, const QString &prompt, const SettingKey<QStringList> &historyKey,
-                   QWidget *parent)
+                                 QWidget *parent)
     : QWidget(parent), m_host(host), m_ui(std::make_unique<Ui::TextSearchPanel>())
 {
     m_ui->setupUi(this);
@@ -98,8 +98,7 @@ void TextSearchPanel::runSearch(const QString &pattern, BookQuery (*queryOf)(con
     showProblem(problem);
     if (!problem.isEmpty())
         return;
-    const QString searched =
-        SettingsStore::value(Settings::IgnoreYo) ? LikePatternSyntax::treatingYoAsYe(pattern) : pattern;
+    const QString searched = SettingsStore::value(Settings::IgnoreYo) ? LikePatternSyntax::treatingYoAsYe(pattern) : pattern;
     m_lastSearched = typedText();
     if (!m_searchingAsTyped)
         m_history->add(m_lastSearched);

@@ -36,7 +36,7 @@ public:
 protected:
     // The registration-number panel: the same form under another prompt.
     TextSearchPanel(SearchPanelHost &host, const QString &prompt, const SettingKey<QStringList> &historyKey,
-             QWidget *parent);
+                    QWidget *parent);
 
     // The button's click handler; runs the search of the panel.
     virtual void onSearchClicked();

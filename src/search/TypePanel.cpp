@@ -3,13 +3,14 @@
 #include "catalogue/DocumentTypes.h"
 
 namespace {
-enum Field { TYPE };
+enum Field {
+    TYPE
+};
 } // namespace
 
 TypePanel::TypePanel(SearchPanelHost &host, QWidget *parent)
     : ListPanel(host,
-                {QStringLiteral("Типы документов"), QStringLiteral("SELECT DISTINCT TYPE FROM Book ORDER BY TYPE"),
-                 {QStringLiteral("TYPE")}, {TYPE}, false},
+                {QStringLiteral("Типы документов"), QStringLiteral("SELECT DISTINCT TYPE FROM Book ORDER BY TYPE"), {QStringLiteral("TYPE")}, {TYPE}, false},
                 parent)
 {
     setObjectName(QStringLiteral("frmType"));

@@ -1,13 +1,14 @@
 #include "search/YearPanel.h"
 
 namespace {
-enum Field { YEAR };
+enum Field {
+    YEAR
+};
 } // namespace
 
 YearPanel::YearPanel(SearchPanelHost &host, QWidget *parent)
     : ListPanel(host,
-                {QStringLiteral("Годы"), QStringLiteral("SELECT DISTINCT YEAR FROM Book ORDER BY YEAR"),
-                 {QStringLiteral("YEAR")}, {YEAR}, false},
+                {QStringLiteral("Годы"), QStringLiteral("SELECT DISTINCT YEAR FROM Book ORDER BY YEAR"), {QStringLiteral("YEAR")}, {YEAR}, false},
                 parent)
 {
     setObjectName(QStringLiteral("frmYear"));

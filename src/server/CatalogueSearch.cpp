@@ -69,7 +69,8 @@ QString CatalogueSearch::Rubric::shown() const
     return code() + QStringLiteral(". ") + name;
 }
 
-CatalogueSearch::CatalogueSearch(const CatalogueSources &sources) : m_sources(sources)
+CatalogueSearch::CatalogueSearch(const CatalogueSources &sources)
+    : m_sources(sources)
 {
     m_catalogue.setDatabaseFile(sources.catalogueFile);
     m_catalogue.open();
@@ -134,13 +135,12 @@ SearchPage CatalogueSearch::search(const SearchRequest &request, bool nameLists,
     page.page = allPages ? 1 : request.page;
     const QString order = orderBy(request.sort, request.descending);
     const QString key = books.sql + order + QLatin1Char('\n')
-                        + QVariant(books.parameters).toStringList().join(QLatin1Char('\n'));
+        + QVariant(books.parameters).toStringList().join(QLatin1Char('\n'));
     FoundBooks::Ids ids = FoundBooks::shared().find(key);
     if (!ids) {
         auto found = std::make_shared<QList<qint64>>();
-        const CatalogueResult result =
-            m_catalogue.prepare(QStringLiteral("SELECT q.Book_ID FROM (") + books.sql + QStringLiteral(") q") + order)
-                .run(books.parameters);
+        const CatalogueResult result = m_catalogue.prepare(QStringLiteral("SELECT q.Book_ID FROM (") + books.sql + QStringLiteral(") q") + order)
+                                           .run(books.parameters);
         found->reserve(result.rows.size());
         for (const QVariantList &row : result.rows)
             found->append(row.first().toLongLong());
@@ -209,8 +209,7 @@ QList<ServedDocument> CatalogueSearch::compose(const CatalogueResult &result, in
             document.institutions = lists.institutions;
         }
         document.rubrics = rubricsOf(record.bookId);
-        document.hasPdf =
-            !PdfLocator::find(m_sources.pdfFolder, result.rows.at(row).at(pdfNameColumn), record.regNo).isEmpty();
+        document.hasPdf = !PdfLocator::find(m_sources.pdfFolder, result.rows.at(row).at(pdfNameColumn), record.regNo).isEmpty();
         documents.append(document);
     }
     return documents;
@@ -244,8 +243,7 @@ QStringList CatalogueSearch::rubricsOf(qint64 bookId)
 
 std::optional<ServedDocument> CatalogueSearch::document(qint64 id)
 {
-    const CatalogueResult result =
-        m_catalogue.prepare(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID=?")).run({id});
+    const CatalogueResult result = m_catalogue.prepare(QStringLiteral("SELECT b.* FROM Book b WHERE b.Book_ID=?")).run({id});
     if (result.rows.isEmpty())
         return std::nullopt;
     return compose(result, 0, 1, true).first();
@@ -253,8 +251,7 @@ std::optional<ServedDocument> CatalogueSearch::document(qint64 id)
 
 QString CatalogueSearch::pdfFile(qint64 id)
 {
-    const CatalogueResult result =
-        m_catalogue.prepare(QStringLiteral("SELECT b.PDFName, b.RegNo FROM Book b WHERE b.Book_ID=?")).run({id});
+    const CatalogueResult result = m_catalogue.prepare(QStringLiteral("SELECT b.PDFName, b.RegNo FROM Book b WHERE b.Book_ID=?")).run({id});
     if (result.rows.isEmpty())
         return QString();
     return PdfLocator::find(m_sources.pdfFolder, result.rows.first().at(0), result.rows.first().at(1));
@@ -274,9 +271,10 @@ QList<CatalogueSearch::NamedEntry> CatalogueSearch::authors(const QString &filte
 {
     QList<NamedEntry> entries;
     for (const QVariantList &row : m_catalogue.query(QStringLiteral(
-             "SELECT Author_Id, Name, Initials FROM Author ORDER BY Name COLLATE JET, Initials COLLATE JET, Author_Id")).rows) {
+                                                         "SELECT Author_Id, Name, Initials FROM Author ORDER BY Name COLLATE JET, Initials COLLATE JET, Author_Id"))
+                                       .rows) {
         const QString name = trimBlanksAndControls(row.at(1).toString()) + QLatin1Char(' ')
-                             + trimBlanksAndControls(row.at(2).toString());
+            + trimBlanksAndControls(row.at(2).toString());
         if (containsFolded(name, filter))
             entries.append(NamedEntry{row.at(0).toLongLong(), name.trimmed()});
     }
@@ -287,7 +285,8 @@ QList<CatalogueSearch::NamedEntry> CatalogueSearch::institutions(const QString &
 {
     QList<NamedEntry> entries;
     for (const QVariantList &row : m_catalogue.query(QStringLiteral(
-             "SELECT Inst_Id, Name FROM Institution ORDER BY Name COLLATE JET, Inst_Id")).rows) {
+                                                         "SELECT Inst_Id, Name FROM Institution ORDER BY Name COLLATE JET, Inst_Id"))
+                                       .rows) {
         const QString name = trimBlanksAndControls(row.at(1).toString());
         if (containsFolded(name, filter))
             entries.append(NamedEntry{row.at(0).toLongLong(), name});

@@ -29,7 +29,8 @@ struct CatalogueSources
 class SearchRefused : public std::runtime_error
 {
 public:
-    explicit SearchRefused(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit SearchRefused(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
     QString message() const { return m_message; }
 
 private:
@@ -66,7 +67,7 @@ public:
     {
         int code1, code2, code3;
         QString name;
-        QString code() const; // "76.29.47"
+        QString code() const;  // "76.29.47"
         QString shown() const; // "76.29.47. Name", as the window's list shows it
     };
     struct NamedEntry

@@ -30,7 +30,7 @@ class CatalogueServer : public QAbstractHttpServer
 public:
     struct Limits
     {
-        qsizetype target = 2048;  // the request's path and query, as sent
+        qsizetype target = 2048; // the request's path and query, as sent
         int parameters = 32;
         int pendingPerConnection = 16;
         int pendingInAll = 512;

@@ -12,15 +12,16 @@ QByteArray refusal(int status)
     const QByteArray page = status == 503 ? QStringLiteral("Сервер занят. Повторите запрос позже.").toUtf8()
                                           : QStringLiteral("Неверный запрос.").toUtf8();
     return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
-           + "\r\nContent-Type: text/plain; charset=utf-8\r\nX-Content-Type-Options: nosniff\r\n"
-             "Content-Security-Policy: default-src 'none'\r\nReferrer-Policy: no-referrer\r\n"
-             "Connection: close\r\nContent-Length: "
-           + QByteArray::number(page.size()) + "\r\n\r\n" + page;
+        + "\r\nContent-Type: text/plain; charset=utf-8\r\nX-Content-Type-Options: nosniff\r\n"
+          "Content-Security-Policy: default-src 'none'\r\nReferrer-Policy: no-referrer\r\n"
+          "Connection: close\r\nContent-Length: "
+        + QByteArray::number(page.size()) + "\r\n\r\n" + page;
 }
 
 } // namespace
 
-ConnectionGuard::ConnectionGuard(const Limits &limits, QObject *parent) : QTcpServer(parent), m_limits(limits)
+ConnectionGuard::ConnectionGuard(const Limits &limits, QObject *parent)
+    : QTcpServer(parent), m_limits(limits)
 {
     m_clock.setInterval(std::max(50, std::min(m_limits.requestMs, m_limits.idleMs) / 4));
     connect(&m_clock, &QTimer::timeout, this, &ConnectionGuard::checkTimes);

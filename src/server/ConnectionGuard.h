@@ -28,7 +28,8 @@ public:
     };
 
     explicit ConnectionGuard(const Limits &limits, QObject *parent = nullptr);
-    explicit ConnectionGuard(QObject *parent = nullptr) : ConnectionGuard(Limits{}, parent) {}
+    explicit ConnectionGuard(QObject *parent = nullptr)
+        : ConnectionGuard(Limits{}, parent) {}
 
     // The server has taken a whole request from the socket: its bytes and time count anew.
     void requestTaken(QTcpSocket *socket);

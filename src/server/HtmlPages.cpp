@@ -26,46 +26,46 @@ QByteArray layout(const QString &title, const QString &body)
     const QString page = QStringLiteral("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
                                         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                                         "<title>")
-                         % escaped(title)
-                         % QStringLiteral(" — Фолиоскоп</title>\n<link rel=\"stylesheet\" href=\"/static/folioscope.css\">\n"
-                                          "</head>\n<body>\n<header><a class=\"home\" href=\"/\">Фолиоскоп</a></header>\n"
-                                          "<main id=\"main\">\n")
-                         % body % QStringLiteral("</main>\n</body>\n</html>\n");
+        % escaped(title)
+        % QStringLiteral(" — Фолиоскоп</title>\n<link rel=\"stylesheet\" href=\"/static/folioscope.css\">\n"
+                         "</head>\n<body>\n<header><a class=\"home\" href=\"/\">Фолиоскоп</a></header>\n"
+                         "<main id=\"main\">\n")
+        % body % QStringLiteral("</main>\n</body>\n</html>\n");
     return page.toUtf8();
 }
 
 QString option(const QString &value, const QString &text, bool selected = false)
 {
     return QStringLiteral("<option value=\"") % escaped(value) % (selected ? QStringLiteral("\" selected>") : QStringLiteral("\">"))
-           % escaped(text) % QStringLiteral("</option>\n");
+        % escaped(text) % QStringLiteral("</option>\n");
 }
 
 // A form of one search type: a heading, its fields and the button.
 QString searchSection(const QString &id, const QString &heading, const QString &fields)
 {
     return QStringLiteral("<section aria-labelledby=\"") % id % QStringLiteral("-heading\">\n<h2 id=\"") % id
-           % QStringLiteral("-heading\">") % heading % QStringLiteral("</h2>\n<form action=\"/search\" method=\"get\" id=\"")
-           % id % QStringLiteral("-form\">\n") % fields % QStringLiteral("<button type=\"submit\">Поиск</button>\n</form>\n</section>\n");
+        % QStringLiteral("-heading\">") % heading % QStringLiteral("</h2>\n<form action=\"/search\" method=\"get\" id=\"")
+        % id % QStringLiteral("-form\">\n") % fields % QStringLiteral("<button type=\"submit\">Поиск</button>\n</form>\n</section>\n");
 }
 
 QString hidden(const QString &name, const QString &value)
 {
     return QStringLiteral("<input type=\"hidden\" name=\"") % name % QStringLiteral("\" value=\"") % escaped(value)
-           % QStringLiteral("\">\n");
+        % QStringLiteral("\">\n");
 }
 
 QString select(const QString &id, const QString &name, const QString &label, const QString &options)
 {
     return QStringLiteral("<label for=\"") % id % QStringLiteral("\">") % label % QStringLiteral("</label>\n<select id=\"") % id
-           % QStringLiteral("\" name=\"") % name % QStringLiteral("\" size=\"8\" required>\n") % options
-           % QStringLiteral("</select>\n");
+        % QStringLiteral("\" name=\"") % name % QStringLiteral("\" size=\"8\" required>\n") % options
+        % QStringLiteral("</select>\n");
 }
 
 QString textField(const QString &id, const QString &label, const QString &note, const QString &value = QString())
 {
     return QStringLiteral("<label for=\"") % id % QStringLiteral("\">") % label % QStringLiteral("</label>\n<input type=\"search\" id=\"")
-           % id % QStringLiteral("\" name=\"q\" value=\"") % escaped(value) % QStringLiteral("\" aria-describedby=\"") % id
-           % QStringLiteral("-note\">\n<p class=\"note\" id=\"") % id % QStringLiteral("-note\">") % note % QStringLiteral("</p>\n");
+        % id % QStringLiteral("\" name=\"q\" value=\"") % escaped(value) % QStringLiteral("\" aria-describedby=\"") % id
+        % QStringLiteral("-note\">\n<p class=\"note\" id=\"") % id % QStringLiteral("-note\">") % note % QStringLiteral("</p>\n");
 }
 
 // The author or institution list with its filter box: the filter is a form
@@ -79,19 +79,19 @@ QString namedListSection(const QString &id, const QString &heading, const QStrin
     for (int i = 0; i < shown; ++i)
         options += option(QString::number(entries.at(i).id), entries.at(i).name);
     QString filterForm = QStringLiteral("<form action=\"/\" method=\"get\" class=\"filter\" role=\"search\">\n<label for=\"") % id
-                         % QStringLiteral("-filter\">Фильтр списка</label>\n<input type=\"search\" id=\"") % id
-                         % QStringLiteral("-filter\" name=\"") % filterName % QStringLiteral("\" value=\"") % escaped(filter)
-                         % QStringLiteral("\">\n<button type=\"submit\">Отфильтровать</button>\n</form>\n");
+        % QStringLiteral("-filter\">Фильтр списка</label>\n<input type=\"search\" id=\"") % id
+        % QStringLiteral("-filter\" name=\"") % filterName % QStringLiteral("\" value=\"") % escaped(filter)
+        % QStringLiteral("\">\n<button type=\"submit\">Отфильтровать</button>\n</form>\n");
     QString note;
     if (entries.size() > shown)
         note = QStringLiteral("<p class=\"note\">Показаны первые %1 из %2: уточните фильтр.</p>\n").arg(shown).arg(entries.size());
     else if (entries.isEmpty())
         note = QStringLiteral("<p class=\"note\">Нет подходящих записей.</p>\n");
     return QStringLiteral("<section aria-labelledby=\"") % id % QStringLiteral("-heading\">\n<h2 id=\"") % id
-           % QStringLiteral("-heading\">") % heading % QStringLiteral("</h2>\n") % filterForm
-           % QStringLiteral("<form action=\"/search\" method=\"get\" id=\"") % id % QStringLiteral("-form\">\n")
-           % hidden(QStringLiteral("type"), type) % select(id, QStringLiteral("id"), label, options) % note
-           % QStringLiteral("<button type=\"submit\">Поиск</button>\n</form>\n</section>\n");
+        % QStringLiteral("-heading\">") % heading % QStringLiteral("</h2>\n") % filterForm
+        % QStringLiteral("<form action=\"/search\" method=\"get\" id=\"") % id % QStringLiteral("-form\">\n")
+        % hidden(QStringLiteral("type"), type) % select(id, QStringLiteral("id"), label, options) % note
+        % QStringLiteral("<button type=\"submit\">Поиск</button>\n</form>\n</section>\n");
 }
 
 const QString PatternNote = QStringLiteral(
@@ -133,9 +133,7 @@ QString searchDescription(const SearchRequest &request)
     using Type = SearchRequest::Type;
     switch (request.type) {
     case Type::Rubric:
-        return QStringLiteral("Рубрика ") + QStringLiteral("%1.%2.%3").arg(request.code1, 2, 10, QLatin1Char('0'))
-                                                 .arg(request.code2, 2, 10, QLatin1Char('0'))
-                                                 .arg(request.code3, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("Рубрика ") + QStringLiteral("%1.%2.%3").arg(request.code1, 2, 10, QLatin1Char('0')).arg(request.code2, 2, 10, QLatin1Char('0')).arg(request.code3, 2, 10, QLatin1Char('0'));
     case Type::Author:
         return QStringLiteral("Автор №") + QString::number(request.id);
     case Type::Institution:
@@ -207,7 +205,8 @@ QByteArray searchForm(const SearchChoices &choices)
     // The rubric tree: each rubric indented by its level (a code of 00 ends the path).
     QString rubricOptions;
     for (const CatalogueSearch::Rubric &rubric : choices.rubrics) {
-        const int level = rubric.code2 == 0 ? 0 : rubric.code3 == 0 ? 1 : 2;
+        const int level = rubric.code2 == 0 ? 0 : rubric.code3 == 0 ? 1
+                                                                    : 2;
         rubricOptions += option(rubric.code(), QString(level * 2, QChar(0x00A0)) + rubric.shown());
     }
     body += searchSection(QStringLiteral("rubric"), QStringLiteral("По рубрикам ГСНТИ"),
@@ -243,17 +242,17 @@ QByteArray results(const SearchRequest &request, const SearchPage &page)
 {
     const int pages = std::max(1, (page.count + SearchRequest::PageSize - 1) / SearchRequest::PageSize);
     QString body = QStringLiteral("<h1>Результаты поиска</h1>\n<p class=\"query\">") % escaped(searchDescription(request))
-                   % QStringLiteral("</p>\n<p class=\"count\" role=\"status\">")
-                   % (page.count == 0 ? QStringLiteral("Ничего не найдено.")
-                                      : QStringLiteral("Найдено: %1 %2").arg(page.count).arg(DocumentNoun(page.count)))
-                   % QStringLiteral("</p>\n");
+        % QStringLiteral("</p>\n<p class=\"count\" role=\"status\">")
+        % (page.count == 0 ? QStringLiteral("Ничего не найдено.")
+                           : QStringLiteral("Найдено: %1 %2").arg(page.count).arg(DocumentNoun(page.count)))
+        % QStringLiteral("</p>\n");
     if (page.count > 0) {
         QUrlQuery exportQuery = request.toQuery();
         exportQuery.removeAllQueryItems(QStringLiteral("page"));
         body += QStringLiteral("<p class=\"exports\">Скачать список: <a href=\"") % link(QStringLiteral("/export/csv"), exportQuery)
-                % QStringLiteral("\">CSV</a> <a href=\"") % link(QStringLiteral("/export/bibtex"), exportQuery)
-                % QStringLiteral("\">BibTeX</a> <a href=\"") % link(QStringLiteral("/export/ris"), exportQuery)
-                % QStringLiteral("\">RIS</a></p>\n");
+            % QStringLiteral("\">CSV</a> <a href=\"") % link(QStringLiteral("/export/bibtex"), exportQuery)
+            % QStringLiteral("\">BibTeX</a> <a href=\"") % link(QStringLiteral("/export/ris"), exportQuery)
+            % QStringLiteral("\">RIS</a></p>\n");
     }
     if (!page.documents.isEmpty()) {
         body += QStringLiteral("<table class=\"results\">\n<caption>Документы, страница %1 из %2</caption>\n<thead><tr>\n")
@@ -272,23 +271,24 @@ QByteArray results(const SearchRequest &request, const SearchPage &page)
             sorted.sort = sort;
             sorted.descending = current && !request.descending;
             const QString state = !current ? QStringLiteral("none")
-                                           : request.descending ? QStringLiteral("descending") : QStringLiteral("ascending");
+                : request.descending       ? QStringLiteral("descending")
+                                           : QStringLiteral("ascending");
             body += QStringLiteral("<th scope=\"col\" aria-sort=\"") % state % QStringLiteral("\"><a href=\"")
-                    % link(QStringLiteral("/search"), sorted.toQuery()) % QStringLiteral("\">") % caption
-                    % (current ? (request.descending ? QStringLiteral(" ▼") : QStringLiteral(" ▲")) : QString())
-                    % QStringLiteral("</a></th>\n");
+                % link(QStringLiteral("/search"), sorted.toQuery()) % QStringLiteral("\">") % caption
+                % (current ? (request.descending ? QStringLiteral(" ▼") : QStringLiteral(" ▲")) : QString())
+                % QStringLiteral("</a></th>\n");
         }
         body += QStringLiteral("</tr></thead>\n");
         for (const ServedDocument &document : page.documents) {
             body += QStringLiteral("<tbody class=\"document\">\n<tr><td class=\"title\"><a href=\"") % documentLink(document)
-                    % QStringLiteral("\">") % escaped(document.title) % QStringLiteral("</a></td><td>") % escaped(document.regNo)
-                    % QStringLiteral("</td><td>")
-                    % (document.year.isNull() ? QString() : QString::number(document.year.toLongLong()))
-                    % QStringLiteral("</td><td>") % escaped(document.typeName) % QStringLiteral("</td></tr>\n");
+                % QStringLiteral("\">") % escaped(document.title) % QStringLiteral("</a></td><td>") % escaped(document.regNo)
+                % QStringLiteral("</td><td>")
+                % (document.year.isNull() ? QString() : QString::number(document.year.toLongLong()))
+                % QStringLiteral("</td><td>") % escaped(document.typeName) % QStringLiteral("</td></tr>\n");
             const QString annotation = document.hitPage > 0
-                                           ? QStringLiteral("<p class=\"snippet\">Страница %1: ").arg(document.hitPage)
-                                                 + snippetHtml(document.snippet) + QStringLiteral("</p>")
-                                           : escapedLines(document.fullAnnotation);
+                ? QStringLiteral("<p class=\"snippet\">Страница %1: ").arg(document.hitPage)
+                    + snippetHtml(document.snippet) + QStringLiteral("</p>")
+                : escapedLines(document.fullAnnotation);
             body += QStringLiteral("<tr class=\"annotation\"><td colspan=\"4\">") % annotation % QStringLiteral("</td></tr>\n</tbody>\n");
         }
         body += QStringLiteral("</table>\n");
@@ -299,13 +299,13 @@ QByteArray results(const SearchRequest &request, const SearchPage &page)
         if (page.page > 1) {
             other.page = page.page - 1;
             body += QStringLiteral("<a rel=\"prev\" href=\"") % link(QStringLiteral("/search"), other.toQuery())
-                    % QStringLiteral("\">← Предыдущая</a>\n");
+                % QStringLiteral("\">← Предыдущая</a>\n");
         }
         body += QStringLiteral("<span>Страница %1 из %2</span>\n").arg(page.page).arg(pages);
         if (page.page < pages) {
             other.page = page.page + 1;
             body += QStringLiteral("<a rel=\"next\" href=\"") % link(QStringLiteral("/search"), other.toQuery())
-                    % QStringLiteral("\">Следующая →</a>\n");
+                % QStringLiteral("\">Следующая →</a>\n");
         }
         body += QStringLiteral("</nav>\n");
     }
@@ -330,24 +330,24 @@ QByteArray document(const ServedDocument &document, int pdfPage)
     };
     const QString pdf = QStringLiteral("/api/documents/") + QString::number(document.id) + QStringLiteral("/pdf");
     QString body = QStringLiteral("<h1>") % escaped(document.title) % QStringLiteral("</h1>\n<dl class=\"description\">\n")
-                   % row(QStringLiteral("Рег. номер"), escaped(document.regNo))
-                   % row(QStringLiteral("Год издания"),
-                         document.year.isNull() ? QString() : QString::number(document.year.toLongLong()))
-                   % row(QStringLiteral("Тип документа"), escaped(document.typeName))
-                   % row(QStringLiteral("Авторы"), list(authors))
-                   % row(QStringLiteral("Учреждения"), list(document.institutions))
-                   % row(QStringLiteral("Рубрики ГСНТИ"), list(document.rubrics))
-                   % row(QStringLiteral("Аннотация"), escapedLines(document.annotation)) % QStringLiteral("</dl>\n");
+        % row(QStringLiteral("Рег. номер"), escaped(document.regNo))
+        % row(QStringLiteral("Год издания"),
+              document.year.isNull() ? QString() : QString::number(document.year.toLongLong()))
+        % row(QStringLiteral("Тип документа"), escaped(document.typeName))
+        % row(QStringLiteral("Авторы"), list(authors))
+        % row(QStringLiteral("Учреждения"), list(document.institutions))
+        % row(QStringLiteral("Рубрики ГСНТИ"), list(document.rubrics))
+        % row(QStringLiteral("Аннотация"), escapedLines(document.annotation)) % QStringLiteral("</dl>\n");
     body += QStringLiteral("<section aria-labelledby=\"reference-heading\">\n<h2 id=\"reference-heading\">Библиографическая "
                            "ссылка</h2>\n<p class=\"reference\">")
-            % escaped(ReferenceWriters::gostReference(document.exported())) % QStringLiteral("</p>\n</section>\n");
+        % escaped(ReferenceWriters::gostReference(document.exported())) % QStringLiteral("</p>\n</section>\n");
     body += QStringLiteral("<section aria-labelledby=\"pdf-heading\">\n<h2 id=\"pdf-heading\">Документ</h2>\n");
     if (document.hasPdf) {
         const QString at = pdfPage > 0 ? QStringLiteral("#page=") + QString::number(pdfPage) : QString();
         body += QStringLiteral("<p><a id=\"pdf-link\" href=\"") % escaped(pdf + at) % QStringLiteral("\">Открыть PDF")
-                % (pdfPage > 0 ? QStringLiteral(" на странице %1").arg(pdfPage) : QString())
-                % QStringLiteral("</a></p>\n<iframe id=\"pdf\" class=\"pdf\" title=\"Документ в формате PDF\" src=\"")
-                % escaped(pdf + at) % QStringLiteral("\"></iframe>\n");
+            % (pdfPage > 0 ? QStringLiteral(" на странице %1").arg(pdfPage) : QString())
+            % QStringLiteral("</a></p>\n<iframe id=\"pdf\" class=\"pdf\" title=\"Документ в формате PDF\" src=\"")
+            % escaped(pdf + at) % QStringLiteral("\"></iframe>\n");
     } else {
         body += QStringLiteral("<p>Файл документа не найден.</p>\n");
     }
@@ -357,8 +357,7 @@ QByteArray document(const ServedDocument &document, int pdfPage)
 
 QByteArray error(int status, const QString &message)
 {
-    return layout(QStringLiteral("Ошибка"), QStringLiteral("<h1>Ошибка %1</h1>\n<p class=\"error\" role=\"alert\">").arg(status)
-                                              % escaped(message) % QStringLiteral("</p>\n<p><a href=\"/\">К поиску</a></p>\n"));
+    return layout(QStringLiteral("Ошибка"), QStringLiteral("<h1>Ошибка %1</h1>\n<p class=\"error\" role=\"alert\">").arg(status) % escaped(message) % QStringLiteral("</p>\n<p><a href=\"/\">К поиску</a></p>\n"));
 }
 
 } // namespace HtmlPages

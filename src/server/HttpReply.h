@@ -12,7 +12,7 @@ struct HttpReply
     QByteArray contentType;
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers; // beside those every reply carries
-    QString file; // a file to send as the body instead (a document's PDF)
+    QString file;                                 // a file to send as the body instead (a document's PDF)
 
     static HttpReply of(int status, const QByteArray &contentType, const QByteArray &body)
     {

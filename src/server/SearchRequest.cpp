@@ -159,10 +159,7 @@ QUrlQuery SearchRequest::toQuery() const
     query.addQueryItem(QStringLiteral("type"), typeName(type));
     switch (type) {
     case Type::Rubric:
-        query.addQueryItem(QStringLiteral("code"), QStringLiteral("%1.%2.%3")
-                                                       .arg(code1, 2, 10, QLatin1Char('0'))
-                                                       .arg(code2, 2, 10, QLatin1Char('0'))
-                                                       .arg(code3, 2, 10, QLatin1Char('0')));
+        query.addQueryItem(QStringLiteral("code"), QStringLiteral("%1.%2.%3").arg(code1, 2, 10, QLatin1Char('0')).arg(code2, 2, 10, QLatin1Char('0')).arg(code3, 2, 10, QLatin1Char('0')));
         if (subRubrics)
             query.addQueryItem(QStringLiteral("sub"), QStringLiteral("1"));
         break;

@@ -15,17 +15,17 @@ struct ServedDocument
 {
     qint64 id = 0;
     QString regNo;
-    QString title;      // without markup, as the list shows it
-    QVariant year;      // null when unknown
+    QString title; // without markup, as the list shows it
+    QVariant year; // null when unknown
     QString typeCode;
-    QString typeName;   // empty for an unknown code
-    QString annotation; // without markup
+    QString typeName;       // empty for an unknown code
+    QString annotation;     // without markup
     QString fullAnnotation; // the list's annotation line: authors, institutions, then the text
     QList<BookComposer::Author> authors;
     QStringList institutions;
     QStringList rubrics; // "76.29.47. Name"
     bool hasPdf = false;
-    int hitPage = 0;     // full text: the page (from 1) of the first hit
+    int hitPage = 0; // full text: the page (from 1) of the first hit
     QString snippet;
 
     ExportedDocument exported() const

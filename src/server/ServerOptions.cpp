@@ -2,31 +2,30 @@
 
 namespace {
 
-const char *const HelpText =
-    "Использование: folioscope-server [--listen АДРЕС:ПОРТ] [--passwords ФАЙЛ] [ПУТЬ/books.mdb]\n"
-    "\n"
-    "Открывает каталог документов для чтения в браузере: поиск, списки и\n"
-    "документы PDF по HTTP. Каталог берётся из аргумента, иначе из настроек\n"
-    "Фолиоскопа; файлы PDF ищутся там же, где их находит окно программы.\n"
-    "\n"
-    "Параметры:\n"
-    "  --listen АДРЕС:ПОРТ  адрес и порт сервера (по умолчанию 127.0.0.1:8080,\n"
-    "                       только этот компьютер); порт 0 выбирает свободный;\n"
-    "                       адрес IPv6 пишется в скобках: [::1]:8080\n"
-    "  --passwords ФАЙЛ     спрашивать имя и пароль по файлу паролей bcrypt,\n"
-    "                       как его пишет htpasswd -B\n"
-    "  -h, --help           показать эту справку\n"
-    "  --version            показать версию\n"
-    "\n"
-    "Первая строка вывода называет адрес сервера. Сигналы SIGTERM и SIGINT\n"
-    "завершают работу.\n";
+const char *const HelpText = "Использование: folioscope-server [--listen АДРЕС:ПОРТ] [--passwords ФАЙЛ] [ПУТЬ/books.mdb]\n"
+                             "\n"
+                             "Открывает каталог документов для чтения в браузере: поиск, списки и\n"
+                             "документы PDF по HTTP. Каталог берётся из аргумента, иначе из настроек\n"
+                             "Фолиоскопа; файлы PDF ищутся там же, где их находит окно программы.\n"
+                             "\n"
+                             "Параметры:\n"
+                             "  --listen АДРЕС:ПОРТ  адрес и порт сервера (по умолчанию 127.0.0.1:8080,\n"
+                             "                       только этот компьютер); порт 0 выбирает свободный;\n"
+                             "                       адрес IPv6 пишется в скобках: [::1]:8080\n"
+                             "  --passwords ФАЙЛ     спрашивать имя и пароль по файлу паролей bcrypt,\n"
+                             "                       как его пишет htpasswd -B\n"
+                             "  -h, --help           показать эту справку\n"
+                             "  --version            показать версию\n"
+                             "\n"
+                             "Первая строка вывода называет адрес сервера. Сигналы SIGTERM и SIGINT\n"
+                             "завершают работу.\n";
 
 ServerOptions refused(const QString &message)
 {
     ServerOptions options;
     options.action = ServerOptions::Action::Refuse;
     options.output = QStringLiteral("folioscope-server: ") + message
-                     + QStringLiteral("\nСправка: folioscope-server --help\n");
+        + QStringLiteral("\nСправка: folioscope-server --help\n");
     return options;
 }
 
@@ -53,8 +52,8 @@ bool parseAddress(const QString &text, QHostAddress &address, quint16 &port)
 QString ServerOptions::addressUrl(const QHostAddress &address, quint16 port)
 {
     const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
-                             ? QLatin1Char('[') + address.toString() + QLatin1Char(']')
-                             : address.toString();
+        ? QLatin1Char('[') + address.toString() + QLatin1Char(']')
+        : address.toString();
     return QStringLiteral("http://%1:%2/").arg(host).arg(port);
 }
 

@@ -8,14 +8,19 @@
 // [--passwords FILE] [PATH/books.mdb].
 struct ServerOptions
 {
-    enum class Action { Run, ShowHelp, ShowVersion, Refuse };
+    enum class Action {
+        Run,
+        ShowHelp,
+        ShowVersion,
+        Refuse
+    };
 
     Action action = Action::Run;
     QString output; // the help, the version or why the line is refused
     QHostAddress address = QHostAddress(QHostAddress::LocalHost);
     quint16 port = 8080;
-    QString catalogue;     // empty: the one of the settings
-    QString passwordFile;  // empty: no password asked
+    QString catalogue;    // empty: the one of the settings
+    QString passwordFile; // empty: no password asked
 
     static ServerOptions parse(const QStringList &arguments);
     // "http://127.0.0.1:8080/", "http://[::1]:8080/"

@@ -215,8 +215,8 @@ bool JetLikePattern::matches(std::string_view text) const
     size_t p = 0;
     size_t t = 0;
     bool haveRun = false;
-    size_t runToken = 0; // the token after the last "%" seen
-    size_t runText = 0;  // where the text matched after that "%" starts
+    size_t runToken = 0;          // the token after the last "%" seen
+    size_t runText = 0;           // where the text matched after that "%" starts
     size_t searchedToken = count; // the literal whose spellings `next` holds
     NextSpellings next{};
     while (t < text.size()) {

@@ -26,15 +26,20 @@ public:
     static char32_t fold(char32_t c);
 
 private:
-    enum class Kind : unsigned char { Literal, AnyOne, AnyRun, Set };
+    enum class Kind : unsigned char {
+        Literal,
+        AnyOne,
+        AnyRun,
+        Set
+    };
     struct Token
     {
         Kind kind;
         bool negated = false;
-        char32_t ch = 0;           // Literal: the folded character
-        unsigned setBegin = 0;     // Set: its ranges in m_ranges
+        char32_t ch = 0;       // Literal: the folded character
+        unsigned setBegin = 0; // Set: its ranges in m_ranges
         unsigned setEnd = 0;
-        unsigned spellings = 0;    // Literal after "%": its Spellings + 1, or 0
+        unsigned spellings = 0; // Literal after "%": its Spellings + 1, or 0
     };
 
     // The characters that fold to one literal, as UTF-8, so that the text

@@ -18,7 +18,7 @@ int compareText(void *collator, int leftSize, const void *left, int rightSize, c
         return 0;
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult result = ucol_strcollUTF8(static_cast<UCollator *>(collator),
-        static_cast<const char *>(left), leftSize, static_cast<const char *>(right), rightSize, &status);
+                                                     static_cast<const char *>(left), leftSize, static_cast<const char *>(right), rightSize, &status);
     if (U_FAILURE(status)) {
         // Not expected for UTF-8 input; keep a total order all the same.
         const std::string_view a(static_cast<const char *>(left), static_cast<size_t>(leftSize));

@@ -21,8 +21,7 @@ SqliteError errorOf(sqlite3 *db, int rc)
 } // namespace
 
 SqliteError::SqliteError(int extendedCode, const std::string &message)
-    : std::runtime_error(message)
-    , m_extendedCode(extendedCode)
+    : std::runtime_error(message), m_extendedCode(extendedCode)
 {
 }
 

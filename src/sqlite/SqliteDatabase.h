@@ -69,7 +69,10 @@ class SqliteStatement
 public:
     // Whether SQLite copies bound bytes, or the caller keeps them alive and
     // unchanged until the statement is reset or bound anew.
-    enum class Bytes { Copied, Borrowed };
+    enum class Bytes {
+        Copied,
+        Borrowed
+    };
 
     SqliteStatement() = default;
     ~SqliteStatement();

@@ -68,7 +68,7 @@ AboutDialog::AboutDialog(QWidget *owner, CatalogueConnection &catalogue, std::fu
     initialize(catalogue, reconnect);
 
     for (QWidget *closer : std::initializer_list<QWidget *>{m_ui->framePanel, m_ui->pictureLabel, m_ui->titleLabel, m_ui->descriptionLabel,
-                                                          m_ui->copyrightLabel, m_ui->makerLabel, m_ui->addressLabel, m_ui->versionLabel})
+                                                            m_ui->copyrightLabel, m_ui->makerLabel, m_ui->addressLabel, m_ui->versionLabel})
         closer->installEventFilter(this);
     connect(m_ui->siteLink, &LinkLabel::clicked, this, &AboutDialog::onSiteLinkClicked);
     connect(m_ui->mailLink, &LinkLabel::clicked, this, &AboutDialog::onMailLinkClicked);
@@ -96,8 +96,7 @@ void AboutDialog::initialize(CatalogueConnection &catalogue, const std::function
     m_ui->titleLabel->setFont(arialBold(17));
     // Navy, or as near it as reads on the panel's sheet.
     const QPalette sheet = m_ui->framePanel->palette();
-    setTextColour(m_ui->titleLabel, ReadableColours::on(QColor(0x00, 0x00, 0x80), sheet.color(QPalette::Window),
-                                                    sheet.color(QPalette::WindowText)));
+    setTextColour(m_ui->titleLabel, ReadableColours::on(QColor(0x00, 0x00, 0x80), sheet.color(QPalette::Window), sheet.color(QPalette::WindowText)));
     m_ui->versionLabel->setFont(arialBold(13));
     m_ui->copyrightLabel->setText(ProductInfo::Copyright);
     m_ui->makerLabel->setText(ProductInfo::MakerName);

@@ -65,7 +65,8 @@ struct VersionNumber
 class FixedFileInfoMissing : public std::runtime_error
 {
 public:
-    explicit FixedFileInfoMissing(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit FixedFileInfoMissing(const QString &message)
+        : std::runtime_error(message.toStdString()) {}
     QString message() const { return QString::fromUtf8(what()); }
 };
 

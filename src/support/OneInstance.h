@@ -14,7 +14,8 @@ class QWidget;
 class OneInstanceError : public std::runtime_error
 {
 public:
-    explicit OneInstanceError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit OneInstanceError(const QString &message)
+        : std::runtime_error(message.toStdString()) {}
 };
 
 // The single-instance guard of the main window. The first copy of the

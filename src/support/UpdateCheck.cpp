@@ -119,5 +119,6 @@ void UpdateCheck::finish(Outcome outcome)
     m_reply = nullptr;
     m_manager = nullptr;
     // Told once the deletions above have run, so no connection outlives the check.
-    QMetaObject::invokeMethod(this, [this, outcome] { emit finished(outcome); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, outcome] { emit finished(outcome); }, Qt::QueuedConnection);
 }

@@ -15,7 +15,12 @@ class UpdateCheck : public QObject
     Q_OBJECT
 
 public:
-    enum class Outcome { NewVersion, SameVersion, Cancelled, Failed };
+    enum class Outcome {
+        NewVersion,
+        SameVersion,
+        Cancelled,
+        Failed
+    };
     Q_ENUM(Outcome)
 
     // The version file's body is at most this long; a longer one is an error.

@@ -23,7 +23,7 @@ public:
         return offset <= size && length <= size - offset;
     }
 
-    template<typename T>
+    template <typename T>
     std::optional<T> read(quint64 offset) const
     {
         if (!has(offset, sizeof(T)))
@@ -68,7 +68,8 @@ struct PeSection
 class PeImage
 {
 public:
-    explicit PeImage(const QByteArray &image) : m_reader(image) {}
+    explicit PeImage(const QByteArray &image)
+        : m_reader(image) {}
 
     std::optional<QByteArray> versionResource()
     {
@@ -184,7 +185,9 @@ std::optional<QByteArray> fromPeImage(const QByteArray &image)
 
 std::optional<QByteArray> fromElfImage(const QByteArray &image)
 {
-    if (!image.startsWith("\x7f" "ELF") || image.size() < 6)
+    if (!image.startsWith("\x7f"
+                          "ELF")
+        || image.size() < 6)
         return std::nullopt;
     const bool is64 = image.at(4) == 2;
     if (!is64 && image.at(4) != 1)

@@ -87,8 +87,7 @@ struct Connection
 
 const QString CupsPrintJob::SendFailedText = QStringLiteral("Не удалось отправить документ на принтер «%1»: %2");
 const QString CupsPrintJob::NotPrintedText = QStringLiteral("Принтер «%1» не напечатал документ: %2");
-const QString CupsPrintJob::OutcomeUnknownText =
-    QStringLiteral("Документ отправлен на принтер «%1», но узнать, напечатан ли он, не удалось: %2");
+const QString CupsPrintJob::OutcomeUnknownText = QStringLiteral("Документ отправлен на принтер «%1», но узнать, напечатан ли он, не удалось: %2");
 
 CupsPrintJob::CupsPrintJob(const QString &destination, const QString &file, const QString &title,
                            const Options &options, QObject *parent)
@@ -125,7 +124,7 @@ CupsPrintJob::Outcome CupsPrintJob::run(const ThreadJobs::Job &job)
     for (auto &[name, value] : m_options)
         options.push_back(cups_option_t{name.data(), value.data()});
     const int jobId = cupsPrintFile2(server.http, queue.constData(), QFile::encodeName(m_file).constData(),
-                                   m_title.toUtf8().constData(), int(options.size()), options.data());
+                                     m_title.toUtf8().constData(), int(options.size()), options.data());
     if (jobId == 0) {
         return {false, SendFailedText.arg(m_destination, cupsProblem())};
     }
@@ -158,8 +157,7 @@ CupsPrintJob::Outcome CupsPrintJob::run(const ThreadJobs::Job &job)
         }
         if (state >= IPP_JSTATE_STOPPED) {
             const QString why = endedWithoutPrinting(state);
-            return {false, NotPrintedText.arg(m_destination,
-                                             message.isEmpty() ? why : why + QStringLiteral(" (") + message + u')')};
+            return {false, NotPrintedText.arg(m_destination, message.isEmpty() ? why : why + QStringLiteral(" (") + message + u')')};
         }
         QThread::msleep(PollIntervalMs);
     }

@@ -8,8 +8,6 @@
 #include <QPair>
 #include <QString>
 
-
-
 // One file sent to a CUPS queue as it is (CUPS takes PDF, and its filters
 // apply the page range and the copies), then followed until CUPS is done
 // with it. Sending and following run on a thread of their own, so a slow or

@@ -29,7 +29,7 @@ constexpr int HitsNewsMs = 100;
 bool sameLine(const QRectF &a, const QRectF &b)
 {
     return a.top() <= b.center().y() && b.center().y() <= a.bottom() && b.top() <= a.center().y()
-           && a.center().y() <= b.bottom();
+        && a.center().y() <= b.bottom();
 }
 
 } // namespace
@@ -134,10 +134,8 @@ void DocumentFinder::startParts(int pages)
 // memory is forked): the helpers are started one an event-loop turn.
 void DocumentFinder::startPart(qsizetype index)
 {
-
     const Part &part = m_parts[index];
-    part.process->start(m_helper, {QString::fromLatin1(PageTextFrames::command), m_file, QString::number(part.next),
-                                   QString::number(part.end)});
+    part.process->start(m_helper, {QString::fromLatin1(PageTextFrames::command), m_file, QString::number(part.next), QString::number(part.end)});
     if (index + 1 < qsizetype(m_parts.size()))
         QTimer::singleShot(0, this, [this, search = m_search, index] {
             if (search == m_search)
@@ -147,7 +145,6 @@ void DocumentFinder::startPart(qsizetype index)
 
 void DocumentFinder::readPart(qsizetype index, const QByteArray &output)
 {
-
     Part &part = m_parts[index];
     part.frames.append(output);
     for (;;) {

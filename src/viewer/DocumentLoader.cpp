@@ -1,6 +1,5 @@
 #include "viewer/DocumentLoader.h"
 
-
 // What one opening reads; the thread writes it, the GUI thread reads it
 // once the thread has finished.
 struct DocumentLoader::Job
@@ -10,7 +9,8 @@ struct DocumentLoader::Job
     QPdfDocument::Error error = QPdfDocument::Error::None;
 };
 
-DocumentLoader::DocumentLoader(QObject *parent) : QObject(parent), m_jobs(new ThreadJobs(this)) {}
+DocumentLoader::DocumentLoader(QObject *parent)
+    : QObject(parent), m_jobs(new ThreadJobs(this)) {}
 
 DocumentLoader::~DocumentLoader() = default;
 

@@ -9,7 +9,6 @@
 
 #include <memory>
 
-
 // Opens PDF files for the viewer in a thread of its own: the engine reads
 // the file and the size of each of its pages there (tens of milliseconds
 // for a long document, most of it the page sizes), and the event loop goes

@@ -13,7 +13,8 @@ constexpr qint64 MemoryLimit = 2LL * 1024 * 1024 * 1024;
 
 } // namespace
 
-DocumentPartCopy::DocumentPartCopy(QObject *parent) : QObject(parent) {}
+DocumentPartCopy::DocumentPartCopy(QObject *parent)
+    : QObject(parent) {}
 
 DocumentPartCopy::~DocumentPartCopy() = default;
 

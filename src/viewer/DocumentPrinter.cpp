@@ -14,7 +14,8 @@
 
 const QString DocumentPrinter::FileFailedText = QStringLiteral("Не удалось напечатать документ в файл %1.");
 
-DocumentPrinter::DocumentPrinter(QWidget *owner, QObject *parent) : QObject(parent), m_owner(owner) {}
+DocumentPrinter::DocumentPrinter(QWidget *owner, QObject *parent)
+    : QObject(parent), m_owner(owner) {}
 
 void DocumentPrinter::print(const QString &path, int pageCount, const QPrinter &printer, const QPageRanges &chosen)
 {

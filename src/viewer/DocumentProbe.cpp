@@ -18,19 +18,13 @@ constexpr std::chrono::milliseconds SpareTimeLimit{10 * 60 * 1000};
 } // namespace
 
 const QString DocumentProbe::HelperName = QStringLiteral("folioscope-pdfhelper");
-const QString DocumentProbe::TimedOutText =
-    QStringLiteral("Файл повреждён: его чтение не закончилось за отведённое время.");
-const QString DocumentProbe::CrashedText =
-    QStringLiteral("Файл повреждён: его чтение завершилось аварийно.");
-const QString DocumentProbe::NotStartedText =
-    QStringLiteral("Документ не проверен: не удалось запустить программу проверки (%1).");
+const QString DocumentProbe::TimedOutText = QStringLiteral("Файл повреждён: его чтение не закончилось за отведённое время.");
+const QString DocumentProbe::CrashedText = QStringLiteral("Файл повреждён: его чтение завершилось аварийно.");
+const QString DocumentProbe::NotStartedText = QStringLiteral("Документ не проверен: не удалось запустить программу проверки (%1).");
 const QString DocumentProbe::CancelledText = QStringLiteral("Открытие документа отменено.");
 
 DocumentProbe::DocumentProbe(QObject *parent)
-    : QObject(parent)
-    , m_program(HelperProcess::helperPath(HelperName))
-    , m_arguments{QLatin1String(ProbeAnswer::command)}
-    , m_timeLimit(ProbeTimeLimit)
+    : QObject(parent), m_program(HelperProcess::helperPath(HelperName)), m_arguments{QLatin1String(ProbeAnswer::command)}, m_timeLimit(ProbeTimeLimit)
 {
 }
 

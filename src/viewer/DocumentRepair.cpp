@@ -17,7 +17,8 @@ constexpr qint64 MemoryLimit = 2LL * 1024 * 1024 * 1024;
 
 } // namespace
 
-DocumentRepair::DocumentRepair(QObject *parent) : QObject(parent) {}
+DocumentRepair::DocumentRepair(QObject *parent)
+    : QObject(parent) {}
 
 DocumentRepair::~DocumentRepair() = default;
 
@@ -25,10 +26,10 @@ QString DocumentRepair::copyPath(const QString &path)
 {
     const QFileInfo file(path);
     const QByteArray key = file.absoluteFilePath().toUtf8() + '\n' + QByteArray::number(file.size()) + '\n'
-                           + QByteArray::number(file.lastModified().toMSecsSinceEpoch());
+        + QByteArray::number(file.lastModified().toMSecsSinceEpoch());
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/repaired");
     return folder + QLatin1Char('/') + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex())
-           + QStringLiteral(".pdf");
+        + QStringLiteral(".pdf");
 }
 
 void DocumentRepair::start(const QString &path)

@@ -40,14 +40,16 @@ const QString NoPdfViewerError::Text = QStringLiteral(
 
 const QString DocumentViewer::SaveCopyFailedText = QStringLiteral("Не удалось сохранить копию документа в файл %1.");
 
-NoPdfViewerError::NoPdfViewerError() : std::runtime_error(Text.toStdString()) {}
+NoPdfViewerError::NoPdfViewerError()
+    : std::runtime_error(Text.toStdString()) {}
 
 QList<DocumentViewer::BackendFactory> DocumentViewer::standardBackends()
 {
     return {[] { return std::make_unique<QtPdfBackend>(); }};
 }
 
-DocumentViewer::DocumentViewer(QWidget *owner) : DocumentViewer(owner, standardBackends()) {}
+DocumentViewer::DocumentViewer(QWidget *owner)
+    : DocumentViewer(owner, standardBackends()) {}
 
 DocumentViewer::DocumentViewer(QWidget *owner, const QList<BackendFactory> &candidates)
     : m_owner(owner), m_probe(new DocumentProbe(this)), m_repair(new DocumentRepair(this)),
@@ -162,9 +164,9 @@ void DocumentViewer::openProbed(const QString &path, const DocumentProbe::Verdic
         // still have pages that another reader shows: a sound copy of them
         // is tried. A password or a missing file is told at once.
         const bool repairable = verdict.reason == DocumentProbe::TimedOutText || verdict.reason == DocumentProbe::CrashedText
-                                || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Damaged)
-                                || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Unknown)
-                                || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
+            || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Damaged)
+            || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Unknown)
+            || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
         if (!repairable) {
             showLoaded(verdict.reason);
             return;

@@ -12,12 +12,12 @@
 
 #include <QLineEdit>
 
-const QString FileLocationDialog::MissingDatabaseText =
-    QStringLiteral("Указанный файл БД не существует.\rПожалуйста, укажите другой файл.");
+const QString FileLocationDialog::MissingDatabaseText = QStringLiteral("Указанный файл БД не существует.\rПожалуйста, укажите другой файл.");
 const QString FileLocationDialog::ChangedDatabaseText = QStringLiteral(
     "Вы изменили размещение файла базы данных.\rИзменение вступит в силу при следующем запуске программы.");
 
-FileLocationDialog::FileLocationDialog(QWidget *owner) : LocationDialog(owner), m_ui(std::make_unique<Ui::FileLocationDialog>())
+FileLocationDialog::FileLocationDialog(QWidget *owner)
+    : LocationDialog(owner), m_ui(std::make_unique<Ui::FileLocationDialog>())
 {
     m_ui->setupUi(this);
     m_ui->databaseFileEdit->setAccessibleNames(QStringLiteral("Файл базы данных"));

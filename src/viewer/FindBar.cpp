@@ -15,7 +15,8 @@ const QString FindBar::SearchingText = QStringLiteral("Поиск…");
 const QString FindBar::WrappedToStartText = QStringLiteral("Достигнут конец документа, поиск продолжен с начала");
 const QString FindBar::WrappedToEndText = QStringLiteral("Достигнуто начало документа, поиск продолжен с конца");
 
-FindBar::FindBar(QAction *previous, QAction *next, QWidget *parent) : QWidget(parent)
+FindBar::FindBar(QAction *previous, QAction *next, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("FindBar"));
     auto *layout = new QHBoxLayout(this);

@@ -13,7 +13,11 @@ class FindResultsModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { TextColumn, PageColumn, ColumnCount };
+    enum Column {
+        TextColumn,
+        PageColumn,
+        ColumnCount
+    };
 
     explicit FindResultsModel(DocumentFinder *finder, QObject *parent = nullptr);
 

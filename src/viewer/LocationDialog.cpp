@@ -5,7 +5,8 @@
 #include <QFontDatabase>
 #include <QLayout>
 
-LocationDialog::LocationDialog(QWidget *owner) : QDialog(owner)
+LocationDialog::LocationDialog(QWidget *owner)
+    : QDialog(owner)
 {
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 }

@@ -19,7 +19,8 @@ const QString MissingFileDialog::NotFoundMessage = QStringLiteral(
     "Файл %s не найден. Пожалуйста, укажите путь к файлу. Если файлы размещены на компакт-диске, "
     "пожалуйста, вставьте нужный диск в дисковод.");
 
-MissingFileDialog::MissingFileDialog(QWidget *owner) : LocationDialog(owner), m_ui(std::make_unique<Ui::MissingFileDialog>())
+MissingFileDialog::MissingFileDialog(QWidget *owner)
+    : LocationDialog(owner), m_ui(std::make_unique<Ui::MissingFileDialog>())
 {
     m_ui->setupUi(this);
     m_ui->pdfFolderEdit->setAccessibleNames(QStringLiteral("Каталог PDF-документов"));

@@ -74,7 +74,8 @@ QPdfDocumentRenderOptions PageView::renderOptions(int quarterTurns)
     return options;
 }
 
-PageView::PageView(QWidget *parent) : QAbstractScrollArea(parent)
+PageView::PageView(QWidget *parent)
+    : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("PageView"));
     // A click into the pages takes the keyboard there, as Tab does.
@@ -424,7 +425,8 @@ std::optional<std::pair<int, QPointF>> PageView::pageAt(QPointF viewportPoint) c
             const QRect &area = m_geometries.at(page);
             if (y < area.top() - Margin || y > area.bottom() + Margin)
                 continue;
-            const qreal distance = x < area.left() ? area.left() - x : x > area.right() ? x - area.right() : 0;
+            const qreal distance = x < area.left() ? area.left() - x : x > area.right() ? x - area.right()
+                                                                                        : 0;
             if (best < 0 || distance < bestDistance) {
                 best = page;
                 bestDistance = distance;
@@ -888,8 +890,8 @@ void PageView::mousePressEvent(QMouseEvent *event)
     if (!at)
         return;
     const bool tripleClick = m_doubleClicked.isValid()
-                             && m_doubleClicked.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()
-                             && (event->position() - m_doubleClickPoint).manhattanLength() < 6;
+        && m_doubleClicked.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()
+        && (event->position() - m_doubleClickPoint).manhattanLength() < 6;
     m_doubleClicked.invalidate();
     if (tripleClick) {
         selectAround(at->first, characterIndexAt(at->first, at->second),

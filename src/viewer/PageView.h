@@ -106,7 +106,8 @@ public:
     QString pageText(int page) const;
     // The page the selection lies on (-1 without one) and its place in
     // that page's text, [start, end).
-    int selectionPage() const { return m_documentSelected ? m_currentPage : m_selection ? m_selectionPage : -1; }
+    int selectionPage() const { return m_documentSelected ? m_currentPage : m_selection ? m_selectionPage
+                                                                                        : -1; }
     std::pair<int, int> selectionRange() const;
     // Selects `length` characters of a page's text from `start`.
     void selectText(int page, int start, int length);

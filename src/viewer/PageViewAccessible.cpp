@@ -19,7 +19,8 @@ QAccessibleInterface *pageViewAccessible(const QString &className, QObject *obje
 
 } // namespace
 
-PageViewAccessible::PageViewAccessible(PageView *view) : QAccessibleWidget(view, QAccessible::Document) {}
+PageViewAccessible::PageViewAccessible(PageView *view)
+    : QAccessibleWidget(view, QAccessible::Document) {}
 
 void PageViewAccessible::install()
 {

@@ -25,7 +25,7 @@ QByteArray PdfFileBuilder::build(int rootObject, const QByteArray &trailerEntrie
     for (const qsizetype offset : offsets)
         file += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
     file += "trailer\n<< /Size " + QByteArray::number(m_bodies.size() + 1) + " /Root "
-            + QByteArray::number(rootObject) + " 0 R " + trailerEntries + " >>\nstartxref\n"
-            + QByteArray::number(xref) + "\n%%EOF\n";
+        + QByteArray::number(rootObject) + " 0 R " + trailerEntries + " >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
     return file;
 }

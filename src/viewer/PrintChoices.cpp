@@ -19,7 +19,7 @@ QByteArray sides(const QPrinter &printer)
         return "one-sided";
     case QPrinter::DuplexAuto:
         return printer.pageLayout().orientation() == QPageLayout::Landscape ? "two-sided-short-edge"
-                                                                           : "two-sided-long-edge";
+                                                                            : "two-sided-long-edge";
     case QPrinter::DuplexLongSide:
         return "two-sided-long-edge";
     case QPrinter::DuplexShortSide:

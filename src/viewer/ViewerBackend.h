@@ -20,10 +20,19 @@ class ViewerBackend : public QObject
     Q_OBJECT
 
 public:
-    enum class ZoomMode { FitWidth, FitPage, Custom };
+    enum class ZoomMode {
+        FitWidth,
+        FitPage,
+        Custom
+    };
     // How the pages are laid out: one below the other, one at a time, two
     // side by side, or two as a book opens (odd pages on the right).
-    enum class PageLayout { Continuous, SinglePage, TwoPages, Book };
+    enum class PageLayout {
+        Continuous,
+        SinglePage,
+        TwoPages,
+        Book
+    };
 
     ~ViewerBackend() override = default;
 

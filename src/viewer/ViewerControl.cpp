@@ -50,7 +50,8 @@ constexpr int DefaultSidePaneWidth = 190;
 const QString ViewerControl::FailureCaption = QStringLiteral("Не удалось открыть документ");
 const QString ViewerControl::OpeningText = QStringLiteral("Открывается…");
 
-ViewerControl::ViewerControl(ViewerBackend &backend) : QWidget(nullptr), m_backend(backend)
+ViewerControl::ViewerControl(ViewerBackend &backend)
+    : QWidget(nullptr), m_backend(backend)
 {
     setObjectName(QStringLiteral("ViewerControl"));
     setAccessibleName(QStringLiteral("Документ"));

@@ -21,7 +21,8 @@ constexpr qreal FitPageItem = -2;
 const QString ViewerToolBar::FitWidthText = QStringLiteral("По ширине");
 const QString ViewerToolBar::FitPageText = QStringLiteral("Страница целиком");
 
-ViewerToolBar::ViewerToolBar(const Commands &commands, QWidget *parent) : QToolBar(parent), m_commands(commands)
+ViewerToolBar::ViewerToolBar(const Commands &commands, QWidget *parent)
+    : QToolBar(parent), m_commands(commands)
 {
     setObjectName(QStringLiteral("tbViewer"));
     setAccessibleName(QStringLiteral("Панель документа"));

@@ -8,7 +8,8 @@ namespace {
 class ZoomBoxAccessible : public QAccessibleWidget
 {
 public:
-    explicit ZoomBoxAccessible(ZoomBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+    explicit ZoomBoxAccessible(ZoomBox *box)
+        : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
     QString text(QAccessible::Text kind) const override
     {
@@ -44,7 +45,8 @@ QAccessibleInterface *zoomBoxAccessible(const QString &className, QObject *objec
 
 } // namespace
 
-ZoomBox::ZoomBox(QWidget *parent) : QComboBox(parent)
+ZoomBox::ZoomBox(QWidget *parent)
+    : QComboBox(parent)
 {
     static const bool installed = [] {
         QAccessible::installFactory(zoomBoxAccessible);

@@ -12,7 +12,8 @@ constexpr char AnnouncesProperty[] = "folioscopeAnnounces";
 class AnnouncingLabelAccessible : public QAccessibleWidget
 {
 public:
-    explicit AnnouncingLabelAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::Notification) {}
+    explicit AnnouncingLabelAccessible(QLabel *label)
+        : QAccessibleWidget(label, QAccessible::Notification) {}
 
     QString text(QAccessible::Text kind) const override
     {

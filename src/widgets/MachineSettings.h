@@ -11,7 +11,10 @@ class QWidget;
 namespace MachineSettings {
 
 // Whether a key that does not open for writing is reported like a failed write.
-enum class UnwritableKey { PassOver, Report };
+enum class UnwritableKey {
+    PassOver,
+    Report
+};
 
 // Stores one machine-wide text value; when it cannot be stored, shows the
 // storage-failure message owned by `owner` (for a key that does not open,

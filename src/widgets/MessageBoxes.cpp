@@ -9,9 +9,15 @@ namespace {
 // The standard buttons always read in Russian, whatever translation is loaded.
 void russianButtons(QMessageBox &box)
 {
-    static const struct { QMessageBox::StandardButton button; const char *text; } texts[] = {
-        {QMessageBox::Ok, "ОК"},       {QMessageBox::Cancel, "Отмена"},
-        {QMessageBox::Yes, "Да"},      {QMessageBox::No, "Нет"},
+    static const struct
+    {
+        QMessageBox::StandardButton button;
+        const char *text;
+    } texts[] = {
+        {QMessageBox::Ok, "ОК"},
+        {QMessageBox::Cancel, "Отмена"},
+        {QMessageBox::Yes, "Да"},
+        {QMessageBox::No, "Нет"},
         {QMessageBox::Close, "Закрыть"},
     };
     for (const auto &entry : texts)
@@ -63,7 +69,8 @@ void information(QWidget *owner, const QString &text)
 bool askErrorYesNo(QWidget *owner, const QString &text)
 {
     return run(owner, QMessageBox::Critical, ErrorCaption, text, QMessageBox::Yes | QMessageBox::No,
-               QMessageBox::Yes) == QMessageBox::Yes;
+               QMessageBox::Yes)
+        == QMessageBox::Yes;
 }
 
 } // namespace MessageBoxes

@@ -26,7 +26,6 @@
 #include <atomic>
 #include <memory>
 
-
 class TestBookListController : public QObject
 {
     Q_OBJECT

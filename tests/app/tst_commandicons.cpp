@@ -11,8 +11,17 @@
 namespace {
 
 const QStringList CommandNames = {
-    "actionShowDocument", "actionNewWindow", "actionPrint", "actionFirstPage", "actionPreviousPage", "actionNextPage",
-    "actionLastPage", "actionAbout", "actionCheckUpdate", "actionFileLocation", "actionExit",
+    "actionShowDocument",
+    "actionNewWindow",
+    "actionPrint",
+    "actionFirstPage",
+    "actionPreviousPage",
+    "actionNextPage",
+    "actionLastPage",
+    "actionAbout",
+    "actionCheckUpdate",
+    "actionFileLocation",
+    "actionExit",
 };
 
 struct NamedIcon

@@ -82,15 +82,15 @@ bool TestFullTextPanel::writePdfs()
     return TextPdfs::write(folder + QStringLiteral("2001_3.pdf"),
                            {QStringLiteral("Лечение бруцеллёза. Лечения требуют все больные; лечением занимается врач-инфекционист. "
                                            "Курс лечения длится шесть недель.")})
-           && TextPdfs::write(folder + QStringLiteral("2000_5.pdf"),
-                              {QStringLiteral("Хламидиоз урогенитальный: эпидемиология, клиника, лабораторная диагностика, "
-                                              "профилактика в женских консультациях и кожно-венерологических диспансерах."),
-                               QStringLiteral("Схемы антибактериальной терапии, контроль излеченности, а также о лечении половых партнёров "
-                                              "и наблюдении за ними в течение трёх месяцев после окончания терапии.")})
-           && TextPdfs::write(folder + QStringLiteral("96_123.pdf"),
-                              {QStringLiteral("Острые кишечные инфекции у детей: регидратационная терапия растворами.")})
-           // Book 5 names no file; its registration number does: a scan without text.
-           && TextPdfs::writeScan(folder + QStringLiteral("123.pdf"), 2);
+        && TextPdfs::write(folder + QStringLiteral("2000_5.pdf"),
+                           {QStringLiteral("Хламидиоз урогенитальный: эпидемиология, клиника, лабораторная диагностика, "
+                                           "профилактика в женских консультациях и кожно-венерологических диспансерах."),
+                            QStringLiteral("Схемы антибактериальной терапии, контроль излеченности, а также о лечении половых партнёров "
+                                           "и наблюдении за ними в течение трёх месяцев после окончания терапии.")})
+        && TextPdfs::write(folder + QStringLiteral("96_123.pdf"),
+                           {QStringLiteral("Острые кишечные инфекции у детей: регидратационная терапия растворами.")})
+        // Book 5 names no file; its registration number does: a scan without text.
+        && TextPdfs::writeScan(folder + QStringLiteral("123.pdf"), 2);
 }
 
 void TestFullTextPanel::init()
@@ -347,8 +347,7 @@ void TestFullTextPanel::anotherCatalogueHasItsOwnIndex()
     QVERIFY(waitForIndex());
     search(panel, QStringLiteral("лечение"));
     QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{17}));
-    QVERIFY(m_fixture->window().ui()->bookListView->model()->index(0, BookListModel::TitleColumn)
-                .data(BookListRoles::Snippet).toString().contains(FullTextHit::hitStart));
+    QVERIFY(m_fixture->window().ui()->bookListView->model()->index(0, BookListModel::TitleColumn).data(BookListRoles::Snippet).toString().contains(FullTextHit::hitStart));
 }
 
 void TestFullTextPanel::resultOpensAtItsFirstHitPage()

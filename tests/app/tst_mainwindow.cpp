@@ -24,7 +24,8 @@
 class RecordingPanel : public QWidget
 {
 public:
-    explicit RecordingPanel(int index, QWidget *owner) : QWidget(owner), index(index) {}
+    explicit RecordingPanel(int index, QWidget *owner)
+        : QWidget(owner), index(index) {}
     int index;
     int refreshes = 0;
     int refreshesWhileTheListSearched = 0; // the book list had begun its search again first
@@ -236,8 +237,7 @@ private slots:
             QVERIFY(window.endRequested());
             window.close();
         }
-        QCOMPARE(question, QStringLiteral("Ошибка открытия файла БД.\nКаталог %1 не открыт: файл не найден.\nХотите ли Вы указать другой файл?")
-                               .arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("missing.mdb")))));
+        QCOMPARE(question, QStringLiteral("Ошибка открытия файла БД.\nКаталог %1 не открыт: файл не найден.\nХотите ли Вы указать другой файл?").arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("missing.mdb")))));
         QVERIFY(!QFile::exists(scoped.userFile()));
     }
 

@@ -29,7 +29,8 @@ namespace {
 class CountingBackend : public QtPdfBackend
 {
 public:
-    explicit CountingBackend(QStringList *loads) : m_loads(loads) {}
+    explicit CountingBackend(QStringList *loads)
+        : m_loads(loads) {}
     void load(const QString &path) override
     {
         m_loads->append(path);
@@ -67,7 +68,8 @@ class TestShowDocument : public QObject
         MainWindowFixture fixture;
         MainWindow &window;
         QString pdf;
-        Started() : window(fixture.window()), pdf(PathSettings::current().pdfFolder)
+        Started()
+            : window(fixture.window()), pdf(PathSettings::current().pdfFolder)
         {
             QVERIFY(loadList(window, AllBooks));
         }

@@ -24,7 +24,8 @@ namespace {
 class CountingBackend : public QtPdfBackend
 {
 public:
-    explicit CountingBackend(QStringList *loads) : m_loads(loads) {}
+    explicit CountingBackend(QStringList *loads)
+        : m_loads(loads) {}
     void load(const QString &path) override
     {
         m_loads->append(path);
@@ -52,8 +53,7 @@ struct Shown
         viewer = std::make_unique<DocumentViewer>(
             nullptr, QList<DocumentViewer::BackendFactory>{[this] { return std::make_unique<CountingBackend>(&loads); }});
         controller = std::make_unique<ShownDocumentController>(
-            ShownDocumentController::Parts{&list.window, place, list.view, list.books, *list.controller,
-                                           list.missingFileCheck, {&print}, [this] { return viewer.get(); }});
+            ShownDocumentController::Parts{&list.window, place, list.view, list.books, *list.controller, list.missingFileCheck, {&print}, [this] { return viewer.get(); }});
     }
 
     bool selectBook(qint64 bookId)

@@ -25,11 +25,9 @@ private slots:
         int result = 0;
         jobs.start([&workedOn](const ThreadJobs::Job &) {
             workedOn = QThread::currentThread();
-            return 42;
-        }, [&](int value) {
+            return 42; }, [&](int value) {
             doneOn = QThread::currentThread();
-            result = value;
-        });
+            result = value; });
         QTRY_COMPARE(result, 42);
         QVERIFY(workedOn && workedOn != QThread::currentThread());
         QCOMPARE(doneOn, QThread::currentThread());
@@ -47,8 +45,7 @@ private slots:
             while (!job.isDropped())
                 QThread::msleep(1);
             sawDropped = true;
-            return 1;
-        }, [&](int) { ++delivered; });
+            return 1; }, [&](int) { ++delivered; });
         QVERIFY(started.tryAcquire(1, 5000));
         jobs.drop();
         // A job started after the drop is not dropped.
@@ -71,8 +68,7 @@ private slots:
                     QThread::msleep(1);
                 QThread::msleep(50);
                 *finished = true;
-                return 0;
-            }, [](int) {});
+                return 0; }, [](int) {});
             QVERIFY(started.tryAcquire(1, 5000));
         }
         QVERIFY(*finished);

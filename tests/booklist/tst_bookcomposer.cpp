@@ -160,7 +160,7 @@ void TestBookComposer::institutionsWithoutAuthorsHaveNoEmptyFirstLine()
     const int deleted = sqlite3_exec(db, "DELETE FROM Book_Author WHERE Book_Id=16", nullptr, nullptr, nullptr);
     // The import's record follows, or opening would take the copy for a damaged one.
     const QByteArray record = QByteArray("UPDATE \"") + importRecordTable + "\" SET rows = rows - " + QByteArray::number(sqlite3_changes(db))
-                              + " WHERE name = 'Book_Author'";
+        + " WHERE name = 'Book_Author'";
     const int recorded = sqlite3_exec(db, record.constData(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
     QCOMPARE(deleted, SQLITE_OK);

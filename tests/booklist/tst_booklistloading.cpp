@@ -117,7 +117,7 @@ private slots:
         const int damaged = sqlite3_exec(db, damage.constData(), nullptr, nullptr, nullptr);
         const QByteArray record = QByteArray("\"") + importRecordTable + '"';
         const QByteArray follow = "DELETE FROM " + record + " WHERE name NOT IN (SELECT name FROM sqlite_master); UPDATE " + record
-                                  + " SET sql = (SELECT sql FROM sqlite_master m WHERE m.name = " + record + ".name)";
+            + " SET sql = (SELECT sql FROM sqlite_master m WHERE m.name = " + record + ".name)";
         const int recorded = sqlite3_exec(db, follow.constData(), nullptr, nullptr, nullptr);
         sqlite3_close(db);
         QCOMPARE(damaged, SQLITE_OK);

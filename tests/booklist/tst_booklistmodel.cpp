@@ -150,7 +150,7 @@ void TestBookListModel::recomposesLoadedRows()
         const auto topLeft = signal.at(0).toModelIndex();
         const auto bottomRight = signal.at(1).toModelIndex();
         annotationChanged |= topLeft.row() == 0 && bottomRight.column() == BookListModel::ColumnCount - 1
-                             && qvariant_cast<QList<int>>(signal.at(2)).contains(BookListRoles::Annotation);
+            && qvariant_cast<QList<int>>(signal.at(2)).contains(BookListRoles::Annotation);
     }
     QVERIFY(annotationChanged);
 }

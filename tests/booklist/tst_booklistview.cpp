@@ -360,8 +360,7 @@ void TestBookListView::filterDropDownKeepsChosenValues()
         shown.append(list->item(row)->text());
         QCOMPARE(list->item(row)->checkState(), Qt::Checked);
     }
-    QCOMPARE(shown, (QStringList{"(Все)", "(Пустые)", "Инструкция по применению", "Методические рекомендации",
-                                 "Методические указания"}));
+    QCOMPARE(shown, (QStringList{"(Все)", "(Пустые)", "Инструкция по применению", "Методические рекомендации", "Методические указания"}));
 
     list->item(2)->setCheckState(Qt::Unchecked); // Инструкция по применению
     list->item(3)->setCheckState(Qt::Unchecked); // Методические рекомендации
@@ -437,8 +436,7 @@ void TestBookListView::rowsGrowWithTheirAnnotationPreview()
     QTRY_VERIFY(rowHeight(*m_view, 1) >= 40 * lineHeight);
 
     // The carriage returns of the composed texts are the line breaks shown.
-    QCOMPARE(BookListDelegate::displayLines("А\rБ\r\nВ\nГ"), QString("А") + QChar::LineSeparator + "Б" + QChar::LineSeparator
-                                                               + "В" + QChar::LineSeparator + "Г");
+    QCOMPARE(BookListDelegate::displayLines("А\rБ\r\nВ\nГ"), QString("А") + QChar::LineSeparator + "Б" + QChar::LineSeparator + "В" + QChar::LineSeparator + "Г");
 }
 
 void TestBookListView::recomposingResizesRows()

@@ -25,10 +25,10 @@ void TestCollationKeys::ordersAsTheCollatorAcrossBlocksAndBatches()
     ucol_setStrength(collator.get(), UCOL_SECONDARY);
 
     // Case, ё, Latin, digits, empty and long texts; repeated so that each batch fills several blocks.
-    const QStringList words = {QStringLiteral("Ёлка"),  QStringLiteral("елка"),   QStringLiteral("ель"),
-                               QStringLiteral("ЕЛЬ"),   QStringLiteral("Яблоко"), QStringLiteral("абрикос"),
+    const QStringList words = {QStringLiteral("Ёлка"), QStringLiteral("елка"), QStringLiteral("ель"),
+                               QStringLiteral("ЕЛЬ"), QStringLiteral("Яблоко"), QStringLiteral("абрикос"),
                                QStringLiteral("Zebra"), QStringLiteral("10 лет"), QStringLiteral("9 лет"),
-                               QString(),               QString(600, QChar(0x0436))};
+                               QString(), QString(600, QChar(0x0436))};
     QStringList texts;
     for (int round = 0; round < 800; ++round)
         texts.append(words.at(round % words.size()) + QString::number(round % 7));

@@ -154,8 +154,7 @@ void TestReferenceExport::writers_data()
     four.year = QStringLiteral("2007");
     four.typeName = QStringLiteral("Методические рекомендации");
     four.typeNamed = true;
-    four.authors = {{QStringLiteral("Иванов"), QStringLiteral("И.И.")}, {QStringLiteral("Петров"), QStringLiteral("П.")},
-                    {QStringLiteral("Сидоров"), QString()}, {QStringLiteral("Орлов"), QStringLiteral("О.О.")}};
+    four.authors = {{QStringLiteral("Иванов"), QStringLiteral("И.И.")}, {QStringLiteral("Петров"), QStringLiteral("П.")}, {QStringLiteral("Сидоров"), QString()}, {QStringLiteral("Орлов"), QStringLiteral("О.О.")}};
     four.institutions = {QStringLiteral("НИИ гриппа")};
     QTest::newRow("ГОСТ: four authors, no heading, all named")
         << ReferenceWriters::gostReference(four)
@@ -303,7 +302,7 @@ void TestReferenceExport::extentFromThePdf()
     QVERIFY(garbage.open(QIODevice::WriteOnly) && garbage.write("%PDF-1.4 not really") > 0);
     garbage.close();
     QCOMPARE(::mkfifo(QFile::encodeName(pdf + QStringLiteral("2005_2.pdf")).constData(), 0600), 0); // book 12
-    QVERIFY(QDir().mkpath(pdf + QStringLiteral("97_45.pdf"))); // book 2: a folder
+    QVERIFY(QDir().mkpath(pdf + QStringLiteral("97_45.pdf")));                                      // book 2: a folder
 
     QVERIFY(loadList(window, AllBooks));
     ReferenceExport &exporter = window.referenceExport();

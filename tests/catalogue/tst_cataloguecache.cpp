@@ -135,7 +135,7 @@ void TestCatalogueCache::catalogueIsOnlyRead()
         if (!file.open(QIODevice::ReadOnly))
             return QByteArray();
         return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1)
-               + QFileInfo(m_catalogue).lastModified().toString(Qt::ISODateWithMs).toUtf8();
+            + QFileInfo(m_catalogue).lastModified().toString(Qt::ISODateWithMs).toUtf8();
     };
     QVERIFY(QFile::setPermissions(m_catalogue, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     const QByteArray before = fingerprint();
@@ -197,7 +197,7 @@ bool execute(const QString &file, const char *sql)
 {
     sqlite3 *db = nullptr;
     bool done = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-                && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return done;
 }

@@ -94,8 +94,8 @@ struct Outcome
 {
     bool finished = false;
     bool opened = false;
-    QString error;         // why it was refused
-    QString queryFailure;  // why an imported copy could not be queried
+    QString error;        // why it was refused
+    QString queryFailure; // why an imported copy could not be queried
     qint64 milliseconds = 0;
 };
 

@@ -120,9 +120,7 @@ void TestCatalogueImport::largeCatalogueMatchesItsSummary()
     const QJsonObject book = summary.value(QStringLiteral("book")).toObject();
     const CatalogueResult figures = connection.query(QStringLiteral(
         "SELECT SUM(LENGTH(Title)), SUM(LENGTH(Annotation)), SUM(Annotation IS NULL), SUM(PDFName IS NULL), SUM(Year IS NULL) FROM Book"));
-    QCOMPARE(figures.rows.at(0), (QVariantList{book.value(QStringLiteral("titleChars")).toInteger(), book.value(QStringLiteral("annotationChars")).toInteger(),
-                                               book.value(QStringLiteral("nullAnnotation")).toInteger(), book.value(QStringLiteral("nullPDFName")).toInteger(),
-                                               book.value(QStringLiteral("nullYear")).toInteger()}));
+    QCOMPARE(figures.rows.at(0), (QVariantList{book.value(QStringLiteral("titleChars")).toInteger(), book.value(QStringLiteral("annotationChars")).toInteger(), book.value(QStringLiteral("nullAnnotation")).toInteger(), book.value(QStringLiteral("nullPDFName")).toInteger(), book.value(QStringLiteral("nullYear")).toInteger()}));
     const QJsonArray first = summary.value(QStringLiteral("sampleBooks")).toArray().at(0).toArray();
     const CatalogueResult sample = connection.query(QStringLiteral("SELECT * FROM Book WHERE Book_ID=%1").arg(first.at(0).toInteger()));
     QCOMPARE(sample.rows.size(), 1);
@@ -199,7 +197,8 @@ void TestCatalogueImport::badFileGivesClearError()
         file = dir.filePath(QStringLiteral("books.mdb"));
         QVERIFY(QDir().mkpath(file));
     } else if (kind == QLatin1String("latin1 name")) {
-        const QByteArray raw = QFile::encodeName(dir.path()) + "/b\xef" "cher.mdb";
+        const QByteArray raw = QFile::encodeName(dir.path()) + "/b\xef"
+                                                               "cher.mdb";
         QVERIFY(QFile::copy(fixturePath(QStringLiteral("books-edge.mdb")), dir.filePath(QStringLiteral("good.mdb"))));
         QCOMPARE(::rename(QFile::encodeName(dir.filePath(QStringLiteral("good.mdb"))).constData(), raw.constData()), 0);
         file = QFile::decodeName(raw);

@@ -60,8 +60,8 @@ void TestCatalogueTool::queryPrintsEscapedTabSeparatedRows()
     QCOMPARE(lines.size(), 5); // header, three rows, the empty piece after the last line break
     QCOMPARE(lines.at(0), QByteArray("Book_ID\tAnnotation\tPDFName"));
     QVERIFY(lines.at(1).startsWith("5\t"));
-    QVERIFY(lines.at(1).endsWith("\t\\N"));   // NULL
-    QVERIFY(lines.at(2).contains("\\r\\n"));  // the CR LF inside the annotation
+    QVERIFY(lines.at(1).endsWith("\t\\N"));  // NULL
+    QVERIFY(lines.at(2).contains("\\r\\n")); // the CR LF inside the annotation
     QVERIFY(!lines.at(2).contains('\r'));
     QVERIFY(lines.at(2).endsWith(QStringLiteral("\t  MU_3.1.1.2232-07 ").toUtf8()));
     QCOMPARE(lines.at(3), QByteArray("13\t\t2005_3")); // the empty annotation

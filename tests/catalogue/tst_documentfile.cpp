@@ -54,13 +54,27 @@ void TestDocumentFile::path_data()
     QTest::addColumn<QString>("baseName");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("folder with separator") << "/data/PDF/" << "abc" << "/data/PDF/abc.pdf";
-    QTest::newRow("folder without separator") << "/data/Docs" << "abc" << "/data/Docs/abc.pdf";
-    QTest::newRow(".pdf is always appended") << "/data/PDF/" << "2001_45.pdf" << "/data/PDF/2001_45.pdf.pdf";
-    QTest::newRow("upper-case extension too") << "/data/PDF/" << "A.PDF" << "/data/PDF/A.PDF.pdf";
-    QTest::newRow("backslashes read as separators") << "\\data\\PDF\\" << "abc" << "/data/PDF/abc.pdf";
-    QTest::newRow("backslash folder without one at its end") << "\\data\\Docs" << "abc" << "/data/Docs/abc.pdf";
-    QTest::newRow("letter case kept") << "/Data/pdf/" << "AbC" << "/Data/pdf/AbC.pdf";
+    QTest::newRow("folder with separator") << "/data/PDF/"
+                                           << "abc"
+                                           << "/data/PDF/abc.pdf";
+    QTest::newRow("folder without separator") << "/data/Docs"
+                                              << "abc"
+                                              << "/data/Docs/abc.pdf";
+    QTest::newRow(".pdf is always appended") << "/data/PDF/"
+                                             << "2001_45.pdf"
+                                             << "/data/PDF/2001_45.pdf.pdf";
+    QTest::newRow("upper-case extension too") << "/data/PDF/"
+                                              << "A.PDF"
+                                              << "/data/PDF/A.PDF.pdf";
+    QTest::newRow("backslashes read as separators") << "\\data\\PDF\\"
+                                                    << "abc"
+                                                    << "/data/PDF/abc.pdf";
+    QTest::newRow("backslash folder without one at its end") << "\\data\\Docs"
+                                                             << "abc"
+                                                             << "/data/Docs/abc.pdf";
+    QTest::newRow("letter case kept") << "/Data/pdf/"
+                                      << "AbC"
+                                      << "/Data/pdf/AbC.pdf";
 }
 
 void TestDocumentFile::path()

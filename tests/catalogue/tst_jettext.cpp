@@ -49,57 +49,107 @@ void TestJetText::likePattern_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("% matches any run") << "%грипп%" << "Вакцина от гриппа" << true;
-    QTest::newRow("% matches none") << "%грипп%" << "грипп" << true;
-    QTest::newRow("% alone matches the empty text") << "%" << "" << true;
-    QTest::newRow("two % match the empty text") << "%%" << "" << true;
-    QTest::newRow("no wildcard is the whole text") << "123" << "1234" << false;
-    QTest::newRow("empty pattern, empty text") << "" << "" << true;
-    QTest::newRow("empty pattern, some text") << "" << "a" << false;
-    QTest::newRow("_ is one character") << "2003/_" << "2003/7" << true;
-    QTest::newRow("_ is not two") << "2003/_" << "2003/81" << false;
-    QTest::newRow("_ is a Cyrillic letter too") << "М_" << "МР" << true;
-    QTest::newRow("_ is not none") << "МР_" << "МР" << false;
-    QTest::newRow("Cyrillic upper matches lower") << "%ГРИПП%" << "грипп у детей" << true;
-    QTest::newRow("Cyrillic lower matches upper") << "ёлочные%" << "ЁЛОЧНЫЕ украшения" << true;
-    QTest::newRow("ё is not е") << "елочные%" << "ёлочные" << false;
-    QTest::newRow("Latin ignores case") << "clinical%" << "CLINICAL guidelines" << true;
-    QTest::newRow("set") << "[abc]x" << "Bx" << true;
-    QTest::newRow("set, no match") << "[abc]x" << "dx" << false;
-    QTest::newRow("Cyrillic set") << "[мн]р" << "МР" << true;
-    QTest::newRow("range") << "[0-9][0-9]/%" << "96/123" << true;
-    QTest::newRow("range, no match") << "[0-9][0-9]/%" << "МУ 3.1" << false;
-    QTest::newRow("Cyrillic range ignores case") << "[а-я]%" << "Жгут" << true;
-    QTest::newRow("negated set") << "[!abc]x" << "dx" << true;
-    QTest::newRow("negated set, no match") << "[!abc]x" << "Ax" << false;
-    QTest::newRow("negated set is one character") << "[!a]" << "" << false;
-    QTest::newRow("bracketed % is literal") << "%0,05[%]%" << "раствор 0,05% хлоргексидина" << true;
-    QTest::newRow("bracketed % is not a run") << "%0,05[%]%" << "раствор 0,05 хлоргексидина" << false;
-    QTest::newRow("bracketed _ is literal") << "%Ф[_]058%" << "форма Ф_058" << true;
-    QTest::newRow("bracketed _ is not any") << "%Ф[_]058%" << "форма Ф-058" << false;
-    QTest::newRow("- at the end of a set is itself") << "a[x-]b" << "a-b" << true;
-    QTest::newRow("[] is the empty text") << "a[]b" << "ab" << true;
-    QTest::newRow("[ without ] is itself") << "a[b" << "a[b" << true;
-    QTest::newRow("* and ? are plain characters") << "a*?" << "a*?" << true;
-    QTest::newRow("* is not a wildcard") << "a*" << "abc" << false;
-    QTest::newRow("backslash is no escape") << "a\\%" << "a\\bc" << true;
-    QTest::newRow("backtracking over a partial match") << "%ab%abc" << "xxabyabababc" << true;
-    QTest::newRow("several runs") << "%гр%п%а" << "вакцина от гриппа" << true;
-    QTest::newRow("several runs, last part missing") << "%гр%п%я" << "вакцина от гриппа" << false;
-    QTest::newRow("final run after a backtrack") << "%aab%" << "aaabxyz" << true;
-    QTest::newRow("final run after a missing part") << "%ab%c%" << "xxabyab" << false;
-    QTest::newRow("literal at the very end") << "%abc" << "abcab" << false;
-    QTest::newRow("literal at the very end, found") << "%abc" << "ababc" << true;
-    QTest::newRow("run before a set") << "%[0-9]" << "ГОСТ 7" << true;
-    QTest::newRow("trailing blank counts") << "МР " << "МР" << false;
-    QTest::newRow("non-ASCII outside Latin and Cyrillic folds") << "%ΑΒΓ%" << "αβγ" << true;
+    QTest::newRow("% matches any run") << "%грипп%"
+                                       << "Вакцина от гриппа" << true;
+    QTest::newRow("% matches none") << "%грипп%"
+                                    << "грипп" << true;
+    QTest::newRow("% alone matches the empty text") << "%"
+                                                    << "" << true;
+    QTest::newRow("two % match the empty text") << "%%"
+                                                << "" << true;
+    QTest::newRow("no wildcard is the whole text") << "123"
+                                                   << "1234" << false;
+    QTest::newRow("empty pattern, empty text") << ""
+                                               << "" << true;
+    QTest::newRow("empty pattern, some text") << ""
+                                              << "a" << false;
+    QTest::newRow("_ is one character") << "2003/_"
+                                        << "2003/7" << true;
+    QTest::newRow("_ is not two") << "2003/_"
+                                  << "2003/81" << false;
+    QTest::newRow("_ is a Cyrillic letter too") << "М_"
+                                                << "МР" << true;
+    QTest::newRow("_ is not none") << "МР_"
+                                   << "МР" << false;
+    QTest::newRow("Cyrillic upper matches lower") << "%ГРИПП%"
+                                                  << "грипп у детей" << true;
+    QTest::newRow("Cyrillic lower matches upper") << "ёлочные%"
+                                                  << "ЁЛОЧНЫЕ украшения" << true;
+    QTest::newRow("ё is not е") << "елочные%"
+                                << "ёлочные" << false;
+    QTest::newRow("Latin ignores case") << "clinical%"
+                                        << "CLINICAL guidelines" << true;
+    QTest::newRow("set") << "[abc]x"
+                         << "Bx" << true;
+    QTest::newRow("set, no match") << "[abc]x"
+                                   << "dx" << false;
+    QTest::newRow("Cyrillic set") << "[мн]р"
+                                  << "МР" << true;
+    QTest::newRow("range") << "[0-9][0-9]/%"
+                           << "96/123" << true;
+    QTest::newRow("range, no match") << "[0-9][0-9]/%"
+                                     << "МУ 3.1" << false;
+    QTest::newRow("Cyrillic range ignores case") << "[а-я]%"
+                                                 << "Жгут" << true;
+    QTest::newRow("negated set") << "[!abc]x"
+                                 << "dx" << true;
+    QTest::newRow("negated set, no match") << "[!abc]x"
+                                           << "Ax" << false;
+    QTest::newRow("negated set is one character") << "[!a]"
+                                                  << "" << false;
+    QTest::newRow("bracketed % is literal") << "%0,05[%]%"
+                                            << "раствор 0,05% хлоргексидина" << true;
+    QTest::newRow("bracketed % is not a run") << "%0,05[%]%"
+                                              << "раствор 0,05 хлоргексидина" << false;
+    QTest::newRow("bracketed _ is literal") << "%Ф[_]058%"
+                                            << "форма Ф_058" << true;
+    QTest::newRow("bracketed _ is not any") << "%Ф[_]058%"
+                                            << "форма Ф-058" << false;
+    QTest::newRow("- at the end of a set is itself") << "a[x-]b"
+                                                     << "a-b" << true;
+    QTest::newRow("[] is the empty text") << "a[]b"
+                                          << "ab" << true;
+    QTest::newRow("[ without ] is itself") << "a[b"
+                                           << "a[b" << true;
+    QTest::newRow("* and ? are plain characters") << "a*?"
+                                                  << "a*?" << true;
+    QTest::newRow("* is not a wildcard") << "a*"
+                                         << "abc" << false;
+    QTest::newRow("backslash is no escape") << "a\\%"
+                                            << "a\\bc" << true;
+    QTest::newRow("backtracking over a partial match") << "%ab%abc"
+                                                       << "xxabyabababc" << true;
+    QTest::newRow("several runs") << "%гр%п%а"
+                                  << "вакцина от гриппа" << true;
+    QTest::newRow("several runs, last part missing") << "%гр%п%я"
+                                                     << "вакцина от гриппа" << false;
+    QTest::newRow("final run after a backtrack") << "%aab%"
+                                                 << "aaabxyz" << true;
+    QTest::newRow("final run after a missing part") << "%ab%c%"
+                                                    << "xxabyab" << false;
+    QTest::newRow("literal at the very end") << "%abc"
+                                             << "abcab" << false;
+    QTest::newRow("literal at the very end, found") << "%abc"
+                                                    << "ababc" << true;
+    QTest::newRow("run before a set") << "%[0-9]"
+                                      << "ГОСТ 7" << true;
+    QTest::newRow("trailing blank counts") << "МР "
+                                           << "МР" << false;
+    QTest::newRow("non-ASCII outside Latin and Cyrillic folds") << "%ΑΒΓ%"
+                                                                << "αβγ" << true;
     // After a "%" a literal is looked for by every spelling that folds to it.
-    QTest::newRow("found again past a partial match") << "%гриб%" << "ГРИПП, гриБ" << true;
-    QTest::newRow("upper and lower spellings in turn") << "%ба" << "бб БА" << true;
-    QTest::newRow("Kelvin sign is k") << "%k%" << "5 \u212A" << true;
-    QTest::newRow("long s is s") << "%s" << "\u017F" << true;
-    QTest::newRow("rounded ve is в") << "%в%" << "\u1C80" << true;
-    QTest::newRow("another letter's last byte is no match") << "%г%" << "ó" << false;
+    QTest::newRow("found again past a partial match") << "%гриб%"
+                                                      << "ГРИПП, гриБ" << true;
+    QTest::newRow("upper and lower spellings in turn") << "%ба"
+                                                       << "бб БА" << true;
+    QTest::newRow("Kelvin sign is k") << "%k%"
+                                      << "5 \u212A" << true;
+    QTest::newRow("long s is s") << "%s"
+                                 << "\u017F" << true;
+    QTest::newRow("rounded ve is в") << "%в%"
+                                     << "\u1C80" << true;
+    QTest::newRow("another letter's last byte is no match") << "%г%"
+                                                            << "ó" << false;
 }
 
 void TestJetText::likePattern()
@@ -234,8 +284,7 @@ void TestJetText::resultColumnsAsNamed()
     QCOMPARE(years.columnIndex(QStringLiteral("MN")), 1);
     QCOMPARE(years.rows.at(0).at(0).typeId(), QMetaType::LongLong);
     const CatalogueResult books = m_connection->query(QStringLiteral("SELECT b.* FROM Book b WHERE b.Year=1999"));
-    QCOMPARE(books.columns, (QStringList{QStringLiteral("Book_ID"), QStringLiteral("RegNo"), QStringLiteral("Year"), QStringLiteral("Type"),
-                                         QStringLiteral("Title"), QStringLiteral("Annotation"), QStringLiteral("PDFName")}));
+    QCOMPARE(books.columns, (QStringList{QStringLiteral("Book_ID"), QStringLiteral("RegNo"), QStringLiteral("Year"), QStringLiteral("Type"), QStringLiteral("Title"), QStringLiteral("Annotation"), QStringLiteral("PDFName")}));
 }
 
 void TestJetText::statementErrorsAreCatalogueErrors_data()

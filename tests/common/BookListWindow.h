@@ -47,7 +47,10 @@ struct BookListWindow
         window.show();
     }
 
-    bool waitForList() { return QTest::qWaitFor([this] { return !controller->isLoading(); }, 30000); }
+    bool waitForList()
+    {
+        return QTest::qWaitFor([this] { return !controller->isLoading(); }, 30000);
+    }
 
     ScopedSettings settings;
     CatalogueConnection catalogue;

@@ -30,7 +30,7 @@ bool make(const QString &kind, const QString &path)
     if (kind == QLatin1String("folder"))
         return QDir().mkpath(path);
     if (kind == QLatin1String("socket")) {
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (name.size() >= qsizetype(sizeof address.sun_path))
             return false;

@@ -19,7 +19,7 @@ public:
             m_ready = QDir(m_dir.path()).mkdir(QLatin1String(folder)) && m_ready;
         m_ready = QFile::setPermissions(path(QStringLiteral("run")),
                                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
-                  && m_ready;
+            && m_ready;
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));

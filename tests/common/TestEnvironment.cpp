@@ -78,7 +78,8 @@ void answerNextMessageBox(const QString &buttonText, QString *seenText, int time
             }
         }
         box->reject();
-    }, timeoutMs);
+    },
+                    timeoutMs);
 }
 
 QString fixturePath(const QString &name)

@@ -69,22 +69,25 @@ int runGuarded(int argc, char **argv)
 
 } // namespace TestMain
 
-#define FOLIO_TEST_MAIN(Test)                                                                                          \
-    int main(int argc, char **argv)                                                                                    \
-    {                                                                                                                  \
-        QApplication app(argc, argv);                                                                                  \
-        const TestMain::TestCacheFolder cache;                                                                         \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
-        return TestMain::runGuarded<Test>(argc, argv);                                                                 \
+#define FOLIO_TEST_MAIN(Test)                          \
+    int main(int argc, char **argv)                    \
+    {                                                  \
+        QApplication app(argc, argv);                  \
+        const TestMain::TestCacheFolder cache;         \
+        app.setAttribute(Qt::AA_Use96Dpi, true);       \
+        return TestMain::runGuarded<Test>(argc, argv); \
     }
 
-#define FOLIO_TEST_GUILESS_MAIN(Test)                                                                                  \
-    int main(int argc, char **argv)                                                                                    \
-    {                                                                                                                  \
-        QCoreApplication app(argc, argv);                                                                              \
-        const TestMain::TestCacheFolder cache;                                                                         \
-        return TestMain::runGuarded<Test>(argc, argv);                                                                 \
+#define FOLIO_TEST_GUILESS_MAIN(Test)                  \
+    int main(int argc, char **argv)                    \
+    {                                                  \
+        QCoreApplication app(argc, argv);              \
+        const TestMain::TestCacheFolder cache;         \
+        return TestMain::runGuarded<Test>(argc, argv); \
     }
 
-#define FOLIO_TEST_APPLESS_MAIN(Test)                                                                                  \
-    int main(int argc, char **argv) { return TestMain::runGuarded<Test>(argc, argv); }
+#define FOLIO_TEST_APPLESS_MAIN(Test)                  \
+    int main(int argc, char **argv)                    \
+    {                                                  \
+        return TestMain::runGuarded<Test>(argc, argv); \
+    }

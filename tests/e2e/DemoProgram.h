@@ -43,7 +43,15 @@
 namespace Demo {
 
 // The selector's items.
-enum SearchType { Rubrics, Authors, Institutions, Years, Types, Titles, RegNos };
+enum SearchType {
+    Rubrics,
+    Authors,
+    Institutions,
+    Years,
+    Types,
+    Titles,
+    RegNos
+};
 
 // ---------------------------------------------------------------------------
 // The demo catalogue's contents
@@ -83,7 +91,7 @@ inline Table table(const QString &name)
 }
 
 // The documents whose column `column` of Book passes `test`, sorted.
-template<class Test>
+template <class Test>
 QList<qint64> booksWhere(const QString &column, Test test)
 {
     const Table books = table(QStringLiteral("Book"));
@@ -97,7 +105,7 @@ QList<qint64> booksWhere(const QString &column, Test test)
 
 // The documents that a link table joins to the rows of `table` passing
 // `test`, through the key `key`; one entry per link, as a join gives them.
-template<class Test>
+template <class Test>
 QList<qint64> linkedBooks(const QString &tableName, const QString &key, const QString &links, Test test)
 {
     const Table owners = table(tableName);
@@ -136,8 +144,8 @@ inline QList<qint64> booksOfListRow(SearchType type, QString shown)
         return linkedBooks(QStringLiteral("Author"), QStringLiteral("Author_Id"), QStringLiteral("Book_Author"),
                            [&](const Table &authors, const QJsonArray &row) {
                                return authors.value(row, QStringLiteral("Name")).toString() + QLatin1Char(' ')
-                                          + authors.value(row, QStringLiteral("Initials")).toString()
-                                      == shown;
+                                   + authors.value(row, QStringLiteral("Initials")).toString()
+                                   == shown;
                            });
     case Institutions:
         return linkedBooks(QStringLiteral("Institution"), QStringLiteral("Inst_Id"), QStringLiteral("Book_Institution"),
@@ -188,7 +196,7 @@ inline QString pdfFileOf(qint64 bookId)
             continue;
         const QString name = books.value(row, QStringLiteral("PDFName")).toString().trimmed();
         return (name.isEmpty() ? books.value(row, QStringLiteral("RegNo")).toString().trimmed() : name)
-               + QStringLiteral(".pdf");
+            + QStringLiteral(".pdf");
     }
     return QString();
 }
@@ -343,16 +351,15 @@ inline int statusCount(MainWindow &window)
     const QString text = window.statusText()->text();
     if (text.isEmpty())
         return 0;
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^(\\d+) (документ|документа|документов)$")).match(text);
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^(\\d+) (документ|документа|документов)$")).match(text);
     if (!match.hasMatch())
         return -1;
     const int count = match.captured(1).toInt();
     const int lastTwo = count % 100;
     const int last = count % 10;
     const QString noun = lastTwo >= 11 && lastTwo <= 14 ? QStringLiteral("документов")
-                         : last == 1                    ? QStringLiteral("документ")
-                         : last >= 2 && last <= 4       ? QStringLiteral("документа")
+        : last == 1                                     ? QStringLiteral("документ")
+        : last >= 2 && last <= 4                        ? QStringLiteral("документа")
                                                         : QStringLiteral("документов");
     return match.captured(2) == noun ? count : -1;
 }

@@ -158,16 +158,14 @@ private slots:
         QVERIFY(context->geometry().contains(ui().bookListView->viewport()->mapToGlobal(where) + QPoint(1, 1)));
         QCOMPARE(ui().bookListView->currentIndex().row(), 0);
         QTest::mouseClick(context, Qt::LeftButton, {}, context->actionGeometry(ui().actionShowDocument).center());
-        QTRY_COMPARE(window().loadedFile(), PathSettings::programFolder() + QStringLiteral("PDF/")
-                                                + pdfFileOf(currentBook(window())));
+        QTRY_COMPARE(window().loadedFile(), PathSettings::programFolder() + QStringLiteral("PDF/") + pdfFileOf(currentBook(window())));
         showsTheCurrentDocument();
 
         QVERIFY(activateAfterPopup(window()));
         ui().bookListView->setFocus();
         QTest::keyClick(ui().bookListView, Qt::Key_Down);
         QTest::keyClick(ui().bookListView, Qt::Key_O, Qt::ControlModifier);
-        QTRY_COMPARE(window().loadedFile(), PathSettings::programFolder() + QStringLiteral("PDF/")
-                                                + pdfFileOf(currentBook(window())));
+        QTRY_COMPARE(window().loadedFile(), PathSettings::programFolder() + QStringLiteral("PDF/") + pdfFileOf(currentBook(window())));
         showsTheCurrentDocument();
         // Still in the list: Down goes on to the next row.
         QCOMPARE(QApplication::focusWidget(), ui().bookListView);

@@ -125,9 +125,9 @@ private slots:
         QTest::newRow("a word in other letter case") << int(Titles) << QStringLiteral("ГИГИЕНИЧЕСКИЕ")
                                                      << booksWithText(QStringLiteral("гигиенические"));
         QTest::newRow("a registration number's start") << int(RegNos) << QStringLiteral("2004/%")
-                                                      << booksWithRegNoPrefix(QStringLiteral("2004/"));
+                                                       << booksWithRegNoPrefix(QStringLiteral("2004/"));
         QTest::newRow("a registration number in full") << int(RegNos) << QStringLiteral("МУ 3.1.1.2232-07%")
-                                                      << booksWithRegNoPrefix(QStringLiteral("МУ 3.1.1.2232-07"));
+                                                       << booksWithRegNoPrefix(QStringLiteral("МУ 3.1.1.2232-07"));
     }
 
     // The selector, Tab into the text box, type, Enter.

@@ -26,7 +26,8 @@ namespace {
 class VersionServer : public QObject
 {
 public:
-    explicit VersionServer(const QByteArray &version) : m_version(version)
+    explicit VersionServer(const QByteArray &version)
+        : m_version(version)
     {
         if (!m_server.listen(QHostAddress::LocalHost, 0))
             qFatal("cannot listen: %s", qPrintable(m_server.errorString()));
@@ -163,8 +164,7 @@ private slots:
         QCOMPARE(server.requests.size(), 1);
         QVERIFY2(server.requests.first().startsWith("GET /scrinia/download/version.txt HTTP/1.1\r\n"),
                  server.requests.first().constData());
-        QCOMPARE(opened.urls, offered ? QList<QUrl>{QUrl(server.base() + QStringLiteral("/scrinia/download.asp"))}
-                                      : QList<QUrl>());
+        QCOMPARE(opened.urls, offered ? QList<QUrl>{QUrl(server.base() + QStringLiteral("/scrinia/download.asp"))} : QList<QUrl>());
         QTRY_COMPARE(server.openConnections, 0);
         QVERIFY(!QApplication::activeModalWidget());
     }

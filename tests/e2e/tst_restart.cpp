@@ -112,8 +112,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), ui.bookListView);
         const QString authors = authorLine(book);
         QVERIFY(!authors.isEmpty());
-        const QString annotation =
-            ui.bookListView->currentIndex().data(BookListRoles::Annotation).toString();
+        const QString annotation = ui.bookListView->currentIndex().data(BookListRoles::Annotation).toString();
         QVERIFY2(annotation.startsWith(authors + QLatin1Char('\r')), qPrintable(annotation));
     }
 

@@ -63,8 +63,7 @@ private slots:
         } else {
             QCOMPARE(run.process.exitStatus(), QProcess::CrashExit);
         }
-        QVERIFY(storedValue(home, QStringLiteral("RecentCatalogues")).toStringList().constFirst().endsWith(
-            QStringLiteral("books.mdb")));
+        QVERIFY(storedValue(home, QStringLiteral("RecentCatalogues")).toStringList().constFirst().endsWith(QStringLiteral("books.mdb")));
     }
 };
 

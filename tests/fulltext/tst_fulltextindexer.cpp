@@ -98,8 +98,8 @@ void TestFullTextIndexer::framesTellCompleteOutputFromCutOne_data()
     QTest::addColumn<QByteArray>("output");
     QTest::addColumn<bool>("complete");
     const QByteArray whole = PageTextFrames::header() + PageTextFrames::page(QStringLiteral("первая\nстраница"))
-                             + PageTextFrames::page(QString()) + PageTextFrames::page(QStringLiteral("page 9\nend 1\n"))
-                             + PageTextFrames::end(3);
+        + PageTextFrames::page(QString()) + PageTextFrames::page(QStringLiteral("page 9\nend 1\n"))
+        + PageTextFrames::end(3);
     QTest::newRow("whole") << whole << true;
     QTest::newRow("no pages") << PageTextFrames::header() + PageTextFrames::end(0) << true;
     QTest::newRow("empty") << QByteArray() << false;
@@ -125,8 +125,8 @@ void TestFullTextIndexer::framesTellCompleteOutputFromCutOne()
 void TestFullTextIndexer::framesOfSeveralDocumentsAreReadAsTheyArrive()
 {
     const QByteArray stream = PageTextFrames::header() + PageTextFrames::page(QStringLiteral("один")) + PageTextFrames::page(QString())
-                              + PageTextFrames::end(2) + PageTextFrames::header() + PageTextFrames::refused(QStringLiteral("защищён паролем"))
-                              + PageTextFrames::header() + PageTextFrames::page(QStringLiteral("два\nend 1")) + PageTextFrames::end(1);
+        + PageTextFrames::end(2) + PageTextFrames::header() + PageTextFrames::refused(QStringLiteral("защищён паролем"))
+        + PageTextFrames::header() + PageTextFrames::page(QStringLiteral("два\nend 1")) + PageTextFrames::end(1);
     // Byte by byte, as a pipe may hand it over, and at once.
     for (const qsizetype step : {qsizetype(1), stream.size()}) {
         PageTextFrames::Reader reader;
@@ -279,9 +279,8 @@ void TestFullTextIndexer::wordsBrokenAtALinesEndAreFoundWhole()
     QFETCH(QString, query);
     QFETCH(QList<qint64>, documents);
     const QString broken = path(QStringLiteral("broken.pdf"));
-    QVERIFY(TextPdfs::write(broken, {QStringLiteral("Введение"),
-                                      QStringLiteral("Проводится слеже-\nние за больными, исполне-\nния нет;\nострый пиело-\nнефрит и медико-\n"
-                                                     "социальная помощь, лёгочно- и сердечно-сосудистые болезни.")}));
+    QVERIFY(TextPdfs::write(broken, {QStringLiteral("Введение"), QStringLiteral("Проводится слеже-\nние за больными, исполне-\nния нет;\nострый пиело-\nнефрит и медико-\n"
+                                                                                "социальная помощь, лёгочно- и сердечно-сосудистые болезни.")}));
     QVERIFY(TextPdfs::write(path(QStringLiteral("plain.pdf")), {QStringLiteral("Медицинская помощь\nдетям")}));
     const FullTextIndexer::Summary summary = build({source(1, QStringLiteral("broken.pdf")), source(2, QStringLiteral("plain.pdf"))});
     QCOMPARE(summary.read, 2);
@@ -323,8 +322,7 @@ void TestFullTextIndexer::helperCommandsEndOnTheirOwn()
     const QString file = path(QStringLiteral("loop.pdf"));
     QVERIFY(TextPdfs::writeDamaged(file, {QStringLiteral("Один"), QStringLiteral("Два")}, TestPdfs::withLoopingPageTree));
     const QString helper = QCoreApplication::applicationDirPath() + QStringLiteral("/folioscope-pdfhelper");
-    const QList<QStringList> commands{{QStringLiteral("text"), file}, {QStringLiteral("text"), file, QStringLiteral("0"), QStringLiteral("1")},
-                                      {QStringLiteral("probe"), file}, {QStringLiteral("probe"), QStringLiteral("-")}};
+    const QList<QStringList> commands{{QStringLiteral("text"), file}, {QStringLiteral("text"), file, QStringLiteral("0"), QStringLiteral("1")}, {QStringLiteral("probe"), file}, {QStringLiteral("probe"), QStringLiteral("-")}};
     // All at once: each takes the whole limit.
     std::vector<std::unique_ptr<QProcess>> processes;
     for (const QStringList &command : commands) {
@@ -360,8 +358,9 @@ void TestFullTextIndexer::crashingHelperIsSkipped()
     QFile script(m_helper);
     QVERIFY(script.open(QIODevice::WriteOnly));
     script.write("#!/bin/bash\nwhile IFS= read -r -d '' file; do\n  case \"$file\" in *crash.pdf) kill -SEGV $$ ;; esac\n"
-                 "  printf '%s\\0' \"$file\" | \"" + QCoreApplication::applicationDirPath().toUtf8() + "/folioscope-pdfhelper\" \"$@\"\n"
-                 "done\n");
+                 "  printf '%s\\0' \"$file\" | \""
+                 + QCoreApplication::applicationDirPath().toUtf8() + "/folioscope-pdfhelper\" \"$@\"\n"
+                                                                     "done\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 

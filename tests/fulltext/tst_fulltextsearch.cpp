@@ -57,8 +57,7 @@ const QList<FixtureDocument> fixture = {
     {1, {QStringLiteral("Методические рекомендации по лечению острого пиелонефрита у детей.")}},
     {2, {QStringLiteral("Вопросы лечения хронического пиелонефрита."), QStringLiteral("Лечении взрослых посвящена глава.")}},
     {3, {QStringLiteral("Течение болезни и её исход."), QStringLiteral("Пиелонефрит острый, течение у взрослых.")}},
-    {4, {QStringLiteral("Первая страница без ключевых слов."), QStringLiteral("Вторая тоже."),
-         QStringLiteral("Наблюдение за ЛЕЧЕНИЕМ антибиотиками. Счёт колоний.")}},
+    {4, {QStringLiteral("Первая страница без ключевых слов."), QStringLiteral("Вторая тоже."), QStringLiteral("Наблюдение за ЛЕЧЕНИЕМ антибиотиками. Счёт колоний.")}},
     {5, {QStringLiteral("Ёлочные игрушки и профилактика травм у детей; лече\u0301ние ожогов.")}},
     {6, {QStringLiteral("Treatment of urinary infections in children: antibiotics and the diet.")}},
     {7, {QStringLiteral("Учение о клетке. Счет форменных элементов крови. COVID-19 и грипп.")}},
@@ -122,7 +121,7 @@ void TestFullTextSearch::wordFormsShareOneTerm()
 void TestFullTextSearch::wordsBrokenAtALinesEnd_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("joined"); // each break closed without its hyphen
+    QTest::addColumn<QString>("joined");    // each break closed without its hyphen
     QTest::addColumn<QStringList>("parts"); // before and after each break
     QTest::newRow("poppler's line end") << QStringLiteral("лече-\nния") << QStringLiteral("лечения") << QStringList{"лече", "ния"};
     QTest::newRow("Qt PDF's line end") << QStringLiteral("Проводится слеже- ние за") << QStringLiteral("Проводится слежение за") << QStringList{"слеже", "ние"};

@@ -17,7 +17,8 @@
 class PanelWindow
 {
 public:
-    explicit PanelWindow(const QString &fixture = QStringLiteral("books-edge.mdb")) : host(fixture)
+    explicit PanelWindow(const QString &fixture = QStringLiteral("books-edge.mdb"))
+        : host(fixture)
     {
         auto *layout = new QVBoxLayout(&window);
         before = new QLineEdit(&window);
@@ -45,7 +46,7 @@ public:
         return panel;
     }
 
-    template<class Panel>
+    template <class Panel>
     Panel *showPanel(int index)
     {
         auto *panel = qobject_cast<Panel *>(addPanel(index));

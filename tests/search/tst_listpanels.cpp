@@ -22,10 +22,15 @@
 
 namespace {
 
-enum PanelIndex { Rubr, Authors, Inst, Year, Type };
+enum PanelIndex {
+    Rubr,
+    Authors,
+    Inst,
+    Year,
+    Type
+};
 
 const QString Nbsp = QString(QChar(QChar::Nbsp));
-
 
 QStringList shownTexts(const ListPanel *panel)
 {
@@ -128,29 +133,14 @@ void TestListPanels::listsInOrder_data()
     QTest::addColumn<QStringList>("texts");
 
     // The table's order; two-digit codes, all digits of 100.
-    QTest::newRow("rubrics") << int(Rubr) << QStringList{
-        QStringLiteral("76.01.00. Общие вопросы медицины и здравоохранения"),
-        QStringLiteral("05.12.00. Справочные и методические издания"),
-        QStringLiteral("100.02.03. Смежные проблемы медицины и биотехнологии"),
-        QString(), // the long name: rubricTextCut
-        QStringLiteral("76.00.00. Медицина и здравоохранение"),
-        QStringLiteral("76.29.00. Клиническая медицина"),
-        QStringLiteral("76.29.39. Хирургия"),
-        QStringLiteral("76.29.49. Онкология"),
-        QStringLiteral("76.33.00. Гигиена и эпидемиология"),
-        QStringLiteral("76.33.37. Эпидемиология инфекционных болезней"),
-        QStringLiteral("76.75.00. Организация здравоохранения"),
-        QStringLiteral("76.35.29. Спортивная медицина")};
+    QTest::newRow("rubrics") << int(Rubr) << QStringList{QStringLiteral("76.01.00. Общие вопросы медицины и здравоохранения"), QStringLiteral("05.12.00. Справочные и методические издания"), QStringLiteral("100.02.03. Смежные проблемы медицины и биотехнологии"),
+                                                         QString(), // the long name: rubricTextCut
+                                                         QStringLiteral("76.00.00. Медицина и здравоохранение"), QStringLiteral("76.29.00. Клиническая медицина"), QStringLiteral("76.29.39. Хирургия"), QStringLiteral("76.29.49. Онкология"), QStringLiteral("76.33.00. Гигиена и эпидемиология"), QStringLiteral("76.33.37. Эпидемиология инфекционных болезней"), QStringLiteral("76.75.00. Организация здравоохранения"), QStringLiteral("76.35.29. Спортивная медицина")};
     // Ascending, a gap at 2004, the missing year first.
-    QTest::newRow("years") << int(Year) << QStringList{
-        QStringLiteral(" год"), QStringLiteral("1995 год"), QStringLiteral("1996 год"), QStringLiteral("1997 год"),
-        QStringLiteral("1998 год"), QStringLiteral("1999 год"), QStringLiteral("2000 год"), QStringLiteral("2001 год"),
-        QStringLiteral("2002 год"), QStringLiteral("2003 год"), QStringLiteral("2005 год")};
+    QTest::newRow("years") << int(Year) << QStringList{QStringLiteral(" год"), QStringLiteral("1995 год"), QStringLiteral("1996 год"), QStringLiteral("1997 год"), QStringLiteral("1998 год"), QStringLiteral("1999 год"), QStringLiteral("2000 год"), QStringLiteral("2001 год"), QStringLiteral("2002 год"), QStringLiteral("2003 год"), QStringLiteral("2005 год")};
     // By code: NULL, "", "XYZ", "ИПП", "М'Р", "МР" (with "мр"), "МР ", "МУ";
     // only the exact codes have names.
-    QTest::newRow("types") << int(Type) << QStringList{
-        QString(), QString(), QString(), QStringLiteral("Инструкция по применению"), QString(),
-        QStringLiteral("Методические рекомендации"), QString(), QStringLiteral("Методические указания")};
+    QTest::newRow("types") << int(Type) << QStringList{QString(), QString(), QString(), QStringLiteral("Инструкция по применению"), QString(), QStringLiteral("Методические рекомендации"), QString(), QStringLiteral("Методические указания")};
 }
 
 void TestListPanels::listsInOrder()

@@ -26,7 +26,10 @@
 
 namespace {
 
-enum PanelIndex { Name = 5, RegNo = 6 };
+enum PanelIndex {
+    Name = 5,
+    RegNo = 6
+};
 
 BookQuery titleQuery(const QString &typed)
 {

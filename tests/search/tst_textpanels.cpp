@@ -23,7 +23,10 @@
 
 namespace {
 
-enum PanelIndex { Name = 5, RegNo = 6 };
+enum PanelIndex {
+    Name = 5,
+    RegNo = 6
+};
 
 // The title panel finds the typed text anywhere in the title or the
 // annotation; the number panel matches the whole number.
@@ -383,8 +386,7 @@ void TestTextPanels::equalTextAcrossPanels()
     title->show();
     QCOMPARE(titleForm.patternEdit->text(), QStringLiteral("грипп")); // kept while hidden
     QTest::mouseClick(titleForm.searchButton, Qt::LeftButton);
-    QCOMPARE(m_host->ran, (QList<BookQuery>{expectedQuery(Name, QStringLiteral("грипп")), expectedQuery(RegNo, QStringLiteral("123")),
-                                       expectedQuery(Name, QStringLiteral("грипп"))}));
+    QCOMPARE(m_host->ran, (QList<BookQuery>{expectedQuery(Name, QStringLiteral("грипп")), expectedQuery(RegNo, QStringLiteral("123")), expectedQuery(Name, QStringLiteral("грипп"))}));
     // A changed text runs.
     QTest::keyClick(titleForm.patternEdit, Qt::Key_A);
     QTest::mouseClick(titleForm.searchButton, Qt::LeftButton);

@@ -23,7 +23,8 @@ class ServerProcess
 {
 public:
     // `folder` holds the cache and the settings folders the server is given.
-    explicit ServerProcess(const QString &folder) : m_folder(folder) {}
+    explicit ServerProcess(const QString &folder)
+        : m_folder(folder) {}
     ~ServerProcess() { stop(); }
 
     QProcessEnvironment environment() const

@@ -277,10 +277,12 @@ void TestCatalogueServer::hostileRequests_data()
     QTest::newRow("signed number") << get("/api/documents/-1") << 404;
     QTest::newRow("10,000 parameters") << get("/api/search?" + QByteArray("a=1&").repeated(10000) + "type=year&year=1") << 400;
     QTest::newRow("a long target") << get("/search?type=title&q=" + QByteArray(5000, 'x')) << 400;
-    QTest::newRow("a 1 MB header") << "GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + QByteArray(1 << 20, 'x') + "\r\n\r\n" << 400;
-    QTest::newRow("many headers") << "GET / HTTP/1.1\r\nHost: x\r\n" + QByteArray("X-A: b\r\n").repeated(20000) + "\r\n" << 400;
+    QTest::newRow("a 1 MB header") << "GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + QByteArray(1 << 20, 'x') + "\r\n\r\n"
+                                   << 400;
+    QTest::newRow("many headers") << "GET / HTTP/1.1\r\nHost: x\r\n" + QByteArray("X-A: b\r\n").repeated(20000) + "\r\n"
+                                  << 400;
     QTest::newRow("a body") << "POST /api/search HTTP/1.1\r\nHost: x\r\nContent-Length: 2000000\r\n\r\n"
-                                   + QByteArray(2000000, 'x')
+            + QByteArray(2000000, 'x')
                             << 400;
     QTest::newRow("another method") << QByteArray("DELETE /api/documents/1 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n") << 405;
     QTest::newRow("not HTTP") << QByteArray::fromRawData(tlsHello, sizeof tlsHello - 1) << 0;
@@ -439,7 +441,9 @@ void TestCatalogueServer::exportsUseTheListsWriters()
 {
     // A page's documents carry their own authors, looked up together.
     const auto byAuthor = QJsonDocument::fromJson(m_server->get(QStringLiteral("/api/search?type=author&id=6")).body)
-                              .object().value(QStringLiteral("documents")).toArray();
+                              .object()
+                              .value(QStringLiteral("documents"))
+                              .toArray();
     QCOMPARE(byAuthor.size(), 2);
     for (const QJsonValue &document : byAuthor)
         QVERIFY(document.toObject().value(QStringLiteral("authors")).toArray().contains(QStringLiteral("Смирнов А.В.")));

@@ -255,8 +255,7 @@ void tst_aboutdialog::linksOpenAndBoxStays()
     QCOMPARE(label(*box, "mailLink")->text(), QStringLiteral("info@vantor.example"));
     QTest::mouseClick(label(*box, "siteLink"), Qt::LeftButton);
     QTest::mouseClick(label(*box, "mailLink"), Qt::LeftButton);
-    QCOMPARE(m_opened->urls, (QList<QUrl>{QUrl(QStringLiteral("http://www.vantor.example")),
-                                    QUrl(QStringLiteral("mailto:info@vantor.example"))}));
+    QCOMPARE(m_opened->urls, (QList<QUrl>{QUrl(QStringLiteral("http://www.vantor.example")), QUrl(QStringLiteral("mailto:info@vantor.example"))}));
     QVERIFY(box->isVisible());
 
     // The links are reached and pressed with the keyboard as well.

@@ -30,7 +30,8 @@ quint32 translation(quint16 langId, quint16 codePage)
 class ElfFile
 {
 public:
-    ElfFile(bool is64, bool bigEndian) : m_is64(is64), m_bigEndian(bigEndian) {}
+    ElfFile(bool is64, bool bigEndian)
+        : m_is64(is64), m_bigEndian(bigEndian) {}
 
     QByteArray build(const QByteArray &section, const QByteArray &sectionName = VersionInfoLocator::ElfSectionName) const
     {
@@ -42,7 +43,8 @@ public:
         const quint64 tableOffset = (sectionOffset + section.size() + 7) & ~quint64(7);
 
         QByteArray out(headerSize, '\0');
-        out.replace(0, 4, "\x7f" "ELF");
+        out.replace(0, 4, "\x7f"
+                          "ELF");
         out[4] = m_is64 ? 2 : 1;
         out[5] = m_bigEndian ? 2 : 1;
         out[6] = 1;
@@ -281,10 +283,12 @@ void tst_fileversioninfo::readsPeFiles_data()
     QTest::newRow("PE32+") << "program.exe" << FOLIOSCOPE_VERSION << QStringList{Russian + programStrings};
     QTest::newRow("PE32") << "program-pe32.exe" << FOLIOSCOPE_VERSION << QStringList{Russian + programStrings};
     QTest::newRow("two translations, private and special build")
-        << "two-translations.exe" << "2.10.0.15"
+        << "two-translations.exe"
+        << "2.10.0.15"
         << QStringList{QStringLiteral("1033|1200|Английский (Соединенные Штаты)|ENG|Example Ltd|Two-language sample||built by Q|for the test lab"),
                        Russian + QStringLiteral("|Пример|Образец на двух языках||собрал Q|")};
-    QTest::newRow("no translation list") << "no-translation.exe" << "65535.10000.0.1" << QStringList();
+    QTest::newRow("no translation list") << "no-translation.exe"
+                                         << "65535.10000.0.1" << QStringList();
     QTest::newRow("resources without a version") << "no-version.exe" << QString() << QStringList();
 }
 
@@ -504,11 +508,16 @@ void tst_fileversioninfo::languageNames_data()
     QTest::addColumn<int>("langId");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("abbreviation");
-    QTest::newRow("Russian") << 0x0419 << "Русский (Россия)" << "RUS";
-    QTest::newRow("German") << 0x0407 << "Немецкий (Германия)" << "DEU";
-    QTest::newRow("language without a country") << 0x0019 << "Русский" << "RUS";
-    QTest::newRow("neutral") << 0x0000 << "<неизвестен>" << "";
-    QTest::newRow("unassigned") << 0x03E8 << "<неизвестен>" << "";
+    QTest::newRow("Russian") << 0x0419 << "Русский (Россия)"
+                             << "RUS";
+    QTest::newRow("German") << 0x0407 << "Немецкий (Германия)"
+                            << "DEU";
+    QTest::newRow("language without a country") << 0x0019 << "Русский"
+                                                << "RUS";
+    QTest::newRow("neutral") << 0x0000 << "<неизвестен>"
+                             << "";
+    QTest::newRow("unassigned") << 0x03E8 << "<неизвестен>"
+                                << "";
 }
 
 void tst_fileversioninfo::languageNames()

@@ -82,7 +82,7 @@ private:
         for (const QByteArray &piece : answer.pieces)
             body += piece;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\n"
-                          "Content-Type: text/plain\r\n";
+                                                                            "Content-Type: text/plain\r\n";
         head += answer.withLength ? "Content-Length: " + QByteArray::number(body.size()) + "\r\n" : "Connection: close\r\n";
         socket->write(head + "\r\n" + answer.pieces.value(0));
         QPointer<QTcpSocket> guarded(socket);
@@ -286,15 +286,24 @@ void tst_updatedialog::addresses_data()
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("versionFile");
     QTest::addColumn<QString>("downloadPage");
-    QTest::newRow("plain") << "http://update.example" << "http://update.example/scrinia/download/version.txt"
+    QTest::newRow("plain") << "http://update.example"
+                           << "http://update.example/scrinia/download/version.txt"
                            << "http://update.example/scrinia/download.asp";
-    QTest::newRow("https, trailing slash") << "https://update.example:8443/" << "https://update.example:8443/scrinia/download/version.txt"
+    QTest::newRow("https, trailing slash") << "https://update.example:8443/"
+                                           << "https://update.example:8443/scrinia/download/version.txt"
                                            << "https://update.example:8443/scrinia/download.asp";
-    QTest::newRow("a local file") << "file:///srv" << "" << "";
-    QTest::newRow("no scheme: http") << "update.example" << "http://update.example/scrinia/download/version.txt"
+    QTest::newRow("a local file") << "file:///srv"
+                                  << ""
+                                  << "";
+    QTest::newRow("no scheme: http") << "update.example"
+                                     << "http://update.example/scrinia/download/version.txt"
                                      << "http://update.example/scrinia/download.asp";
-    QTest::newRow("another scheme") << "ftp://update.example" << "" << "";
-    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("another scheme") << "ftp://update.example"
+                                    << ""
+                                    << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
 }
 
 void tst_updatedialog::addresses()

@@ -42,7 +42,11 @@ inline bool breakMachineStore(const ScopedSettings &settings, StoreFault fault)
 }
 
 // The ways of closing a dialog other than OK.
-enum class CloseWay { Cancel, Esc, CloseBox };
+enum class CloseWay {
+    Cancel,
+    Esc,
+    CloseBox
+};
 
 inline void addCloseWays()
 {

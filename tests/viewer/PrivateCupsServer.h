@@ -53,40 +53,48 @@ public:
             return QStringLiteral("no temporary folder for the scheduler");
         // The filters of a scheduler started as root run as the user lp,
         // who must reach the spool.
-        QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                            | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                            | QFileDevice::ExeOther);
+        QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
         const QDir dir(folder());
         for (const char *sub : {"ppd", "spool", "tmp", "cache", "state", "log"})
             dir.mkpath(QString::fromLatin1(sub));
         const QByteArray root = QFile::encodeName(folder());
         bool written = write("cupsd.conf",
                              "Listen " + root + "/cups.sock\n"
-                             "LogLevel warn\n"
-                             "Browsing No\n"
-                             "WebInterface No\n"
-                             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                             "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
-                       && write("cups-files.conf",
-                                "ServerRoot " + root + "\n"
-                                "RequestRoot " + root + "/spool\n"
-                                "TempDir " + root + "/tmp\n"
-                                "CacheDir " + root + "/cache\n"
-                                "StateDir " + root + "/state\n"
-                                "ErrorLog " + root + "/log/error_log\n"
-                                "AccessLog " + root + "/log/access_log\n"
-                                "PageLog " + root + "/log/page_log\n"
-                                "Printcap " + root + "/printcap\n"
-                                "FileDevice Yes\n"
-                                "ServerBin /usr/lib/cups\n"
-                                "DataDir /usr/share/cups\n");
+                                                "LogLevel warn\n"
+                                                "Browsing No\n"
+                                                "WebInterface No\n"
+                                                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
+            && write("cups-files.conf",
+                     "ServerRoot " + root + "\n"
+                                            "RequestRoot "
+                         + root + "/spool\n"
+                                  "TempDir "
+                         + root + "/tmp\n"
+                                  "CacheDir "
+                         + root + "/cache\n"
+                                  "StateDir "
+                         + root + "/state\n"
+                                  "ErrorLog "
+                         + root + "/log/error_log\n"
+                                  "AccessLog "
+                         + root + "/log/access_log\n"
+                                  "PageLog "
+                         + root + "/log/page_log\n"
+                                  "Printcap "
+                         + root + "/printcap\n"
+                                  "FileDevice Yes\n"
+                                  "ServerBin /usr/lib/cups\n"
+                                  "DataDir /usr/share/cups\n");
         QByteArray printers;
         for (const Queue &queue : queues) {
             printers += "<Printer " + queue.name.toUtf8() + ">\n"
-                        "State Idle\n"
-                        "Accepting " + QByteArray(queue.accepting ? "Yes" : "No") + "\n"
-                        "DeviceURI file://" + QFile::encodeName(file(queue.output)) + "\n"
-                        "</Printer>\n";
+                                                            "State Idle\n"
+                                                            "Accepting "
+                + QByteArray(queue.accepting ? "Yes" : "No") + "\n"
+                                                               "DeviceURI file://"
+                + QFile::encodeName(file(queue.output)) + "\n"
+                                                          "</Printer>\n";
             written = written && write("ppd/" + queue.name.toUtf8() + ".ppd", pdfFilePrinterPpd());
         }
         if (!written || !write("printers.conf", printers))

@@ -19,7 +19,7 @@ namespace TestPdfs {
 
 // Writes `pages` A5 pages at 150 dpi in DejaVu Sans of `pointSize`; each
 // page is drawn by `drawPage(painter, page from 0, paint area)`.
-template<class DrawPage>
+template <class DrawPage>
 inline bool writeA5(const QString &path, qsizetype pages, int pointSize, bool bold, DrawPage drawPage)
 {
     QPdfWriter writer(path);
@@ -81,15 +81,13 @@ inline QByteArray readBytes(const QString &path)
 // returns on it. The bytes keep their offsets, so the file stays well-formed.
 inline QByteArray withLoopingPageTree(QByteArray pdf)
 {
-    const QRegularExpressionMatch root =
-        QRegularExpression(QStringLiteral("/Pages (\\d+) 0 R")).match(QString::fromLatin1(pdf));
+    const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("/Pages (\\d+) 0 R")).match(QString::fromLatin1(pdf));
     if (!root.hasMatch())
         return QByteArray();
     const QByteArray node = root.captured(1).toLatin1();
     const qsizetype object = pdf.indexOf("\n" + node + " 0 obj");
     const qsizetype kids = object < 0 ? -1 : pdf.indexOf("/Kids", object);
-    const QRegularExpressionMatch kid =
-        QRegularExpression(QStringLiteral("\\d+ 0 R")).match(QString::fromLatin1(pdf), kids);
+    const QRegularExpressionMatch kid = QRegularExpression(QStringLiteral("\\d+ 0 R")).match(QString::fromLatin1(pdf), kids);
     if (kids < 0 || !kid.hasMatch())
         return QByteArray();
     const QByteArray self = (node + " 0 R").leftJustified(kid.capturedLength(), ' ');
@@ -214,8 +212,7 @@ inline QByteArray encryptedDocument(const QByteArray &password)
     pdf.addStream(QByteArray(), rc4(objectKey, "0 g 50 50 100 100 re f"));
     const int encrypt = pdf.addObject("<< /Filter /Standard /V 1 /R 2 /O <" + owner.toHex() + "> /U <" + user.toHex()
                                       + "> /P " + QByteArray::number(permissions) + " >>");
-    return pdf.build(catalog, "/Encrypt " + QByteArray::number(encrypt) + " 0 R /ID [<" + id.toHex() + "> <"
-                                  + id.toHex() + ">]");
+    return pdf.build(catalog, "/Encrypt " + QByteArray::number(encrypt) + " 0 R /ID [<" + id.toHex() + "> <" + id.toHex() + ">]");
 }
 
 // Counts the nearly black pixels of an image.

@@ -59,7 +59,12 @@ QList<int> sheetsOf(const QString &path)
 struct DialogChoice
 {
     QString printer;
-    enum Range { All, From2To3, Typed1And3To4, Current } range = All;
+    enum Range {
+        All,
+        From2To3,
+        Typed1And3To4,
+        Current
+    } range = All;
     int copies = 1;
     bool collate = true;
     bool reverse = false;

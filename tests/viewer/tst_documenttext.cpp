@@ -168,8 +168,7 @@ private slots:
     void findsWordsBrokenAtALinesEnd()
     {
         const QString path = m_dir.filePath(QStringLiteral("переносы.pdf"));
-        QVERIFY(TestPdfs::writeTextDocument(path, {{QStringLiteral("Ведётся слеже-"), QStringLiteral("ние за медико-"),
-                                                    QStringLiteral("социальной помощью")}}));
+        QVERIFY(TestPdfs::writeTextDocument(path, {{QStringLiteral("Ведётся слеже-"), QStringLiteral("ние за медико-"), QStringLiteral("социальной помощью")}}));
         QVERIFY(openAndWait(*m_viewer, path));
         QPdfDocument document;
         QCOMPARE(document.load(path), QPdfDocument::Error::None);
@@ -504,7 +503,7 @@ private slots:
         QCOMPARE(count(), QStringLiteral("1 из 1"));
         const QRect hit = page()->toViewport(0, finder()->bounds(0).first()).toAlignedRect();
         const QRect sheet = page()->pageGeometry(0).translated(-page()->horizontalScrollBar()->value(),
-                                                                -page()->verticalScrollBar()->value());
+                                                               -page()->verticalScrollBar()->value());
         QVERIFY2(sheet.contains(hit), qPrintable(QStringLiteral("%1 %2").arg(hit.width()).arg(hit.height())));
         QCOMPARE(hit.height() > hit.width(), rotation % 2 == 1);
         const int quarterAcross = sheet.width() / 4;
@@ -574,10 +573,7 @@ private slots:
         for (QAction *action : menu->actions())
             if (!action->isSeparator())
                 texts << action->text();
-        QCOMPARE(texts, (QStringList{QStringLiteral("Копировать"), QStringLiteral("Выделить всё"),
-                                     QStringLiteral("Найти в документе"), QStringLiteral("Повернуть влево"),
-                                     QStringLiteral("Повернуть вправо"), QStringLiteral("Печать…"),
-                                     QStringLiteral("Сохранить копию как…")}));
+        QCOMPARE(texts, (QStringList{QStringLiteral("Копировать"), QStringLiteral("Выделить всё"), QStringLiteral("Найти в документе"), QStringLiteral("Повернуть влево"), QStringLiteral("Повернуть вправо"), QStringLiteral("Печать…"), QStringLiteral("Сохранить копию как…")}));
         menu->close();
         // The offscreen platform leaves a closed pop-up active; a desktop does not.
         QApplication::setActiveWindow(control());

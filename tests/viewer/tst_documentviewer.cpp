@@ -48,9 +48,14 @@ namespace {
 class TestBackend : public ViewerBackend
 {
 public:
-    enum class Rendering { Real, Nothing, Blank };
+    enum class Rendering {
+        Real,
+        Nothing,
+        Blank
+    };
 
-    TestBackend(Rendering rendering) : m_rendering(rendering) {}
+    TestBackend(Rendering rendering)
+        : m_rendering(rendering) {}
 
     QImage renderDocument(const QByteArray &pdf, QSize size) override
     {
@@ -100,7 +105,12 @@ private:
     QtPdfBackend m_real;
 };
 
-enum class Candidate { Throws, RendersNothing, RendersBlank, Works };
+enum class Candidate {
+    Throws,
+    RendersNothing,
+    RendersBlank,
+    Works
+};
 
 QList<DocumentViewer::BackendFactory> candidates(const QList<Candidate> &kinds, QList<int> *created)
 {
@@ -274,9 +284,17 @@ void TestDocumentViewer::pagesThroughADocument()
     QCOMPARE(control->pageText(), QStringLiteral("1 из 5"));
     QVERIFY(control->zoomInAction()->isEnabled());
 
-    const struct { void (DocumentViewer::*move)(); int page; } steps[] = {
-        {&DocumentViewer::goToNextPage, 1},     {&DocumentViewer::goToNextPage, 2},  {&DocumentViewer::goToLastPage, 4},
-        {&DocumentViewer::goToNextPage, 4},     {&DocumentViewer::goToPreviousPage, 3}, {&DocumentViewer::goToFirstPage, 0},
+    const struct
+    {
+        void (DocumentViewer::*move)();
+        int page;
+    } steps[] = {
+        {&DocumentViewer::goToNextPage, 1},
+        {&DocumentViewer::goToNextPage, 2},
+        {&DocumentViewer::goToLastPage, 4},
+        {&DocumentViewer::goToNextPage, 4},
+        {&DocumentViewer::goToPreviousPage, 3},
+        {&DocumentViewer::goToFirstPage, 0},
         {&DocumentViewer::goToPreviousPage, 0},
     };
     for (const auto &step : steps) {
@@ -297,10 +315,14 @@ void TestDocumentViewer::zoomKeepsThePage_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("zoomMode");
-    QTest::newRow("zoom in") << "in" << "custom";
-    QTest::newRow("zoom out") << "out" << "custom";
-    QTest::newRow("fit page") << "page" << "page";
-    QTest::newRow("fit width after zooming in") << "width" << "width";
+    QTest::newRow("zoom in") << "in"
+                             << "custom";
+    QTest::newRow("zoom out") << "out"
+                              << "custom";
+    QTest::newRow("fit page") << "page"
+                              << "page";
+    QTest::newRow("fit width after zooming in") << "width"
+                                                << "width";
 }
 
 void TestDocumentViewer::zoomKeepsThePage()
@@ -320,17 +342,17 @@ void TestDocumentViewer::zoomKeepsThePage()
 
     if (command == QLatin1String("width"))
         control->zoomInAction()->trigger();
-    QAction *action = command == QLatin1String("in")     ? control->zoomInAction()
-                      : command == QLatin1String("out")  ? control->zoomOutAction()
-                      : command == QLatin1String("page") ? control->fitPageAction()
-                                                         : control->fitWidthAction();
+    QAction *action = command == QLatin1String("in") ? control->zoomInAction()
+        : command == QLatin1String("out")            ? control->zoomOutAction()
+        : command == QLatin1String("page")           ? control->fitPageAction()
+                                                     : control->fitWidthAction();
     action->trigger();
 
     QCOMPARE(pageOnScreen(viewer), 6);
     QCOMPARE(control->pageText(), QStringLiteral("7 из 10"));
     const ViewerBackend::ZoomMode expected = zoomMode == QLatin1String("custom") ? ViewerBackend::ZoomMode::Custom
-                                             : zoomMode == QLatin1String("page") ? ViewerBackend::ZoomMode::FitPage
-                                                                                  : ViewerBackend::ZoomMode::FitWidth;
+        : zoomMode == QLatin1String("page")                                      ? ViewerBackend::ZoomMode::FitPage
+                                                                                 : ViewerBackend::ZoomMode::FitWidth;
     QCOMPARE(viewer.backend().zoomMode(), expected);
     // The fit commands are checked while in effect, neither with a percentage.
     QCOMPARE(control->fitWidthAction()->isChecked(), expected == ViewerBackend::ZoomMode::FitWidth);
@@ -339,8 +361,8 @@ void TestDocumentViewer::zoomKeepsThePage()
     const qreal after = viewer.backend().zoomFactor();
     // The zoom box names a fit mode, and shows a custom zoom's percentage.
     const QString shown = zoomMode == QLatin1String("custom") ? ZoomLevels::percentText(after)
-                          : zoomMode == QLatin1String("page") ? ViewerToolBar::FitPageText
-                                                               : ViewerToolBar::FitWidthText;
+        : zoomMode == QLatin1String("page")                   ? ViewerToolBar::FitPageText
+                                                              : ViewerToolBar::FitWidthText;
     QCOMPARE(control->toolBar()->zoomBox()->currentText(), shown);
     if (command == QLatin1String("in"))
         QCOMPARE(after, ZoomLevels::larger(before));
@@ -466,11 +488,20 @@ void TestDocumentViewer::keysActWithTheFocusInThePage()
     page->setFocus();
     QCOMPARE(QApplication::focusWidget(), page);
 
-    const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; int page; } moves[] = {
-        {Qt::Key_PageDown, Qt::NoModifier, 1}, {Qt::Key_Space, Qt::NoModifier, 2},
-        {Qt::Key_Space, Qt::ShiftModifier, 1}, {Qt::Key_PageUp, Qt::NoModifier, 0},
-        {Qt::Key_PageUp, Qt::NoModifier, 0},   {Qt::Key_End, Qt::NoModifier, 9},
-        {Qt::Key_PageDown, Qt::NoModifier, 9}, {Qt::Key_Home, Qt::NoModifier, 0},
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } moves[] = {
+        {Qt::Key_PageDown, Qt::NoModifier, 1},
+        {Qt::Key_Space, Qt::NoModifier, 2},
+        {Qt::Key_Space, Qt::ShiftModifier, 1},
+        {Qt::Key_PageUp, Qt::NoModifier, 0},
+        {Qt::Key_PageUp, Qt::NoModifier, 0},
+        {Qt::Key_End, Qt::NoModifier, 9},
+        {Qt::Key_PageDown, Qt::NoModifier, 9},
+        {Qt::Key_Home, Qt::NoModifier, 0},
     };
     for (const auto &move : moves) {
         QTest::keyClick(page, move.key, move.modifiers);
@@ -647,7 +678,10 @@ void TestDocumentViewer::ctrlWheelZoomsAroundThePointer()
     QVERIFY(now && now->first == under->first);
     QVERIFY2((now->second - under->second).manhattanLength() < 1.5,
              qPrintable(QStringLiteral("%1,%2 became %3,%4")
-                            .arg(under->second.x()).arg(under->second.y()).arg(now->second.x()).arg(now->second.y())));
+                            .arg(under->second.x())
+                            .arg(under->second.y())
+                            .arg(now->second.x())
+                            .arg(now->second.y())));
     QCOMPARE(viewer.control()->toolBar()->zoomBox()->currentText(), ZoomLevels::percentText(after));
 
     // Without Ctrl the wheel scrolls and leaves the zoom.

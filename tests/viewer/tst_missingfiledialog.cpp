@@ -129,8 +129,7 @@ void TestMissingFileDialog::okChecksTheFolder()
     QVERIFY(boxes.seen.isEmpty());
     QCOMPARE(dialog.focusWidget(), pdfFolderEdit()->lineEdit());
     if (messageChanges)
-        QCOMPARE(messageLabel()->text(), QString(firstMessage).replace(m_oldFolder + "abc.pdf",
-                                                                              folder + "/abc.pdf"));
+        QCOMPARE(messageLabel()->text(), QString(firstMessage).replace(m_oldFolder + "abc.pdf", folder + "/abc.pdf"));
     else
         QCOMPARE(messageLabel()->text(), firstMessage);
     QCOMPARE(PathSettings::current().pdfFolder, m_oldFolder);

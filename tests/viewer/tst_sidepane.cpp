@@ -31,7 +31,7 @@ bool showsTheBlackBand(const QListWidgetItem *item)
 {
     const QImage image = item->icon().pixmap(QSize(96, 136)).toImage();
     return !image.isNull() && qGray(image.pixel(image.width() / 2, 2)) < 64
-           && qGray(image.pixel(image.width() / 2, image.height() - 3)) > 192;
+        && qGray(image.pixel(image.width() / 2, image.height() - 3)) > 192;
 }
 
 // Drags the splitter's handle sideways as the user does.
@@ -157,8 +157,7 @@ void TestSidePane::thumbnailsTurnWithThePages()
 void TestSidePane::outlineShowsForADocumentThatHasOne()
 {
     QVERIFY(TestPdfs::writeBytes(file("outlined.pdf"),
-                                 TestPdfs::documentWithOutline(6, {{QStringLiteral("Введение"), 1},
-                                                                   {QStringLiteral("Глава 1. Диагностика"), 4}})));
+                                 TestPdfs::documentWithOutline(6, {{QStringLiteral("Введение"), 1}, {QStringLiteral("Глава 1. Диагностика"), 4}})));
     QVERIFY(TestPdfs::writeDocument(file("plain.pdf"), 3));
     DocumentViewer &viewer = shownViewer();
     SidePane *pane = viewer.control()->sidePane();
