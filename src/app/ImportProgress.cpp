@@ -96,7 +96,9 @@ void ImportProgress::showDialog()
 
 bool ImportProgress::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_dialog) {
+    // Only the progress dialog is watched; it is asked by its type, as it may
+    // be part way through its destruction (a plain QDialog by then).
+    if (qobject_cast<QProgressDialog *>(watched)) {
         if (event->type() == QEvent::Close && event->spontaneous())
             return true;
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
