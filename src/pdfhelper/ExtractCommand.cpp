@@ -38,10 +38,14 @@ int runExtractCommand(const QStringList &arguments, std::FILE *)
     if (!pages || pages->isEmpty())
         return PdfHelperExit::Usage;
     StepTimeLimit::begin();
+    // qpdf keeps the names it is given as pointers, the writer's until it
+    // writes: they live as long as the objects that read them.
+    const QByteArray sourceName = QFile::encodeName(arguments.at(0));
+    const QByteArray targetName = QFile::encodeName(arguments.at(1));
     try {
         QPDF source;
         source.setSuppressWarnings(true);
-        source.processFile(QFile::encodeName(arguments.at(0)).constData());
+        source.processFile(sourceName.constData());
         std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(source).getAllPages();
         QPDF target;
         target.emptyPDF();
@@ -54,7 +58,7 @@ int runExtractCommand(const QStringList &arguments, std::FILE *)
             // A page met twice is copied twice: qpdf wants each added page new.
             added.addPage(all[std::size_t(page)].shallowCopyPage(), false);
         }
-        QPDFWriter writer(target, QFile::encodeName(arguments.at(1)).constData());
+        QPDFWriter writer(target, targetName.constData());
         writer.setStaticID(false);
         writer.write();
     } catch (const std::exception &error) {

@@ -50,11 +50,15 @@ int runRepairCommand(const QStringList &arguments, std::FILE *)
     if (arguments.size() != 2)
         return PdfHelperExit::Usage;
     StepTimeLimit::begin();
+    // qpdf keeps the names it is given as pointers, the writer's until it
+    // writes: they live as long as the objects that read them.
+    const QByteArray sourceName = QFile::encodeName(arguments.at(0));
+    const QByteArray targetName = QFile::encodeName(arguments.at(1));
     try {
         QPDF source;
         source.setSuppressWarnings(true);
         source.setAttemptRecovery(true);
-        source.processFile(QFile::encodeName(arguments.at(0)).constData());
+        source.processFile(sourceName.constData());
         std::set<QPDFObjGen> seen;
         std::vector<QPDFObjectHandle> pages;
         collectPages(source.getRoot().getKey("/Pages"), QPDFObjectHandle::newDictionary(), seen, pages, 0);
@@ -74,7 +78,7 @@ int runRepairCommand(const QStringList &arguments, std::FILE *)
         tree.replaceKey("/Kids", kids);
         tree.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(pages.size())));
         source.getRoot().replaceKey("/Pages", tree);
-        QPDFWriter writer(source, QFile::encodeName(arguments.at(1)).constData());
+        QPDFWriter writer(source, targetName.constData());
         writer.write();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "folioscope-pdfhelper: %s\n", error.what());
