@@ -1,13 +1,8 @@
 #include "pdfhelper/ExtractCommand.h"
 
 #include "pdfhelper/PdfHelperCommand.h"
-#include "pdfhelper/StepTimeLimit.h"
+#include "pdfhelper/QpdfCommand.h"
 
-#include <QFile>
-
-// qpdf 11's own smart pointers only, none of the older PointerHolder.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -37,15 +32,7 @@ int runExtractCommand(const QStringList &arguments, std::FILE *)
     const std::optional<QList<int>> pages = parsePageList(arguments.at(2));
     if (!pages || pages->isEmpty())
         return PdfHelperExit::Usage;
-    StepTimeLimit::begin();
-    // qpdf keeps the names it is given as pointers, the writer's until it
-    // writes: they live as long as the objects that read them.
-    const QByteArray sourceName = QFile::encodeName(arguments.at(0));
-    const QByteArray targetName = QFile::encodeName(arguments.at(1));
-    try {
-        QPDF source;
-        source.setSuppressWarnings(true);
-        source.processFile(sourceName.constData());
+    return runQpdfCommand(arguments.at(0), arguments.at(1), false, [&](QPDF &source, const char *targetName) -> int {
         std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(source).getAllPages();
         QPDF target;
         target.emptyPDF();
@@ -58,12 +45,9 @@ int runExtractCommand(const QStringList &arguments, std::FILE *)
             // A page met twice is copied twice: qpdf wants each added page new.
             added.addPage(all[std::size_t(page)].shallowCopyPage(), false);
         }
-        QPDFWriter writer(target, targetName.constData());
+        QPDFWriter writer(target, targetName);
         writer.setStaticID(false);
         writer.write();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "folioscope-pdfhelper: %s\n", error.what());
-        return PdfHelperExit::Refused;
-    }
-    return PdfHelperExit::Done;
+        return PdfHelperExit::Done;
+    });
 }

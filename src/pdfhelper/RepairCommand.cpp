@@ -1,12 +1,8 @@
 #include "pdfhelper/RepairCommand.h"
 
 #include "pdfhelper/PdfHelperCommand.h"
-#include "pdfhelper/StepTimeLimit.h"
+#include "pdfhelper/QpdfCommand.h"
 
-#include <QFile>
-
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <exception>
@@ -49,16 +45,7 @@ int runRepairCommand(const QStringList &arguments, std::FILE *)
 {
     if (arguments.size() != 2)
         return PdfHelperExit::Usage;
-    StepTimeLimit::begin();
-    // qpdf keeps the names it is given as pointers, the writer's until it
-    // writes: they live as long as the objects that read them.
-    const QByteArray sourceName = QFile::encodeName(arguments.at(0));
-    const QByteArray targetName = QFile::encodeName(arguments.at(1));
-    try {
-        QPDF source;
-        source.setSuppressWarnings(true);
-        source.setAttemptRecovery(true);
-        source.processFile(sourceName.constData());
+    return runQpdfCommand(arguments.at(0), arguments.at(1), true, [&](QPDF &source, const char *targetName) -> int {
         std::set<QPDFObjGen> seen;
         std::vector<QPDFObjectHandle> pages;
         collectPages(source.getRoot().getKey("/Pages"), QPDFObjectHandle::newDictionary(), seen, pages, 0);
@@ -78,11 +65,8 @@ int runRepairCommand(const QStringList &arguments, std::FILE *)
         tree.replaceKey("/Kids", kids);
         tree.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(pages.size())));
         source.getRoot().replaceKey("/Pages", tree);
-        QPDFWriter writer(source, targetName.constData());
+        QPDFWriter writer(source, targetName);
         writer.write();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "folioscope-pdfhelper: %s\n", error.what());
-        return PdfHelperExit::Refused;
-    }
-    return PdfHelperExit::Done;
+        return PdfHelperExit::Done;
+    });
 }

@@ -1,6 +1,7 @@
 #include "booklist/BookListView.h"
 #include "BookQueryText.h"
 #include "TestMain.h"
+#include "CountingBackend.h"
 #include "app/MainWindow.h"
 #include "base/PathSettings.h"
 #include "base/SettingsStore.h"
@@ -24,34 +25,6 @@
 #include <QtTest>
 
 namespace {
-
-// The real Qt PDF backend that counts the files it is asked to load.
-class CountingBackend : public QtPdfBackend
-{
-public:
-    explicit CountingBackend(QStringList *loads)
-        : m_loads(loads) {}
-    void load(const QString &path) override
-    {
-        m_loads->append(path);
-        QtPdfBackend::load(path);
-    }
-
-private:
-    QStringList *m_loads;
-};
-
-void writePdf(const QString &path, int pages = 2)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QPdfWriter writer(path);
-    QPainter painter(&writer);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            writer.newPage();
-        painter.drawText(100, 100, QStringLiteral("Страница %1").arg(page + 1));
-    }
-}
 
 const BookQuery AllBooks = BookQuery::allBooks();
 

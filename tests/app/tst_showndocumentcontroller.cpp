@@ -3,6 +3,7 @@
 // and a missing list or file shows nothing.
 
 #include "BookListWindow.h"
+#include "CountingBackend.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
@@ -10,38 +11,11 @@
 #include "base/PathSettings.h"
 #include "catalogue/BookQuery.h"
 #include "viewer/DocumentViewer.h"
-#include "viewer/QtPdfBackend.h"
 #include "booklist/BookListSortFilter.h"
 
-#include <QDir>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 namespace {
-
-// The real Qt PDF backend that counts the files it is asked to load.
-class CountingBackend : public QtPdfBackend
-{
-public:
-    explicit CountingBackend(QStringList *loads)
-        : m_loads(loads) {}
-    void load(const QString &path) override
-    {
-        m_loads->append(path);
-        QtPdfBackend::load(path);
-    }
-
-private:
-    QStringList *m_loads;
-};
-
-void writePdf(const QString &path)
-{
-    QPdfWriter writer(path);
-    QPainter painter(&writer);
-    painter.drawText(100, 100, QStringLiteral("Страница 1"));
-}
 
 struct Shown
 {

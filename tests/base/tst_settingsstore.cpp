@@ -13,15 +13,6 @@ class TestSettingsStore : public QObject
 {
     Q_OBJECT
 
-private:
-    static void writeFile(const QString &path, const QByteArray &content)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-    }
-
 private slots:
     void readsTypedValues_data()
     {

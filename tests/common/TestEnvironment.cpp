@@ -2,10 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 #include <QPointer>
 #include <QWidget>
@@ -92,4 +95,12 @@ QString fixturePath(const QString &name)
     if (!QFileInfo::exists(kept))
         qWarning("test data file missing: %s (nor %s)", qPrintable(kept), qPrintable(unpacked));
     return kept;
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
 }

@@ -30,3 +30,6 @@ void answerNextMessageBox(const QString &buttonText, QString *seenText = nullptr
 
 // A file of the test data (tests/data/, or unpacked into the build) by name.
 QString fixturePath(const QString &name);
+
+// Writes `content` to `path`, making its folder; fails the test when it cannot.
+void writeFile(const QString &path, const QByteArray &content);
