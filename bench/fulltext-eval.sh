@@ -10,7 +10,8 @@
 # give about 250)
 #   BUILD_DIR: the build measured (default build/); BEFORE_BUILD_DIR: another
 #   build measured on the same corpus beside it (an older version, say);
-#   KEEP_DIR: a folder that keeps the corpus, the queries and the indexes.
+#   KEEP_DIR: a folder that keeps the corpus, the queries and the indexes;
+#   QUERY_SEED: another choice of queries than the usual one (a number).
 # Needs `scripts/install-deps.sh --bench` (node, npm and the text packages).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,7 +35,7 @@ export XDG_CACHE_HOME=$work/cache QT_QPA_PLATFORM=offscreen
 python3 "$root/bench/fulltext_eval_corpus.py" "$work/texts" "$count"
 "$build/bin/fulltext-bench" eval-pdfs "$catalogue" "$work/PDF" "$work/texts" > "$work/manifest.tsv"
 echo "$(wc -l < "$work/texts/broken.tsv") words broken at a line's end"
-NODE_PATH=$root/bench/node_modules node "$root/bench/fulltext_eval_truth.js" "$work/texts" "$work/manifest.tsv" > "$work/queries.tsv"
+NODE_PATH=$root/bench/node_modules node "$root/bench/fulltext_eval_truth.js" "$work/texts" "$work/manifest.tsv" ${QUERY_SEED:-} > "$work/queries.tsv"
 echo "$(wc -l < "$work/queries.tsv") queries"
 
 measure() { # NAME BUILD

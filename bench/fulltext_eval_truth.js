@@ -4,9 +4,10 @@
 // hunspell. Each query names a word in a form that few documents hold, so
 // that most of the documents it must find hold other forms.
 //
-// node fulltext_eval_truth.js TEXTS MANIFEST > queries.tsv
+// node fulltext_eval_truth.js TEXTS MANIFEST [SEED] > queries.tsv
 //   TEXTS: the folder of doc-NNNN.txt and broken.tsv (fulltext-bench eval-pdfs)
 //   MANIFEST: registration number, tab, text file (the same command's output)
+//   SEED: another fixed choice of queries (default 21), a set of its own
 // Prints: kind, tab, query, tab, the registration numbers it must find, joined by '|',
 // tab, the forms each of them holds ('number:form,form|…'), for the report of misses.
 'use strict';
@@ -14,11 +15,11 @@ const fs = require('fs');
 const path = require('path');
 const Az = require('az');
 
-const [texts, manifestFile] = process.argv.slice(2);
+const [texts, manifestFile, seedArgument] = process.argv.slice(2);
 const regNoOf = new Map(fs.readFileSync(manifestFile, 'utf8').trim().split('\n').map((line) => line.split('\t').reverse()));
 
 // A fixed sequence of choices, so that every run asks the same queries.
-let seed = 21;
+let seed = Number(seedArgument || 21);
 const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
 const shuffled = (list) => list.map((item) => [random(), item]).sort((a, b) => a[0] - b[0]).map((pair) => pair[1]);
 const fold = (word) => word.toLowerCase().replace(/ё/g, 'е');
