@@ -40,6 +40,20 @@ qreal screenResolution()
     return QGuiApplication::primaryScreen()->logicalDotsPerInch() / 72.0;
 }
 
+// Whether a key scrolls a screen of a page shown alone that is taller than
+// the view (forwards, or backwards), rather than turning it at once.
+std::optional<bool> screenStep(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_PageDown && modifiers == Qt::NoModifier)
+        || (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier))
+        return true;
+    if ((event->key() == Qt::Key_PageUp && modifiers == Qt::NoModifier)
+        || (event->key() == Qt::Key_Space && modifiers == Qt::ShiftModifier))
+        return false;
+    return std::nullopt;
+}
+
 } // namespace
 
 QImage PageView::onWhitePaper(const QImage &page)
@@ -486,7 +500,12 @@ void PageView::scrollToText(int page, int start, int end)
 void PageView::wheelEvent(QWheelEvent *event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
+        const int before = verticalScrollBar()->value();
         QAbstractScrollArea::wheelEvent(event);
+        // One page at a time: the wheel past the page's end turns to the
+        // next, past its top back to the previous, as readers do.
+        if (verticalScrollBar()->value() == before && event->angleDelta().y() != 0)
+            turnPastEdge(event->angleDelta().y() < 0);
         return;
     }
     // 120 is one notch of a common wheel; touchpads send parts of it.
@@ -975,12 +994,17 @@ void PageView::offerPrimarySelection() const
 }
 
 // Ctrl+A selects the document's text while the pages have the keyboard, as
-// in a text field: the window's own Ctrl+A waits elsewhere.
+// in a text field: the window's own Ctrl+A waits elsewhere. So do the keys
+// that page through a page shown alone that the view cannot hold whole.
 bool PageView::event(QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll)) {
-        event->accept();
-        return true;
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::SelectAll)
+            || (screenStep(key) && m_layout == PageLayout::SinglePage && verticalScrollBar()->maximum() > verticalScrollBar()->minimum())) {
+            event->accept();
+            return true;
+        }
     }
     return QAbstractScrollArea::event(event);
 }
@@ -992,7 +1016,36 @@ void PageView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (const std::optional<bool> forwards = screenStep(event); forwards && m_layout == PageLayout::SinglePage) {
+        QScrollBar *bar = verticalScrollBar();
+        const int before = bar->value();
+        bar->triggerAction(*forwards ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+        if (bar->value() == before)
+            turnPastEdge(*forwards);
+        event->accept();
+        return;
+    }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void PageView::turnPastEdge(bool forwards)
+{
+    if (m_layout != PageLayout::SinglePage || m_currentPage < 0)
+        return;
+    // A touchpad's fling sends many steps past the edge: one turn for it.
+    if (m_turned.isValid() && m_turned.elapsed() < TurnPauseMs)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    if (forwards && bar->value() >= bar->maximum() && m_currentPage + 1 < m_geometries.size()) {
+        showPage(m_currentPage + 1);
+    } else if (!forwards && bar->value() <= bar->minimum() && m_currentPage > 0) {
+        // Back to the previous page where it ends, as though scrolled up into it.
+        showPage(m_currentPage - 1);
+        bar->setValue(bar->maximum());
+    } else {
+        return;
+    }
+    m_turned.start();
 }
 
 void PageView::contextMenuEvent(QContextMenuEvent *event)

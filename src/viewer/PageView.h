@@ -185,6 +185,9 @@ private:
     // Hands the selection to the X11 primary selection, where there is one.
     void offerPrimarySelection() const;
     void renewRenderer();
+    // One page at a time: at the page's end (or top) a further step forwards
+    // (or back) turns to the next (or previous) page.
+    void turnPastEdge(bool forwards);
     // Scrolls an area of the viewport into sight, a little below the top, when it is not.
     void scrollIntoSight(const QRectF &area);
     // Tells screen readers what changed: the title, the page's text, the selection.
@@ -222,6 +225,9 @@ private:
     QHash<int, QList<QRectF>> m_pageTextBoxes;
     // A press soon after a double click, near it, selects the line.
     QElapsedTimer m_doubleClicked;
+    // The last turn past a page's edge, and how long after it the edge holds.
+    QElapsedTimer m_turned;
+    static constexpr qint64 TurnPauseMs = 300;
     QPointF m_doubleClickPoint;
     int m_caret = 0;
     // The text of the page last read for pageText().
