@@ -340,6 +340,13 @@ void TestFullTextIndexer::helperCommandsEndOnTheirOwn()
         const QString name = commands.at(i).join(u' ');
         QVERIFY2(process.waitForFinished(30000), qPrintable(name));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        // The probe sees the loop with poppler before Qt PDF would hang on
+        // it, and refuses the file at once.
+        if (commands.at(i).first() == u"probe") {
+            QCOMPARE(process.exitCode(), 2);
+            QCOMPARE(process.readAllStandardOutput().trimmed(), QByteArray("refused damaged"));
+            continue;
+        }
         QCOMPARE(process.exitCode(), 3);
         const QString told = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(told.contains(QStringLiteral("не закончилось за 5 с")), qPrintable(name + QStringLiteral(": ") + told));
