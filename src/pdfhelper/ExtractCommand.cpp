@@ -32,7 +32,7 @@ int runExtractCommand(const QStringList &arguments, std::FILE *)
     const std::optional<QList<int>> pages = parsePageList(arguments.at(2));
     if (!pages || pages->isEmpty())
         return PdfHelperExit::Usage;
-    return runQpdfCommand(arguments.at(0), arguments.at(1), false, [&](QPDF &source, const char *targetName) -> int {
+    return runQpdfCommand(arguments.at(0), arguments.at(1), [&](QPDF &source, const char *targetName) -> int {
         std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(source).getAllPages();
         QPDF target;
         target.emptyPDF();

@@ -3,12 +3,11 @@
 #include "widgets/MessageBoxes.h"
 #include "viewer/DocumentCopy.h"
 #include "viewer/DocumentPrinter.h"
-#include "viewer/DocumentRepair.h"
 #include "viewer/FileDialogs.h"
 #include "viewer/PdfFileBuilder.h"
 #include "viewer/PrintChoices.h"
 #include "pdfprotocol/ProbeAnswer.h"
-#include "viewer/QtPdfBackend.h"
+#include "viewer/PdfBackend.h"
 #include "viewer/ViewerControl.h"
 #include "viewer/ZoomLevels.h"
 
@@ -45,15 +44,14 @@ NoPdfViewerError::NoPdfViewerError()
 
 QList<DocumentViewer::BackendFactory> DocumentViewer::standardBackends()
 {
-    return {[] { return std::make_unique<QtPdfBackend>(); }};
+    return {[] { return std::make_unique<PdfBackend>(); }};
 }
 
 DocumentViewer::DocumentViewer(QWidget *owner)
     : DocumentViewer(owner, standardBackends()) {}
 
 DocumentViewer::DocumentViewer(QWidget *owner, const QList<BackendFactory> &candidates)
-    : m_owner(owner), m_probe(new DocumentProbe(this)), m_repair(new DocumentRepair(this)),
-      m_printer(new DocumentPrinter(owner, this))
+    : m_owner(owner), m_probe(new DocumentProbe(this)), m_printer(new DocumentPrinter(owner, this))
 {
     for (const BackendFactory &create : candidates) {
         try {
@@ -71,8 +69,9 @@ DocumentViewer::DocumentViewer(QWidget *owner, const QList<BackendFactory> &cand
     m_control = new ViewerControl(*m_backend);
     connect(m_control, &ViewerControl::cancelRequested, m_probe, &DocumentProbe::cancel);
     connect(m_control, &ViewerControl::cancelRequested, this, [this] {
-        if (m_repair->isRunning()) {
-            m_repair->cancel();
+        if (m_loading && !m_refusal.isEmpty()) {
+            m_backend->close();
+            m_refusal.clear();
             showLoaded(DocumentProbe::CancelledText);
         }
     });
@@ -82,10 +81,7 @@ DocumentViewer::DocumentViewer(QWidget *owner, const QList<BackendFactory> &cand
     connect(m_probe, &DocumentProbe::finished, this, [this](const QString &path, const DocumentProbe::Verdict &verdict) {
         if (path == m_loadedPath)
             openProbed(path, verdict);
-        else if (!m_repaired.isEmpty() && path == m_repaired)
-            openRepaired(verdict);
     });
-    connect(m_repair, &DocumentRepair::finished, this, &DocumentViewer::tryRepaired);
 }
 
 DocumentViewer::~DocumentViewer()
@@ -140,8 +136,7 @@ void DocumentViewer::loadFileAt(const QString &path, int page, const QStringList
     rememberShownPlace();
     m_loadedPath = path;
     m_loading = false;
-    m_repaired.clear();
-    m_repair->cancel();
+    m_refusal.clear();
     m_startPage = page;
     m_startTexts = texts;
     if (const auto verdict = m_probe->cached(path)) {
@@ -161,25 +156,22 @@ void DocumentViewer::openProbed(const QString &path, const DocumentProbe::Verdic
 {
     if (!verdict.accepted) {
         // A file the engine refused as damaged, or that held it up, may
-        // still have pages that another reader shows: a sound copy of them
-        // is tried. A password or a missing file is told at once.
-        const bool repairable = verdict.reason == DocumentProbe::TimedOutText || verdict.reason == DocumentProbe::CrashedText
+        // still be read by the second engine. A password or a missing file
+        // is told at once.
+        const bool damaged = verdict.reason == DocumentProbe::TimedOutText || verdict.reason == DocumentProbe::CrashedText
             || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Damaged)
             || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Unknown)
             || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
-        if (!repairable) {
+        if (!damaged) {
             showLoaded(verdict.reason);
             return;
         }
         m_refusal = verdict.reason;
-        // Made before: tried at once, as a probed file is.
-        if (const QString copy = DocumentRepair::copyPath(path); QFileInfo(copy).isFile()) {
-            tryRepaired(path, copy);
-            return;
-        }
+        m_opensWithOutline = false;
         if (!m_control->isShowingOpening())
             m_control->showOpening(path);
-        m_repair->start(path);
+        m_loading = true;
+        m_backend->loadWithSecondEngine(path);
         return;
     }
     m_opensWithOutline = verdict.opensWithOutline;
@@ -190,37 +182,13 @@ void DocumentViewer::openProbed(const QString &path, const DocumentProbe::Verdic
     m_backend->load(path);
 }
 
-void DocumentViewer::tryRepaired(const QString &path, const QString &copy)
-{
-    if (path != m_loadedPath)
-        return;
-    if (copy.isEmpty()) {
-        showLoaded(m_refusal);
-        return;
-    }
-    m_repaired = copy;
-    if (const auto verdict = m_probe->cached(copy))
-        openRepaired(*verdict);
-    else
-        m_probe->start(copy);
-}
-
-void DocumentViewer::openRepaired(const DocumentProbe::Verdict &verdict)
-{
-    if (!verdict.accepted) {
-        showLoaded(verdict.reason == DocumentProbe::CancelledText ? verdict.reason : m_refusal);
-        return;
-    }
-    m_opensWithOutline = verdict.opensWithOutline;
-    m_loading = true;
-    m_backend->load(m_repaired);
-}
-
 void DocumentViewer::showLoaded(const QString &loadFailure)
 {
     m_loading = false;
     const QString path = m_loadedPath;
-    QString reason = loadFailure;
+    // Refused by both engines: the first one's reason is told.
+    QString reason = loadFailure.isEmpty() || m_refusal.isEmpty() || loadFailure == DocumentProbe::CancelledText ? loadFailure : m_refusal;
+    m_refusal.clear();
     if (reason.isEmpty() && m_backend->pageCount() == 0)
         reason = ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
     if (reason.isEmpty()) {

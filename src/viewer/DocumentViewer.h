@@ -15,7 +15,6 @@
 #include <stdexcept>
 
 class DocumentPrinter;
-class DocumentRepair;
 class QWidget;
 class ViewerBackend;
 
@@ -53,7 +52,8 @@ public:
     ViewerControl *control() const;
     // Opens a file where it was left the last time (page and zoom): first in the helper's probe (the control says
     // «Открывается…» meanwhile, with a cancel), then, when the probe passed,
-    // in the viewer itself. `openFinished` follows, at once for a file
+    // in the viewer itself; a file that the probe found damaged or that
+    // held its engine up, with the backend's second engine. `openFinished` follows, at once for a file
     // probed before.
     void loadFile(const QString &path);
     // Opens a file as loadFile does and shows it at a page (from 0) with
@@ -84,10 +84,6 @@ signals:
 
 private:
     void openProbed(const QString &path, const DocumentProbe::Verdict &verdict);
-    // The sound copy of a damaged file is made (or none could be): probed, then shown.
-    void tryRepaired(const QString &path, const QString &copy);
-    // The sound copy of a damaged file was probed: shown, or the file's refusal told.
-    void openRepaired(const DocumentProbe::Verdict &verdict);
     // The file asked for last is open in the backend, or cannot be: why.
     void showLoaded(const QString &reason);
     void rememberShownPlace();
@@ -107,10 +103,8 @@ private:
     bool m_opensWithOutline = false;
     QStringList m_startTexts;
     DocumentProbe *m_probe;
-    DocumentRepair *m_repair;
-    // The sound copy of the damaged m_loadedPath being shown or tried, and
-    // why the file itself was refused.
-    QString m_repaired;
+    // Why the probe refused m_loadedPath, while the second engine tries it:
+    // what is told when that engine refuses it too.
     QString m_refusal;
     // The document on show, whose place is remembered when another comes.
     QString m_shownPath;
