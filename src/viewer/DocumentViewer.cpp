@@ -155,23 +155,12 @@ bool DocumentViewer::isOpening() const
 void DocumentViewer::openProbed(const QString &path, const DocumentProbe::Verdict &verdict)
 {
     if (!verdict.accepted) {
-        // A file the engine refused as damaged, or that held it up, may
-        // still be read by the second engine. A password or a missing file
-        // is told at once.
-        const bool damaged = verdict.reason == DocumentProbe::TimedOutText || verdict.reason == DocumentProbe::CrashedText
-            || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Damaged)
-            || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Unknown)
-            || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
-        if (!damaged) {
+        // A password or a missing file is told at once.
+        if (!isDamage(verdict.reason)) {
             showLoaded(verdict.reason);
             return;
         }
-        m_refusal = verdict.reason;
-        m_opensWithOutline = false;
-        if (!m_control->isShowingOpening())
-            m_control->showOpening(path);
-        m_loading = true;
-        m_backend->loadWithSecondEngine(path);
+        openWithSecondEngine(verdict.reason);
         return;
     }
     m_opensWithOutline = verdict.opensWithOutline;
@@ -182,8 +171,32 @@ void DocumentViewer::openProbed(const QString &path, const DocumentProbe::Verdic
     m_backend->load(path);
 }
 
+bool DocumentViewer::isDamage(const QString &reason)
+{
+    return reason == DocumentProbe::TimedOutText || reason == DocumentProbe::CrashedText
+        || reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Damaged)
+        || reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Unknown)
+        || reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
+}
+
+void DocumentViewer::openWithSecondEngine(const QString &refusal)
+{
+    m_refusal = refusal;
+    m_opensWithOutline = false;
+    if (!m_control->isShowingOpening())
+        m_control->showOpening(m_loadedPath);
+    m_loading = true;
+    m_backend->loadWithSecondEngine(m_loadedPath);
+}
+
 void DocumentViewer::showLoaded(const QString &loadFailure)
 {
+    // Refused by Qt PDF here, though the probe had taken it: the second
+    // engine is tried as for a file the probe refused.
+    if (m_loading && m_refusal.isEmpty() && isDamage(loadFailure)) {
+        openWithSecondEngine(loadFailure);
+        return;
+    }
     m_loading = false;
     const QString path = m_loadedPath;
     // Refused by both engines: the first one's reason is told.

@@ -84,6 +84,11 @@ signals:
 
 private:
     void openProbed(const QString &path, const DocumentProbe::Verdict &verdict);
+    // Whether a file refused for this reason may still be read by the second
+    // engine: damage, a crash, a hang.
+    static bool isDamage(const QString &reason);
+    // Opens m_loadedPath with the backend's second engine, refused by the first for `refusal`.
+    void openWithSecondEngine(const QString &refusal);
     // The file asked for last is open in the backend, or cannot be: why.
     void showLoaded(const QString &reason);
     void rememberShownPlace();

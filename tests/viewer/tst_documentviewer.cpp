@@ -13,6 +13,8 @@
 #include "viewer/PdfFileBuilder.h"
 #include "viewer/PdfBackend.h"
 #include "viewer/DocumentFinder.h"
+#include "viewer/DocumentLoader.h"
+#include "pdfprotocol/ProbeAnswer.h"
 #include "viewer/DocumentPartCopy.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/ViewerControl.h"
@@ -191,6 +193,7 @@ private slots:
     void aHugePageIsShownZoomed();
     void theWindowShowsWhatTheProbeAccepted();
     void aLoopingPageTreeIsShownByTheSecondEngine();
+    void theProbeAndTheWindowAgree();
     void ctrlWheelZoomsAroundThePointer_data();
     void ctrlWheelZoomsAroundThePointer();
     void showsWhyADocumentCannotBeShown_data();
@@ -671,6 +674,45 @@ void TestDocumentViewer::aLoopingPageTreeIsShownByTheSecondEngine()
 
     QVERIFY(viewer.saveCopyTo(file("копия.pdf")));
     QCOMPARE(TestPdfs::readBytes(file("копия.pdf")), looping);
+}
+
+// A page that the cross-reference table misplaces leaves Qt PDF's document
+// in error though its load says none: the probe and the window's own
+// opening judge it alike, refused, and poppler shows it. Should the window
+// refuse what a probe took, the second engine tries it all the same.
+void TestDocumentViewer::theProbeAndTheWindowAgree()
+{
+    QVERIFY(TestPdfs::writeDocument(file("good.pdf"), 4));
+    const QByteArray misplaced = TestPdfs::withSecondPageMisplaced(TestPdfs::readBytes(file("good.pdf")));
+    QVERIFY(!misplaced.isEmpty());
+    QVERIFY(TestPdfs::writeBytes(file("сдвиг.pdf"), misplaced));
+
+    DocumentLoader loader;
+    QSignalSpy opened(&loader, &DocumentLoader::opened);
+    loader.open(file("сдвиг.pdf"));
+    QVERIFY(opened.wait(5000));
+    const auto inWindow = opened.first().first().value<DocumentLoader::Opened>();
+    QVERIFY(!inWindow.document);
+    QCOMPARE(inWindow.refusal, ProbeAnswer::Reason::Damaged);
+
+    DocumentViewer &viewer = shownViewer();
+    QVERIFY(openAndWait(viewer, file("сдвиг.pdf")));
+    const std::optional<DocumentProbe::Verdict> verdict = viewer.probe().cached(file("сдвиг.pdf"));
+    QVERIFY(verdict && !verdict->accepted);
+    QCOMPARE(verdict->reason, ProbeAnswer::reasonText(ProbeAnswer::Reason::Damaged));
+    QVERIFY2(!viewer.control()->isShowingFailure(), qPrintable(viewer.control()->failureText()));
+    QVERIFY(viewer.backend().showsWithSecondEngine());
+    QCOMPARE(viewer.control()->pageText(), QStringLiteral("1 из 4"));
+
+    // A probe that takes every file: the window's engine refuses this one,
+    // and the second engine shows it.
+    QVERIFY(TestPdfs::writeBytes(file("сдвиг-2.pdf"), misplaced));
+    viewer.probe().setHelper(QStringLiteral("/bin/sh"), {"-c", "echo ok 4", "sh"});
+    QVERIFY(openAndWait(viewer, file("сдвиг-2.pdf")));
+    QVERIFY(viewer.probe().cached(file("сдвиг-2.pdf"))->accepted);
+    QVERIFY2(!viewer.control()->isShowingFailure(), qPrintable(viewer.control()->failureText()));
+    QVERIFY(viewer.backend().showsWithSecondEngine());
+    QCOMPARE(viewer.control()->pageText(), QStringLiteral("1 из 4"));
 }
 
 void TestDocumentViewer::aHugePageIsShownZoomed()
