@@ -46,7 +46,7 @@ BookRubrics::BookRubrics(CatalogueConnection &catalogue)
     // A part at a time: the whole table as rows of values would cost many
     // times what the pairs kept cost.
     CatalogueStatement links = catalogue.prepare(QStringLiteral(
-        "SELECT rowid, Book_Id, Code1, Code2, Code3 FROM Book_Rubrica WHERE rowid > ? ORDER BY rowid LIMIT %1")
+                                                     "SELECT rowid, Book_Id, Code1, Code2, Code3 FROM Book_Rubrica WHERE rowid > ? ORDER BY rowid LIMIT %1")
                                                      .arg(LinksPerRead));
     qint64 last = std::numeric_limits<qint64>::min();
     for (;;) {

@@ -26,6 +26,6 @@ public:
     static constexpr int LinksPerRead = 8192;
 
 private:
-    QStringList m_shown;                          // by the rubrics' codes
+    QStringList m_shown;                         // by the rubrics' codes
     std::vector<std::pair<qint64, int>> m_links; // book and index into m_shown, sorted
 };
