@@ -109,6 +109,7 @@ void ReferenceExport::readDocuments(const QList<int> &rows, std::function<void(D
     m_progress->setMinimumDuration(m_progressDelay);
     m_progress->setAutoReset(false);
     m_progress->setAutoClose(false);
+    const QPointer<QProgressDialog> progress = m_progress;
     QList<ExportedDocument> documents;
     documents.reserve(rows.size());
     const QString pdfFolder = PathSettings::current().pdfFolder;
@@ -133,16 +134,21 @@ void ReferenceExport::readDocuments(const QList<int> &rows, std::function<void(D
             documents.append(std::move(document));
             // A long list's names take a while: the dialog answers between them.
             if (rows.size() >= ProgressFrom && index % 50 == 0) {
-                m_progress->setValue(index);
-                if (!m_progress || m_progress->wasCanceled()) {
+                progress->setValue(index);
+                if (!progress || m_progress != progress)
+                    return; // ended meanwhile, or another reading has taken its place
+                if (progress->wasCanceled()) {
                     cancelReading();
                     return;
                 }
             }
         }
     } catch (...) {
-        m_done = {};
-        m_progress->deleteLater();
+        if (m_progress == progress) {
+            m_done = {};
+            m_progress = nullptr;
+            progress->deleteLater();
+        }
         throw;
     }
     countPages(std::move(documents), files);
