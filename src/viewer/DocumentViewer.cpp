@@ -284,7 +284,8 @@ void DocumentViewer::printWithDialog()
     dialog.setMinMax(1, count);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_printer->print(m_loadedPath, count, printer, PrintChoices::pages(printer, count, m_backend->currentPage()));
+    m_printer->print(m_loadedPath, count, printer, PrintChoices::pages(printer, count, m_backend->currentPage()),
+                     m_backend->showsWithSecondEngine());
 }
 
 void DocumentViewer::saveCopy()
