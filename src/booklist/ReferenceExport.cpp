@@ -30,6 +30,8 @@ namespace {
 
 // Reading a few hundred documents takes no time worth showing.
 constexpr int ProgressFrom = 200;
+// The documents whose names one lookup reads.
+constexpr qsizetype NamesPerLookup = 256;
 
 QString dialogCaption(int count, bool selected)
 {
@@ -109,40 +111,56 @@ void ReferenceExport::readDocuments(const QList<int> &rows, std::function<void(D
     m_progress->setMinimumDuration(m_progressDelay);
     m_progress->setAutoReset(false);
     m_progress->setAutoClose(false);
+    const QPointer<QProgressDialog> progress = m_progress;
     QList<ExportedDocument> documents;
     documents.reserve(rows.size());
     const QString pdfFolder = PathSettings::current().pdfFolder;
     QStringList files; // each document's PDF file, for its extent
     files.reserve(rows.size());
     try {
-        for (int index = 0; index < rows.size(); ++index) {
-            const BookRecord &record = books->record(rows[index]);
-            ExportedDocument document;
-            document.title = record.title2;
-            document.regNo = record.regNo.toString();
-            document.year = BookListModel::shownText(record, BookListModel::YearColumn);
-            document.typeName = documentTypeName(record.type);
-            document.typeNamed = !document.typeName.isEmpty();
-            if (!document.typeNamed) // a code outside the table, as the catalogue stores it
-                document.typeName = record.type.toString().trimmed();
-            document.annotation = record.annotationText();
-            document.authors = m_composer.authorListOf(record.bookId);
-            document.institutions = m_composer.institutionListOf(record.bookId);
-            const QString name = DocumentFile::baseName(record.pdfName, record.regNo);
-            files.append(name.isEmpty() ? QString() : DocumentFile::path(pdfFolder, name));
-            documents.append(std::move(document));
+        // The names of a few hundred documents a lookup.
+        for (qsizetype first = 0; first < rows.size(); first += NamesPerLookup) {
+            const qsizetype last = std::min(first + NamesPerLookup, rows.size());
+            std::vector<qint64> bookIds;
+            bookIds.reserve(std::size_t(last - first));
+            for (qsizetype index = first; index < last; ++index)
+                bookIds.push_back(books->record(rows[index]).bookId);
+            const QHash<qint64, BookComposer::NameLists> names = m_composer.nameListsOf(bookIds);
+            for (qsizetype index = first; index < last; ++index) {
+                const BookRecord &record = books->record(rows[index]);
+                ExportedDocument document;
+                document.title = record.title2;
+                document.regNo = record.regNo.toString();
+                document.year = BookListModel::shownText(record, BookListModel::YearColumn);
+                document.typeName = documentTypeName(record.type);
+                document.typeNamed = !document.typeName.isEmpty();
+                if (!document.typeNamed) // a code outside the table, as the catalogue stores it
+                    document.typeName = record.type.toString().trimmed();
+                document.annotation = record.annotationText();
+                const BookComposer::NameLists &lists = names[record.bookId];
+                document.authors = lists.authors;
+                document.institutions = lists.institutions;
+                const QString name = DocumentFile::baseName(record.pdfName, record.regNo);
+                files.append(name.isEmpty() ? QString() : DocumentFile::path(pdfFolder, name));
+                documents.append(std::move(document));
+            }
             // A long list's names take a while: the dialog answers between them.
-            if (rows.size() >= ProgressFrom && index % 50 == 0) {
-                m_progress->setValue(index);
-                if (!m_progress || m_progress->wasCanceled()) {
+            if (rows.size() >= ProgressFrom) {
+                progress->setValue(int(last));
+                if (!progress || m_progress != progress)
+                    return; // ended meanwhile, or another reading has taken its place
+                if (progress->wasCanceled()) {
                     cancelReading();
                     return;
                 }
             }
         }
     } catch (...) {
-        m_done = {};
-        m_progress->deleteLater();
+        if (m_progress == progress) {
+            m_done = {};
+            m_progress = nullptr;
+            progress->deleteLater();
+        }
         throw;
     }
     countPages(std::move(documents), files);

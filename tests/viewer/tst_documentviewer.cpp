@@ -864,17 +864,24 @@ void TestDocumentViewer::printsAPartAsThoseVeryPages_data()
 {
     QTest::addColumn<QList<int>>("pages");
     QTest::addColumn<QString>("asked");
-    QTest::newRow("a run") << QList<int>{2, 3} << QStringLiteral("2-3");
-    QTest::newRow("one page") << QList<int>{4} << QStringLiteral("4");
-    QTest::newRow("last first, a page twice") << QList<int>{4, 3, 1, 2, 3} << QStringLiteral("4,3,1-3");
+    QTest::addColumn<bool>("looping");
+    QTest::newRow("a run") << QList<int>{2, 3} << QStringLiteral("2-3") << false;
+    QTest::newRow("one page") << QList<int>{4} << QStringLiteral("4") << false;
+    QTest::newRow("last first, a page twice") << QList<int>{4, 3, 1, 2, 3} << QStringLiteral("4,3,1-3") << false;
+    // Numbered as poppler shows them: the tree's first entry loops, and its
+    // first page is the source's second.
+    QTest::newRow("a page tree that loops") << QList<int>{3, 1} << QStringLiteral("3,1") << true;
 }
 
 void TestDocumentViewer::printsAPartAsThoseVeryPages()
 {
     QFETCH(QList<int>, pages);
     QFETCH(QString, asked);
+    QFETCH(bool, looping);
     QCOMPARE(DocumentPartCopy::pageList(pages), asked);
     QVERIFY(TestPdfs::writeDocument(file("source.pdf"), 4));
+    if (looping)
+        QVERIFY(TestPdfs::writeBytes(file("source.pdf"), TestPdfs::withLoopingPageTree(TestPdfs::readBytes(file("source.pdf")))));
     QVERIFY(TestPdfs::writeBytes(file("part.pdf"), "older"));
     DocumentPartCopy copy;
     QSignalSpy finished(&copy, &DocumentPartCopy::finished);
@@ -885,7 +892,7 @@ void TestDocumentViewer::printsAPartAsThoseVeryPages()
     QCOMPARE(printed.load(file("part.pdf")), QPdfDocument::Error::None);
     QCOMPARE(printed.pageCount(), pages.size());
     for (int page = 0; page < pages.size(); ++page)
-        QCOMPARE(printed.getAllText(page).text().simplified(), QStringLiteral("Страница %1").arg(pages.at(page)));
+        QCOMPARE(printed.getAllText(page).text().simplified(), QStringLiteral("Страница %1").arg(pages.at(page) + (looping ? 1 : 0)));
     QVERIFY(!QFileInfo::exists(file("part.pdf.part")));
 
     // A page the document lacks, or a file that is none: nothing written, the file there kept.
