@@ -9,6 +9,8 @@
 #include "booklist/BookComposer.h"
 #include "booklist/BookListModel.h"
 #include "booklist/BookListView.h"
+#include "catalogue/BookQuery.h"
+#include "catalogue/BookQueryRows.h"
 #include "catalogue/CatalogueConnection.h"
 
 #include <QApplication>
@@ -26,8 +28,8 @@
 
 namespace {
 
-const QString WholeCatalogue = QStringLiteral(
-    "SELECT b.* FROM Book b WHERE b.Title like '%%' or b.Annotation Like '%%'");
+// The title and annotation search of the empty text, as the window runs it.
+const BookQuery WholeCatalogue = BookQuery::text(QStringLiteral("%%"), BookQuery::Title | BookQuery::Annotation);
 
 double currentMegabytes()
 {
@@ -99,17 +101,16 @@ int main(int argc, char **argv)
         view.setBookModel(nullptr);
         model = std::make_unique<BookListModel>();
         timer.start();
-        CatalogueResult result = catalogue.query(WholeCatalogue);
+        BookQueryRows rows(catalogue, WholeCatalogue); // found and counted; read while loading
         const qint64 queryMs = timer.elapsed();
         const double afterQueryMb = currentMegabytes();
         const double afterQueryPeakMb = peakMegabytes();
-        composer.bindColumns(result);
-        const BookListLoading cost = loadIntoBookList(result, composer, *model, view, showAuthors,
+        const BookListLoading cost = loadIntoBookList(rows, composer, *model, view, showAuthors,
                                                       [] { QCoreApplication::processEvents(); });
         fastest = std::min(fastest, queryMs + cost.totalMs);
         std::printf("load %d: %d rows\n", run, model->count());
-        std::printf("  query              %lld ms\n", qint64(queryMs));
-        std::printf("  compose            %lld ms\n", qint64(cost.composeMs));
+        std::printf("  query (rows found)  %lld ms\n", qint64(queryMs));
+        std::printf("  read and compose   %lld ms\n", qint64(cost.composeMs));
         std::printf("  append             %lld ms\n", qint64(cost.appendMs));
         std::printf("  serving events     %lld ms, after each of %d batches\n", qint64(cost.serveMs), cost.batches);
         std::printf("  initial sort       %lld ms\n", qint64(cost.sortMs));

@@ -5,7 +5,7 @@
 
 #include <QElapsedTimer>
 
-BookListLoading loadIntoBookList(CatalogueResult &result, BookComposer &composer, BookListModel &model,
+BookListLoading loadIntoBookList(BookQueryRows &rows, BookComposer &composer, BookListModel &model,
                                  BookListView &view, bool showAuthors, const std::function<void()> &serve)
 {
     BookListLoading cost;
@@ -22,7 +22,7 @@ BookListLoading loadIntoBookList(CatalogueResult &result, BookComposer &composer
     view.setBookModel(&model);
     BookLoader loader(composer);
     qint64 appendNs = 0;
-    loader.load(result, showAuthors, [&](QList<BookRecord> batch, int) {
+    loader.load(rows, showAuthors, [&](QList<BookRecord> batch, int) {
         part.start();
         model.append(std::move(batch));
         appendNs += part.nsecsElapsed();

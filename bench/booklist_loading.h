@@ -7,7 +7,7 @@
 class BookComposer;
 class BookListModel;
 class BookListView;
-struct CatalogueResult;
+class BookQueryRows;
 
 // What loading one result into the book list cost.
 struct BookListLoading
@@ -20,7 +20,7 @@ struct BookListLoading
     int batches = 0; // batches handed to the model
 };
 
-// Loads a bound result into the model shown by `view` with the main window's
+// Loads a query's rows into the model shown by `view` with the main window's
 // loader; the event queue is served by `serve` whenever the loader serves it.
-BookListLoading loadIntoBookList(CatalogueResult &result, BookComposer &composer, BookListModel &model,
+BookListLoading loadIntoBookList(BookQueryRows &rows, BookComposer &composer, BookListModel &model,
                                  BookListView &view, bool showAuthors, const std::function<void()> &serve);

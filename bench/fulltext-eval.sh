@@ -9,7 +9,9 @@
 # Usage: bench/fulltext-eval.sh [COUNT]   (documents, default 300; the texts
 # give about 250)
 #   BUILD_DIR: the build measured (default build/); BEFORE_BUILD_DIR: another
-#   build measured on the same corpus beside it (an older version, say).
+#   build measured on the same corpus beside it (an older version, say);
+#   KEEP_DIR: a folder that keeps the corpus, the queries and the indexes;
+#   QUERY_SEED: another choice of queries than the usual one (a number).
 # Needs `scripts/install-deps.sh --bench` (node, npm and the text packages).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,13 +24,18 @@ for tool in node npm man; do
 done
 [ -d "$root/bench/node_modules/az" ] || (cd "$root/bench" && npm install --no-audit --no-fund --no-package-lock --silent)
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if [ -n "${KEEP_DIR:-}" ]; then
+  work=$KEEP_DIR
+  rm -rf "$work" && mkdir -p "$work"
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
 export XDG_CACHE_HOME=$work/cache QT_QPA_PLATFORM=offscreen
 python3 "$root/bench/fulltext_eval_corpus.py" "$work/texts" "$count"
 "$build/bin/fulltext-bench" eval-pdfs "$catalogue" "$work/PDF" "$work/texts" > "$work/manifest.tsv"
 echo "$(wc -l < "$work/texts/broken.tsv") words broken at a line's end"
-NODE_PATH=$root/bench/node_modules node "$root/bench/fulltext_eval_truth.js" "$work/texts" "$work/manifest.tsv" > "$work/queries.tsv"
+NODE_PATH=$root/bench/node_modules node "$root/bench/fulltext_eval_truth.js" "$work/texts" "$work/manifest.tsv" ${QUERY_SEED:-} > "$work/queries.tsv"
 echo "$(wc -l < "$work/queries.tsv") queries"
 
 measure() { # NAME BUILD

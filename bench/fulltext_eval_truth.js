@@ -4,20 +4,22 @@
 // hunspell. Each query names a word in a form that few documents hold, so
 // that most of the documents it must find hold other forms.
 //
-// node fulltext_eval_truth.js TEXTS MANIFEST > queries.tsv
+// node fulltext_eval_truth.js TEXTS MANIFEST [SEED] > queries.tsv
 //   TEXTS: the folder of doc-NNNN.txt and broken.tsv (fulltext-bench eval-pdfs)
 //   MANIFEST: registration number, tab, text file (the same command's output)
-// Prints: kind, tab, query, tab, the registration numbers it must find, joined by '|'.
+//   SEED: another fixed choice of queries (default 21), a set of its own
+// Prints: kind, tab, query, tab, the registration numbers it must find, joined by '|',
+// tab, the forms each of them holds ('number:form,form|…'), for the report of misses.
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const Az = require('az');
 
-const [texts, manifestFile] = process.argv.slice(2);
+const [texts, manifestFile, seedArgument] = process.argv.slice(2);
 const regNoOf = new Map(fs.readFileSync(manifestFile, 'utf8').trim().split('\n').map((line) => line.split('\t').reverse()));
 
 // A fixed sequence of choices, so that every run asks the same queries.
-let seed = 21;
+let seed = Number(seedArgument || 21);
 const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
 const shuffled = (list) => list.map((item) => [random(), item]).sort((a, b) => a[0] - b[0]).map((pair) => pair[1]);
 const fold = (word) => word.toLowerCase().replace(/ё/g, 'е');
@@ -33,15 +35,16 @@ Az.Morph.init(path.join(path.dirname(require.resolve('az')), '..', 'dicts'), () 
     return parsed.get(key);
   };
 
-  const documents = []; // {regNo, lemmas: Set, pairs: Set}
+  const documents = []; // {regNo, lemmas: Set, pairs: Map(pair -> Set of the words as written)}
   const byLemma = new Map(); // lemma -> {pos, forms: Map(form -> Set of documents), documents: Set}
   for (const [file, regNo] of regNoOf) {
     const text = fs.readFileSync(path.join(texts, file), 'utf8');
     const lemmas = new Set();
-    const pairs = new Set();
+    const pairs = new Map();
     // Words side by side in a sentence: a phrase's truth.
     for (const sentence of text.split(/[.!?;:()\n«»"]+/)) {
       let previous = null;
+      let previousWord = null;
       for (const word of sentence.match(/[а-яёА-ЯЁ]+/g) || []) {
         const found = parse(word);
         if (!found) {
@@ -49,9 +52,14 @@ Az.Morph.init(path.join(path.dirname(require.resolve('az')), '..', 'dicts'), () 
           continue;
         }
         lemmas.add(found.lemma);
-        if (previous)
-          pairs.add(previous + ' ' + found.lemma);
+        if (previous) {
+          const pair = previous + ' ' + found.lemma;
+          if (!pairs.has(pair))
+            pairs.set(pair, new Set());
+          pairs.get(pair).add((previousWord + ' ' + word).toLowerCase());
+        }
         previous = found.lemma;
+        previousWord = word;
         if (!byLemma.has(found.lemma))
           byLemma.set(found.lemma, { pos: found.pos, forms: new Map(), documents: new Set() });
         const entry = byLemma.get(found.lemma);
@@ -67,9 +75,11 @@ Az.Morph.init(path.join(path.dirname(require.resolve('az')), '..', 'dicts'), () 
 
   const queries = [];
   const used = new Set();
-  const add = (kind, query, relevant) => {
-    queries.push([kind, query, [...relevant].sort().join('|')]);
+  const add = (kind, query, relevant, formsIn) => {
+    const sorted = [...relevant].sort();
+    queries.push([kind, query, sorted.join('|'), sorted.map((regNo) => regNo + ':' + formsIn(regNo).join(',')).join('|')]);
   };
+  const formsOf = (entry) => (regNo) => [...entry.forms.entries()].filter((f) => f[1].has(regNo)).map((f) => f[0]).sort();
   // A lemma in 2 to 40 documents, with several forms; the query is its form
   // held by the fewest documents.
   const candidates = shuffled([...byLemma.entries()].filter(([lemma, e]) => lemma.length >= 5 && e.forms.size >= 2
@@ -83,7 +93,7 @@ Az.Morph.init(path.join(path.dirname(require.resolve('az')), '..', 'dicts'), () 
       if (used.has(lemma) || !accept(lemma, entry))
         continue;
       used.add(lemma);
-      add(kind, typed(rarestForm(entry), entry), entry.documents);
+      add(kind, typed(rarestForm(entry), entry), entry.documents, formsOf(entry));
       ++taken;
     }
   };
@@ -102,7 +112,7 @@ Az.Morph.init(path.join(path.dirname(require.resolve('az')), '..', 'dicts'), () 
   // Phrases: an adjective and a noun side by side in two documents at least.
   const pairCount = new Map();
   for (const document of documents)
-    for (const pair of document.pairs)
+    for (const pair of document.pairs.keys())
       pairCount.set(pair, (pairCount.get(pair) || 0) + 1);
   let phrases = 0;
   for (const pair of shuffled([...pairCount.keys()].filter((p) => pairCount.get(p) >= 2 && pairCount.get(p) <= 30))) {
@@ -113,8 +123,9 @@ Az.Morph.init(path.join(path.dirname(require.resolve('az')), '..', 'dicts'), () 
     const b = byLemma.get(second);
     if (!a || !b || a.pos !== 'ADJF' || b.pos !== 'NOUN' || first.length < 4 || second.length < 4)
       continue;
-    const relevant = documents.filter((d) => d.pairs.has(pair)).map((d) => d.regNo);
-    add('phrase', '"' + rarestForm(a) + ' ' + rarestForm(b) + '"', relevant);
+    const holding = documents.filter((d) => d.pairs.has(pair));
+    const written = new Map(holding.map((d) => [d.regNo, [...d.pairs.get(pair)].sort()]));
+    add('phrase', '"' + rarestForm(a) + ' ' + rarestForm(b) + '"', holding.map((d) => d.regNo), (regNo) => written.get(regNo));
     ++phrases;
   }
   for (const query of queries)

@@ -3,8 +3,7 @@
 //       the whole catalogue as one book list, loaded, composed and sorted in
 //       the shown window, five times: time (best of the first three), time
 //       spent serving events, progress steps, peak memory against the size
-//       of the texts shown, and how much the reloads after the second raise
-//       the peak;
+//       of the texts shown, and how much the reloads raise the peak;
 //   mainwindow-bench interact [CATALOGUE.mdb]
 //       on the whole catalogue as one list: a header filter kept and cleared,
 //       the title order reversed and back, the year order, the end of the list;
@@ -114,7 +113,7 @@ int load(MainWindow &window, bool authors)
     });
     qint64 fastest = std::numeric_limits<qint64>::max();
     qint64 holdUp = 0;         // the longest of the three loads
-    double peak = 0;           // after the first load: the later ones free a list before they read the next
+    double peak = 0;           // after the first load
     std::vector<double> peaks; // after each load: a reload must not raise it
     for (int run = 0; run < 5; ++run) {
         progressSteps = 0;
@@ -169,10 +168,10 @@ int load(MainWindow &window, bool authors)
                  double(holdUp), "ms", "<", 50);
     reportResult(authors ? "peak memory / texts shown, authors on" : "peak memory / texts shown, authors off", ratio, "x",
                  "<", 3);
-    // The same list read again and again settles after the second load (the
-    // first reload holds the old list while the new one is read).
-    reportResult(authors ? "peak memory growth over three more reloads, authors on" : "peak memory growth over three more reloads, authors off",
-                 peaks.back() - peaks.at(1), "MB", "<", 1);
+    // The same list read again and again needs no more than the first load
+    // did: the old list is freed before the new one is read.
+    reportResult(authors ? "peak memory growth over four reloads, authors on" : "peak memory growth over four reloads, authors off",
+                 peaks.back() - peaks.front(), "MB", "<", 1);
     return books.count() > 0 ? 0 : 1;
 }
 

@@ -12,9 +12,10 @@
 //     the next row (targets <= 100 and <= 30 ms);
 //   - the presentation: its first page on the screen after F5, the next
 //     after a key (targets <= 100 and <= 30 ms), and the event loop meanwhile;
-//   - a file whose page tree loops: the probe gives it up at its time limit
-//     (5 s) and its sound copy is shown; the first page when the copy is made
-//     and when it is known.
+//   - a file whose page tree loops, shown by poppler in the helper: the
+//     first page, new to the probe and known to it (target <= 100 ms), the
+//     next page (<= 30 ms), find over every page (<= 2 s), the event loop
+//     meanwhile (<= 50 ms).
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/viewer_bench
 
@@ -247,8 +248,10 @@ int main(int argc, char **argv)
         waitFor([&] { return !control->presentation(); });
     }
 
-    // A page tree that loops: given up by the probe, shown from its sound copy.
-    Figures loopMade, loopKnown;
+    // A page tree that loops: Qt PDF would hang on it, the probe sees the
+    // loop and poppler shows it from the helper. Its first page, the next
+    // pages, and find over every page, with the event loop meanwhile.
+    Figures loopNew, loopKnown, loopNext, loopFind, blockedLoop;
     QFile source(path);
     source.open(QIODevice::ReadOnly);
     const QByteArray looping = TestPdfs::withLoopingPageTree(source.readAll());
@@ -256,12 +259,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot make the looping document\n");
         return 1;
     }
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < Runs; ++run) {
         const QString loop = dir.filePath(QStringLiteral("loop-%1.pdf").arg(run));
         QFile file(loop);
         file.open(QIODevice::WriteOnly);
         file.write(looping);
         file.close();
+        watch.start();
         for (const bool known : {false, true}) {
             viewer.loadFile(dir.filePath(QStringLiteral("placeholder")));
             waitFor([&] { return !viewer.isOpening(); });
@@ -269,12 +273,33 @@ int main(int argc, char **argv)
             timer.start();
             viewer.loadFile(loop);
             if (!waitFor([&] { return !viewer.isOpening() && showsBand(view->viewport()); }, 60000)
-                || control->isShowingFailure()) {
-                std::fprintf(stderr, "the looping document was not shown: %s\n", qPrintable(control->failureText()));
+                || control->isShowingFailure() || !viewer.backend().showsWithSecondEngine()) {
+                std::fprintf(stderr, "the looping document was not shown by poppler: %s\n", qPrintable(control->failureText()));
                 return 1;
             }
-            (known ? loopKnown : loopMade).add(timer.elapsed());
+            (known ? loopKnown : loopNew).add(timer.elapsed());
         }
+        for (int step = 0; step < 5; ++step) {
+            QElapsedTimer timer;
+            timer.start();
+            viewer.goToNextPage();
+            if (!waitFor([&] { return pages->isPageRendered(viewer.backend().currentPage()) && showsBand(view->viewport()); }))
+                return 1;
+            loopNext.add(timer.elapsed());
+        }
+        DocumentFinder *finder = viewer.backend().finder();
+        QElapsedTimer timer;
+        timer.start();
+        finder->find({QStringLiteral("заболеваний")});
+        waitFor([&] { return !finder->isSearching(); });
+        loopFind.add(timer.elapsed());
+        // The tree's first entry looped: the other pages, each with its hits.
+        if (finder->hits().size() != (Pages - 1) * 40) {
+            std::fprintf(stderr, "found %lld hits in the looping document, not %d\n", qlonglong(finder->hits().size()), (Pages - 1) * 40);
+            return 1;
+        }
+        finder->clear();
+        blockedLoop.add(watch.stop());
     }
 
     std::printf("viewer_bench: %d pages of Russian text, %d runs (figures in ms unless told)\n", Pages, Runs);
@@ -295,8 +320,11 @@ int main(int argc, char **argv)
     std::printf("  presentation, first page shown:             %s (target <= 100)\n", qPrintable(presentFirst.text()));
     std::printf("  presentation, next page shown:              %s (target <= 30)\n", qPrintable(presentNext.text()));
     std::printf("  event loop held up longest, presentation:   %s (target <= 50)\n", qPrintable(blockedPresent.text()));
-    std::printf("  looping page tree, first page, copy made:   %s (the probe's 5 s limit included)\n", qPrintable(loopMade.text()));
-    std::printf("  looping page tree, first page, copy known:  %s (target <= 100)\n", qPrintable(loopKnown.text()));
+    std::printf("  looping page tree (poppler), first page, new: %s (target <= 100)\n", qPrintable(loopNew.text()));
+    std::printf("  looping page tree (poppler), first page, known: %s (target <= 100)\n", qPrintable(loopKnown.text()));
+    std::printf("  looping page tree (poppler), next page:     %s (target <= 30)\n", qPrintable(loopNext.text()));
+    std::printf("  looping page tree (poppler), find, %d pages: %s (target <= 2000)\n", Pages, qPrintable(loopFind.text()));
+    std::printf("  event loop held up longest, poppler:        %s (target <= 50)\n", qPrintable(blockedLoop.text()));
     // The medians against their targets, for the table of bench/run-all.sh.
     reportResult("first page shown, file new to the probe (median)", double(newFile.median()), "ms", "<=", 100);
     reportResult("first page shown, file known to the probe (median)", double(knownFile.median()), "ms", "<=", 100);
@@ -313,8 +341,11 @@ int main(int argc, char **argv)
     reportResult("presentation, first page shown (median)", double(presentFirst.median()), "ms", "<=", 100);
     reportResult("presentation, next page shown (median)", double(presentNext.median()), "ms", "<=", 30);
     reportResult("event loop held up longest, presentation (median)", double(blockedPresent.median()), "ms", "<=", 50);
-    reportResult("looping page tree, first page, copy made (median)", double(loopMade.median()), "ms");
-    reportResult("looping page tree, first page, copy known (median)", double(loopKnown.median()), "ms", "<=", 100);
+    reportResult("poppler: looping page tree, first page, new to the probe (median)", double(loopNew.median()), "ms", "<=", 100);
+    reportResult("poppler: looping page tree, first page, known to the probe (median)", double(loopKnown.median()), "ms", "<=", 100);
+    reportResult("poppler: next page shown (median)", double(loopNext.median()), "ms", "<=", 30);
+    reportResult("poppler: find, all pages (median)", double(loopFind.median()), "ms", "<=", 2000);
+    reportResult("event loop held up longest, poppler (median)", double(blockedLoop.median()), "ms", "<=", 50);
     const bool met = knownFile.median() <= 100 && nextPage.median() <= 30 && firstHit.median() <= 200
         && wholeFind.median() <= 2000 && blockedOpen.median() <= 50 && blockedFind.median() <= 50 && blockedThumbnails.median() <= 50;
     return met ? 0 : 2;

@@ -124,6 +124,9 @@ void BookListController::opened(int count)
     m_parts.status->setText(LoadingText);
     if (m_parts.listSplitter->isCollapsed())
         m_parts.listSplitter->setCollapsed(false);
+    // Room for every row at once: a long list grown batch by batch would
+    // hold its old and its new room together at each step.
+    m_parts.books.reserve(count);
     m_parts.view->setBookModel(&m_parts.books);
     m_attached = true;
 }

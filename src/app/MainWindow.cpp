@@ -21,6 +21,7 @@
 #include "widgets/MessageBoxes.h"
 #include "widgets/Announcer.h"
 #include "widgets/ReadableColours.h"
+#include "widgets/ToolBarOverflow.h"
 #include "base/PathSettings.h"
 #include "base/SettingsStore.h"
 #include "widgets/MachineSettings.h"
@@ -220,6 +221,7 @@ void MainWindow::setUpCommands()
     bar->addAction(ui.actionPreviousPage);
     bar->addAction(ui.actionNextPage);
     bar->addAction(ui.actionLastPage);
+    nameToolBarOverflow(bar);
     setContextMenuPolicy(Qt::NoContextMenu);
     // A button's tip names its key as well: «Печатать документ (Ctrl+P)».
     for (QAction *action : bar->actions())

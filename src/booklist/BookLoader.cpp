@@ -1,7 +1,7 @@
 #include "booklist/BookLoader.h"
 
 #include "booklist/BookComposer.h"
-#include "catalogue/CatalogueConnection.h"
+#include "catalogue/BookQueryRows.h"
 
 #include <QElapsedTimer>
 
@@ -10,11 +10,11 @@
 BookLoader::BookLoader(BookComposer &composer)
     : m_composer(composer) {}
 
-bool BookLoader::load(CatalogueResult &result, bool showAuthors, const Take &take, const Stopped &stopped)
+bool BookLoader::load(BookQueryRows &rows, bool showAuthors, const Take &take, const Stopped &stopped)
 {
     m_composeNs = 0;
     m_batches = 0;
-    const int count = int(result.rows.size());
+    const int count = rows.count();
     QElapsedTimer part;
     QElapsedTimer sinceHanded;
     sinceHanded.start();
@@ -23,22 +23,20 @@ bool BookLoader::load(CatalogueResult &result, bool showAuthors, const Take &tak
     m_composeNs += part.nsecsElapsed();
     QList<BookRecord> batch;
     int handed = 0;
-    for (int row = 0; row < count;) {
+    while (!rows.atEnd()) {
         if (stopped && stopped())
             return false;
-        const int rows = std::min(BookComposer::BooksPerLookup, count - row);
         part.start();
-        batch.append(m_composer.read(result, row, rows, showAuthors));
-        for (int read = row; read < row + rows; ++read)
-            result.rows[read] = QVariantList();
+        CatalogueResult read = rows.next(BookComposer::BooksPerLookup);
+        m_composer.bindColumns(read);
+        batch.append(m_composer.read(read, 0, int(read.rows.size()), showAuthors));
         m_composeNs += part.nsecsElapsed();
-        row += rows;
-        const bool done = row == count;
-        if (!done && (sinceHanded.elapsed() < BatchIntervalMs || batch.size() < std::max(1, handed / 4)))
+        const bool done = rows.atEnd();
+        if (!done && batch.size() < MaxBatchRows && (sinceHanded.elapsed() < BatchIntervalMs || batch.size() < std::max(1, handed / 4)))
             continue;
         handed += int(batch.size());
         ++m_batches;
-        if (!take(std::exchange(batch, {}), row))
+        if (!take(std::exchange(batch, {}), rows.read()))
             return false;
         sinceHanded.restart();
     }

@@ -2,8 +2,10 @@
 
 #include "booklist/BookComposer.h"
 #include "booklist/BookLoader.h"
-#include "catalogue/BookQuerySql.h"
+#include "catalogue/BookQueryRows.h"
 #include "catalogue/CatalogueConnection.h"
+
+#include <malloc.h>
 
 // Lives on the search thread with its connection and composer; the thread
 // runs one search after another in the order they were started.
@@ -24,9 +26,8 @@ public:
         try {
             if (!m_connection->isOpen() || m_connection->openedFile() != copyFile)
                 m_connection->openCopy(copyFile);
-            CatalogueResult result = BookQuerySql::run(*m_connection, query);
-            m_composer.bindColumns(result);
-            const int count = int(result.rows.size());
+            BookQueryRows rows(*m_connection, query);
+            const int count = rows.count();
             m_owner->deliver(search, [count](BookSearch *owner) { emit owner->opened(count); });
             BookLoader loader(m_composer);
             const auto take = [this, search](QList<BookRecord> batch, int rowsRead) {
@@ -35,7 +36,7 @@ public:
                 });
                 return !isReplaced();
             };
-            if (loader.load(result, showAuthors, take, [this] { return isReplaced(); }))
+            if (loader.load(rows, showAuthors, take, [this] { return isReplaced(); }))
                 m_owner->deliver(search, [count](BookSearch *owner) {
                     owner->m_running = false;
                     emit owner->finished(count);
@@ -113,7 +114,14 @@ void BookSearch::release(QList<BookRecord> records)
     if (records.isEmpty())
         return;
     QMetaObject::invokeMethod(
-        m_worker, [records = std::move(records)]() mutable { records = {}; }, Qt::QueuedConnection);
+        m_worker, [records = std::move(records)]() mutable {
+            records = {};
+            // The freed list's pages go back to the system: the next list
+            // is laid out a little differently in this thread's heap, and
+            // each reload would otherwise raise the peak by what no longer fits.
+            malloc_trim(0);
+        },
+        Qt::QueuedConnection);
 }
 
 void BookSearch::cancel()

@@ -24,17 +24,24 @@ QString cacheFile(const QString &catalogueFile)
 Choice choose(const QString &catalogueFile, const QList<FullTextSource> &sources, const QString &folder)
 {
     const QString prebuilt = prebuiltFile(catalogueFile);
+    Choice own = ownIndex(catalogueFile);
     if (QFileInfo(prebuilt).isFile()) {
         try {
             FullTextIndex index;
             index.open(prebuilt, FullTextIndex::Access::Shipped);
             if (FullTextPlan::make(sources, folder, index.documents(), FullTextPlan::Compare::Size).isUpToDate())
-                return {prebuilt, FullTextIndex::Access::Shipped};
-        } catch (const CatalogueError &) {
-            // Not an index of this program: the own one serves.
+                return {prebuilt, FullTextIndex::Access::Shipped, {}};
+        } catch (const CatalogueError &error) {
+            // Not an index of this program, or a damaged one: the own one serves.
+            own.prebuiltProblem = error.message();
         }
     }
-    return {cacheFile(catalogueFile), FullTextIndex::Access::ReadWrite};
+    return own;
+}
+
+Choice ownIndex(const QString &catalogueFile)
+{
+    return {cacheFile(catalogueFile), FullTextIndex::Access::ReadWrite, {}};
 }
 
 } // namespace FullTextLocation

@@ -9,6 +9,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -156,31 +157,47 @@ void deleteTokenizer(Fts5Tokenizer *tokenizer)
     delete reinterpret_cast<Tokenizer *>(tokenizer);
 }
 
-// A page's word is stored as its stem, with its lemma where Snowball reads
-// it apart from its lemma, at the same place; a query word looks for any of
-// the terms it is sought by; a prefix is a prefix of stems.
+int handOver(void *context, int (*token)(void *, int, const char *, int, int, int), const std::vector<std::string> &terms, int start, int end)
+{
+    int rc = SQLITE_OK;
+    for (std::size_t i = 0; i < terms.size() && rc == SQLITE_OK; ++i)
+        rc = token(context, i == 0 ? 0 : FTS5_TOKEN_COLOCATED, terms[i].data(), static_cast<int>(terms[i].size()), start, end);
+    return rc;
+}
+
+// A page's word is stored as its terms at one place; a query word looks
+// for any of the terms it is sought by. The last word of a prefix query
+// («лечени*», «"хронического пиел"*») is a prefix of stems and of lemmas,
+// so that it finds the stems of words the dictionary does not know and the
+// lemmas that begin with it («лечение»).
 int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, int length,
              int (*token)(void *, int, const char *, int, int, int))
 {
     auto *tokenizer = reinterpret_cast<Tokenizer *>(handle);
-    const bool query = (flags & FTS5_TOKENIZE_QUERY) != 0;
-    const bool prefix = (flags & FTS5_TOKENIZE_PREFIX) != 0;
-    return forEachTerm(tokenizer->stemmer, tokenizer->word, text, length, [&](const WordStemmer::Terms &terms, int start, int end) {
-        if (query && !prefix) {
-            int rc = SQLITE_OK;
-            for (std::size_t i = 0; i < terms.sought.size() && rc == SQLITE_OK; ++i)
-                rc = token(context, i == 0 ? 0 : FTS5_TOKEN_COLOCATED, terms.sought[i].data(), static_cast<int>(terms.sought[i].size()), start, end);
-            return rc;
-        }
-        int rc = token(context, 0, terms.stem.data(), static_cast<int>(terms.stem.size()), start, end);
-        if (prefix)
-            return rc;
-        for (const std::string &also : terms.indexed) {
-            if (rc == SQLITE_OK)
-                rc = token(context, FTS5_TOKEN_COLOCATED, also.data(), static_cast<int>(also.size()), start, end);
-        }
-        return rc;
+    if ((flags & FTS5_TOKENIZE_QUERY) == 0)
+        return forEachTerm(tokenizer->stemmer, tokenizer->word, text, length, [&](const WordStemmer::Terms &terms, int start, int end) {
+            return handOver(context, token, terms.indexed, start, end);
+        });
+    if ((flags & FTS5_TOKENIZE_PREFIX) == 0)
+        return forEachTerm(tokenizer->stemmer, tokenizer->word, text, length, [&](const WordStemmer::Terms &terms, int start, int end) {
+            return handOver(context, token, terms.sought, start, end);
+        });
+    // Each word is handed over when the next one is read, the last as a prefix.
+    std::vector<std::string> sought;
+    std::string stem;
+    int wordStart = 0;
+    int wordEnd = 0;
+    int rc = forEachTerm(tokenizer->stemmer, tokenizer->word, text, length, [&](const WordStemmer::Terms &terms, int start, int end) {
+        const int handed = sought.empty() ? SQLITE_OK : handOver(context, token, sought, wordStart, wordEnd);
+        sought = terms.sought;
+        stem = terms.stem;
+        wordStart = start;
+        wordEnd = end;
+        return handed;
     });
+    if (rc == SQLITE_OK && !sought.empty())
+        rc = handOver(context, token, {stem, WordStemmer::lemmaMarker + stem}, wordStart, wordEnd);
+    return rc;
 }
 
 } // namespace
@@ -203,7 +220,7 @@ QStringList terms(const QString &text)
     const QByteArray utf8 = text.toUtf8();
     QStringList result;
     forEachTerm(stemmer, word, utf8.constData(), static_cast<int>(utf8.size()), [&](const WordStemmer::Terms &terms, int, int) {
-        result.append(QString::fromStdString(terms.stem));
+        result.append(QString::fromStdString(terms.indexed.front()));
         return SQLITE_OK;
     });
     return result;

@@ -16,15 +16,26 @@ constexpr std::size_t longestStemmedWord = 200;
 // would stem to «гепат» while «гепатита», «гепатитом» keep «гепатит». The
 // catalogue's documents name diseases in «-ит» far more often than they use
 // such verb forms, so a word that lost exactly its final «ит» keeps it.
-// Enough for the vocabulary of a large catalogue; then it starts again.
-constexpr std::size_t knownStemsLimit = 100000;
-
 constexpr std::string_view nounEndingIt = "\xD0\xB8\xD1\x82"; // «ит» in UTF-8
+
+// The endings of the words a stem may be the stem of, for a form that the
+// dictionary does not know: nouns, adjectives and verbs as a dictionary
+// lists them («пиелонефрит», «терапия», «ренальный», «титровать»).
+constexpr std::string_view guessedEndings[] = {
+    "", "\xD0\xB0", "\xD1\x8F", "\xD0\xBE", "\xD0\xB5", "\xD1\x8C", "\xD0\xB9",                             // а я о е ь й
+    "\xD0\xB8\xD1\x8F", "\xD0\xB8\xD0\xB5",                                                                 // ия ие
+    "\xD1\x8B\xD0\xB9", "\xD0\xB8\xD0\xB9", "\xD0\xBE\xD0\xB9",                                             // ый ий ой
+    "\xD1\x82\xD1\x8C", "\xD0\xB0\xD1\x82\xD1\x8C", "\xD0\xB8\xD1\x82\xD1\x8C", "\xD0\xB5\xD1\x82\xD1\x8C", // ть ать ить еть
+};
+
+// The terms of the words met so far: enough for the vocabulary of a large
+// catalogue; then it starts again.
+constexpr std::size_t knownStemsLimit = 100000;
 
 } // namespace
 
 WordStemmer::WordStemmer()
-    : m_russian(sb_stemmer_new("russian", "UTF_8")), m_english(sb_stemmer_new("english", "UTF_8"))
+    : m_lemmatizer(RussianDictionary::shared()), m_russian(sb_stemmer_new("russian", "UTF_8")), m_english(sb_stemmer_new("english", "UTF_8"))
 {
 }
 
@@ -39,7 +50,7 @@ WordStemmer::~WordStemmer()
 const WordStemmer::Terms &WordStemmer::terms(std::string_view word, bool hasCyrillic)
 {
     if (word.size() > longestStemmedWord) {
-        m_long = Terms{std::string(word), {}, {}};
+        m_long = Terms{std::string(word), {std::string(word)}, {std::string(word)}};
         return m_long;
     }
     if (const auto known = m_known.find(word); known != m_known.end())
@@ -52,28 +63,33 @@ const WordStemmer::Terms &WordStemmer::terms(std::string_view word, bool hasCyri
 WordStemmer::Terms WordStemmer::termsOf(std::string_view word, bool hasCyrillic)
 {
     Terms terms{stemmed(word, hasCyrillic), {}, {}};
-    const auto add = [](std::vector<std::string> &list, std::string term) {
-        if (std::find(list.cbegin(), list.cend(), term) == list.cend())
-            list.push_back(std::move(term));
+    const auto addLemmas = [&terms](const QStringList &lemmas) {
+        for (const QString &lemma : lemmas) {
+            std::string term = lemmaMarker + lemma.toStdString();
+            if (std::find(terms.indexed.cbegin(), terms.indexed.cend(), term) == terms.indexed.cend())
+                terms.indexed.push_back(std::move(term));
+        }
     };
-    const QStringList lemmas = hasCyrillic ? RussianDictionary::shared().lemmas(QString::fromUtf8(word.data(), qsizetype(word.size())))
-                                           : QStringList();
-    for (const QString &lemma : lemmas) {
-        // Folded as the word was: lower case, ё as е.
-        const std::string folded = lemma.toLower().replace(QChar(0x0451), QChar(0x0435)).toStdString();
-        const std::string lemmaStem = stemmed(folded, true);
-        const std::string lemmaTerm = lemmaMarker + folded;
-        if (lemmaStem != terms.stem)
-            add(terms.indexed, lemmaTerm);
-        add(terms.sought, lemmaStem);
-        add(terms.sought, lemmaTerm);
+    const QString text = hasCyrillic ? QString::fromUtf8(word.data(), qsizetype(word.size())) : QString();
+    const QStringList lemmas = hasCyrillic ? m_lemmatizer.lemmas(text) : QStringList();
+    addLemmas(lemmas);
+    const bool unknown = hasCyrillic && lemmas.isEmpty();
+    if (unknown || (lemmas == QStringList{text} && m_lemmatizer.isIrregularForm(text))) {
+        // A form that the dictionary lacks («пиелонефриты») or reads as a
+        // lemma of its own («своего») takes the lemmas of the words it
+        // knows with the same stem («пиелонефрит», «свой»); an unknown one
+        // keeps its stem for the forms that it knows no word of.
+        for (const std::string_view ending : guessedEndings) {
+            const std::string candidate = terms.stem + std::string(ending);
+            if (candidate != word && stemmed(candidate, true) == terms.stem)
+                addLemmas(m_lemmatizer.lemmas(QString::fromStdString(candidate)));
+        }
+        if (unknown)
+            terms.indexed.push_back(terms.stem);
     }
-    // A word that the dictionary knows is sought by its lemmas alone: its
-    // own stem may be another word's («знатен» → «знат», the stem of
-    // «знать»), while every form of its lemmas holds the lemma's stem or
-    // the lemma itself.
-    if (terms.sought.empty())
-        terms.sought.push_back(terms.stem);
+    if (terms.indexed.empty())
+        terms.indexed.push_back(terms.stem);
+    terms.sought = terms.indexed;
     return terms;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fulltext/RussianLemmatizer.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -7,18 +9,16 @@
 
 struct sb_stemmer;
 
-// Reduces one folded word (UTF-8, lower case, ё already е) to its stem with
-// Snowball: the Russian stemmer for words with Cyrillic letters, the English
-// one for Latin words, so that «лечения», «лечении» and «лечением» meet in
-// one term, and so do "infections" and "infection".
-//
-// Snowball reads some Russian endings unlike the rest of the word's forms
-// («персонал» → «персона», «персоналом» → «персонал»), so a word that the
-// Russian dictionary knows gets its lemmas too (RussianDictionary): a form
-// whose stem is not its lemma's carries the lemma as a term of its own
-// (lemmaMarker + lemma), and a query word looks for its lemmas' stems and
-// those lemma terms (a word the dictionary does not know, for its stem). Every form of a word so finds the forms of
-// the others, and the index grows only by the forms Snowball reads apart.
+// The terms of one folded word (UTF-8, lower case, ё already е). A word that
+// the Russian dictionary knows is its lemmas (RussianLemmatizer), each a
+// term of its own (lemmaMarker + lemma): every form of a word meets its
+// others there, and a word that Snowball would stem like another
+// («истинность», «истинный» → «истин») stays apart from it. Any other word
+// is its Snowball stem: the Russian stemmer for words with Cyrillic
+// letters, the English one for Latin words, so that "infections" and
+// "infection" meet in one term. A query word looks for its terms and its
+// stem (a form the dictionary lacks is kept by its stem); a prefix is a
+// prefix of stems and of lemmas.
 // Not thread-safe: each tokenizer instance owns one.
 class WordStemmer
 {
@@ -29,7 +29,7 @@ public:
     struct Terms
     {
         std::string stem;
-        std::vector<std::string> indexed; // besides the stem, at its place in a page
+        std::vector<std::string> indexed; // at the word's place in a page, the first the word's own
         std::vector<std::string> sought;  // for a query word, any of them
     };
 
@@ -41,13 +41,12 @@ public:
     bool isValid() const { return m_russian && m_english; }
     // The word's terms; valid until the next call.
     const Terms &terms(std::string_view word, bool hasCyrillic);
-    // The stem alone; valid until the next call.
-    std::string_view stem(std::string_view word, bool hasCyrillic) { return terms(word, hasCyrillic).stem; }
 
 private:
     std::string stemmed(std::string_view word, bool hasCyrillic);
     Terms termsOf(std::string_view word, bool hasCyrillic);
 
+    RussianLemmatizer m_lemmatizer;
     sb_stemmer *m_russian = nullptr;
     sb_stemmer *m_english = nullptr;
     // Looks words up without copying them into a key.

@@ -9,6 +9,7 @@
 #include <QPdfDocument>
 
 #include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-page.h>
 
 #include <memory>
 #include <string>
@@ -24,14 +25,37 @@ int refuse(std::FILE *out, ProbeAnswer::Reason reason)
     return PdfHelperExit::Refused;
 }
 
-// Whether the document asks to be opened with its outline in sight
-// (/PageMode /UseOutlines): Qt PDF does not tell, poppler reads the
-// catalogue alone for it.
-bool opensWithOutline(const QString &name)
+// What poppler sees of the document at once, before Qt PDF is tried: a
+// page tree that loops, on which Qt PDF's load never returns (the viewer
+// shows such a file with poppler, and need not wait for the time limit),
+// and whether the document asks to be opened with its outline in sight
+// (/PageMode /UseOutlines), which Qt PDF does not tell.
+struct PopplerLook
 {
-    poppler::set_debug_error_function([](const std::string &, void *) {}, nullptr);
+    bool pageTreeLoops = false;
+    bool opensWithOutline = false;
+};
+
+PopplerLook lookWithPoppler(const QString &name)
+{
+    static bool loopSeen = false;
+    loopSeen = false;
+    poppler::set_debug_error_function(
+        [](const std::string &message, void *) {
+            if (message.find("Loop in Pages tree") != std::string::npos)
+                loopSeen = true;
+        },
+        nullptr);
+    PopplerLook look;
     const std::unique_ptr<poppler::document> document(poppler::document::load_from_file(QFile::encodeName(name).toStdString()));
-    return document && !document->is_locked() && document->page_mode() == poppler::document::use_outlines;
+    if (!document || document->is_locked())
+        return look;
+    // Reaching the last page walks the whole tree.
+    if (const int pages = document->pages(); pages > 0)
+        delete document->create_page(pages - 1);
+    look.pageTreeLoops = loopSeen;
+    look.opensWithOutline = document->page_mode() == poppler::document::use_outlines;
+    return look;
 }
 
 } // namespace
@@ -54,15 +78,16 @@ int runProbeCommand(const QStringList &arguments, std::FILE *out)
     }
     // One step, from the name to the answer.
     StepTimeLimit::begin();
+    const PopplerLook look = lookWithPoppler(name);
+    if (look.pageTreeLoops)
+        return refuse(out, ProbeAnswer::Reason::Damaged);
     const QPdfDocument::Error error = document.load(name);
-    if (error != QPdfDocument::Error::None)
-        return refuse(out, ProbeAnswer::reasonOf(error));
+    if (const std::optional<ProbeAnswer::Reason> refusal = ProbeAnswer::refusalOf(document, error))
+        return refuse(out, *refusal);
     const int pages = document.pageCount();
-    if (pages < 1)
-        return refuse(out, ProbeAnswer::Reason::NoPages);
     const QImage first = document.render(0, QSize(RenderSide, RenderSide));
     if (first.isNull())
         return refuse(out, ProbeAnswer::Reason::Damaged);
-    std::fprintf(out, "%s\n", ProbeAnswer::acceptedLine(pages, opensWithOutline(name)).constData());
+    std::fprintf(out, "%s\n", ProbeAnswer::acceptedLine(pages, look.opensWithOutline).constData());
     return PdfHelperExit::Done;
 }

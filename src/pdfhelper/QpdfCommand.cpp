@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <exception>
 
-int runQpdfCommand(const QString &source, const QString &target, bool recover,
+int runQpdfCommand(const QString &source, const QString &target,
                    const std::function<int(QPDF &opened, const char *targetName)> &work)
 {
     StepTimeLimit::begin();
@@ -17,8 +17,9 @@ int runQpdfCommand(const QString &source, const QString &target, bool recover,
     try {
         QPDF opened;
         opened.setSuppressWarnings(true);
-        if (recover)
-            opened.setAttemptRecovery(true);
+        // qpdf rebuilds a damaged cross-reference table by itself: a part of
+        // a document that only the second engine shows is printed too.
+        opened.setAttemptRecovery(true);
         opened.processFile(sourceName.constData());
         return work(opened, targetName.constData());
     } catch (const std::exception &error) {

@@ -7,10 +7,11 @@
 
 #include "pdfprotocol/PageTextFrames.h"
 #include "pdfhelper/ExtractCommand.h"
+#include "pdfhelper/PagesCommand.h"
 #include "pdfhelper/PdfHelperCommand.h"
 #include "pdfhelper/PdfTextCommand.h"
 #include "pdfhelper/ProbeCommand.h"
-#include "pdfhelper/RepairCommand.h"
+#include "pdfprotocol/PageFrames.h"
 #include "pdfprotocol/ProbeAnswer.h"
 
 #include <QCoreApplication>
@@ -29,8 +30,8 @@ const PdfHelperCommand Commands[] = {
     {PageTextFrames::command, "FILE [FROM TO]", runTextCommand},
     {PageTextFrames::batchCommand, "< NUL-ENDED FILE NAMES", runBatchTextCommand},
     {PageTextFrames::readableCommand, "FILE", runReadableTextCommand},
+    {PageFrames::command, "FILE < REQUESTS", runPagesCommand},
     {"extract", "FILE OUTPUT PAGES (1-3,7)", runExtractCommand},
-    {"repair", "FILE OUTPUT", runRepairCommand},
 };
 
 int usage()

@@ -26,6 +26,16 @@ void RussianDictionary::load()
         if (!QFile::exists(aff))
             return;
         m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
+        // Its entries without flags: hunspell tells no word's flags.
+        QFile entries(dic);
+        if (!entries.open(QIODevice::ReadOnly))
+            return;
+        entries.readLine(); // the count
+        while (!entries.atEnd()) {
+            const QByteArray line = entries.readLine().trimmed();
+            if (!line.isEmpty() && !line.contains('/') && !line.contains('\t'))
+                m_bareEntries.insert(QString::fromUtf8(line).toLower().replace(QChar(0x0451), QChar(0x0435)));
+        }
     });
 }
 
@@ -58,4 +68,10 @@ QStringList RussianDictionary::lemmas(const QString &word)
     for (const std::string &stem : stems)
         result.append(QString::fromStdString(stem));
     return result;
+}
+
+bool RussianDictionary::isBareEntry(const QString &word)
+{
+    load();
+    return m_bareEntries.contains(word);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,11 @@ public:
     // The lemmas of a word (in lower case): «персоналом» → «персонал»;
     // none for a word it does not know.
     QStringList lemmas(const QString &word);
+    // Whether the dictionary lists `word` (in lower case, ё as е) alone,
+    // without the endings of its forms: an unchanging word («когда»), or
+    // a form it does not derive from its lemma («детей», «хитра»), which
+    // it then reads as a lemma of its own.
+    bool isBareEntry(const QString &word);
 
 private:
     RussianDictionary();
@@ -34,4 +40,5 @@ private:
     std::mutex m_lock;
     std::once_flag m_loaded;
     std::unique_ptr<Hunspell> m_hunspell;
+    QSet<QString> m_bareEntries;
 };

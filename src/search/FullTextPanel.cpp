@@ -53,7 +53,13 @@ FullTextPanel::FullTextPanel(SearchPanelHost &host, QWidget *parent)
     connect(m_ui->searchButton, &QPushButton::clicked, this, &FullTextPanel::onSearchClicked);
     // Queued: the search reorders the history, which the drop-down is still reading.
     connect(m_history, &SearchHistory::chosen, m_ui->searchButton, &QPushButton::click, Qt::QueuedConnection);
-    startIndexing();
+    // What was wrong with an index file (damaged, empty, set aside) and what is done instead.
+    connect(&m_host.fullText(), &FullTextCatalogue::noticeChanged, this, [this](const QString &notice) {
+        if (!notice.isEmpty())
+            showError(notice);
+    });
+    if (startIndexing() && !m_host.fullText().notice().isEmpty())
+        showError(m_host.fullText().notice());
     // A reconnect may have opened another catalogue: its own index follows.
     connect(&m_host.catalogue(), &CatalogueConnection::opened, this, [this] {
         showError(QString());
@@ -77,13 +83,15 @@ void FullTextPanel::showError(const QString &text)
     Announcer::announce(m_ui->errorLabel);
 }
 
-void FullTextPanel::startIndexing()
+bool FullTextPanel::startIndexing()
 {
     // The index follows the open catalogue: another catalogue opens its own.
     try {
         m_host.fullText().start(m_host.catalogue(), m_host.catalogue().databaseFile(), PathSettings::current().pdfFolder);
+        return true;
     } catch (const CatalogueError &error) {
         showError(QStringLiteral("Индекс текста документов недоступен: ") + error.message());
+        return false;
     }
 }
 
@@ -95,8 +103,7 @@ void FullTextPanel::onSearchClicked()
         return;
     }
     showError(QString());
-    startIndexing();
-    if (!errorText().isEmpty())
+    if (!startIndexing())
         return;
     QList<FullTextHit> hits;
     try {

@@ -30,7 +30,8 @@ public:
     QString errorText() const;
 
 private:
-    void startIndexing();
+    // False, the failure shown, when the index cannot be opened.
+    bool startIndexing();
     void onSearchClicked();
     void showError(const QString &text);
 

@@ -2,8 +2,8 @@
 
 #include "pdfprotocol/LineEndHyphens.h"
 
-#include <QPdfDocument>
-#include <QPdfSelection>
+#include "viewer/PageSource.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -44,9 +44,18 @@ DocumentFinder::DocumentFinder(QObject *parent)
     connect(&m_hitsNews, &QTimer::timeout, this, &DocumentFinder::hitsChanged);
 }
 
-void DocumentFinder::setDocument(QPdfDocument *document)
+void DocumentFinder::setSource(PageSource *source, int pageCount)
 {
-    m_document = document;
+    if (m_source)
+        m_source->disconnect(this);
+    m_source = source;
+    m_pageCount = source ? pageCount : 0;
+    // Pages whose texts were still to come are searched as they come.
+    if (source)
+        connect(source, &PageSource::textsArrived, this, [this] {
+            if (!m_inProcess.isEmpty())
+                m_timer.start();
+        });
     clear();
 }
 
@@ -89,12 +98,11 @@ void DocumentFinder::find(const QStringList &texts)
         if (!sought.isEmpty() && !m_foldedTexts.contains(sought))
             m_foldedTexts.append(sought);
     }
-    if (m_foldedTexts.isEmpty() || !m_document || m_document->status() != QPdfDocument::Status::Ready
-        || m_document->pageCount() < 1) {
+    if (m_foldedTexts.isEmpty() || !m_source || m_pageCount < 1) {
         emit finished();
         return;
     }
-    const int pages = m_document->pageCount();
+    const int pages = m_pageCount;
     m_pageHits.resize(pages);
     if (m_file.isEmpty()) {
         for (int page = 0; page < pages; ++page)
@@ -189,12 +197,12 @@ std::pair<qsizetype, qsizetype> DocumentFinder::hitsOnPage(int page) const
 const QList<QRectF> &DocumentFinder::bounds(qsizetype index)
 {
     static const QList<QRectF> none;
-    if (index < 0 || index >= m_hits.size() || !m_document)
+    if (index < 0 || index >= m_hits.size() || !m_source || !m_source->hasText(m_hits.at(index).page))
         return none;
     auto found = m_bounds.find(index);
     if (found == m_bounds.end()) {
         const TextHit &hit = m_hits.at(index);
-        found = m_bounds.insert(index, lineBoxes(m_document->getSelectionAtIndex(hit.page, hit.start, hit.length).bounds()));
+        found = m_bounds.insert(index, lineBoxes(m_source->textAt(hit.page, hit.start, hit.length).bounds));
     }
     return *found;
 }
@@ -236,18 +244,19 @@ QString DocumentFinder::contextOf(const QString &text, int start, int length)
 
 void DocumentFinder::searchSlice()
 {
-    if (!m_document || m_document->status() != QPdfDocument::Status::Ready) {
+    if (!m_source) {
         clear();
         emit finished();
         return;
     }
     QElapsedTimer slice;
     slice.start();
-    while (!m_inProcess.isEmpty() && slice.elapsed() < SliceMs) {
+    while (!m_inProcess.isEmpty() && slice.elapsed() < SliceMs && m_source->hasText(m_inProcess.first())) {
         const int page = m_inProcess.takeFirst();
-        searchText(page, m_document->getAllText(page).text());
+        searchText(page, m_source->pageText(page));
     }
-    if (m_inProcess.isEmpty())
+    // The rest waits for its texts, or there is none.
+    if (m_inProcess.isEmpty() || !m_source->hasText(m_inProcess.first()))
         m_timer.stop();
     addSearchedPages();
 }

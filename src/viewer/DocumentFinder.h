@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-class QPdfDocument;
+class PageSource;
 
 // One place where the sought text stands: its page (from 0) and where in
 // the page's text.
@@ -31,12 +31,14 @@ struct TextHit
 };
 
 // Finds a text in every page of a document while the window keeps
-// answering. The pages' texts are read by helper processes, a part of the
-// page range each, in parallel (folioscope-pdfhelper text FILE FROM TO,
-// the same Qt PDF, so places in a page's text are the engine's own), and
-// matched here as they arrive; pages that no helper gave (none could be
-// started, one failed) are read in-process in slices of a few
-// milliseconds. Hits are added in page order. Letter case does not count,
+// answering. For a document Qt PDF shows, the pages' texts are read by
+// helper processes, a part of the page range each, in parallel
+// (folioscope-pdfhelper text FILE FROM TO, the same Qt PDF, so places in a
+// page's text are the engine's own), and matched here as they arrive; pages
+// that no helper gave (none could be started, one failed) are read from the
+// page source in slices of a few milliseconds. Without a file (a source
+// that reads its texts in the background) every page is read from the
+// source, each once it has come. Hits are added in page order. Letter case does not count,
 // Cyrillic included, and ё is found by е (and е by ё). Several texts can be
 // sought at once (the words a full-text search found on a page): a hit is
 // any of them.
@@ -47,9 +49,10 @@ class DocumentFinder : public QObject
 public:
     explicit DocumentFinder(QObject *parent = nullptr);
 
-    void setDocument(QPdfDocument *document);
+    // The pages to search, with their page count; none searches nothing.
+    void setSource(PageSource *source, int pageCount);
     // The file the document was loaded from, for the helpers; without one
-    // every page is read in-process.
+    // every page is read from the source.
     void setFile(const QString &path) { m_file = path; }
     const QString &file() const { return m_file; }
     // The helper program; by default the one beside the running program.
@@ -108,7 +111,8 @@ private:
     // Moves the hits of the pages searched, in page order, into hits().
     void addSearchedPages();
 
-    QPointer<QPdfDocument> m_document;
+    QPointer<PageSource> m_source;
+    int m_pageCount = 0;
     QString m_file;
     QString m_helper;
     QStringList m_foldedTexts;

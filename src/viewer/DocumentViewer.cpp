@@ -3,12 +3,11 @@
 #include "widgets/MessageBoxes.h"
 #include "viewer/DocumentCopy.h"
 #include "viewer/DocumentPrinter.h"
-#include "viewer/DocumentRepair.h"
 #include "viewer/FileDialogs.h"
 #include "viewer/PdfFileBuilder.h"
 #include "viewer/PrintChoices.h"
 #include "pdfprotocol/ProbeAnswer.h"
-#include "viewer/QtPdfBackend.h"
+#include "viewer/PdfBackend.h"
 #include "viewer/ViewerControl.h"
 #include "viewer/ZoomLevels.h"
 
@@ -20,6 +19,8 @@
 namespace {
 
 constexpr int ProbeSize = 20;
+// A sound document, even a long one, is probed within a fraction of this.
+constexpr int SlowProbeMs = 1500;
 
 // One page of 20 x 20 points, black but for a margin of 5 points.
 QByteArray probeDocument()
@@ -45,15 +46,14 @@ NoPdfViewerError::NoPdfViewerError()
 
 QList<DocumentViewer::BackendFactory> DocumentViewer::standardBackends()
 {
-    return {[] { return std::make_unique<QtPdfBackend>(); }};
+    return {[] { return std::make_unique<PdfBackend>(); }};
 }
 
 DocumentViewer::DocumentViewer(QWidget *owner)
     : DocumentViewer(owner, standardBackends()) {}
 
 DocumentViewer::DocumentViewer(QWidget *owner, const QList<BackendFactory> &candidates)
-    : m_owner(owner), m_probe(new DocumentProbe(this)), m_repair(new DocumentRepair(this)),
-      m_printer(new DocumentPrinter(owner, this))
+    : m_owner(owner), m_probe(new DocumentProbe(this)), m_printer(new DocumentPrinter(owner, this))
 {
     for (const BackendFactory &create : candidates) {
         try {
@@ -71,8 +71,9 @@ DocumentViewer::DocumentViewer(QWidget *owner, const QList<BackendFactory> &cand
     m_control = new ViewerControl(*m_backend);
     connect(m_control, &ViewerControl::cancelRequested, m_probe, &DocumentProbe::cancel);
     connect(m_control, &ViewerControl::cancelRequested, this, [this] {
-        if (m_repair->isRunning()) {
-            m_repair->cancel();
+        if (m_loading && !m_refusal.isEmpty()) {
+            m_backend->close();
+            m_refusal.clear();
             showLoaded(DocumentProbe::CancelledText);
         }
     });
@@ -80,12 +81,28 @@ DocumentViewer::DocumentViewer(QWidget *owner, const QList<BackendFactory> &cand
     connect(m_control, &ViewerControl::saveCopyRequested, this, &DocumentViewer::saveCopy);
     connect(m_backend.get(), &ViewerBackend::loaded, this, &DocumentViewer::showLoaded);
     connect(m_probe, &DocumentProbe::finished, this, [this](const QString &path, const DocumentProbe::Verdict &verdict) {
-        if (path == m_loadedPath)
+        if (path != m_loadedPath)
+            return;
+        m_slowProbe.stop();
+        if (!m_overtaken) {
             openProbed(path, verdict);
-        else if (!m_repaired.isEmpty() && path == m_repaired)
-            openRepaired(verdict);
+        } else if (m_secondRefused) {
+            decideByProbe(verdict);
+        } else if (m_loading) {
+            m_lateVerdict = verdict;
+        }
+        // Else the second engine shows the file; the verdict is kept for the next time.
     });
-    connect(m_repair, &DocumentRepair::finished, this, &DocumentViewer::tryRepaired);
+    // A probe slower than any sound document's: the engine may be held up
+    // by the file, which the second engine is asked to show meanwhile.
+    m_slowProbe.setSingleShot(true);
+    m_slowProbe.setInterval(SlowProbeMs);
+    connect(&m_slowProbe, &QTimer::timeout, this, [this] {
+        if (!m_probe->isRunning() || m_loading)
+            return;
+        m_overtaken = true;
+        openWithSecondEngine(DocumentProbe::TimedOutText);
+    });
 }
 
 DocumentViewer::~DocumentViewer()
@@ -140,8 +157,11 @@ void DocumentViewer::loadFileAt(const QString &path, int page, const QStringList
     rememberShownPlace();
     m_loadedPath = path;
     m_loading = false;
-    m_repaired.clear();
-    m_repair->cancel();
+    m_refusal.clear();
+    m_slowProbe.stop();
+    m_overtaken = false;
+    m_secondRefused = false;
+    m_lateVerdict.reset();
     m_startPage = page;
     m_startTexts = texts;
     if (const auto verdict = m_probe->cached(path)) {
@@ -150,6 +170,7 @@ void DocumentViewer::loadFileAt(const QString &path, int page, const QStringList
     }
     m_control->showOpening(path);
     m_probe->start(path);
+    m_slowProbe.start();
 }
 
 bool DocumentViewer::isOpening() const
@@ -160,26 +181,12 @@ bool DocumentViewer::isOpening() const
 void DocumentViewer::openProbed(const QString &path, const DocumentProbe::Verdict &verdict)
 {
     if (!verdict.accepted) {
-        // A file the engine refused as damaged, or that held it up, may
-        // still have pages that another reader shows: a sound copy of them
-        // is tried. A password or a missing file is told at once.
-        const bool repairable = verdict.reason == DocumentProbe::TimedOutText || verdict.reason == DocumentProbe::CrashedText
-            || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Damaged)
-            || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Unknown)
-            || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
-        if (!repairable) {
+        // A password or a missing file is told at once.
+        if (!isDamage(verdict.reason)) {
             showLoaded(verdict.reason);
             return;
         }
-        m_refusal = verdict.reason;
-        // Made before: tried at once, as a probed file is.
-        if (const QString copy = DocumentRepair::copyPath(path); QFileInfo(copy).isFile()) {
-            tryRepaired(path, copy);
-            return;
-        }
-        if (!m_control->isShowingOpening())
-            m_control->showOpening(path);
-        m_repair->start(path);
+        openWithSecondEngine(verdict.reason);
         return;
     }
     m_opensWithOutline = verdict.opensWithOutline;
@@ -190,37 +197,63 @@ void DocumentViewer::openProbed(const QString &path, const DocumentProbe::Verdic
     m_backend->load(path);
 }
 
-void DocumentViewer::tryRepaired(const QString &path, const QString &copy)
+bool DocumentViewer::isDamage(const QString &reason)
 {
-    if (path != m_loadedPath)
-        return;
-    if (copy.isEmpty()) {
-        showLoaded(m_refusal);
-        return;
-    }
-    m_repaired = copy;
-    if (const auto verdict = m_probe->cached(copy))
-        openRepaired(*verdict);
-    else
-        m_probe->start(copy);
+    return reason == DocumentProbe::TimedOutText || reason == DocumentProbe::CrashedText
+        || reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Damaged)
+        || reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Unknown)
+        || reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
 }
 
-void DocumentViewer::openRepaired(const DocumentProbe::Verdict &verdict)
+void DocumentViewer::openWithSecondEngine(const QString &refusal)
 {
+    m_refusal = refusal;
+    m_opensWithOutline = false;
+    if (!m_control->isShowingOpening())
+        m_control->showOpening(m_loadedPath);
+    m_loading = true;
+    m_backend->loadWithSecondEngine(m_loadedPath);
+}
+
+void DocumentViewer::decideByProbe(const DocumentProbe::Verdict &verdict)
+{
+    m_overtaken = false;
+    m_secondRefused = false;
+    m_lateVerdict.reset();
+    m_refusal.clear();
     if (!verdict.accepted) {
-        showLoaded(verdict.reason == DocumentProbe::CancelledText ? verdict.reason : m_refusal);
+        showLoaded(verdict.reason);
         return;
     }
     m_opensWithOutline = verdict.opensWithOutline;
     m_loading = true;
-    m_backend->load(m_repaired);
+    m_backend->load(m_loadedPath);
 }
 
 void DocumentViewer::showLoaded(const QString &loadFailure)
 {
+    // Refused by Qt PDF here, though the probe had taken it: the second
+    // engine is tried as for a file the probe refused.
+    if (m_loading && m_refusal.isEmpty() && isDamage(loadFailure)) {
+        openWithSecondEngine(loadFailure);
+        return;
+    }
+    // The second engine, started while a slow probe went on, refused the
+    // file: the probe decides, now or once it answers.
+    if (m_overtaken && !loadFailure.isEmpty() && loadFailure != DocumentProbe::CancelledText) {
+        m_loading = false;
+        if (m_lateVerdict) {
+            decideByProbe(*m_lateVerdict);
+        } else {
+            m_secondRefused = true;
+        }
+        return;
+    }
     m_loading = false;
     const QString path = m_loadedPath;
-    QString reason = loadFailure;
+    // Refused by both engines: the first one's reason is told.
+    QString reason = loadFailure.isEmpty() || m_refusal.isEmpty() || loadFailure == DocumentProbe::CancelledText ? loadFailure : m_refusal;
+    m_refusal.clear();
     if (reason.isEmpty() && m_backend->pageCount() == 0)
         reason = ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
     if (reason.isEmpty()) {
@@ -303,7 +336,8 @@ void DocumentViewer::printWithDialog()
     dialog.setMinMax(1, count);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_printer->print(m_loadedPath, count, printer, PrintChoices::pages(printer, count, m_backend->currentPage()));
+    m_printer->print(m_loadedPath, count, printer, PrintChoices::pages(printer, count, m_backend->currentPage()),
+                     m_backend->showsWithSecondEngine());
 }
 
 void DocumentViewer::saveCopy()

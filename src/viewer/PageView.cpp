@@ -11,8 +11,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfPageRenderer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -42,6 +40,20 @@ qreal screenResolution()
     return QGuiApplication::primaryScreen()->logicalDotsPerInch() / 72.0;
 }
 
+// Whether a key scrolls a screen of a page shown alone that is taller than
+// the view (forwards, or backwards), rather than turning it at once.
+std::optional<bool> screenStep(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_PageDown && modifiers == Qt::NoModifier)
+        || (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier))
+        return true;
+    if ((event->key() == Qt::Key_PageUp && modifiers == Qt::NoModifier)
+        || (event->key() == Qt::Key_Space && modifiers == Qt::ShiftModifier))
+        return false;
+    return std::nullopt;
+}
+
 } // namespace
 
 QImage PageView::onWhitePaper(const QImage &page)
@@ -54,25 +66,6 @@ QImage PageView::onWhitePaper(const QImage &page)
 }
 
 const QString PageView::UndrawablePageText = QStringLiteral("Эту страницу не удалось отобразить");
-
-QPdfDocumentRenderOptions PageView::renderOptions(int quarterTurns)
-{
-    QPdfDocumentRenderOptions options;
-    switch (quarterTurns) {
-    case 1:
-        options.setRotation(QPdfDocumentRenderOptions::Rotation::Clockwise90);
-        break;
-    case 2:
-        options.setRotation(QPdfDocumentRenderOptions::Rotation::Clockwise180);
-        break;
-    case 3:
-        options.setRotation(QPdfDocumentRenderOptions::Rotation::Clockwise270);
-        break;
-    default:
-        break;
-    }
-    return options;
-}
 
 PageView::PageView(QWidget *parent)
     : QAbstractScrollArea(parent)
@@ -96,12 +89,22 @@ PageView::PageView(QWidget *parent)
 
 PageView::~PageView() = default;
 
-void PageView::setDocument(QPdfDocument *document, const QList<QSizeF> &pagePoints)
+void PageView::setSource(PageSource *source, const QList<QSizeF> &pagePoints)
 {
     // The renderer goes first: its thread may be rendering a page of the document going away.
     m_renderer.reset();
-    m_document = document;
-    m_pagePoints = document ? pagePoints : QList<QSizeF>();
+    if (m_source)
+        m_source->disconnect(this);
+    m_source = source;
+    m_pagePoints = source ? pagePoints : QList<QSizeF>();
+    if (source) {
+        // Texts read in the background: what was read of them before is read again.
+        connect(source, &PageSource::textsArrived, this, [this] {
+            m_textPage = -1;
+            m_pageTextBoxes.clear();
+            viewport()->update();
+        });
+    }
     m_pictures.clear();
     m_requested.clear();
     m_textPage = -1;
@@ -124,15 +127,11 @@ void PageView::setDocument(QPdfDocument *document, const QList<QSizeF> &pagePoin
 
 void PageView::renewRenderer()
 {
-    if (!m_document || m_pagePoints.isEmpty())
+    if (!m_source || m_pagePoints.isEmpty())
         return;
-    m_renderer = std::make_unique<QPdfPageRenderer>();
-    m_renderer->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
-    m_renderer->setDocument(m_document);
-    connect(m_renderer.get(), &QPdfPageRenderer::pageRendered, this,
-            [this](int page, QSize size, const QImage &image, QPdfDocumentRenderOptions options) {
-                pageRendered(page, size, image, int(options.rotation()));
-            });
+    m_renderer = m_source->createRenderer();
+    if (m_renderer)
+        connect(m_renderer.get(), &PageRenderer::pageRendered, this, &PageView::pageRendered);
 }
 
 QSizeF PageView::turnedPoints(int page) const
@@ -491,9 +490,9 @@ void PageView::scrollIntoSight(const QRectF &area)
 
 void PageView::scrollToText(int page, int start, int end)
 {
-    if (!m_document || page < 0 || page >= m_geometries.size() || end <= start)
+    if (!m_source || page < 0 || page >= m_geometries.size() || end <= start)
         return;
-    const QRectF box = m_document->getSelectionAtIndex(page, start, end - start).boundingRectangle();
+    const QRectF box = m_source->textAt(page, start, end - start).boundingRectangle();
     if (!box.isEmpty())
         scrollIntoSight(toViewport(page, box));
 }
@@ -501,7 +500,12 @@ void PageView::scrollToText(int page, int start, int end)
 void PageView::wheelEvent(QWheelEvent *event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
+        const int before = verticalScrollBar()->value();
         QAbstractScrollArea::wheelEvent(event);
+        // One page at a time: the wheel past the page's end turns to the
+        // next, past its top back to the previous, as readers do.
+        if (verticalScrollBar()->value() == before && event->angleDelta().y() != 0)
+            turnPastEdge(event->angleDelta().y() < 0);
         return;
     }
     // 120 is one notch of a common wheel; touchpads send parts of it.
@@ -553,7 +557,7 @@ void PageView::requestPagesInSight()
         if (asked != m_requested.cend() && asked->size == size && asked->rotation == m_rotation)
             continue;
         m_requested.insert(page, Picture{QImage(), size, m_rotation});
-        m_renderer->requestPage(page, size, renderOptions(m_rotation));
+        m_renderer->requestPage(page, size, m_rotation);
     }
     dropPicturesOutOfSight(first - 1, last + 1);
 }
@@ -606,9 +610,10 @@ void PageView::paintEvent(QPaintEvent *)
         } else {
             painter.fillRect(area, Qt::white);
             if (picture != m_pictures.cend() && picture->image.isNull()) {
+                // In the middle of the part of the page in sight, which may be its top alone.
                 painter.setPen(Qt::darkGray);
-                painter.drawText(area.adjusted(Margin, Margin, -Margin, -Margin), Qt::AlignCenter | Qt::TextWordWrap,
-                                 UndrawablePageText);
+                painter.drawText((area & viewport()->rect()).adjusted(Margin, Margin, -Margin, -Margin),
+                                 Qt::AlignCenter | Qt::TextWordWrap, UndrawablePageText);
             }
         }
     }
@@ -667,11 +672,11 @@ void PageView::paintSelection(QPainter &painter, int first, int last)
 {
     QColor fill = palette().color(QPalette::Highlight);
     fill.setAlpha(110);
-    if (m_documentSelected && m_document) {
+    if (m_documentSelected && m_source) {
         for (int page = first; page <= last; ++page) {
             auto boxes = m_pageTextBoxes.find(page);
             if (boxes == m_pageTextBoxes.end())
-                boxes = m_pageTextBoxes.insert(page, DocumentFinder::lineBoxes(m_document->getAllText(page).bounds()));
+                boxes = m_pageTextBoxes.insert(page, DocumentFinder::lineBoxes(m_source->textBounds(page)));
             const QTransform toView = pageToViewport(page);
             for (const QRectF &box : std::as_const(*boxes))
                 painter.fillRect(toView.mapRect(box), fill);
@@ -681,15 +686,15 @@ void PageView::paintSelection(QPainter &painter, int first, int last)
     if (!m_selection || m_selectionPage < 0 || m_selectionPage >= m_geometries.size())
         return;
     const QTransform toView = pageToViewport(m_selectionPage);
-    for (const QRectF &box : DocumentFinder::lineBoxes(m_selection->bounds()))
+    for (const QRectF &box : DocumentFinder::lineBoxes(m_selection->bounds))
         painter.fillRect(toView.mapRect(box), fill);
 }
 
 QString PageView::selectedText() const
 {
-    if (m_documentSelected || !m_selection || m_selection->text().isEmpty())
+    if (m_documentSelected || !m_selection || m_selection->text.isEmpty())
         return QString();
-    return textWithLines(m_selectionPage, m_selection->startIndex(), m_selection->endIndex() - m_selection->startIndex());
+    return textWithLines(m_selectionPage, m_selection->start, m_selection->end - m_selection->start);
 }
 
 // The engine's text of a range ends its lines with "\r\n"; a paragraph is
@@ -697,17 +702,17 @@ QString PageView::selectedText() const
 // lines. Where the engine ran two lines into one, its lines stand as they are.
 QString PageView::textWithLines(int page, int start, int length) const
 {
-    if (!m_document || length <= 0)
+    if (!m_source || length <= 0)
         return QString();
-    const QPdfSelection range = m_document->getSelectionAtIndex(page, start, length);
-    QString text = range.text();
+    const PageTextRange range = m_source->textAt(page, start, length);
+    QString text = range.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList lines = text.split(QLatin1Char('\n'));
     // The engine's boxes, a line each: a comma or a full stop, low in its
     // line, belongs to the line its middle is in.
     QList<QRectF> boxes;
-    for (const QPolygonF &piece : range.bounds()) {
+    for (const QPolygonF &piece : range.bounds) {
         const QRectF box = piece.boundingRect();
         if (!boxes.isEmpty() && box.center().y() >= boxes.last().top() && box.center().y() <= boxes.last().bottom())
             boxes.last() |= box;
@@ -734,7 +739,7 @@ QString PageView::textWithLines(int page, int start, int length) const
 
 void PageView::selectAll()
 {
-    if (!m_document || m_pagePoints.isEmpty())
+    if (!m_source || m_pagePoints.isEmpty())
         return;
     clearSelection();
     m_documentSelected = true;
@@ -746,31 +751,32 @@ std::pair<int, int> PageView::selectionRange() const
 {
     if (m_documentSelected)
         return {0, int(pageText(m_currentPage).size())};
-    if (!m_selection || m_selection->text().isEmpty())
+    if (!m_selection || m_selection->text.isEmpty())
         return {0, 0};
-    return {m_selection->startIndex(), m_selection->endIndex()};
+    return {m_selection->start, m_selection->end};
 }
 
 void PageView::selectText(int page, int start, int length)
 {
-    if (!m_document || page < 0 || page >= m_pagePoints.size() || start < 0 || length <= 0) {
+    if (!m_source || page < 0 || page >= m_pagePoints.size() || start < 0 || length <= 0) {
         clearSelection();
         return;
     }
     m_documentSelected = false;
     m_selectionPage = page;
-    m_selection = m_document->getSelectionAtIndex(page, start, length);
+    m_selection = m_source->textAt(page, start, length);
     viewport()->update();
     emit selectionChanged();
 }
 
 QString PageView::pageText(int page) const
 {
-    if (!m_document || page < 0 || page >= m_pagePoints.size())
+    if (!m_source || page < 0 || page >= m_pagePoints.size())
         return QString();
     if (page != m_textPage) {
-        m_text = m_document->getAllText(page).text();
-        m_textPage = page;
+        m_text = m_source->pageText(page);
+        // A text still to come is read again when asked for.
+        m_textPage = m_source->hasText(page) ? page : -1;
     }
     return m_text;
 }
@@ -794,19 +800,19 @@ void PageView::setCaretPosition(int position)
 
 QRect PageView::characterBox(int page, int offset) const
 {
-    if (!m_document || page < 0 || page >= m_geometries.size() || offset < 0)
+    if (!m_source || page < 0 || page >= m_geometries.size() || offset < 0)
         return QRect();
-    const QRectF box = m_document->getSelectionAtIndex(page, offset, 1).boundingRectangle();
+    const QRectF box = m_source->textAt(page, offset, 1).boundingRectangle();
     return box.isEmpty() ? QRect() : toViewport(page, box).toAlignedRect();
 }
 
 int PageView::characterAt(QPointF viewportPoint) const
 {
     const auto at = pageAt(viewportPoint);
-    if (!m_document || !at || at->first != m_currentPage)
+    if (!m_source || !at || at->first != m_currentPage)
         return -1;
-    const QPdfSelection under = m_document->getSelection(at->first, at->second, at->second);
-    return under.text().isEmpty() ? -1 : under.startIndex();
+    const PageTextRange under = m_source->selection(at->first, at->second, at->second);
+    return under.text.isEmpty() ? -1 : under.start;
 }
 
 QString PageView::accessibleTitle() const
@@ -918,18 +924,18 @@ void PageView::mouseDoubleClickEvent(QMouseEvent *event)
 
 int PageView::characterIndexAt(int page, QPointF point) const
 {
-    if (!m_document)
+    if (!m_source)
         return -1;
     // The engine gives a range between two points, the first character
     // under the first point: a point a little to the right ends it, or for
     // the last character of a line, one a little to the left begins it.
     for (const qreal step : {3.0, 8.0}) {
-        const QPdfSelection after = m_document->getSelection(page, point, point + QPointF(step, 0));
-        if (!after.text().isEmpty() && after.startIndex() < after.endIndex())
-            return after.startIndex();
+        const PageTextRange after = m_source->selection(page, point, point + QPointF(step, 0));
+        if (!after.text.isEmpty() && after.start < after.end)
+            return after.start;
     }
-    const QPdfSelection before = m_document->getSelection(page, point - QPointF(8.0, 0), point);
-    return before.text().isEmpty() ? -1 : before.endIndex();
+    const PageTextRange before = m_source->selection(page, point - QPointF(8.0, 0), point);
+    return before.text.isEmpty() ? -1 : before.end;
 }
 
 void PageView::selectAround(int page, int index, bool (*inside)(QChar))
@@ -950,23 +956,23 @@ void PageView::selectAround(int page, int index, bool (*inside)(QChar))
 void PageView::mouseMoveEvent(QMouseEvent *event)
 {
     QAbstractScrollArea::mouseMoveEvent(event);
-    if (!m_selecting || !m_document || !(event->buttons() & Qt::LeftButton))
+    if (!m_selecting || !m_source || !(event->buttons() & Qt::LeftButton))
         return;
     // A selection stays on the page where the drag began.
     const QPointF end = pageToViewport(m_selectionPage).inverted().map(event->position());
-    const QPdfSelection dragged = m_document->getSelection(m_selectionPage, m_selectionStart, end);
-    int from = dragged.startIndex();
-    int to = dragged.endIndex();
-    if (dragged.text().isEmpty() || to <= from) {
+    const PageTextRange dragged = m_source->selection(m_selectionPage, m_selectionStart, end);
+    int from = dragged.start;
+    int to = dragged.end;
+    if (dragged.text.isEmpty() || to <= from) {
         m_selection = dragged;
     } else {
         // The engine leaves out the character under the pointer: it is in
         // once the pointer is past its middle, so that the end of a line is
         // selected as it is painted.
-        const QRectF last = m_document->getSelectionAtIndex(m_selectionPage, to, 1).boundingRectangle();
+        const QRectF last = m_source->textAt(m_selectionPage, to, 1).boundingRectangle();
         if (!last.isEmpty() && end.x() >= last.center().x() && end.y() >= last.top() && end.y() <= last.bottom())
             ++to;
-        m_selection = m_document->getSelectionAtIndex(m_selectionPage, from, to - from);
+        m_selection = m_source->textAt(m_selectionPage, from, to - from);
     }
     viewport()->update();
     emit selectionChanged();
@@ -989,12 +995,17 @@ void PageView::offerPrimarySelection() const
 }
 
 // Ctrl+A selects the document's text while the pages have the keyboard, as
-// in a text field: the window's own Ctrl+A waits elsewhere.
+// in a text field: the window's own Ctrl+A waits elsewhere. So do the keys
+// that page through a page shown alone that the view cannot hold whole.
 bool PageView::event(QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll)) {
-        event->accept();
-        return true;
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::SelectAll)
+            || (screenStep(key) && m_layout == PageLayout::SinglePage && verticalScrollBar()->maximum() > verticalScrollBar()->minimum())) {
+            event->accept();
+            return true;
+        }
     }
     return QAbstractScrollArea::event(event);
 }
@@ -1006,7 +1017,36 @@ void PageView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (const std::optional<bool> forwards = screenStep(event); forwards && m_layout == PageLayout::SinglePage) {
+        QScrollBar *bar = verticalScrollBar();
+        const int before = bar->value();
+        bar->triggerAction(*forwards ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+        if (bar->value() == before)
+            turnPastEdge(*forwards);
+        event->accept();
+        return;
+    }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void PageView::turnPastEdge(bool forwards)
+{
+    if (m_layout != PageLayout::SinglePage || m_currentPage < 0)
+        return;
+    // A touchpad's fling sends many steps past the edge: one turn for it.
+    if (m_turned.isValid() && m_turned.elapsed() < TurnPauseMs)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    if (forwards && bar->value() >= bar->maximum() && m_currentPage + 1 < m_geometries.size()) {
+        showPage(m_currentPage + 1);
+    } else if (!forwards && bar->value() <= bar->minimum() && m_currentPage > 0) {
+        // Back to the previous page where it ends, as though scrolled up into it.
+        showPage(m_currentPage - 1);
+        bar->setValue(bar->maximum());
+    } else {
+        return;
+    }
+    m_turned.start();
 }
 
 void PageView::contextMenuEvent(QContextMenuEvent *event)

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "viewer/PageSource.h"
 #include "viewer/ViewerBackend.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
-#include <QPdfDocumentRenderOptions>
-#include <QPdfSelection>
 #include <QPointer>
 #include <QTransform>
 
@@ -15,8 +14,8 @@
 #include <optional>
 
 class DocumentFinder;
-class QPdfDocument;
-class QPdfPageRenderer;
+class PageRenderer;
+class PageSource;
 
 // The page view of a reader: every page of a document one below the other,
 // centred, turned by quarter turns, zoomed to the width, to a whole page or
@@ -41,14 +40,12 @@ public:
 
     // A rendered page, transparent where it is blank, laid on white paper.
     static QImage onWhitePaper(const QImage &page);
-    // The engine's options that render a page turned by quarter turns clockwise.
-    static QPdfDocumentRenderOptions renderOptions(int quarterTurns);
     ~PageView() override;
 
     // The document to show, with the size of each of its pages in points,
     // read beforehand (the engine takes a while for them on a long
     // document); none shows an empty view.
-    void setDocument(QPdfDocument *document, const QList<QSizeF> &pagePoints);
+    void setSource(PageSource *source, const QList<QSizeF> &pagePoints);
     int pageCount() const { return int(m_pagePoints.size()); }
     QSizeF pagePointSize(int page) const { return m_pagePoints.value(page); }
 
@@ -96,7 +93,7 @@ public:
     // Selects the whole document's text (Ctrl+A in the view).
     void selectAll();
     bool isDocumentSelected() const { return m_documentSelected; }
-    bool hasSelection() const { return m_documentSelected || (m_selection && !m_selection->text().isEmpty()); }
+    bool hasSelection() const { return m_documentSelected || (m_selection && !m_selection->text.isEmpty()); }
     void clearSelection();
     // A page's text from `start`, `length` characters, with its lines and paragraphs.
     QString textWithLines(int page, int start, int length) const;
@@ -188,6 +185,9 @@ private:
     // Hands the selection to the X11 primary selection, where there is one.
     void offerPrimarySelection() const;
     void renewRenderer();
+    // One page at a time: at the page's end (or top) a further step forwards
+    // (or back) turns to the next (or previous) page.
+    void turnPastEdge(bool forwards);
     // Scrolls an area of the viewport into sight, a little below the top, when it is not.
     void scrollIntoSight(const QRectF &area);
     // Tells screen readers what changed: the title, the page's text, the selection.
@@ -195,7 +195,7 @@ private:
     void announcePage();
     void announceSelection();
 
-    QPointer<QPdfDocument> m_document;
+    QPointer<PageSource> m_source;
     QList<QSizeF> m_pagePoints;
     QList<QRect> m_geometries;
     QSize m_documentSize;
@@ -208,7 +208,7 @@ private:
 
     // One renderer for each document: Qt's keeps a request it could not
     // serve pending for ever, and would answer a later one with it.
-    std::unique_ptr<QPdfPageRenderer> m_renderer;
+    std::unique_ptr<PageRenderer> m_renderer;
     QHash<int, Picture> m_pictures;
     // The pictures asked for and not yet come: page, size and turn.
     QHash<int, Picture> m_requested;
@@ -219,12 +219,15 @@ private:
     bool m_selecting = false;
     int m_selectionPage = -1;
     QPointF m_selectionStart;
-    std::optional<QPdfSelection> m_selection;
+    std::optional<PageTextRange> m_selection;
     bool m_documentSelected = false;
     // The text boxes of pages painted while the whole document is selected.
     QHash<int, QList<QRectF>> m_pageTextBoxes;
     // A press soon after a double click, near it, selects the line.
     QElapsedTimer m_doubleClicked;
+    // The last turn past a page's edge, and how long after it the edge holds.
+    QElapsedTimer m_turned;
+    static constexpr qint64 TurnPauseMs = 300;
     QPointF m_doubleClickPoint;
     int m_caret = 0;
     // The text of the page last read for pageText().

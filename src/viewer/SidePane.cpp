@@ -26,15 +26,19 @@ QSize thumbnailShape(QSizeF pagePoints)
     return pagePoints.isEmpty() ? ThumbnailSize : pagePoints.toSize().scaled(ThumbnailSize, Qt::KeepAspectRatio);
 }
 
-// A white page with a grey edge, in the page's own shape, until its picture comes.
-QPixmap placeholder(QSize size)
+// A white page with a grey edge, in the page's own shape, until its picture
+// comes; dark at night.
+QPixmap placeholder(QSize size, bool night)
 {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::white);
-    QPainter painter(&pixmap);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
     painter.setPen(Qt::lightGray);
     painter.drawRect(QRect(QPoint(0, 0), size - QSize(1, 1)));
-    return pixmap;
+    painter.end();
+    if (night)
+        image.invertPixels();
+    return QPixmap::fromImage(image);
 }
 
 // The page as it is, also when its item is the current one: the selection
@@ -155,7 +159,7 @@ void SidePane::showDocument()
         m_shapes.append(shape);
         auto icon = placeholders.find(shape);
         if (icon == placeholders.end())
-            icon = placeholders.insert(shape, pageIcon(placeholder(shape)));
+            icon = placeholders.insert(shape, pageIcon(placeholder(shape, m_nightMode)));
         auto *item = new QListWidgetItem(*icon, QString::number(page + 1));
         item->setData(Qt::AccessibleTextRole, QStringLiteral("Страница %1").arg(page + 1));
         item->setTextAlignment(Qt::AlignHCenter);
@@ -216,6 +220,16 @@ void SidePane::followOutline(int page)
         m_outline->expand(parent);
     m_outline->setCurrentIndex(section);
     m_outline->scrollTo(section);
+}
+
+void SidePane::setNightMode(bool on)
+{
+    if (on == m_nightMode)
+        return;
+    m_nightMode = on;
+    // The thumbnails in sight are rendered anew, as after a turn.
+    if (m_thumbnails->count() > 0)
+        showDocument();
 }
 
 void SidePane::showOutline()
@@ -281,6 +295,8 @@ void SidePane::thumbnailRendered(int page, const QImage &image)
     painter.setPen(Qt::lightGray);
     painter.drawRect(shown.rect().adjusted(0, 0, -1, -1));
     painter.end();
+    if (m_nightMode)
+        shown.invertPixels();
     QPixmap pixmap = QPixmap::fromImage(shown);
     pixmap.setDevicePixelRatio(devicePixelRatio());
     m_thumbnails->item(page)->setIcon(pageIcon(pixmap));

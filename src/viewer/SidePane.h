@@ -14,7 +14,7 @@ class ViewerBackend;
 // for a document that has one, its outline («Оглавление»), and while the
 // document is searched, the hits with their lines and pages («Найдено»). A
 // click on a thumbnail or an entry asks for that page, on a hit for that hit. Thumbnails are rendered in the background, turned
-// as the pages are, and only those that come into sight.
+// and at night inverted as the pages are, and only those that come into sight.
 class SidePane : public QTabWidget
 {
     Q_OBJECT
@@ -35,6 +35,9 @@ public:
     void showCurrentPage(int page);
     // Brings the outline tab to the front, when the document has an outline.
     void showOutline();
+    // Thumbnails inverted, as the pages are at night.
+    void setNightMode(bool on);
+    bool nightMode() const { return m_nightMode; }
 
     QListWidget *thumbnails() const { return m_thumbnails; }
     QTreeView *outlineView() const { return m_outline; }
@@ -72,4 +75,5 @@ private:
     QList<QSize> m_shapes;
     QSet<int> m_requested;
     QSet<int> m_rendered;
+    bool m_nightMode = false;
 };

@@ -47,6 +47,11 @@ public:
     // Starts opening a file for the view; loaded() follows, unless another
     // load or a close comes first. The document shown before stays meanwhile.
     virtual void load(const QString &path) = 0;
+    // Starts opening a file with the second engine, for a file that the
+    // first refused or that held it up; loaded() follows as for load().
+    virtual void loadWithSecondEngine(const QString &path) = 0;
+    // Whether the document shown was opened by the second engine.
+    virtual bool showsWithSecondEngine() const = 0;
     // Shows no document, and drops an opening under way.
     virtual void close() = 0;
 
@@ -77,8 +82,6 @@ public:
 
     // The page's size as printed, not turned.
     virtual QSizeF pagePointSize(int page) const = 0;
-    // The page at `size` pixels; may be transparent where the page is blank.
-    virtual QImage renderPage(int page, QSize size) = 0;
 
     // Finding text in the open document; none when the engine cannot.
     virtual DocumentFinder *finder() = 0;

@@ -244,6 +244,7 @@ ViewerControl::ViewerControl(ViewerBackend &backend)
         });
     connect(m_nightMode, &QAction::toggled, this, [this](bool on) {
         m_backend.setNightMode(on);
+        m_sidePane->setNightMode(on);
         storeView();
     });
     connect(m_fullScreen, &QAction::triggered, this, &ViewerControl::toggleFullScreen);
@@ -319,6 +320,7 @@ void ViewerControl::restoreView()
     const bool night = SettingsStore::value(Settings::ViewerNightMode);
     m_nightMode->setChecked(night);
     m_backend.setNightMode(night);
+    m_sidePane->setNightMode(night);
 }
 
 // Written as it changes: a layout or the night chosen is kept for the next run.

@@ -2,6 +2,7 @@
 
 #include "viewer/ZoomBox.h"
 #include "viewer/ZoomLevels.h"
+#include "widgets/ToolBarOverflow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -81,6 +82,7 @@ ViewerToolBar::ViewerToolBar(const Commands &commands, QWidget *parent)
     addSeparator();
     addAction(commands.rotate);
     addAction(commands.find);
+    nameToolBarOverflow(this);
     showPage(0, 0);
     showZoom(ViewerBackend::ZoomMode::FitWidth, 1.0, false);
 }

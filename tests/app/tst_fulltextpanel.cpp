@@ -53,12 +53,16 @@ private slots:
     void malformedQueryIsToldAndKeepsTheList();
     void stoppedBuildSearchesWhatItHasAndGoesOn();
     void prebuiltIndexBesideTheCatalogueIsUsed();
+    void damagedIndexIsToldAndNotUsed_data();
+    void damagedIndexIsToldAndNotUsed();
     void anotherCatalogueHasItsOwnIndex();
     void resultOpensAtItsFirstHitPage();
     void resultMarksTheDocumentAlreadyShown();
 
 private:
     bool writePdfs();
+    // An index of the catalogue's files written at `file` as the maintainers' tool writes it.
+    bool writeIndex(const QString &file);
     FullTextPanel *choosePanel();
     FullTextPanel *indexedPanel(); // chosen, its index built
     bool waitForIndex();
@@ -300,21 +304,26 @@ void TestFullTextPanel::stoppedBuildSearchesWhatItHasAndGoesOn()
     QCOMPARE(m_fixture->shownBookIds(), TreatmentBooks);
 }
 
+bool TestFullTextPanel::writeIndex(const QString &file)
+{
+    const QString folder = m_fixture->folder() + QStringLiteral("/PDF/");
+    FullTextIndex index;
+    index.open(file, FullTextIndex::Access::ReadWrite);
+    FullTextIndexer indexer(index);
+    QSignalSpy finished(&indexer, &FullTextIndexer::finished);
+    indexer.start(FullTextPlan::make(FullTextSources::read(m_fixture->window().catalogue(), folder), folder,
+                                     index.documents(), FullTextPlan::Compare::SizeAndTime));
+    if (!finished.wait(60000))
+        return false;
+    index.compact();
+    return true;
+}
+
 void TestFullTextPanel::prebuiltIndexBesideTheCatalogueIsUsed()
 {
     // The publisher's index, made as the maintainers' tool makes it.
-    const QString folder = m_fixture->folder() + QStringLiteral("/PDF/");
     const QString prebuilt = FullTextLocation::prebuiltFile(m_fixture->catalogueFile());
-    {
-        FullTextIndex index;
-        index.open(prebuilt, FullTextIndex::Access::ReadWrite);
-        FullTextIndexer indexer(index);
-        QSignalSpy finished(&indexer, &FullTextIndexer::finished);
-        indexer.start(FullTextPlan::make(FullTextSources::read(m_fixture->window().catalogue(), folder), folder,
-                                         index.documents(), FullTextPlan::Compare::SizeAndTime));
-        QVERIFY(finished.wait(60000));
-        index.compact();
-    }
+    QVERIFY(writeIndex(prebuilt));
     FullTextPanel *panel = choosePanel();
     QVERIFY(panel);
     FullTextCatalogue &index = m_fixture->window().fullText();
@@ -323,6 +332,58 @@ void TestFullTextPanel::prebuiltIndexBesideTheCatalogueIsUsed()
     QVERIFY(!index.isBuilding());
     QVERIFY(m_progressShown.isEmpty());
     search(panel, QStringLiteral("лечением"));
+    QCOMPARE(m_fixture->shownBookIds(), TreatmentBooks);
+}
+
+void TestFullTextPanel::damagedIndexIsToldAndNotUsed_data()
+{
+    QTest::addColumn<bool>("prebuilt");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("told");
+    // The own index is made again; a prebuilt one is left for the own one.
+    const QString builtAgain = QStringLiteral("повреждён (страницы файла повреждены): он строится заново");
+    const QString ownInstead = QStringLiteral("Вместо него строится собственный индекс программы по файлам документов");
+    QTest::newRow("own, empty") << false << QStringLiteral("empty") << QStringLiteral("был пуст (0 байт): он строится заново");
+    QTest::newRow("own, truncated") << false << QStringLiteral("truncated") << builtAgain;
+    QTest::newRow("own, a page zeroed") << false << QStringLiteral("zeroed page") << builtAgain;
+    QTest::newRow("prebuilt, empty") << true << QStringLiteral("empty")
+                                     << QStringLiteral("не является полнотекстовым индексом этой версии программы. ") + ownInstead;
+    QTest::newRow("prebuilt, truncated") << true << QStringLiteral("truncated") << ownInstead;
+    QTest::newRow("prebuilt, a page zeroed") << true << QStringLiteral("zeroed page") << ownInstead;
+}
+
+void TestFullTextPanel::damagedIndexIsToldAndNotUsed()
+{
+    QFETCH(bool, prebuilt);
+    QFETCH(QString, damage);
+    QFETCH(QString, told);
+    const QString catalogue = m_fixture->catalogueFile();
+    const QString file = prebuilt ? FullTextLocation::prebuiltFile(catalogue) : FullTextLocation::cacheFile(catalogue);
+    QVERIFY(writeIndex(file));
+    QFile index(file);
+    QVERIFY(index.open(QIODevice::ReadWrite));
+    const qint64 pages = index.size() / 4096;
+    QVERIFY2(pages >= 6, qPrintable(QString::number(index.size())));
+    if (damage == QLatin1String("empty")) {
+        QVERIFY(index.resize(0));
+    } else if (damage == QLatin1String("truncated")) {
+        QVERIFY(index.resize(pages / 2 * 4096));
+    } else {
+        QVERIFY(index.seek(pages / 2 * 4096));
+        QCOMPARE(index.write(QByteArray(4096, '\0')), 4096);
+    }
+    index.close();
+
+    FullTextPanel *panel = choosePanel();
+    QVERIFY(panel);
+    // Told in the panel, the file named, and the documents found once the own index is built.
+    QTRY_VERIFY_WITH_TIMEOUT(panel->errorText().contains(told), 20000);
+    QVERIFY2(panel->errorText().contains(QDir::toNativeSeparators(file)), qPrintable(panel->errorText()));
+    QVERIFY(waitForIndex());
+    FullTextCatalogue &fullText = m_fixture->window().fullText();
+    QVERIFY(!fullText.isPrebuilt());
+    QCOMPARE(fullText.file(), FullTextLocation::cacheFile(catalogue));
+    search(panel, QStringLiteral("лечение"));
     QCOMPARE(m_fixture->shownBookIds(), TreatmentBooks);
 }
 

@@ -7,7 +7,7 @@
 #include "base/SettingsStore.h"
 #include "ui_MainWindow.h"
 #include "viewer/ButtonEdit.h"
-#include "viewer/QtPdfBackend.h"
+#include "viewer/PdfBackend.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/ViewerControl.h"
 

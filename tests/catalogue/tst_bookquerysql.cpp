@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
+#include "catalogue/BookQueryRows.h"
 #include "catalogue/BookQuerySql.h"
 #include "catalogue/CatalogueConnection.h"
 
@@ -184,6 +185,19 @@ void TestBookQuerySql::findsWhatTheModelFinds()
         std::sort(expected.begin(), expected.end());
     }
     QCOMPARE(found, expected);
+    // Read a few rows at a time, as the book list reads them, the query
+    // gives the same rows, column for column, in the same order.
+    const CatalogueResult whole = BookQuerySql::run(m_catalogue, query);
+    BookQueryRows parts(m_catalogue, query);
+    QCOMPARE(parts.count(), whole.rows.size());
+    QList<QVariantList> read;
+    while (!parts.atEnd()) {
+        const CatalogueResult part = parts.next(3);
+        QCOMPARE(part.columns, whole.columns);
+        read.append(part.rows);
+        QCOMPARE(parts.read(), read.size());
+    }
+    QCOMPARE(read, whole.rows);
     // Nothing a query held has changed the catalogue.
     QCOMPARE(m_catalogue.query(QStringLiteral("SELECT count(*) FROM Book")).rows.at(0).at(0).toLongLong(), 25);
 }

@@ -4,7 +4,7 @@
 // load, and a small PDF file for it to load: for the tests of showing a
 // document.
 
-#include "viewer/QtPdfBackend.h"
+#include "viewer/PdfBackend.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +12,7 @@
 #include <QPdfWriter>
 #include <QStringList>
 
-class CountingBackend : public QtPdfBackend
+class CountingBackend : public PdfBackend
 {
 public:
     explicit CountingBackend(QStringList *loads)
@@ -20,7 +20,7 @@ public:
     void load(const QString &path) override
     {
         m_loads->append(path);
-        QtPdfBackend::load(path);
+        PdfBackend::load(path);
     }
 
 private:

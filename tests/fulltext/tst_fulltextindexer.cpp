@@ -6,6 +6,7 @@
 #include "fulltext/FullTextIndexer.h"
 #include "fulltext/FullTextPlan.h"
 #include "fulltext/FullTextQuery.h"
+#include "fulltext/StemTokenizer.h"
 #include "pdfprotocol/PageTextFrames.h"
 
 #include <QCoreApplication>
@@ -167,8 +168,8 @@ void TestFullTextIndexer::indexReadsTheWordsTheViewerFindsOnEachPage()
     const std::optional<PageTermsOfEngines::PageTerms> index = PageTermsOfEngines::ofIndex(helper, file);
     QVERIFY(index);
     QCOMPARE(index->size(), pages.size());
-    for (const auto &[page, term] : {std::pair(0, "емкост"), std::pair(0, "сосудист"), std::pair(0, "стоматолог"), std::pair(1, "пиелонефрит"), std::pair(3, "infect"), std::pair(3, "12"), std::pair(4, "страниц")})
-        QVERIFY2(index->at(page).contains(QString::fromUtf8(term)), term);
+    for (const auto &[page, word] : {std::pair(0, "емкости"), std::pair(0, "сосудистый"), std::pair(0, "стоматологи"), std::pair(1, "пиелонефрит"), std::pair(3, "infection"), std::pair(3, "12"), std::pair(4, "страницы")})
+        QVERIFY2(index->at(page).contains(StemTokenizer::terms(QString::fromUtf8(word)).value(0)), word);
     QVERIFY(index->at(2).isEmpty());
     const QString lacking = PageTermsOfEngines::termsTheViewerLacks(helper, file);
     QVERIFY2(lacking.isEmpty(), qPrintable(lacking));
@@ -340,6 +341,13 @@ void TestFullTextIndexer::helperCommandsEndOnTheirOwn()
         const QString name = commands.at(i).join(u' ');
         QVERIFY2(process.waitForFinished(30000), qPrintable(name));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        // The probe sees the loop with poppler before Qt PDF would hang on
+        // it, and refuses the file at once.
+        if (commands.at(i).first() == u"probe") {
+            QCOMPARE(process.exitCode(), 2);
+            QCOMPARE(process.readAllStandardOutput().trimmed(), QByteArray("refused damaged"));
+            continue;
+        }
         QCOMPARE(process.exitCode(), 3);
         const QString told = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(told.contains(QStringLiteral("не закончилось за 5 с")), qPrintable(name + QStringLiteral(": ") + told));

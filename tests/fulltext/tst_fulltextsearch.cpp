@@ -69,6 +69,16 @@ const QList<FixtureDocument> fixture = {
     {11, {QStringLiteral("Обучение медицинского персонала; объём работы.")}},
     {12, {QStringLiteral("Работа с персоналом по каналам связи.")}},
     {13, {QStringLiteral("Управление сигналом процессу; объемы.")}},
+    // Forms that the dictionary reads apart from their word, and words
+    // that Snowball stems alike.
+    {14, {QStringLiteral("Прибор включён в сеть.")}},
+    {15, {QStringLiteral("Включив прибор, проверьте его.")}},
+    {16, {QStringLiteral("Очаг ближе к центру.")}},
+    {17, {QStringLiteral("Истинность результата.")}},
+    {18, {QStringLiteral("Истинный диагноз ставят быстро.")}},
+    {19, {QStringLiteral("Меры осуществлены.")}},
+    {20, {QStringLiteral("Задача хитра.")}},
+    {21, {QStringLiteral("Культура погибла.")}},
 };
 
 } // namespace
@@ -105,11 +115,11 @@ QList<qint64> TestFullTextSearch::found(const QString &text)
 
 void TestFullTextSearch::wordFormsShareOneTerm()
 {
-    const QStringList terms = StemTokenizer::terms(QStringLiteral("Лечение, лечения; ЛЕЧЕНИИ — лечением! Ёж ежа"));
+    const QStringList terms = StemTokenizer::terms(QStringLiteral("Лечение, лечения; ЛЕЧЕНИИ — лечением! Ёлки елка"));
     QCOMPARE(terms.size(), 6);
     for (int i = 0; i < 4; ++i)
         QCOMPARE(terms.at(i), terms.at(0));
-    QCOMPARE(terms.at(4), terms.at(5)); // ёж and ежа: ё is е
+    QCOMPARE(terms.at(4), terms.at(5)); // ёлки and елка: ё is е
     QVERIFY(!terms.at(4).contains(QChar(0x0451)));
 
     // A word with a soft hyphen is one word; a hyphen inside a line parts
@@ -216,6 +226,16 @@ void TestFullTextSearch::finds_data()
     QTest::newRow("канал") << QStringLiteral("канал") << Ids{12};
     QTest::newRow("объёмы") << QStringLiteral("объёмы") << Ids{11, 13};
     QTest::newRow("prefix of a stem") << QStringLiteral("персонал*") << Ids{11, 12};
+    QTest::newRow("participle of its verb") << QStringLiteral("включить") << Ids{14, 15};
+    QTest::newRow("gerund of its verb") << QStringLiteral("включив") << Ids{14, 15};
+    QTest::newRow("participle, another form") << QStringLiteral("включённых") << Ids{14, 15};
+    QTest::newRow("comparative of its adjective") << QStringLiteral("близкий") << Ids{16};
+    QTest::newRow("short form the dictionary lists alone") << QStringLiteral("хитрее") << Ids{20};
+    QTest::newRow("past tense without its infinitive") << QStringLiteral("погибнуть") << Ids{21};
+    QTest::newRow("participle with ё typed as е") << QStringLiteral("осуществленные") << Ids{19};
+    QTest::newRow("истинный: истинность is another word") << QStringLiteral("истинный") << Ids{18};
+    QTest::newRow("истинность: истинный is another word") << QStringLiteral("истинность") << Ids{17};
+    QTest::newRow("an adverb is a word of its own") << QStringLiteral("быстрый") << Ids{};
     QTest::newRow("NOT: the whole document") << QStringLiteral("сигнал NOT сокет") << Ids{9, 13};
     QTest::newRow("-word excludes") << QStringLiteral("сигнал -сокет") << Ids{9, 13};
     QTest::newRow("-word, minus sign") << QStringLiteral("сигнал \u2212сокет") << Ids{9, 13};

@@ -44,7 +44,8 @@ class TestDocumentProbe : public QObject
         return *m_viewer;
     }
 
-    QString hangingFile()
+    // A file whose page tree loops: Qt PDF's load never returns on it.
+    QString loopingFile()
     {
         const QString good = file(QStringLiteral("source.pdf"));
         if (!TestPdfs::writeDocument(good, 3))
@@ -67,19 +68,17 @@ private slots:
         m_dir.reset();
     }
 
-    // A helper that dies, says nothing or cannot be started tells the user
-    // that the document cannot be shown, and the viewer goes on working.
+    // A probe that dies or says nothing has the second engine try the
+    // file, which shows it; a probe that cannot be started tells the user
+    // that the document cannot be shown. The viewer goes on working.
     void theHelpersEndDecides_data()
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("crashes") << QStringLiteral("/bin/sh") << QStringList{"-c", "kill -SEGV $$", "sh"}
-                                 << DocumentProbe::CrashedText;
-        QTest::newRow("ends without an answer") << QStringLiteral("/bin/sh") << QStringList{"-c", "exit 0", "sh"}
-                                                << DocumentProbe::CrashedText;
-        QTest::newRow("answers nonsense") << QStringLiteral("/bin/sh") << QStringList{"-c", "echo ok many", "sh"}
-                                          << DocumentProbe::CrashedText;
+        QTest::newRow("crashes") << QStringLiteral("/bin/sh") << QStringList{"-c", "kill -SEGV $$", "sh"} << QString();
+        QTest::newRow("ends without an answer") << QStringLiteral("/bin/sh") << QStringList{"-c", "exit 0", "sh"} << QString();
+        QTest::newRow("answers nonsense") << QStringLiteral("/bin/sh") << QStringList{"-c", "echo ok many", "sh"} << QString();
         QTest::newRow("cannot be started") << QCoreApplication::applicationDirPath() + QStringLiteral("/no-such-helper") << QStringList()
                                            << DocumentProbe::NotStartedText.arg(DocumentProbe::HelperName);
     }
@@ -94,25 +93,33 @@ private slots:
         shown.probe().setHelper(program, arguments);
         QVERIFY(openAndWait(shown, file(QStringLiteral("хороший.pdf"))));
         ViewerControl *control = shown.control();
-        QVERIFY(control->isShowingFailure());
-        QCOMPARE(control->failureText(), ViewerControl::FailureCaption + QStringLiteral("\nхороший.pdf\n") + reason);
-        QCOMPARE(shown.backend().pageCount(), 0);
+        if (reason.isEmpty()) {
+            QVERIFY2(!control->isShowingFailure(), qPrintable(control->failureText()));
+            QVERIFY(shown.backend().showsWithSecondEngine());
+            QCOMPARE(control->pageText(), QStringLiteral("1 из 2"));
+        } else {
+            QVERIFY(control->isShowingFailure());
+            QCOMPARE(control->failureText(), ViewerControl::FailureCaption + QStringLiteral("\nхороший.pdf\n") + reason);
+            QCOMPARE(shown.backend().pageCount(), 0);
+        }
 
         // With the real helper the same file shows.
         shown.probe().setHelper(HelperProcess::helperPath(DocumentProbe::HelperName), {QStringLiteral("probe")});
         QVERIFY(TestPdfs::writeDocument(file(QStringLiteral("other.pdf")), 3));
         QVERIFY(openAndWait(shown, file(QStringLiteral("other.pdf"))));
         QVERIFY(!control->isShowingFailure());
+        QVERIFY(!shown.backend().showsWithSecondEngine());
         QCOMPARE(control->pageText(), QStringLiteral("1 из 3"));
     }
 
-    // While a file that hangs the engine is tried, the window says so and
-    // keeps answering; «Отмена» stops the try at once.
+    // While a file that hangs the engine is tried (the probe here hangs on
+    // any), the window says so and keeps answering; «Отмена» stops the try at once.
     void aHangingFileLeavesTheWindowAnsweringAndCanBeCancelled()
     {
-        const QString hanging = hangingFile();
-        QVERIFY(!hanging.isEmpty());
+        const QString hanging = file(QStringLiteral("зависающий.pdf"));
+        QVERIFY(TestPdfs::writeDocument(hanging, 2));
         DocumentViewer &shown = viewer();
+        shown.probe().setHelper(QStringLiteral("/bin/sh"), {"-c", "sleep 30", "sh"});
         shown.probe().setTimeLimit(30000ms);
         QSignalSpy finished(&shown, &DocumentViewer::openFinished);
         shown.loadFile(hanging);
@@ -146,24 +153,76 @@ private slots:
         QVERIFY(!shown.probe().cached(hanging));
     }
 
+    // A probe slow to answer has the second engine try the file meanwhile:
+    // a file it reads is shown then, and the probe's later word is kept for
+    // the next time; a file it refuses waits for the probe's verdict.
+    void aSlowProbeHasTheSecondEngineTryTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("probe");
+        QTest::addColumn<bool>("sound");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("never answers, a sound file") << QByteArray("sleep 30") << true << QString();
+        QTest::newRow("takes it late, a sound file") << QByteArray("sleep 2; echo ok 2") << true << QString();
+        QTest::newRow("never answers, not a PDF file") << QByteArray("sleep 30") << false << DocumentProbe::TimedOutText;
+    }
+
+    void aSlowProbeHasTheSecondEngineTryTheFile()
+    {
+        QFETCH(QByteArray, probe);
+        QFETCH(bool, sound);
+        QFETCH(QString, reason);
+        const QString path = file(QStringLiteral("медленный.pdf"));
+        QVERIFY(sound ? TestPdfs::writeDocument(path, 2) : TestPdfs::writeBytes(path, QByteArray(4000, 'x')));
+        DocumentViewer &shown = viewer();
+        shown.probe().setHelper(QStringLiteral("/bin/sh"), {"-c", QString::fromLatin1(probe), "sh"});
+        shown.probe().setTimeLimit(4000ms);
+        QElapsedTimer opening;
+        opening.start();
+        QVERIFY(openAndWait(shown, path, 15000));
+        ViewerControl *control = shown.control();
+        if (!sound) {
+            // Told once the probe gave up, not when the second engine refused.
+            QVERIFY2(opening.elapsed() >= 3900, qPrintable(QString::number(opening.elapsed())));
+            QVERIFY(control->isShowingFailure());
+            QCOMPARE(control->failureText(), ViewerControl::FailureCaption + QStringLiteral("\nмедленный.pdf\n") + reason);
+            return;
+        }
+        QVERIFY2(opening.elapsed() < 3000, qPrintable(QString::number(opening.elapsed())));
+        QVERIFY2(!control->isShowingFailure(), qPrintable(control->failureText()));
+        QVERIFY(shown.backend().showsWithSecondEngine());
+        QCOMPARE(control->pageText(), QStringLiteral("1 из 2"));
+        // The probe's word, when it comes, leaves the document as it is shown.
+        QTest::qWait(1500);
+        QVERIFY(shown.backend().showsWithSecondEngine());
+        QVERIFY(!shown.isOpening());
+        QCOMPARE(control->pageText(), QStringLiteral("1 из 2"));
+        if (const auto verdict = shown.probe().cached(path); verdict && verdict->accepted) {
+            // Known good now: the next time Qt PDF shows it.
+            QVERIFY(openAndWait(shown, file(QStringLiteral("медленный.pdf"))));
+            QVERIFY(!shown.backend().showsWithSecondEngine());
+            QCOMPARE(control->pageText(), QStringLiteral("1 из 2"));
+        }
+    }
+
     // A file costs the helper once while it stays as it is; a changed file
     // is tried again. A refused one is not tried again either.
     void answersAreKeptPerFileAsItIs()
     {
         const QString good = file(QStringLiteral("good.pdf"));
         QVERIFY(TestPdfs::writeDocument(good, 2));
-        const QString hanging = hangingFile();
+        const QString hanging = loopingFile();
         QVERIFY(!hanging.isEmpty());
         DocumentViewer &shown = viewer();
         shown.probe().setTimeLimit(1000ms);
         const int before = shown.probe().helperRuns();
 
         QVERIFY(openAndWait(shown, good));
-        // The hanging file is given up, and shown from its sound copy, probed too.
+        // The looping file is refused by the probe and shown by the second
+        // engine: its three pages, the one the loop hides undrawn.
         QVERIFY(openAndWait(shown, hanging));
         QVERIFY(!shown.control()->isShowingFailure());
-        QCOMPARE(shown.control()->pageText(), QStringLiteral("1 из 2"));
-        QCOMPARE(shown.probe().helperRuns(), before + 3);
+        QCOMPARE(shown.control()->pageText(), QStringLiteral("1 из 3"));
+        QCOMPARE(shown.probe().helperRuns(), before + 2);
 
         QElapsedTimer again;
         again.start();
@@ -173,16 +232,15 @@ private slots:
         QTRY_VERIFY(!shown.isOpening());
         QCOMPARE(shown.control()->pageText(), QStringLiteral("1 из 2"));
         shown.loadFile(hanging);
-        QVERIFY(!shown.control()->isShowingOpening());
         QTRY_VERIFY(!shown.isOpening());
-        QCOMPARE(shown.control()->pageText(), QStringLiteral("1 из 2"));
+        QCOMPARE(shown.control()->pageText(), QStringLiteral("1 из 3"));
         QVERIFY(again.elapsed() < 500);
-        QCOMPARE(shown.probe().helperRuns(), before + 3);
+        QCOMPARE(shown.probe().helperRuns(), before + 2);
 
         // Rewritten with another size: tried anew, and shown as it is now.
         QVERIFY(TestPdfs::writeDocument(good, 5));
         QVERIFY(openAndWait(shown, good));
-        QCOMPARE(shown.probe().helperRuns(), before + 4);
+        QCOMPARE(shown.probe().helperRuns(), before + 3);
         QCOMPARE(shown.control()->pageText(), QStringLiteral("1 из 5"));
     }
 
@@ -190,7 +248,7 @@ private slots:
     // the file asked for last is shown.
     void theLastFileAskedForWins()
     {
-        const QString hanging = hangingFile();
+        const QString hanging = loopingFile();
         QVERIFY(!hanging.isEmpty());
         const QString good = file(QStringLiteral("good.pdf"));
         QVERIFY(TestPdfs::writeDocument(good, 4));

@@ -11,8 +11,10 @@
 #include "viewer/DocumentPrinter.h"
 #include "viewer/PageView.h"
 #include "viewer/PdfFileBuilder.h"
-#include "viewer/QtPdfBackend.h"
+#include "viewer/PdfBackend.h"
 #include "viewer/DocumentFinder.h"
+#include "viewer/DocumentLoader.h"
+#include "pdfprotocol/ProbeAnswer.h"
 #include "viewer/DocumentPartCopy.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/ViewerControl.h"
@@ -25,6 +27,8 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +77,8 @@ public:
     }
     QWidget *view() override { return m_real.view(); }
     void load(const QString &) override {}
+    void loadWithSecondEngine(const QString &) override {}
+    bool showsWithSecondEngine() const override { return false; }
     void close() override {}
     int pageCount() const override { return 0; }
     int currentPage() const override { return 0; }
@@ -94,7 +100,6 @@ public:
     void selectAll() override {}
     void copySelection() override {}
     QSizeF pagePointSize(int) const override { return QSizeF(); }
-    QImage renderPage(int, QSize) override { return QImage(); }
     QAbstractItemModel *outline() override { return nullptr; }
     int outlinePage(const QModelIndex &) const override { return 0; }
     void renderThumbnail(int, QSize) override {}
@@ -102,7 +107,7 @@ public:
 
 private:
     Rendering m_rendering;
-    QtPdfBackend m_real;
+    PdfBackend m_real;
 };
 
 enum class Candidate {
@@ -187,7 +192,8 @@ private slots:
     void remembersWhereEachDocumentWasLeft();
     void aHugePageIsShownZoomed();
     void theWindowShowsWhatTheProbeAccepted();
-    void aLoopingPageTreeIsShownFromASoundCopy();
+    void aLoopingPageTreeIsShownByTheSecondEngine();
+    void theProbeAndTheWindowAgree();
     void ctrlWheelZoomsAroundThePointer_data();
     void ctrlWheelZoomsAroundThePointer();
     void showsWhyADocumentCannotBeShown_data();
@@ -264,7 +270,7 @@ void TestDocumentViewer::qtPdfIsUsableHere()
 {
     // The standard backends include one that works on this machine.
     DocumentViewer viewer(nullptr);
-    QVERIFY(qobject_cast<QtPdfBackend *>(&viewer.backend()));
+    QVERIFY(qobject_cast<PdfBackend *>(&viewer.backend()));
 }
 
 void TestDocumentViewer::pagesThroughADocument()
@@ -601,27 +607,112 @@ void TestDocumentViewer::theWindowShowsWhatTheProbeAccepted()
     QVERIFY(accepted > 10);
 }
 
-// A page tree that loops would hold the engine up for ever: the probe gives
-// it up, and the pages that can be reached are shown from a sound copy,
-// their text found; the file itself is what a copy saves.
-void TestDocumentViewer::aLoopingPageTreeIsShownFromASoundCopy()
+// A page tree that loops would hold Qt PDF up for ever: the probe sees the
+// loop at once and poppler, in the helper, shows the file: its pages, their
+// text found, selected and copied, the one page the loop hides said to be
+// undrawable; the file itself is what a copy saves.
+void TestDocumentViewer::aLoopingPageTreeIsShownByTheSecondEngine()
 {
-    QVERIFY(TestPdfs::writeDocument(file("good.pdf"), 6));
+    QVERIFY(TestPdfs::writeTextDocument(file("good.pdf"), {{QStringLiteral("Первая страница")}, {QStringLiteral("Вторая страница"), QStringLiteral("ёлка и ель")}, {QStringLiteral("Третья страница")}, {QStringLiteral("Четвёртая страница"), QStringLiteral("Ёлка")}}));
     const QByteArray looping = TestPdfs::withLoopingPageTree(TestPdfs::readBytes(file("good.pdf")));
     QVERIFY(!looping.isEmpty());
     QVERIFY(TestPdfs::writeBytes(file("петля.pdf"), looping));
     DocumentViewer &viewer = shownViewer();
-    viewer.probe().setTimeLimit(std::chrono::milliseconds(1500));
-    QVERIFY(openAndWait(viewer, file("петля.pdf"), 20000));
+    QElapsedTimer opening;
+    opening.start();
+    QVERIFY(openAndWait(viewer, file("петля.pdf")));
     QVERIFY2(!viewer.control()->isShowingFailure(), qPrintable(viewer.control()->failureText()));
-    // The first entry of the tree pointed back at it: the other five pages.
-    QCOMPARE(viewer.control()->pageText(), QStringLiteral("1 из 5"));
-    viewer.control()->findTexts({QStringLiteral("Страница 6")}, 0);
+    // Not the probe's time limit: the loop is seen, not waited out.
+    QVERIFY2(opening.elapsed() < 2000, qPrintable(QString::number(opening.elapsed())));
+    QVERIFY(viewer.backend().showsWithSecondEngine());
+    QVERIFY(!viewer.probe().cached(file("петля.pdf"))->accepted);
+    // The tree's first entry pointed back at it: the pages after it, then
+    // one that cannot be reached.
+    QCOMPARE(viewer.control()->pageText(), QStringLiteral("1 из 4"));
+    auto *view = qobject_cast<PageView *>(viewer.backend().view());
+    QTRY_VERIFY_WITH_TIMEOUT(view->isPageRendered(0), 5000);
+    QTRY_COMPARE(view->pageText(0).simplified(), QStringLiteral("Вторая страница ёлка и ель"));
+    QCOMPARE(view->pageText(2).simplified(), QStringLiteral("Четвёртая страница Ёлка"));
+
+    // Found, е for ё, where the text stands on the page.
+    viewer.control()->findTexts({QStringLiteral("елка")}, 0);
     QTRY_VERIFY(!viewer.backend().finder()->isSearching());
-    QCOMPARE(viewer.backend().finder()->hits().size(), 1);
-    QCOMPARE(viewer.backend().finder()->hits().first().page, 4);
+    const QList<TextHit> hits = viewer.backend().finder()->hits();
+    QCOMPARE(hits.size(), 2);
+    QCOMPARE(hits.at(0).page, 0);
+    QCOMPARE(hits.at(1).page, 2);
+    const QList<QRectF> box = viewer.backend().finder()->bounds(0);
+    QCOMPARE(box.size(), 1);
+    QVERIFY(box.first().width() > 20 && box.first().top() > 40);
+
+    // A double click on the word selects it; copied, it keeps its letters.
+    viewer.control()->goToPage(0);
+    const QRect word = view->toViewport(0, box.first()).toAlignedRect();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, word.center());
+    QCOMPARE(view->selectedText(), QStringLiteral("ёлка"));
+    QGuiApplication::clipboard()->clear();
+    viewer.backend().copySelection();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ёлка"));
+    // The whole document, as a reader copies it.
+    viewer.backend().selectAll();
+    QGuiApplication::clipboard()->clear();
+    viewer.backend().copySelection();
+    QTRY_VERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("Третья страница")));
+    QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("ёлка и ель")));
+
+    // The page the loop hides says so where it stands.
+    viewer.control()->goToPage(3);
+    QTRY_VERIFY_WITH_TIMEOUT(view->isPageRendered(3), 5000);
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect page = view->pageGeometry(3).translated(-view->horizontalScrollBar()->value(), -view->verticalScrollBar()->value())
+        & shot.rect();
+    int ink = 0;
+    for (int y = page.top(); y <= page.bottom(); ++y)
+        for (int x = page.left(); x <= page.right(); ++x)
+            ink += qGray(shot.pixel(x, y)) < 200 ? 1 : 0;
+    QVERIFY2(ink > 100, qPrintable(QString::number(ink)));
+
     QVERIFY(viewer.saveCopyTo(file("копия.pdf")));
     QCOMPARE(TestPdfs::readBytes(file("копия.pdf")), looping);
+}
+
+// A page that the cross-reference table misplaces leaves Qt PDF's document
+// in error though its load says none: the probe and the window's own
+// opening judge it alike, refused, and poppler shows it. Should the window
+// refuse what a probe took, the second engine tries it all the same.
+void TestDocumentViewer::theProbeAndTheWindowAgree()
+{
+    QVERIFY(TestPdfs::writeDocument(file("good.pdf"), 4));
+    const QByteArray misplaced = TestPdfs::withSecondPageMisplaced(TestPdfs::readBytes(file("good.pdf")));
+    QVERIFY(!misplaced.isEmpty());
+    QVERIFY(TestPdfs::writeBytes(file("сдвиг.pdf"), misplaced));
+
+    DocumentLoader loader;
+    QSignalSpy opened(&loader, &DocumentLoader::opened);
+    loader.open(file("сдвиг.pdf"));
+    QVERIFY(opened.wait(5000));
+    const auto inWindow = opened.first().first().value<DocumentLoader::Opened>();
+    QVERIFY(!inWindow.document);
+    QCOMPARE(inWindow.refusal, ProbeAnswer::Reason::Damaged);
+
+    DocumentViewer &viewer = shownViewer();
+    QVERIFY(openAndWait(viewer, file("сдвиг.pdf")));
+    const std::optional<DocumentProbe::Verdict> verdict = viewer.probe().cached(file("сдвиг.pdf"));
+    QVERIFY(verdict && !verdict->accepted);
+    QCOMPARE(verdict->reason, ProbeAnswer::reasonText(ProbeAnswer::Reason::Damaged));
+    QVERIFY2(!viewer.control()->isShowingFailure(), qPrintable(viewer.control()->failureText()));
+    QVERIFY(viewer.backend().showsWithSecondEngine());
+    QCOMPARE(viewer.control()->pageText(), QStringLiteral("1 из 4"));
+
+    // A probe that takes every file: the window's engine refuses this one,
+    // and the second engine shows it.
+    QVERIFY(TestPdfs::writeBytes(file("сдвиг-2.pdf"), misplaced));
+    viewer.probe().setHelper(QStringLiteral("/bin/sh"), {"-c", "echo ok 4", "sh"});
+    QVERIFY(openAndWait(viewer, file("сдвиг-2.pdf")));
+    QVERIFY(viewer.probe().cached(file("сдвиг-2.pdf"))->accepted);
+    QVERIFY2(!viewer.control()->isShowingFailure(), qPrintable(viewer.control()->failureText()));
+    QVERIFY(viewer.backend().showsWithSecondEngine());
+    QCOMPARE(viewer.control()->pageText(), QStringLiteral("1 из 4"));
 }
 
 void TestDocumentViewer::aHugePageIsShownZoomed()
@@ -773,17 +864,24 @@ void TestDocumentViewer::printsAPartAsThoseVeryPages_data()
 {
     QTest::addColumn<QList<int>>("pages");
     QTest::addColumn<QString>("asked");
-    QTest::newRow("a run") << QList<int>{2, 3} << QStringLiteral("2-3");
-    QTest::newRow("one page") << QList<int>{4} << QStringLiteral("4");
-    QTest::newRow("last first, a page twice") << QList<int>{4, 3, 1, 2, 3} << QStringLiteral("4,3,1-3");
+    QTest::addColumn<bool>("looping");
+    QTest::newRow("a run") << QList<int>{2, 3} << QStringLiteral("2-3") << false;
+    QTest::newRow("one page") << QList<int>{4} << QStringLiteral("4") << false;
+    QTest::newRow("last first, a page twice") << QList<int>{4, 3, 1, 2, 3} << QStringLiteral("4,3,1-3") << false;
+    // Numbered as poppler shows them: the tree's first entry loops, and its
+    // first page is the source's second.
+    QTest::newRow("a page tree that loops") << QList<int>{3, 1} << QStringLiteral("3,1") << true;
 }
 
 void TestDocumentViewer::printsAPartAsThoseVeryPages()
 {
     QFETCH(QList<int>, pages);
     QFETCH(QString, asked);
+    QFETCH(bool, looping);
     QCOMPARE(DocumentPartCopy::pageList(pages), asked);
     QVERIFY(TestPdfs::writeDocument(file("source.pdf"), 4));
+    if (looping)
+        QVERIFY(TestPdfs::writeBytes(file("source.pdf"), TestPdfs::withLoopingPageTree(TestPdfs::readBytes(file("source.pdf")))));
     QVERIFY(TestPdfs::writeBytes(file("part.pdf"), "older"));
     DocumentPartCopy copy;
     QSignalSpy finished(&copy, &DocumentPartCopy::finished);
@@ -794,7 +892,7 @@ void TestDocumentViewer::printsAPartAsThoseVeryPages()
     QCOMPARE(printed.load(file("part.pdf")), QPdfDocument::Error::None);
     QCOMPARE(printed.pageCount(), pages.size());
     for (int page = 0; page < pages.size(); ++page)
-        QCOMPARE(printed.getAllText(page).text().simplified(), QStringLiteral("Страница %1").arg(pages.at(page)));
+        QCOMPARE(printed.getAllText(page).text().simplified(), QStringLiteral("Страница %1").arg(pages.at(page) + (looping ? 1 : 0)));
     QVERIFY(!QFileInfo::exists(file("part.pdf.part")));
 
     // A page the document lacks, or a file that is none: nothing written, the file there kept.

@@ -14,6 +14,8 @@
 #include "viewer/ViewerControl.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -107,6 +109,66 @@ private slots:
         QCOMPARE(viewer.backend().currentPage(), 5);
         viewer.control()->previousPageAction()->trigger();
         QCOMPARE(viewer.backend().currentPage(), 4);
+    }
+
+    // One page at a time, zoomed larger than the view: the wheel or Page
+    // Down scrolls through the page, and past its end turns to the next
+    // page at its top; back past the top, to the previous page at its end.
+    void onePageAtATimeScrollsOnPastItsEdges_data()
+    {
+        QTest::addColumn<bool>("byWheel");
+        QTest::newRow("the wheel") << true;
+        QTest::newRow("Page Down and Page Up") << false;
+    }
+
+    void onePageAtATimeScrollsOnPastItsEdges()
+    {
+        QFETCH(bool, byWheel);
+        QVERIFY(TestPdfs::writeDocument(file("six.pdf"), 6));
+        DocumentViewer &viewer = shownViewer();
+        QVERIFY(openAndWait(viewer, file("six.pdf")));
+        viewer.control()->singlePageAction()->trigger();
+        viewer.backend().setZoomFactor(2.0);
+        viewer.control()->goToPage(2);
+        PageView *pages = view(viewer);
+        pages->setFocus();
+        QScrollBar *bar = pages->verticalScrollBar();
+        QVERIFY(bar->maximum() - bar->minimum() > pages->viewport()->height());
+        const auto step = [&](bool forwards) {
+            if (byWheel) {
+                const QPoint at = pages->viewport()->rect().center();
+                QWheelEvent wheel(at, pages->viewport()->mapToGlobal(at), QPoint(), QPoint(0, forwards ? -120 : 120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(pages->viewport(), &wheel);
+            } else {
+                QTest::keyClick(pages, forwards ? Qt::Key_PageDown : Qt::Key_PageUp);
+            }
+        };
+        // Through the page to its end: still the same page.
+        for (int i = 0; i < 200 && bar->value() < bar->maximum(); ++i)
+            step(true);
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(viewer.backend().currentPage(), 2);
+        step(true);
+        QCOMPARE(viewer.backend().currentPage(), 3);
+        QCOMPARE(bar->value(), bar->minimum());
+        QCOMPARE(viewer.control()->pageText(), QStringLiteral("4 из 6"));
+        // A turn holds the edge a moment, so that a fling turns one page.
+        QTest::qWait(400);
+        step(false);
+        QCOMPARE(viewer.backend().currentPage(), 2);
+        QCOMPARE(bar->value(), bar->maximum());
+        // Within the page it scrolls again, away from the edge.
+        step(false);
+        QCOMPARE(viewer.backend().currentPage(), 2);
+        QVERIFY(bar->value() < bar->maximum());
+
+        // The whole page in sight: Page Down turns it at once.
+        viewer.control()->fitPageAction()->trigger();
+        QTest::qWait(400);
+        viewer.control()->goToPage(4);
+        QTest::keyClick(pages, Qt::Key_PageDown);
+        QCOMPARE(viewer.backend().currentPage(), 5);
     }
 
     // Night: a white page is drawn dark. Layout and night are there in the next run.

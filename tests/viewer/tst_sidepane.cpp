@@ -60,6 +60,7 @@ private slots:
 
     void thumbnailsComeInSightAndAClickGoesToThePage();
     void thumbnailsTurnWithThePages();
+    void thumbnailsAreInvertedAtNight();
     void outlineShowsForADocumentThatHasOne();
     void outlineOpensWhenTheDocumentAsks();
     void paneStateAndWidthComeBackNextRun();
@@ -152,6 +153,33 @@ void TestSidePane::thumbnailsTurnWithThePages()
     QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {}, thumbnails->visualItemRect(target).center());
     QCOMPARE(pageOnScreen(viewer), 3);
     QCOMPARE(control->pageText(), QStringLiteral("4 из 5"));
+}
+
+// At night the thumbnails are inverted as the pages are: the black band
+// light, the white paper dark; and back by day.
+void TestSidePane::thumbnailsAreInvertedAtNight()
+{
+    QVERIFY(TestPdfs::writeDocument(file("five.pdf"), 5));
+    DocumentViewer &viewer = shownViewer();
+    ViewerControl *control = viewer.control();
+    SidePane *pane = control->sidePane();
+    QVERIFY(openAndWait(viewer, file("five.pdf")));
+    QListWidget *thumbnails = pane->thumbnails();
+    QTRY_VERIFY(pane->isThumbnailRendered(0));
+    QVERIFY(showsTheBlackBand(thumbnails->item(0)));
+    const auto inverted = [&] {
+        const QImage image = thumbnails->item(0)->icon().pixmap(QSize(96, 136)).toImage();
+        return qGray(image.pixel(image.width() / 2, 2)) > 192 && qGray(image.pixel(image.width() / 2, image.height() - 3)) < 64;
+    };
+    QVERIFY(!inverted());
+
+    control->nightModeAction()->trigger();
+    QVERIFY(pane->nightMode());
+    QTRY_VERIFY(pane->isThumbnailRendered(0));
+    QVERIFY(inverted());
+    control->nightModeAction()->trigger();
+    QTRY_VERIFY(pane->isThumbnailRendered(0));
+    QVERIFY(showsTheBlackBand(thumbnails->item(0)));
 }
 
 void TestSidePane::outlineShowsForADocumentThatHasOne()

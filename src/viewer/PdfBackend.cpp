@@ -1,39 +1,40 @@
-#include "viewer/QtPdfBackend.h"
+#include "viewer/PdfBackend.h"
 
 #include "viewer/DocumentFinder.h"
 #include "viewer/DocumentTextCopy.h"
 #include "viewer/PageView.h"
-#include "pdfprotocol/ProbeReason.h"
+#include "viewer/PopplerPageSource.h"
+#include "viewer/QtPdfPageSource.h"
+#include "pdfprotocol/ProbeAnswer.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
-#include <QPdfPageRenderer>
 
-QtPdfBackend::QtPdfBackend()
+PdfBackend::PdfBackend()
     : m_loader(new DocumentLoader(this)),
       m_finder(new DocumentFinder(this)),
       m_textCopy(new DocumentTextCopy(this)),
       m_outline(new QPdfBookmarkModel(this))
 {
-    connect(m_loader, &DocumentLoader::opened, this, &QtPdfBackend::opened);
+    connect(m_loader, &DocumentLoader::opened, this, &PdfBackend::opened);
     connect(m_textCopy, &DocumentTextCopy::finished, this, [](const QString &text) {
         if (!text.isEmpty())
             QGuiApplication::clipboard()->setText(text);
     });
 }
 
-QtPdfBackend::~QtPdfBackend()
+PdfBackend::~PdfBackend()
 {
     // Those that use the document go before it; a view never taken into a widget is still ours.
-    showDocument(nullptr, {});
+    showDocument(nullptr, nullptr, {});
     if (m_view && !m_view->parent())
         delete m_view;
 }
 
-QImage QtPdfBackend::renderDocument(const QByteArray &pdf, QSize size)
+QImage PdfBackend::renderDocument(const QByteArray &pdf, QSize size)
 {
     QByteArray data = pdf;
     QBuffer buffer(&data);
@@ -45,12 +46,12 @@ QImage QtPdfBackend::renderDocument(const QByteArray &pdf, QSize size)
     return document.render(0, size);
 }
 
-QWidget *QtPdfBackend::view()
+QWidget *PdfBackend::view()
 {
     return pageView();
 }
 
-PageView *QtPdfBackend::pageView()
+PageView *PdfBackend::pageView()
 {
     if (!m_view) {
         m_view = new PageView(nullptr);
@@ -70,192 +71,223 @@ PageView *QtPdfBackend::pageView()
     return m_view;
 }
 
-void QtPdfBackend::load(const QString &path)
+void PdfBackend::load(const QString &path)
 {
+    m_opening.reset();
     m_openingFile = path;
     m_loader->open(path);
 }
 
-void QtPdfBackend::opened(const DocumentLoader::Opened &result)
+void PdfBackend::loadWithSecondEngine(const QString &path)
+{
+    m_loader->cancel();
+    m_openingFile = path;
+    m_opening = std::make_unique<PopplerPageSource>(path);
+    connect(m_opening.get(), &PopplerPageSource::opened, this, &PdfBackend::secondEngineOpened);
+    m_opening->open();
+}
+
+bool PdfBackend::showsWithSecondEngine() const
+{
+    return m_source && !m_document;
+}
+
+void PdfBackend::opened(const DocumentLoader::Opened &result)
 {
     if (!result.document) {
-        emit loaded(ProbeAnswer::reasonText(ProbeAnswer::reasonOf(result.error)));
+        emit loaded(ProbeAnswer::reasonText(result.refusal));
         return;
     }
     // Find reads the pages' texts from the file, in helper processes.
     m_finder->setFile(m_openingFile);
-    showDocument(result.document, result.pagePoints);
+    m_shownFile = m_openingFile;
+    showDocument(result.document, std::make_unique<QtPdfPageSource>(result.document), result.pagePoints);
+    emit loaded(QString());
+}
+
+void PdfBackend::secondEngineOpened(const QString &reason)
+{
+    // Deleted later: this runs inside its signal.
+    PopplerPageSource *source = m_opening.release();
+    source->disconnect(this);
+    if (!reason.isEmpty()) {
+        source->deleteLater();
+        emit loaded(reason);
+        return;
+    }
+    // Find reads the texts that the source reads.
+    m_finder->setFile(QString());
+    m_shownFile = source->path();
+    showDocument(nullptr, std::unique_ptr<PageSource>(source), source->pagePoints());
     emit loaded(QString());
 }
 
 // Everything that reads the document is handed the new one (or none)
 // before the old one goes: the renderers' threads may be reading it.
-void QtPdfBackend::showDocument(QPdfDocument *document, const QList<QSizeF> &pagePoints)
+void PdfBackend::showDocument(QPdfDocument *document, std::unique_ptr<PageSource> source, const QList<QSizeF> &pagePoints)
 {
     m_textCopy->cancel();
-    std::unique_ptr<QPdfDocument> old = std::move(m_document);
+    std::unique_ptr<QPdfDocument> oldDocument = std::move(m_document);
+    std::unique_ptr<PageSource> oldSource = std::move(m_source);
     m_document.reset(document);
+    m_source = std::move(source);
     m_thumbnails.reset();
-    if (document || m_view)
-        pageView()->setDocument(document, pagePoints);
-    m_finder->setDocument(document);
+    m_largePages.reset();
+    if (m_source || m_view)
+        pageView()->setSource(m_source.get(), pagePoints);
+    m_finder->setSource(m_source.get(), int(pagePoints.size()));
     m_outline->setDocument(document);
     renewThumbnails();
 }
 
-void QtPdfBackend::renewThumbnails()
+void PdfBackend::renewThumbnails()
 {
     // Waits for the thumbnail being rendered, if any: one small picture.
     m_thumbnails.reset();
     m_largePages.reset();
-    if (!m_document)
+    if (!m_source)
         return;
-    m_thumbnails = std::make_unique<QPdfPageRenderer>();
-    m_thumbnails->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
-    m_thumbnails->setDocument(m_document.get());
-    connect(m_thumbnails.get(), &QPdfPageRenderer::pageRendered, this,
-            [this](int page, QSize, const QImage &image) { emit thumbnailRendered(page, image); });
+    m_thumbnails = m_source->createRenderer();
+    if (m_thumbnails)
+        connect(m_thumbnails.get(), &PageRenderer::pageRendered, this,
+                [this](int page, QSize, const QImage &image) { emit thumbnailRendered(page, image); });
 }
 
-void QtPdfBackend::close()
+void PdfBackend::close()
 {
     m_loader->cancel();
-    showDocument(nullptr, {});
+    m_opening.reset();
+    showDocument(nullptr, nullptr, {});
 }
 
-int QtPdfBackend::pageCount() const
+int PdfBackend::pageCount() const
 {
-    return m_view && m_document ? m_view->pageCount() : 0;
+    return m_view && m_source ? m_view->pageCount() : 0;
 }
 
-int QtPdfBackend::currentPage() const
+int PdfBackend::currentPage() const
 {
     return m_view ? qMax(0, m_view->currentPage()) : 0;
 }
 
-void QtPdfBackend::showPage(int page)
+void PdfBackend::showPage(int page)
 {
     pageView()->showPage(page);
 }
 
-ViewerBackend::ZoomMode QtPdfBackend::zoomMode() const
+ViewerBackend::ZoomMode PdfBackend::zoomMode() const
 {
     return m_view ? m_view->zoomMode() : ZoomMode::FitWidth;
 }
 
-void QtPdfBackend::setZoomMode(ZoomMode mode)
+void PdfBackend::setZoomMode(ZoomMode mode)
 {
     pageView()->setZoomMode(mode);
 }
 
-qreal QtPdfBackend::zoomFactor() const
+qreal PdfBackend::zoomFactor() const
 {
     return m_view ? m_view->zoomFactor() : 1.0;
 }
 
-void QtPdfBackend::setZoomFactor(qreal factor)
+void PdfBackend::setZoomFactor(qreal factor)
 {
     zoomAround(factor, QRectF(pageView()->viewport()->rect()).center());
 }
 
-void QtPdfBackend::zoomAround(qreal factor, QPointF anchor)
+void PdfBackend::zoomAround(qreal factor, QPointF anchor)
 {
     pageView()->zoomAround(factor, anchor);
 }
 
-ViewerBackend::PageLayout QtPdfBackend::pageLayout() const
+ViewerBackend::PageLayout PdfBackend::pageLayout() const
 {
     return m_view ? m_view->pageLayout() : PageLayout::Continuous;
 }
 
-void QtPdfBackend::setPageLayout(PageLayout layout)
+void PdfBackend::setPageLayout(PageLayout layout)
 {
     pageView()->setPageLayout(layout);
 }
 
-void QtPdfBackend::setNightMode(bool on)
+void PdfBackend::setNightMode(bool on)
 {
     pageView()->setNightMode(on);
 }
 
-int QtPdfBackend::rotation() const
+int PdfBackend::rotation() const
 {
     return m_view ? m_view->rotation() : 0;
 }
 
-void QtPdfBackend::setRotation(int quarterTurns)
+void PdfBackend::setRotation(int quarterTurns)
 {
     pageView()->setRotation(quarterTurns);
 }
 
-QSizeF QtPdfBackend::pagePointSize(int page) const
+QSizeF PdfBackend::pagePointSize(int page) const
 {
     return m_view ? m_view->pagePointSize(page) : QSizeF();
 }
 
-QImage QtPdfBackend::renderPage(int page, QSize size)
-{
-    return m_document ? m_document->render(page, size) : QImage();
-}
-
-void QtPdfBackend::showHit(qsizetype index)
+void PdfBackend::showHit(qsizetype index)
 {
     pageView()->setHighlights(m_finder, index);
     pageView()->scrollToHit(index);
 }
 
-QString QtPdfBackend::selectedText() const
+QString PdfBackend::selectedText() const
 {
     return m_view ? m_view->selectedText() : QString();
 }
 
-bool QtPdfBackend::hasSelection() const
+bool PdfBackend::hasSelection() const
 {
     return m_view && m_view->hasSelection();
 }
 
-void QtPdfBackend::selectAll()
+void PdfBackend::selectAll()
 {
     pageView()->selectAll();
 }
 
-void QtPdfBackend::copySelection()
+void PdfBackend::copySelection()
 {
-    if (!m_view || !m_document)
+    if (!m_view || !m_source)
         return;
     if (m_view->isDocumentSelected())
-        m_textCopy->start(m_finder->file());
+        m_textCopy->start(m_shownFile);
     else if (const QString text = m_view->selectedText(); !text.isEmpty())
         QGuiApplication::clipboard()->setText(text);
 }
 
-QAbstractItemModel *QtPdfBackend::outline()
+QAbstractItemModel *PdfBackend::outline()
 {
     return m_outline;
 }
 
-int QtPdfBackend::outlinePage(const QModelIndex &entry) const
+int PdfBackend::outlinePage(const QModelIndex &entry) const
 {
     return entry.data(int(QPdfBookmarkModel::Role::Page)).toInt();
 }
 
-void QtPdfBackend::renderThumbnail(int page, QSize size)
+void PdfBackend::renderThumbnail(int page, QSize size)
 {
     if (!m_thumbnails || page < 0 || page >= pageCount() || size.isEmpty())
         return;
-    m_thumbnails->requestPage(page, size, PageView::renderOptions(rotation()));
+    m_thumbnails->requestPage(page, size, rotation());
 }
 
-void QtPdfBackend::renderLargePage(int page, QSize size)
+void PdfBackend::renderLargePage(int page, QSize size)
 {
-    if (!m_document || page < 0 || page >= pageCount() || size.isEmpty())
+    if (!m_source || page < 0 || page >= pageCount() || size.isEmpty())
         return;
     if (!m_largePages) {
-        m_largePages = std::make_unique<QPdfPageRenderer>();
-        m_largePages->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
-        m_largePages->setDocument(m_document.get());
-        connect(m_largePages.get(), &QPdfPageRenderer::pageRendered, this,
+        m_largePages = m_source->createRenderer();
+        if (!m_largePages)
+            return;
+        connect(m_largePages.get(), &PageRenderer::pageRendered, this,
                 [this](int page, QSize, const QImage &image) { emit pageRendered(page, image); });
     }
-    m_largePages->requestPage(page, size, PageView::renderOptions(rotation()));
+    m_largePages->requestPage(page, size, rotation());
 }

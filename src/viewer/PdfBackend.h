@@ -9,23 +9,28 @@
 
 class QPdfBookmarkModel;
 class QPdfDocument;
-class QPdfPageRenderer;
 class DocumentTextCopy;
+class PageRenderer;
+class PageSource;
 class PageView;
+class PopplerPageSource;
 
-// The viewer backend over Qt PDF: a QPdfDocument, opened in the background,
-// shown in a PageView, all pages one below the other.
-class QtPdfBackend : public ViewerBackend
+// The viewer backend: a document opened by Qt PDF in the background, or
+// one that Qt PDF refused opened by poppler in the PDF helper, shown in
+// one PageView through its page source.
+class PdfBackend : public ViewerBackend
 {
     Q_OBJECT
 
 public:
-    QtPdfBackend();
-    ~QtPdfBackend() override;
+    PdfBackend();
+    ~PdfBackend() override;
 
     QImage renderDocument(const QByteArray &pdf, QSize size) override;
     QWidget *view() override;
     void load(const QString &path) override;
+    void loadWithSecondEngine(const QString &path) override;
+    bool showsWithSecondEngine() const override;
     void close() override;
     int pageCount() const override;
     int currentPage() const override;
@@ -41,7 +46,6 @@ public:
     int rotation() const override;
     void setRotation(int quarterTurns) override;
     QSizeF pagePointSize(int page) const override;
-    QImage renderPage(int page, QSize size) override;
     DocumentFinder *finder() override { return m_finder; }
     void showHit(qsizetype index) override;
     QString selectedText() const override;
@@ -56,22 +60,26 @@ public:
 
 private:
     void opened(const DocumentLoader::Opened &result);
-    void showDocument(QPdfDocument *document, const QList<QSizeF> &pagePoints);
+    void secondEngineOpened(const QString &reason);
+    // Shows a document (or none): Qt PDF's, with its source, or poppler's source alone.
+    void showDocument(QPdfDocument *document, std::unique_ptr<PageSource> source, const QList<QSizeF> &pagePoints);
     void renewThumbnails();
     PageView *pageView();
 
     DocumentLoader *m_loader;
-    QString m_openingFile; // the file m_loader opens
-    // The document shown, or none.
+    QString m_openingFile; // the file being opened
+    QString m_shownFile;
+    // Opening with poppler, until it has answered.
+    std::unique_ptr<PopplerPageSource> m_opening;
+    // The document shown, or none: Qt PDF's document (none for poppler's)
+    // and the source the view reads.
     std::unique_ptr<QPdfDocument> m_document;
+    std::unique_ptr<PageSource> m_source;
     DocumentFinder *m_finder;
     DocumentTextCopy *m_textCopy;
     QPdfBookmarkModel *m_outline;
-    // Renders the thumbnails in a thread of its own; one for each document
-    // opened, as Qt's renderer keeps a request it could not serve pending
-    // for ever and answers a later request of the same page and size with it.
-    std::unique_ptr<QPdfPageRenderer> m_thumbnails;
-    // The same, for pages rendered large (made when first asked for).
-    std::unique_ptr<QPdfPageRenderer> m_largePages;
+    // Thumbnails, and pages rendered large (made when first asked for).
+    std::unique_ptr<PageRenderer> m_thumbnails;
+    std::unique_ptr<PageRenderer> m_largePages;
     QPointer<PageView> m_view;
 };

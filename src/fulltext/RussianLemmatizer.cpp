@@ -1,0 +1,353 @@
+#include "fulltext/RussianLemmatizer.h"
+
+#include "pdfprotocol/RussianDictionary.h"
+
+#include <QHash>
+
+#include <utility>
+
+namespace {
+
+const QChar letterE(0x0435);  // е
+const QChar letterYo(0x0451); // ё
+
+QString folded(const QString &word)
+{
+    QString result = word.toLower();
+    result.replace(letterYo, letterE);
+    return result;
+}
+
+void addNew(QStringList &list, const QString &word)
+{
+    if (!word.isEmpty() && !list.contains(word))
+        list.append(word);
+}
+
+void addNew(QStringList &list, const QStringList &words)
+{
+    for (const QString &word : words)
+        addNew(list, word);
+}
+
+QString withEnding(QString word, QStringView ending)
+{
+    return word.append(ending);
+}
+
+bool endsWithAny(const QString &word, std::initializer_list<const char16_t *> endings)
+{
+    for (const char16_t *ending : endings) {
+        if (word.endsWith(QStringView(ending)))
+            return true;
+    }
+    return false;
+}
+
+bool looksLikeInfinitive(const QString &word)
+{
+    return endsWithAny(word, {u"ть", u"ти", u"чь", u"ться", u"тись", u"чься"});
+}
+
+bool looksLikeAdjective(const QString &word)
+{
+    return endsWithAny(word, {u"ый", u"ий", u"ой", u"ыйся", u"ийся"});
+}
+
+// A reflexive verb of a verb: «жить» → «житься», «нести» → «нестись».
+QString reflexive(const QString &infinitive)
+{
+    return withEnding(infinitive, infinitive.endsWith(u"ти") ? u"сь" : u"ся");
+}
+
+qsizetype commonPrefix(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a.at(i) == b.at(i))
+        ++i;
+    return i;
+}
+
+// Comparatives that are not their adjective's stem with «-ее», which the
+// dictionary lists as words of their own.
+using WordPair = std::pair<const char16_t *, const char16_t *>;
+
+QHash<QString, QString> tableOf(std::initializer_list<WordPair> pairs)
+{
+    QHash<QString, QString> table;
+    for (const auto &[word, lemma] : pairs)
+        table.insert(QString::fromUtf16(word), QString::fromUtf16(lemma));
+    return table;
+}
+
+const QHash<QString, QString> &irregularComparatives()
+{
+    static const QHash<QString, QString> table = tableOf({
+        {u"ближе", u"близкий"},
+        {u"дальше", u"далекий"},
+        {u"лучше", u"хороший"},
+        {u"хуже", u"плохой"},
+        {u"больше", u"большой"},
+        {u"меньше", u"маленький"},
+        {u"выше", u"высокий"},
+        {u"ниже", u"низкий"},
+        {u"старше", u"старый"},
+        {u"моложе", u"молодой"},
+        {u"дороже", u"дорогой"},
+        {u"дешевле", u"дешевый"},
+        {u"крепче", u"крепкий"},
+        {u"легче", u"легкий"},
+        {u"мягче", u"мягкий"},
+        {u"жарче", u"жаркий"},
+        {u"громче", u"громкий"},
+        {u"короче", u"короткий"},
+        {u"глубже", u"глубокий"},
+        {u"шире", u"широкий"},
+        {u"тише", u"тихий"},
+        {u"чаще", u"частый"},
+        {u"реже", u"редкий"},
+        {u"слаще", u"сладкий"},
+        {u"проще", u"простой"},
+        {u"чище", u"чистый"},
+        {u"толще", u"толстый"},
+        {u"жестче", u"жесткий"},
+        {u"строже", u"строгий"},
+        {u"тоньше", u"тонкий"},
+        {u"позже", u"поздний"},
+        {u"раньше", u"ранний"},
+        {u"глаже", u"гладкий"},
+        {u"ярче", u"яркий"},
+        {u"круче", u"крутой"},
+        {u"богаче", u"богатый"},
+        {u"гуще", u"густой"},
+        {u"дольше", u"долгий"},
+        {u"суше", u"сухой"},
+        {u"резче", u"резкий"},
+        {u"горче", u"горький"},
+        {u"звонче", u"звонкий"},
+        {u"четче", u"четкий"},
+        {u"жиже", u"жидкий"},
+    });
+    return table;
+}
+
+// Plurals of another word than their singular (those forms that the
+// dictionary lists as words of their own among them).
+const QHash<QString, QString> &suppletivePlurals()
+{
+    static const QHash<QString, QString> table = tableOf({
+        {u"люди", u"человек"},
+        {u"людей", u"человек"},
+        {u"людьми", u"человек"},
+        {u"дети", u"ребенок"},
+        {u"детей", u"ребенок"},
+        {u"детьми", u"ребенок"},
+    });
+    return table;
+}
+
+// The forms of «свой», «мой» and «твой», which the dictionary lists as
+// words of their own.
+QString possessivePronoun(const QString &word)
+{
+    for (const QStringView stem : {QStringView(u"сво"), QStringView(u"тво"), QStringView(u"мо")}) {
+        if (word.startsWith(stem)
+            && QList<QStringView>{u"й", u"я", u"ю", u"е", u"и", u"его", u"ей", u"ею", u"ему", u"им", u"их", u"ими", u"ем"}.contains(QStringView(word).mid(stem.size())))
+            return stem.toString() + u'й';
+    }
+    return {};
+}
+
+} // namespace
+
+RussianLemmatizer::RussianLemmatizer(RussianDictionary &dictionary)
+    : m_dictionary(dictionary)
+{
+}
+
+QStringList RussianLemmatizer::dictionaryLemmas(const QString &word) const
+{
+    QStringList result;
+    for (const QString &lemma : m_dictionary.lemmas(word))
+        addNew(result, folded(lemma));
+    // The dictionary writes some words with ё alone; a word has one ё at most.
+    for (qsizetype at = word.indexOf(letterE); result.isEmpty() && at >= 0; at = word.indexOf(letterE, at + 1)) {
+        QString withYo = word;
+        withYo[at] = letterYo;
+        for (const QString &lemma : m_dictionary.lemmas(withYo))
+            addNew(result, folded(lemma));
+    }
+    return result;
+}
+
+bool RussianLemmatizer::isInfinitiveEntry(const QString &word) const
+{
+    return looksLikeInfinitive(word) && dictionaryLemmas(word).contains(word);
+}
+
+QStringList RussianLemmatizer::infinitivesAmong(const QStringList &words) const
+{
+    QStringList result;
+    for (const QString &word : words) {
+        for (const QString &lemma : dictionaryLemmas(word)) {
+            if (looksLikeInfinitive(lemma))
+                addNew(result, lemma);
+        }
+    }
+    return result;
+}
+
+// The verbs of a finite form or of a lemma that the dictionary lists as a
+// word of its own: a past tense without its infinitive («погиб» →
+// «погибнуть», «принес» → «принести»), an impersonal reflexive form
+// («живется», «жилось» → «житься»).
+QStringList RussianLemmatizer::verbsOfForm(const QString &form) const
+{
+    QStringList result = infinitivesAmong({form});
+    if (!result.isEmpty())
+        return result;
+    QString past = form;
+    if (endsWithAny(past, {u"ла", u"ло", u"ли"}))
+        past.chop(2);
+    // A past tense has its feminine and plural beside it («вес» has not).
+    if (past.size() >= 3 && !looksLikeAdjective(past) && m_dictionary.knows(withEnding(past, u"ла")) && m_dictionary.knows(withEnding(past, u"ли"))) {
+        for (const QString &candidate : {withEnding(past, u"нуть"), withEnding(past, u"ти")}) {
+            if (isInfinitiveEntry(candidate))
+                addNew(result, candidate);
+        }
+    }
+    if (result.isEmpty() && endsWithAny(form, {u"ся", u"сь"}) && form.size() > 4) {
+        for (const QString &verb : verbsOfForm(form.chopped(2))) {
+            if (isInfinitiveEntry(reflexive(verb)))
+                addNew(result, reflexive(verb));
+        }
+    }
+    return result;
+}
+
+// The verb of a participle, from its forms that the dictionary derives
+// from the verb: «делающий» from «делают», «сделавший» from «сделал»,
+// «включенный» from «включу», «изобретенный» from «изобрести».
+QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) const
+{
+    if (participle.endsWith(u"ся")) {
+        QStringList result;
+        for (const QString &verb : verbsOfParticiple(participle.chopped(2))) {
+            if (isInfinitiveEntry(reflexive(verb)))
+                addNew(result, reflexive(verb));
+        }
+        return result;
+    }
+    QString base;
+    QStringList forms;
+    QStringList infinitives;
+    if (participle.endsWith(u"щий")) {
+        base = participle.chopped(3);
+        forms = {withEnding(base, u"т")};
+    } else if (participle.endsWith(u"вший")) {
+        base = participle.chopped(4);
+        forms = {withEnding(base, u"л")};
+    } else if (participle.endsWith(u"ший")) {
+        base = participle.chopped(3);
+        forms = {base};
+    } else if (participle.endsWith(u"мый")) {
+        base = participle.chopped(2);
+        forms = {base};
+    } else if (participle.endsWith(u"анный") || participle.endsWith(u"янный")) {
+        base = participle.chopped(3);
+        forms = {withEnding(base, u"л")};
+        infinitives = {withEnding(base, u"ть")};
+    } else if (participle.endsWith(u"енный")) {
+        base = participle.chopped(5);
+        forms = {withEnding(base, u"у"), withEnding(base, u"ю"), withEnding(base, u"ил"), withEnding(base, u"ел")};
+        infinitives = {withEnding(base, u"ить"), withEnding(base, u"еть")};
+        const QChar last = base.isEmpty() ? QChar() : base.back();
+        if (last == u'т' || last == u'д')
+            infinitives.append(withEnding(base.chopped(1), u"сти"));
+        else if (last == u'с' || last == u'з')
+            infinitives.append(withEnding(base, u"ти"));
+        else if (last == u'ч')
+            infinitives.append(withEnding(base, u"ь"));
+        else if (last == u'л' && base.size() > 1 && QStringView(u"бвмпф").contains(base.at(base.size() - 2)))
+            infinitives.append(withEnding(base.chopped(1), u"ить")); // «осуществлённый» of «осуществить»
+    } else if (participle.endsWith(u"тый")) {
+        base = participle.chopped(3);
+        forms = {withEnding(base, u"л")};
+        infinitives = {withEnding(base, u"ть")};
+    } else {
+        return {};
+    }
+    // A short stem or a verb that shares little of it is another word's
+    // form met by chance («военный» is not of «выть» through «вою»).
+    if (base.size() < 3)
+        return {};
+    QStringList result;
+    for (const QString &form : std::as_const(forms))
+        addNew(result, verbsOfForm(form));
+    for (const QString &infinitive : std::as_const(infinitives)) {
+        if (isInfinitiveEntry(infinitive))
+            addNew(result, infinitive);
+    }
+    result.removeIf([&base](const QString &verb) { return commonPrefix(verb, base) < 2; });
+    return result;
+}
+
+bool RussianLemmatizer::isIrregularForm(const QString &word) const
+{
+    return m_dictionary.isBareEntry(word);
+}
+
+// The full adjective of a short form that the dictionary lists alone:
+// «длинен» → «длинный», «хитра» → «хитрый».
+QStringList RussianLemmatizer::adjectivesOfShortForm(const QString &word) const
+{
+    QStringList candidates;
+    if (word.endsWith(u"ен") || word.endsWith(u"ён")) {
+        candidates = {withEnding(word.chopped(2), u"нный"), withEnding(word.chopped(2), u"ный")};
+    } else if (word.endsWith(u'а') || word.endsWith(u'ы')) {
+        for (const QStringView ending : {QStringView(u"ый"), QStringView(u"ий"), QStringView(u"ой")})
+            candidates.append(withEnding(word.chopped(1), ending));
+    }
+    QStringList result;
+    for (const QString &candidate : std::as_const(candidates)) {
+        if (!m_dictionary.isBareEntry(candidate) && dictionaryLemmas(candidate).contains(candidate))
+            addNew(result, candidate);
+    }
+    return result;
+}
+
+QStringList RussianLemmatizer::lemmas(const QString &word) const
+{
+    QStringList found = dictionaryLemmas(word);
+    // «поближе», «побыстрее»: a comparative with «по-».
+    const bool comparativeWithPo = word.startsWith(u"по") && word.endsWith(u'е') && word.size() > 5;
+    if (const auto comparative = irregularComparatives().constFind(comparativeWithPo ? word.mid(2) : word);
+        comparative != irregularComparatives().cend()) {
+        found = {*comparative};
+    } else if (comparativeWithPo && (found.isEmpty() || found == QStringList{word})) {
+        QStringList adjectives = dictionaryLemmas(word.mid(2));
+        adjectives.removeIf([](const QString &lemma) { return !looksLikeAdjective(lemma); });
+        if (!adjectives.isEmpty())
+            found = adjectives;
+    }
+    if (found.isEmpty())
+        return {};
+    if (isIrregularForm(word) && found.contains(word))
+        addNew(found, adjectivesOfShortForm(word));
+    QStringList result;
+    for (QString lemma : std::as_const(found)) {
+        // The dictionary reads «холодно» as the short form of «холодный»;
+        // as a reader does, it is the adverb.
+        if (word.endsWith(u'о') && endsWithAny(lemma, {u"ый", u"ий", u"ой"}) && word.chopped(1) == lemma.chopped(2))
+            lemma = word;
+        lemma = suppletivePlurals().value(lemma, lemma);
+        if (const QString pronoun = possessivePronoun(lemma); !pronoun.isEmpty())
+            lemma = pronoun;
+        addNew(result, lemma);
+        if (looksLikeAdjective(lemma))
+            addNew(result, verbsOfParticiple(lemma));
+        else if (!looksLikeInfinitive(lemma))
+            addNew(result, verbsOfForm(lemma));
+    }
+    return result;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class RussianDictionary;
+
+// The lemmas of a Russian word, read through hunspell's dictionary and
+// brought to one lemma for every form of a word, as a reader counts forms:
+// a participle and a gerund are forms of their verb («включённых»,
+// «включив» → «включить»), a comparative of its adjective («ближе» →
+// «близкий»), «люди» of «человек»; an adverb in «-о» is a word of its own
+// («холодно», not «холодный»). Words and lemmas are folded (lower case, ё as
+// е); a word that the dictionary spells only with ё is found folded too.
+class RussianLemmatizer
+{
+public:
+    explicit RussianLemmatizer(RussianDictionary &dictionary);
+
+    // None for a word the dictionary does not know.
+    QStringList lemmas(const QString &word) const;
+    // Whether the dictionary lists the word alone (RussianDictionary::
+    // isBareEntry), so that its lemmas may be the word itself where it is
+    // another's form.
+    bool isIrregularForm(const QString &word) const;
+
+private:
+    QStringList dictionaryLemmas(const QString &word) const;
+    QStringList adjectivesOfShortForm(const QString &word) const;
+    QStringList verbsOfParticiple(const QString &participle) const;
+    QStringList verbsOfForm(const QString &form) const;
+    QStringList infinitivesAmong(const QStringList &words) const;
+    bool isInfinitiveEntry(const QString &word) const;
+
+    RussianDictionary &m_dictionary;
+};
