@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # 200 mutated PDF files (the demo's documents, damaged) opened in the real
-# viewer: how many are shown, refused or freeze it. Not part of the tests.
+# viewer: how many are shown, refused or freeze it (one line a file on
+# stderr). Not part of the tests.
 # Usage: bench/viewer-sweep.sh [COUNT]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -3,12 +3,14 @@
 // window opens it, told as shown (by Qt PDF, or by poppler in the helper),
 // refused with its message, or frozen (no answer within 30 s, or the event
 // loop held up for more than a second). poppler's own pdfinfo is asked of
-// each file beside it: a file that it reads and the viewer refuses is listed.
+// each file beside it: a file that it reads and the viewer refuses is counted.
+// One line a file goes to stderr, the summary and its figures to stdout.
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/viewer_sweep PDF-FOLDER [COUNT [KEEP-FOLDER]]
 //
 // With KEEP-FOLDER the mutants are written there and kept, to be looked into.
 
+#include "BenchResult.h"
 #include "LoopWatch.h"
 #include "RussianPdf.h"
 #include "TestPdfs.h"
@@ -177,12 +179,18 @@ int main(int argc, char **argv)
             ++byQt;
             outcome = QStringLiteral("shown by Qt PDF, %1 pages").arg(viewer.backend().pageCount());
         }
-        std::printf("%3d  %-28s %6lld ms  pdfinfo %-4s  %s\n", i, qPrintable(kind), qlonglong(timer.elapsed()),
-                    poppler ? "ok" : "no", qPrintable(outcome));
-        std::fflush(stdout);
+        // One line a file on stderr; the summary and the figures on stdout.
+        std::fprintf(stderr, "%3d  %-28s %6lld ms  pdfinfo %-4s  %s\n", i, qPrintable(kind), qlonglong(timer.elapsed()),
+                     poppler ? "ok" : "no", qPrintable(outcome));
     }
     std::printf("\nviewer_sweep: %d mutants: %d shown (%d by Qt PDF, %d by poppler), %d refused (%d of them read by pdfinfo), %d froze\n",
                 count, byQt + byPoppler, byQt, byPoppler, refused, popplerOnly, froze);
     std::printf("  longest opening %lld ms, event loop held up at most %lld ms\n", qlonglong(longestOpen), qlonglong(longestHold));
+    reportResult("mutants shown", byQt + byPoppler, "files");
+    reportResult("mutants shown by poppler", byPoppler, "files");
+    reportResult("mutants refused that pdfinfo reads", popplerOnly, "files", "<=", 0);
+    reportResult("mutants that froze the viewer", froze, "files", "<=", 0);
+    reportResult("longest opening of a mutant", double(longestOpen), "ms");
+    reportResult("event loop held up longest, mutants", double(longestHold), "ms", "<=", 50);
     return froze == 0 ? 0 : 2;
 }
