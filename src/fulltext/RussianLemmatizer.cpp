@@ -182,6 +182,26 @@ const QHash<QString, QString> &formsOfVes()
     return table;
 }
 
+// The forms of «этот» that the dictionary lists alone («это» is a word of
+// its own too).
+const QHash<QString, QString> &formsOfEtot()
+{
+    static const QHash<QString, QString> table = tableOf({
+        {u"эта", u"этот"},
+        {u"эту", u"этот"},
+        {u"эти", u"этот"},
+        {u"этого", u"этот"},
+        {u"этой", u"этот"},
+        {u"этою", u"этот"},
+        {u"этому", u"этот"},
+        {u"этим", u"этот"},
+        {u"этом", u"этот"},
+        {u"этих", u"этот"},
+        {u"этими", u"этот"},
+    });
+    return table;
+}
+
 // The forms of «свой», «мой» and «твой», which the dictionary lists as
 // words of their own.
 QString possessivePronoun(const QString &word)
@@ -272,9 +292,10 @@ QStringList RussianLemmatizer::verbsOfForm(const QString &form, bool listedAlone
     // «беритесь» of «браться» through «берутся».
     if (form.endsWith(u"нь") && m_dictionary.knows(withEnding(form, u"те")) && isInfinitiveEntry(withEnding(form.chopped(2), u"ть")))
         return {withEnding(form.chopped(2), u"ть")};
+    // (A word in «-ись» is a reflexive imperative, whose plural the
+    // dictionary may lack: «отрекись».)
     const bool reflexiveImperative = form.endsWith(u"ись");
-    if ((reflexiveImperative || form.endsWith(u'и'))
-        && m_dictionary.knows(reflexiveImperative ? withEnding(form.chopped(2), u"тесь") : withEnding(form, u"те"))) {
+    if (reflexiveImperative || (form.endsWith(u'и') && m_dictionary.knows(withEnding(form, u"те")))) {
         const QString base = form.chopped(reflexiveImperative ? 3 : 1);
         QStringList presents;
         for (const QStringView ending : {QStringView(u"ут"), QStringView(u"ют"), QStringView(u"ат"), QStringView(u"ят")})
@@ -341,16 +362,26 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
         forms = {withEnding(base, u"у"), withEnding(base, u"ю"), withEnding(base, u"ил"), withEnding(base, u"ел")};
         infinitives = {withEnding(base, u"ить"), withEnding(base, u"еть")};
         const QChar last = base.isEmpty() ? QChar() : base.back();
+        // The consonant of the verb's stem that the participle alternates
+        // («побеждённый», «сокращённый», «брошенный» of «победить»,
+        // «сократить», «бросить»), and the verbs in «-сти», «-зти», «-чь».
+        const QString head = base.chopped(1);
         if (base.endsWith(u"жд"))
-            infinitives.append(withEnding(base.chopped(2), u"дить")); // «побеждённый» of «победить»
+            infinitives.append(withEnding(base.chopped(2), u"дить"));
+        else if (last == u'щ')
+            infinitives << withEnding(head, u"тить") << withEnding(head, u"стить");
+        else if (last == u'ж')
+            infinitives << withEnding(head, u"дить") << withEnding(head, u"зить");
+        else if (last == u'ш')
+            infinitives << withEnding(head, u"сить") << withEnding(head, u"хить");
+        else if (last == u'ч')
+            infinitives << withEnding(base, u"ь") << withEnding(head, u"тить") << withEnding(head, u"кить");
         else if (last == u'т' || last == u'д')
-            infinitives.append(withEnding(base.chopped(1), u"сти"));
+            infinitives.append(withEnding(head, u"сти"));
         else if (last == u'с' || last == u'з')
             infinitives.append(withEnding(base, u"ти"));
-        else if (last == u'ч')
-            infinitives.append(withEnding(base, u"ь"));
         else if (last == u'л' && base.size() > 1 && QStringView(u"бвмпф").contains(base.at(base.size() - 2)))
-            infinitives.append(withEnding(base.chopped(1), u"ить")); // «осуществлённый» of «осуществить»
+            infinitives.append(withEnding(head, u"ить")); // «осуществлённый» of «осуществить»
     } else if (participle.endsWith(u"тый")) {
         base = participle.chopped(3);
         forms = {withEnding(base, u"л")};
@@ -411,7 +442,8 @@ QStringList RussianLemmatizer::adjectivesOfShortForm(const QString &word) const
 
 QStringList RussianLemmatizer::nounsOfListedForm(const QString &word) const
 {
-    if (!isIrregularForm(word))
+    // A plural that the dictionary reads as a lemma of its own («костры»).
+    if (!isIrregularForm(word) && !word.endsWith(u'ы') && !word.endsWith(u'и'))
         return {};
     for (const QStringView ending : {QStringView(u"ами"), QStringView(u"ями"), QStringView(u"ом"), QStringView(u"ем"), QStringView(u"ой"),
                                      QStringView(u"ей"), QStringView(u"ов"), QStringView(u"ев"), QStringView(u"ам"), QStringView(u"ям"),
@@ -426,6 +458,8 @@ QStringList RussianLemmatizer::nounsOfListedForm(const QString &word) const
         for (const QChar vowel : {QChar(u'е'), QChar(u'о')})
             candidates << head + vowel + last << head + vowel + last + u'ь';
         candidates << base << base + u'ь' << withEnding(base, u"ы") << withEnding(base, u"и");
+        if (base.endsWith(u"мен")) // «племени» of «племя»
+            candidates.prepend(withEnding(base.chopped(2), u"я"));
         candidates.removeAll(word);
         return firstLemmaAmong(candidates, true);
     }
@@ -436,22 +470,27 @@ QStringList RussianLemmatizer::lemmas(const QString &word) const
 {
     if (const auto pronoun = personalPronouns().constFind(word); pronoun != personalPronouns().cend())
         return {*pronoun};
-    if (const auto pronoun = formsOfVes().constFind(word); pronoun != formsOfVes().cend())
-        return {*pronoun};
+    for (const QHash<QString, QString> *pronouns : {&formsOfVes(), &formsOfEtot()}) {
+        if (const auto pronoun = pronouns->constFind(word); pronoun != pronouns->cend())
+            return {*pronoun};
+    }
     QStringList found = dictionaryLemmas(word);
     // «поближе», «побыстрее»: a comparative with «по-».
     const bool comparativeWithPo = word.startsWith(u"по") && word.endsWith(u'е') && word.size() > 5;
     if (const auto comparative = irregularComparatives().constFind(comparativeWithPo ? word.mid(2) : word);
         comparative != irregularComparatives().cend()) {
         found = {*comparative};
-    } else if (comparativeWithPo && (found.isEmpty() || found == QStringList{word})) {
-        QStringList adjectives = dictionaryLemmas(word.mid(2));
+    } else if (found.isEmpty() || found == QStringList{word}) {
+        // A comparative that the dictionary lacks or reads as a lemma
+        // («ограниченнее», «тяжелее», «потяжелее»).
+        const QString comparative = comparativeWithPo ? word.mid(2) : word;
+        QStringList adjectives = comparativeWithPo ? dictionaryLemmas(comparative) : QStringList();
         adjectives.removeIf([](const QString &lemma) { return !looksLikeAdjective(lemma); });
+        if (adjectives.isEmpty() && comparative.endsWith(u"ее"))
+            adjectives = adjectivesOfStem(comparative.chopped(2));
         if (!adjectives.isEmpty())
             found = adjectives;
     }
-    if (found.isEmpty() && word.endsWith(u"ее")) // «ограниченнее», a comparative it lacks
-        found = adjectivesOfStem(word.chopped(2));
     if (found.isEmpty())
         return {};
     if (isIrregularForm(word) && found.contains(word))
