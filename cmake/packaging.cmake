@@ -88,9 +88,10 @@ endforeach()
 set(CPACK_PACKAGE_NAME folioscope)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Vantor)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer for a catalogue of medical methodical documents")
-# The summary above is the first line; this is the rest.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Folioscope (Фолиоскоп) searches a published catalogue of Russian medical
+# Each package's description begins with its own summary line: CPack's
+# CPACK_PACKAGE_DESCRIPTION_SUMMARY, left unset, would be put before both.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "viewer for a catalogue of medical methodical documents
+Folioscope (Фолиоскоп) searches a published catalogue of Russian medical
 methodical documents (a Jet books.mdb file with one PDF file per document)
 by rubric, author, institution, year, type, title words or registration
 number, and by full-text search in the documents themselves (Russian word

@@ -166,6 +166,11 @@ cp "$server_deb" "$work/"
 server_deb=$work/$(basename "$server_deb")
 dpkg-deb -I "$server_deb"
 [ "$(dpkg-deb -f "$server_deb" Version)" = "$version" ] || fail "the server's version is not the program's $version"
+# Each package's summary is its own, the first line of its description.
+summary() { dpkg-deb -f "$1" Description | head -1; }
+[ "$(summary "$deb")" = "viewer for a catalogue of medical methodical documents" ] || fail "the window's summary: $(summary "$deb")"
+[ "$(summary "$server_deb")" = "intranet server for a catalogue of medical methodical documents" ] \
+  || fail "the server's summary: $(summary "$server_deb")"
 server_unpacked=$work/unpacked-server
 rm -rf "$server_unpacked"
 dpkg-deb -x "$server_deb" "$server_unpacked"

@@ -289,15 +289,6 @@ void BookComposer::forEachLink(CatalogueStatement &statement, const QString &sql
     }
 }
 
-QList<BookComposer::Author> BookComposer::authorListOf(qint64 bookId)
-{
-    BookNames looked;
-    QList<Author> authors;
-    for (const auto &link : linksOf(lookUpNames({bookId}, looked).authors, bookId))
-        authors.append(*link.name);
-    return authors;
-}
-
 QHash<qint64, BookComposer::NameLists> BookComposer::nameListsOf(const std::vector<qint64> &bookIds)
 {
     BookNames looked;
@@ -311,13 +302,4 @@ QHash<qint64, BookComposer::NameLists> BookComposer::nameListsOf(const std::vect
             list.institutions.append(*link.name);
     }
     return lists;
-}
-
-QStringList BookComposer::institutionListOf(qint64 bookId)
-{
-    BookNames looked;
-    QStringList institutions;
-    for (const auto &link : linksOf(lookUpNames({bookId}, looked).institutions, bookId))
-        institutions.append(*link.name);
-    return institutions;
 }

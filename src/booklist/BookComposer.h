@@ -45,16 +45,14 @@ public:
     void compose(BookRecord &record, bool showAuthors);
     void compose(std::span<BookRecord> records, bool showAuthors);
 
-    // A document's authors in their order and its institutions by name,
-    // trimmed, as the author and institution lines are composed of.
+    // An author's name and initials, trimmed.
     struct Author
     {
         QString name;
         QString initials;
     };
-    QList<Author> authorListOf(qint64 bookId);
-    QStringList institutionListOf(qint64 bookId);
-    // The same lists of many books, looked up together.
+    // Documents' authors in their order and their institutions by name, as
+    // the author and institution lines are composed of, looked up together.
     struct NameLists
     {
         QList<Author> authors;

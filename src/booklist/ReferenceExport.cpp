@@ -30,6 +30,8 @@ namespace {
 
 // Reading a few hundred documents takes no time worth showing.
 constexpr int ProgressFrom = 200;
+// The documents whose names one lookup reads.
+constexpr qsizetype NamesPerLookup = 256;
 
 QString dialogCaption(int count, bool selected)
 {
@@ -42,6 +44,18 @@ QString dialogCaption(int count, bool selected)
 ReferenceExport::ReferenceExport(BookListView &view, BookComposer &composer, QWidget *owner)
     : QObject(owner), m_view(view), m_composer(composer), m_owner(owner)
 {
+    m_progressTimer.setInterval(50);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
+        if (m_progress && m_counted)
+            m_progress->setValue(m_counted->load());
+    });
+}
+
+ReferenceExport::~ReferenceExport()
+{
+    // Counts not begun are skipped; m_counting waits for those running.
+    if (m_stopCounting)
+        m_stopCounting->store(true);
 }
 
 QList<int> ReferenceExport::rowsInViewOrder(bool selectedOnly) const
@@ -79,79 +93,131 @@ QList<int> ReferenceExport::chosenRows() const
     return rows;
 }
 
-QList<ExportedDocument> ReferenceExport::documents(const QList<int> &rows)
+void ReferenceExport::readDocuments(const QList<int> &rows, std::function<void(Documents)> done)
 {
+    cancelReading();
     const BookListModel *books = m_view.bookModel();
-    QList<ExportedDocument> documents;
-    if (!books)
-        return documents;
-    std::unique_ptr<QProgressDialog> progress;
-    if (rows.size() >= ProgressFrom) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Подготовка документов к экспорту…"),
-                                                     QStringLiteral("Отмена"), 0, int(rows.size()), m_owner);
-        progress->setWindowTitle(QStringLiteral("Экспорт"));
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setMinimumDuration(m_progressDelay);
+    if (!books) {
+        done(QList<ExportedDocument>());
+        return;
     }
+    m_done = std::move(done);
+    // Shown once the reading has taken m_progressDelay, whatever the rows:
+    // a few documents' files can take a while too.
+    m_progress = new QProgressDialog(QStringLiteral("Подготовка документов к экспорту…"), QStringLiteral("Отмена"), 0,
+                                     int(rows.size()), m_owner);
+    m_progress->setWindowTitle(QStringLiteral("Экспорт"));
+    m_progress->setWindowModality(Qt::WindowModal);
+    m_progress->setMinimumDuration(m_progressDelay);
+    m_progress->setAutoReset(false);
+    m_progress->setAutoClose(false);
+    const QPointer<QProgressDialog> progress = m_progress;
+    QList<ExportedDocument> documents;
     documents.reserve(rows.size());
     const QString pdfFolder = PathSettings::current().pdfFolder;
     QStringList files; // each document's PDF file, for its extent
     files.reserve(rows.size());
-    for (int index = 0; index < rows.size(); ++index) {
-        const BookRecord &record = books->record(rows[index]);
-        ExportedDocument document;
-        document.title = record.title2;
-        document.regNo = record.regNo.toString();
-        document.year = BookListModel::shownText(record, BookListModel::YearColumn);
-        document.typeName = documentTypeName(record.type);
-        document.typeNamed = !document.typeName.isEmpty();
-        if (!document.typeNamed) // a code outside the table, as the catalogue stores it
-            document.typeName = record.type.toString().trimmed();
-        document.annotation = record.annotationText();
-        document.authors = m_composer.authorListOf(record.bookId);
-        document.institutions = m_composer.institutionListOf(record.bookId);
-        const QString name = DocumentFile::baseName(record.pdfName, record.regNo);
-        files.append(name.isEmpty() ? QString() : DocumentFile::path(pdfFolder, name));
-        documents.append(std::move(document));
-        if (progress && index % 50 == 0) {
-            progress->setValue(index);
-            if (progress->wasCanceled())
-                return {};
+    try {
+        // The names of a few hundred documents a lookup.
+        for (qsizetype first = 0; first < rows.size(); first += NamesPerLookup) {
+            const qsizetype last = std::min(first + NamesPerLookup, rows.size());
+            std::vector<qint64> bookIds;
+            bookIds.reserve(std::size_t(last - first));
+            for (qsizetype index = first; index < last; ++index)
+                bookIds.push_back(books->record(rows[index]).bookId);
+            const QHash<qint64, BookComposer::NameLists> names = m_composer.nameListsOf(bookIds);
+            for (qsizetype index = first; index < last; ++index) {
+                const BookRecord &record = books->record(rows[index]);
+                ExportedDocument document;
+                document.title = record.title2;
+                document.regNo = record.regNo.toString();
+                document.year = BookListModel::shownText(record, BookListModel::YearColumn);
+                document.typeName = documentTypeName(record.type);
+                document.typeNamed = !document.typeName.isEmpty();
+                if (!document.typeNamed) // a code outside the table, as the catalogue stores it
+                    document.typeName = record.type.toString().trimmed();
+                document.annotation = record.annotationText();
+                const BookComposer::NameLists &lists = names[record.bookId];
+                document.authors = lists.authors;
+                document.institutions = lists.institutions;
+                const QString name = DocumentFile::baseName(record.pdfName, record.regNo);
+                files.append(name.isEmpty() ? QString() : DocumentFile::path(pdfFolder, name));
+                documents.append(std::move(document));
+            }
+            // A long list's names take a while: the dialog answers between them.
+            if (rows.size() >= ProgressFrom) {
+                progress->setValue(int(last));
+                if (!progress || m_progress != progress)
+                    return; // ended meanwhile, or another reading has taken its place
+                if (progress->wasCanceled()) {
+                    cancelReading();
+                    return;
+                }
+            }
         }
+    } catch (...) {
+        if (m_progress == progress) {
+            m_done = {};
+            m_progress = nullptr;
+            progress->deleteLater();
+        }
+        throw;
     }
-    if (!countPages(documents, files, progress.get()))
-        return {};
-    return documents;
+    countPages(std::move(documents), files);
 }
 
-// Each count starts a helper that reads the file: several run at once.
-bool ReferenceExport::countPages(QList<ExportedDocument> &documents, const QStringList &files, QProgressDialog *progress)
+// Each count starts a helper that reads the file: several run at once, on
+// threads of their own, and the window answers meanwhile.
+void ReferenceExport::countPages(QList<ExportedDocument> documents, const QStringList &files)
 {
-    ExportedDocument *const counted = documents.data();
-    QAtomicInt done = 0;
-    QThreadPool helpers;
-    helpers.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), 8));
-    for (qsizetype index = 0; index < files.size(); ++index) {
-        if (files[index].isEmpty() || !QFileInfo::exists(files[index])) { // a missing file needs no helper
-            ++done;
-            continue;
-        }
-        helpers.start([counted, &files, &done, index] {
-            counted[index].pages = PdfPageCount::of(files[index]);
-            ++done;
-        });
-    }
-    while (!helpers.waitForDone(50)) {
-        if (!progress)
-            continue;
-        progress->setValue(int(done.loadRelaxed()));
-        if (progress->wasCanceled()) {
-            helpers.clear();
+    m_counted = std::make_shared<std::atomic<int>>(0);
+    m_stopCounting = std::make_shared<std::atomic<bool>>(false);
+    m_progress->setLabelText(QStringLiteral("Подсчёт страниц в файлах документов…"));
+    m_progress->setRange(0, int(files.size()));
+    m_progress->setValue(0);
+    connect(m_progress, &QProgressDialog::canceled, this, &ReferenceExport::cancelReading);
+    m_progressTimer.start();
+    const PageCounter counter = m_pageCounter ? m_pageCounter : PageCounter([](const QString &file) { return PdfPageCount::of(file); });
+    m_counting.start(
+        [documents = std::move(documents), files, counter, counted = m_counted, stop = m_stopCounting](const ThreadJobs::Job &) mutable {
+            ExportedDocument *const each = documents.data();
+            QThreadPool helpers;
+            helpers.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), 8));
+            for (qsizetype index = 0; index < files.size(); ++index) {
+                if (files[index].isEmpty() || !QFileInfo::exists(files[index])) { // a missing file needs no helper
+                    ++*counted;
+                    continue;
+                }
+                helpers.start([each, &files, &counter, counted, stop, index] {
+                    if (!stop->load())
+                        each[index].pages = counter(files[index]);
+                    ++*counted;
+                });
+            }
             helpers.waitForDone();
-            return false;
-        }
-    }
-    return true;
+            return documents;
+        },
+        [this](QList<ExportedDocument> documents) { endReading(std::move(documents)); });
+}
+
+void ReferenceExport::cancelReading()
+{
+    if (m_done)
+        endReading(std::nullopt);
+}
+
+void ReferenceExport::endReading(Documents documents)
+{
+    if (m_stopCounting)
+        m_stopCounting->store(true);
+    m_counting.drop();
+    m_progressTimer.stop();
+    // Maybe inside the dialog's own signal or its setValue(): deleted later.
+    if (m_progress)
+        m_progress->deleteLater();
+    m_progress = nullptr;
+    if (auto done = std::exchange(m_done, {}))
+        done(std::move(documents));
 }
 
 QString ReferenceExport::fileFilter(Format format)
@@ -191,21 +257,27 @@ QByteArray ReferenceExport::encoded(Format format, const QList<ExportedDocument>
     return QByteArray();
 }
 
-QString ReferenceExport::writeFile(Format format, const QString &file)
+void ReferenceExport::write(Format format, const QString &file, std::function<void(const QString &failure)> then)
 {
+    const QList<int> rows = exportedRows();
     try {
-        const QList<int> rows = exportedRows();
-        const QList<ExportedDocument> exported = documents(rows);
-        if (exported.isEmpty() && !rows.isEmpty())
-            return QString(); // cancelled: nothing written
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(encoded(format, exported)) < 0 || !out.commit())
-            return QStringLiteral("Не удалось записать файл «%1»: %2")
-                .arg(QDir::toNativeSeparators(file), out.errorString());
+        readDocuments(rows, [file, format, then = std::move(then)](Documents exported) {
+            if (!exported)
+                return; // cancelled: nothing written
+            QSaveFile out(file);
+            if (!out.open(QIODevice::WriteOnly) || out.write(encoded(format, *exported)) < 0 || !out.commit())
+                then(QStringLiteral("Не удалось записать файл «%1»: %2").arg(QDir::toNativeSeparators(file), out.errorString()));
+            else
+                then(QString());
+        });
     } catch (const CatalogueError &error) {
-        return QStringLiteral("Не удалось прочитать авторов и учреждения документов: %1").arg(error.message());
+        then(QStringLiteral("Не удалось прочитать авторов и учреждения документов: %1").arg(error.message()));
     }
-    return QString();
+}
+
+void ReferenceExport::writeFile(Format format, const QString &file)
+{
+    write(format, file, [this, file](const QString &failure) { emit fileWritten(file, failure); });
 }
 
 void ReferenceExport::exportToFile(Format format)
@@ -226,24 +298,28 @@ void ReferenceExport::exportToFile(Format format)
     dialog.selectFile(QStringLiteral("Документы.") + suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString failure = writeFile(format, dialog.selectedFiles().constFirst());
-    if (!failure.isEmpty())
-        MessageBoxes::error(m_owner, failure);
+    const QString file = dialog.selectedFiles().constFirst();
+    write(format, file, [this, file](const QString &failure) {
+        if (!failure.isEmpty())
+            MessageBoxes::error(m_owner, failure);
+        emit fileWritten(file, failure);
+    });
 }
 
 void ReferenceExport::copyReferences()
 {
     try {
-        const QList<ExportedDocument> chosen = documents(chosenRows());
-        if (chosen.isEmpty())
-            return;
-        auto *data = new QMimeData;
-        QString text;
-        for (const ExportedDocument &document : chosen)
-            text += ReferenceWriters::gostReference(document) + QLatin1Char('\n');
-        data->setText(chosen.size() == 1 ? text.trimmed() : text);
-        data->setHtml(ReferenceWriters::gostHtml(chosen));
-        QApplication::clipboard()->setMimeData(data);
+        readDocuments(chosenRows(), [](Documents chosen) {
+            if (!chosen || chosen->isEmpty())
+                return;
+            auto *data = new QMimeData;
+            QString text;
+            for (const ExportedDocument &document : std::as_const(*chosen))
+                text += ReferenceWriters::gostReference(document) + QLatin1Char('\n');
+            data->setText(chosen->size() == 1 ? text.trimmed() : text);
+            data->setHtml(ReferenceWriters::gostHtml(*chosen));
+            QApplication::clipboard()->setMimeData(data);
+        });
     } catch (const CatalogueError &error) {
         GeneralErrorReport::report(error);
     }

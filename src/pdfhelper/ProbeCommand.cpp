@@ -82,11 +82,9 @@ int runProbeCommand(const QStringList &arguments, std::FILE *out)
     if (look.pageTreeLoops)
         return refuse(out, ProbeAnswer::Reason::Damaged);
     const QPdfDocument::Error error = document.load(name);
-    if (error != QPdfDocument::Error::None)
-        return refuse(out, ProbeAnswer::reasonOf(error));
+    if (const std::optional<ProbeAnswer::Reason> refusal = ProbeAnswer::refusalOf(document, error))
+        return refuse(out, *refusal);
     const int pages = document.pageCount();
-    if (pages < 1)
-        return refuse(out, ProbeAnswer::Reason::NoPages);
     const QImage first = document.render(0, QSize(RenderSide, RenderSide));
     if (first.isNull())
         return refuse(out, ProbeAnswer::Reason::Damaged);

@@ -36,7 +36,9 @@ HttpReply answer(const CatalogueSources &sources, const RequestRouter::Request &
 } // namespace
 
 CatalogueServer::CatalogueServer(const CatalogueSources &sources, QObject *parent)
-    : QAbstractHttpServer(parent), m_sources(sources)
+    : QAbstractHttpServer(parent),
+      m_sources(sources),
+      m_fileThreads(std::clamp(QThread::idealThreadCount() / 4, 1, 4))
 {
     const int cores = std::max(2, QThread::idealThreadCount());
     m_pagePool.setMaxThreadCount(std::min(cores, 8));
@@ -85,7 +87,7 @@ bool CatalogueServer::asksToClose(const QHttpServerRequest &request)
     return request.value(QByteArrayLiteral("connection")).trimmed().compare("close", Qt::CaseInsensitive) == 0;
 }
 
-void CatalogueServer::write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *socket, bool closing)
+bool CatalogueServer::write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *socket, bool closing)
 {
     const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
     if (!reply.file.isEmpty()) {
@@ -98,12 +100,18 @@ void CatalogueServer::write(QHttpServerResponder &responder, const HttpReply &re
                 responder.writeHeader(name, value);
             responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
             responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(file->size()));
-            FileSender::start(std::move(responder), std::move(file), socket, closing);
-            return;
+            if (m_guard)
+                m_guard->setSendingFile(socket, true);
+            FileSender::start(std::move(responder), std::move(file), socket, closing, m_fileThreads, [this, socket] {
+                if (m_guard)
+                    m_guard->setSendingFile(socket, false);
+                connectionOf(socket).sendingFile = false;
+                flush(socket);
+            });
+            return true;
         }
-        write(responder, RequestRouter::failure(QStringLiteral("/api/"), 404, QStringLiteral("Файл документа не найден.")),
-              socket, closing);
-        return;
+        return write(responder, RequestRouter::failure(QStringLiteral("/api/"), 404, QStringLiteral("Файл документа не найден.")),
+                     socket, closing);
     }
     responder.writeStatusLine(status);
     for (const auto &[name, value] : securityHeaders(reply.contentType.startsWith("text/html")))
@@ -115,6 +123,7 @@ void CatalogueServer::write(QHttpServerResponder &responder, const HttpReply &re
     responder.writeBody(reply.body);
     if (closing)
         socket->disconnectFromHost();
+    return false;
 }
 
 void CatalogueServer::answerNow(const QHttpServerRequest &request, QTcpSocket *socket, const HttpReply &reply)
@@ -208,16 +217,17 @@ void CatalogueServer::deliver(QTcpSocket *socket, quint64 sequence, HttpReply re
 void CatalogueServer::flush(QTcpSocket *socket)
 {
     Connection &connection = connectionOf(socket);
-    while (!connection.pending.empty()) {
+    while (!connection.pending.empty() && !connection.sendingFile) {
         auto first = connection.pending.begin();
         if (first->first != connection.next || !first->second.reply)
             return;
         const bool closing = first->second.closeAfter;
-        write(first->second.responder, *first->second.reply, socket, closing);
+        const bool sending = write(first->second.responder, *first->second.reply, socket, closing);
         connection.pending.erase(first);
         ++connection.next;
         if (closing)
             return; // what the client sent after it is not answered
+        connection.sendingFile = sending;
     }
 }
 

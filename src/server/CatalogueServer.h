@@ -2,6 +2,7 @@
 
 #include "server/CatalogueSearch.h"
 #include "server/ConnectionGuard.h"
+#include "server/FileSendThreads.h"
 #include "server/HttpReply.h"
 #include "server/PasswordFile.h"
 
@@ -64,6 +65,7 @@ private:
         // Set when the client goes: its requests still waiting for a worker are not worked on.
         std::shared_ptr<std::atomic_bool> gone = std::make_shared<std::atomic_bool>(false);
         std::map<quint64, Pending> pending;
+        bool sendingFile = false; // the answers behind it wait until it is sent
     };
 
     Connection &connectionOf(QTcpSocket *socket);
@@ -71,8 +73,9 @@ private:
     static bool asksToClose(const QHttpServerRequest &request);
     void deliver(QTcpSocket *socket, quint64 sequence, HttpReply reply);
     void flush(QTcpSocket *socket);
-    // Writes the answer; a connection to close is closed once all of it is sent.
-    static void write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *socket, bool closing);
+    // Writes the answer; a connection to close is closed once all of it is
+    // sent. True when a file is being sent, which ends later.
+    bool write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *socket, bool closing);
 
     CatalogueSources m_sources;
     ConnectionGuard *m_guard = nullptr;
@@ -80,6 +83,7 @@ private:
     Limits m_limits;
     QThreadPool m_pagePool;
     QThreadPool m_fullTextPool;
+    FileSendThreads m_fileThreads;
     std::unordered_map<QTcpSocket *, Connection> m_connections; // holds responders, which do not copy
     int m_pendingInAll = 0;
 };

@@ -79,6 +79,14 @@ void ConnectionGuard::requestTaken(QTcpSocket *socket)
     found->idleTime.start();
 }
 
+void ConnectionGuard::setSendingFile(QTcpSocket *socket, bool sending)
+{
+    if (auto found = m_connections.find(socket); found != m_connections.end()) {
+        found->sendingFile = sending;
+        found->idleTime.start();
+    }
+}
+
 void ConnectionGuard::refuse(QTcpSocket *socket, int status)
 {
     m_connections.remove(socket);
@@ -108,7 +116,7 @@ void ConnectionGuard::checkTimes()
     for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
         const Connection &connection = it.value();
         if ((connection.requestTime.isValid() && connection.requestTime.hasExpired(m_limits.requestMs))
-            || connection.idleTime.hasExpired(m_limits.idleMs))
+            || (!connection.sendingFile && connection.idleTime.hasExpired(m_limits.idleMs)))
             late.append(it.key());
     }
     for (QTcpSocket *socket : late) {

@@ -33,6 +33,9 @@ public:
 
     // The server has taken a whole request from the socket: its bytes and time count anew.
     void requestTaken(QTcpSocket *socket);
+    // While a file is sent past the socket's own buffer the connection is
+    // not idle (the sending keeps its own time for a client that takes nothing).
+    void setSendingFile(QTcpSocket *socket, bool sending);
     int openConnections() const { return int(m_connections.size()); }
 
 protected:
@@ -44,6 +47,7 @@ private:
         qint64 bytes = 0;          // of the request being sent
         QElapsedTimer requestTime; // valid while a request is being sent
         QElapsedTimer idleTime;
+        bool sendingFile = false;
     };
 
     void received(QTcpSocket *socket);

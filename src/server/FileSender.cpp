@@ -2,34 +2,63 @@
 
 #include <QTcpSocket>
 
-void FileSender::start(QHttpServerResponder &&responder, std::unique_ptr<QFile> file, QTcpSocket *socket, bool close)
+void FileSender::start(QHttpServerResponder &&responder, std::unique_ptr<QFile> file, QTcpSocket *socket, bool close,
+                       FileSendThreads &threads, std::function<void()> done)
 {
-    auto *sender = new FileSender(std::move(responder), std::move(file), socket, close);
-    sender->sendMore();
+    auto *sender = new FileSender(std::move(responder), std::move(file), socket, close, threads, std::move(done));
+    sender->headersWritten();
 }
 
-FileSender::FileSender(QHttpServerResponder &&responder, std::unique_ptr<QFile> file, QTcpSocket *socket, bool close)
-    : QObject(socket), m_responder(std::move(responder)), m_file(std::move(file)), m_socket(socket), m_close(close)
+FileSender::FileSender(QHttpServerResponder &&responder, std::unique_ptr<QFile> file, QTcpSocket *socket, bool close,
+                       FileSendThreads &threads, std::function<void()> done)
+    : QObject(socket),
+      m_responder(std::move(responder)),
+      m_file(std::move(file)),
+      m_socket(socket),
+      m_close(close),
+      m_threads(threads),
+      m_done(std::move(done))
 {
-    connect(socket, &QTcpSocket::bytesWritten, this, &FileSender::sendMore);
+    // The blank line that ends the headers.
+    m_responder.writeBody(QByteArray());
+    connect(socket, &QTcpSocket::disconnected, this, [this] { finish(false); });
 }
 
-void FileSender::sendMore()
+FileSender::~FileSender()
+{
+    FileSendThreads::cancel(m_transfer);
+}
+
+void FileSender::headersWritten()
 {
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
-        deleteLater();
+        finish(false);
         return;
     }
-    while (m_socket->bytesToWrite() < PartSize && !m_file->atEnd()) {
-        const QByteArray part = m_file->read(PartSize);
-        if (part.isEmpty())
-            break;
-        m_responder.writeBody(part);
+    // What the socket holds goes out before the file's bytes, which pass it by.
+    m_socket->flush();
+    if (m_socket->bytesToWrite() > 0) {
+        connect(m_socket, &QTcpSocket::bytesWritten, this, &FileSender::headersWritten, Qt::UniqueConnection);
+        return;
     }
-    if (m_file->atEnd() || m_file->error() != QFileDevice::NoError) {
-        disconnect(m_socket, &QTcpSocket::bytesWritten, this, &FileSender::sendMore);
-        if (m_close)
+    disconnect(m_socket, &QTcpSocket::bytesWritten, this, &FileSender::headersWritten);
+    // Nothing else writes to the socket until the file is sent.
+    m_transfer = m_threads.send(m_socket->socketDescriptor(), std::move(m_file), [this](bool whole) { finish(whole); });
+}
+
+void FileSender::finish(bool whole)
+{
+    if (!whole)
+        FileSendThreads::cancel(m_transfer);
+    m_transfer.reset();
+    if (m_socket) {
+        disconnect(m_socket, nullptr, this, nullptr);
+        if (!whole)
+            m_socket->abort();
+        else if (m_close)
             m_socket->disconnectFromHost();
-        deleteLater();
     }
+    if (whole && m_done)
+        std::exchange(m_done, nullptr)();
+    deleteLater();
 }

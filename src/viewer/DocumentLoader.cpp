@@ -1,12 +1,14 @@
 #include "viewer/DocumentLoader.h"
 
+#include "pdfprotocol/ProbeReason.h"
+
 // What one opening reads; the thread writes it, the GUI thread reads it
 // once the thread has finished.
 struct DocumentLoader::Job
 {
     std::unique_ptr<QPdfDocument> document;
     QList<QSizeF> pagePoints;
-    QPdfDocument::Error error = QPdfDocument::Error::None;
+    std::optional<ProbeAnswer::Reason> refusal;
 };
 
 DocumentLoader::DocumentLoader(QObject *parent)
@@ -25,8 +27,10 @@ void DocumentLoader::open(const QString &path)
     // files that the probe had accepted.
     m_jobs->start(
         [job, path](const ThreadJobs::Job &) {
-            job->error = job->document->load(path);
-            if (job->document->status() != QPdfDocument::Status::Ready)
+            const QPdfDocument::Error error = job->document->load(path);
+            // As the probe judges it.
+            job->refusal = ProbeAnswer::refusalOf(*job->document, error);
+            if (job->refusal)
                 return job;
             const int count = job->document->pageCount();
             job->pagePoints.reserve(count);
@@ -48,12 +52,11 @@ void DocumentLoader::finished(const std::shared_ptr<Job> &job)
 {
     m_opening = false;
     Opened result;
-    result.error = job->error;
-    if (job->error == QPdfDocument::Error::None && job->document->status() == QPdfDocument::Status::Ready) {
+    if (job->refusal) {
+        result.refusal = *job->refusal;
+    } else {
         result.pagePoints = job->pagePoints;
         result.document = job->document.release();
-    } else if (result.error == QPdfDocument::Error::None) {
-        result.error = QPdfDocument::Error::Unknown;
     }
     emit opened(result);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ThreadJobs.h"
+#include "pdfprotocol/ProbeAnswer.h"
 
 #include <QList>
 #include <QObject>
@@ -24,7 +25,8 @@ public:
         // Null when the file cannot be opened; the receiver of opened() owns it.
         QPdfDocument *document = nullptr;
         QList<QSizeF> pagePoints;
-        QPdfDocument::Error error = QPdfDocument::Error::None;
+        // Why it cannot be shown, when it cannot.
+        ProbeAnswer::Reason refusal = ProbeAnswer::Reason::Unknown;
     };
 
     explicit DocumentLoader(QObject *parent = nullptr);

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int ProbeSize = 20;
+// A sound document, even a long one, is probed within a fraction of this.
+constexpr int SlowProbeMs = 1500;
 
 // One page of 20 x 20 points, black but for a margin of 5 points.
 QByteArray probeDocument()
@@ -79,8 +81,27 @@ DocumentViewer::DocumentViewer(QWidget *owner, const QList<BackendFactory> &cand
     connect(m_control, &ViewerControl::saveCopyRequested, this, &DocumentViewer::saveCopy);
     connect(m_backend.get(), &ViewerBackend::loaded, this, &DocumentViewer::showLoaded);
     connect(m_probe, &DocumentProbe::finished, this, [this](const QString &path, const DocumentProbe::Verdict &verdict) {
-        if (path == m_loadedPath)
+        if (path != m_loadedPath)
+            return;
+        m_slowProbe.stop();
+        if (!m_overtaken) {
             openProbed(path, verdict);
+        } else if (m_secondRefused) {
+            decideByProbe(verdict);
+        } else if (m_loading) {
+            m_lateVerdict = verdict;
+        }
+        // Else the second engine shows the file; the verdict is kept for the next time.
+    });
+    // A probe slower than any sound document's: the engine may be held up
+    // by the file, which the second engine is asked to show meanwhile.
+    m_slowProbe.setSingleShot(true);
+    m_slowProbe.setInterval(SlowProbeMs);
+    connect(&m_slowProbe, &QTimer::timeout, this, [this] {
+        if (!m_probe->isRunning() || m_loading)
+            return;
+        m_overtaken = true;
+        openWithSecondEngine(DocumentProbe::TimedOutText);
     });
 }
 
@@ -137,6 +158,10 @@ void DocumentViewer::loadFileAt(const QString &path, int page, const QStringList
     m_loadedPath = path;
     m_loading = false;
     m_refusal.clear();
+    m_slowProbe.stop();
+    m_overtaken = false;
+    m_secondRefused = false;
+    m_lateVerdict.reset();
     m_startPage = page;
     m_startTexts = texts;
     if (const auto verdict = m_probe->cached(path)) {
@@ -145,6 +170,7 @@ void DocumentViewer::loadFileAt(const QString &path, int page, const QStringList
     }
     m_control->showOpening(path);
     m_probe->start(path);
+    m_slowProbe.start();
 }
 
 bool DocumentViewer::isOpening() const
@@ -155,23 +181,12 @@ bool DocumentViewer::isOpening() const
 void DocumentViewer::openProbed(const QString &path, const DocumentProbe::Verdict &verdict)
 {
     if (!verdict.accepted) {
-        // A file the engine refused as damaged, or that held it up, may
-        // still be read by the second engine. A password or a missing file
-        // is told at once.
-        const bool damaged = verdict.reason == DocumentProbe::TimedOutText || verdict.reason == DocumentProbe::CrashedText
-            || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Damaged)
-            || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Unknown)
-            || verdict.reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
-        if (!damaged) {
+        // A password or a missing file is told at once.
+        if (!isDamage(verdict.reason)) {
             showLoaded(verdict.reason);
             return;
         }
-        m_refusal = verdict.reason;
-        m_opensWithOutline = false;
-        if (!m_control->isShowingOpening())
-            m_control->showOpening(path);
-        m_loading = true;
-        m_backend->loadWithSecondEngine(path);
+        openWithSecondEngine(verdict.reason);
         return;
     }
     m_opensWithOutline = verdict.opensWithOutline;
@@ -182,8 +197,58 @@ void DocumentViewer::openProbed(const QString &path, const DocumentProbe::Verdic
     m_backend->load(path);
 }
 
+bool DocumentViewer::isDamage(const QString &reason)
+{
+    return reason == DocumentProbe::TimedOutText || reason == DocumentProbe::CrashedText
+        || reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Damaged)
+        || reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::Unknown)
+        || reason == ProbeAnswer::reasonText(ProbeAnswer::Reason::NoPages);
+}
+
+void DocumentViewer::openWithSecondEngine(const QString &refusal)
+{
+    m_refusal = refusal;
+    m_opensWithOutline = false;
+    if (!m_control->isShowingOpening())
+        m_control->showOpening(m_loadedPath);
+    m_loading = true;
+    m_backend->loadWithSecondEngine(m_loadedPath);
+}
+
+void DocumentViewer::decideByProbe(const DocumentProbe::Verdict &verdict)
+{
+    m_overtaken = false;
+    m_secondRefused = false;
+    m_lateVerdict.reset();
+    m_refusal.clear();
+    if (!verdict.accepted) {
+        showLoaded(verdict.reason);
+        return;
+    }
+    m_opensWithOutline = verdict.opensWithOutline;
+    m_loading = true;
+    m_backend->load(m_loadedPath);
+}
+
 void DocumentViewer::showLoaded(const QString &loadFailure)
 {
+    // Refused by Qt PDF here, though the probe had taken it: the second
+    // engine is tried as for a file the probe refused.
+    if (m_loading && m_refusal.isEmpty() && isDamage(loadFailure)) {
+        openWithSecondEngine(loadFailure);
+        return;
+    }
+    // The second engine, started while a slow probe went on, refused the
+    // file: the probe decides, now or once it answers.
+    if (m_overtaken && !loadFailure.isEmpty() && loadFailure != DocumentProbe::CancelledText) {
+        m_loading = false;
+        if (m_lateVerdict) {
+            decideByProbe(*m_lateVerdict);
+        } else {
+            m_secondRefused = true;
+        }
+        return;
+    }
     m_loading = false;
     const QString path = m_loadedPath;
     // Refused by both engines: the first one's reason is told.
@@ -271,7 +336,8 @@ void DocumentViewer::printWithDialog()
     dialog.setMinMax(1, count);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_printer->print(m_loadedPath, count, printer, PrintChoices::pages(printer, count, m_backend->currentPage()));
+    m_printer->print(m_loadedPath, count, printer, PrintChoices::pages(printer, count, m_backend->currentPage()),
+                     m_backend->showsWithSecondEngine());
 }
 
 void DocumentViewer::saveCopy()

@@ -9,9 +9,11 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class DocumentPrinter;
@@ -53,7 +55,8 @@ public:
     // Opens a file where it was left the last time (page and zoom): first in the helper's probe (the control says
     // «Открывается…» meanwhile, with a cancel), then, when the probe passed,
     // in the viewer itself; a file that the probe found damaged or that
-    // held its engine up, with the backend's second engine. `openFinished` follows, at once for a file
+    // held its engine up, with the backend's second engine, which also
+    // tries a file whose probe is slow to answer. `openFinished` follows, at once for a file
     // probed before.
     void loadFile(const QString &path);
     // Opens a file as loadFile does and shows it at a page (from 0) with
@@ -84,6 +87,13 @@ signals:
 
 private:
     void openProbed(const QString &path, const DocumentProbe::Verdict &verdict);
+    // Whether a file refused for this reason may still be read by the second
+    // engine: damage, a crash, a hang.
+    static bool isDamage(const QString &reason);
+    // Opens m_loadedPath with the backend's second engine, refused by the first for `refusal`.
+    void openWithSecondEngine(const QString &refusal);
+    // Both engines were tried at once and the second refused: the probe's verdict stands.
+    void decideByProbe(const DocumentProbe::Verdict &verdict);
     // The file asked for last is open in the backend, or cannot be: why.
     void showLoaded(const QString &reason);
     void rememberShownPlace();
@@ -106,6 +116,14 @@ private:
     // Why the probe refused m_loadedPath, while the second engine tries it:
     // what is told when that engine refuses it too.
     QString m_refusal;
+    // A probe slow to answer has the second engine try the file meanwhile
+    // (m_overtaken); should that engine refuse it, the probe decides
+    // (m_secondRefused until it answers; m_lateVerdict, an answer that came
+    // while the second engine was still opening the file).
+    QTimer m_slowProbe;
+    bool m_overtaken = false;
+    bool m_secondRefused = false;
+    std::optional<DocumentProbe::Verdict> m_lateVerdict;
     // The document on show, whose place is remembered when another comes.
     QString m_shownPath;
     DocumentPlaces m_places;

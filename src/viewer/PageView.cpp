@@ -610,9 +610,10 @@ void PageView::paintEvent(QPaintEvent *)
         } else {
             painter.fillRect(area, Qt::white);
             if (picture != m_pictures.cend() && picture->image.isNull()) {
+                // In the middle of the part of the page in sight, which may be its top alone.
                 painter.setPen(Qt::darkGray);
-                painter.drawText(area.adjusted(Margin, Margin, -Margin, -Margin), Qt::AlignCenter | Qt::TextWordWrap,
-                                 UndrawablePageText);
+                painter.drawText((area & viewport()->rect()).adjusted(Margin, Margin, -Margin, -Margin),
+                                 Qt::AlignCenter | Qt::TextWordWrap, UndrawablePageText);
             }
         }
     }

@@ -5,7 +5,7 @@
 #include "viewer/PageView.h"
 #include "viewer/PopplerPageSource.h"
 #include "viewer/QtPdfPageSource.h"
-#include "pdfprotocol/ProbeReason.h"
+#include "pdfprotocol/ProbeAnswer.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -95,7 +95,7 @@ bool PdfBackend::showsWithSecondEngine() const
 void PdfBackend::opened(const DocumentLoader::Opened &result)
 {
     if (!result.document) {
-        emit loaded(ProbeAnswer::reasonText(ProbeAnswer::reasonOf(result.error)));
+        emit loaded(ProbeAnswer::reasonText(result.refusal));
         return;
     }
     // Find reads the pages' texts from the file, in helper processes.

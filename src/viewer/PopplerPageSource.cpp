@@ -61,6 +61,21 @@ PopplerPageSource::~PopplerPageSource()
 {
     for (PopplerRenderer *renderer : std::as_const(m_renderers))
         renderer->detach();
+    // A helper being stopped still hands over what it wrote: not to a
+    // source half gone.
+    for (std::unique_ptr<HelperProcess> *helper : {&m_painter, &m_reader}) {
+        if (*helper)
+            (*helper)->setOutputListener({});
+        helper->reset();
+    }
+}
+
+void PopplerPageSource::retire(std::unique_ptr<HelperProcess> &helper)
+{
+    // Deleted later: this may run inside one of its signals.
+    helper->setOutputListener({});
+    helper->disconnect(this);
+    helper.release()->deleteLater();
 }
 
 std::unique_ptr<HelperProcess> PopplerPageSource::newHelper()
@@ -118,7 +133,7 @@ void PopplerPageSource::painterOutput(const QByteArray &output)
         } else if (frame->kind == "refused" && !m_open && frame->numbers.size() == 1) {
             const int reason = frame->numbers.first();
             const bool known = reason >= 0 && reason <= int(ProbeAnswer::Reason::Unknown);
-            m_painter.release()->deleteLater();
+            retire(m_painter);
             emit opened(ProbeAnswer::reasonText(known ? ProbeAnswer::Reason(reason) : ProbeAnswer::Reason::Unknown));
             return;
         } else if (frame->kind == "picture" && m_drawing && frame->numbers.size() == 4) {
@@ -144,7 +159,7 @@ void PopplerPageSource::painterOutput(const QByteArray &output)
 
 void PopplerPageSource::painterFinished(const HelperProcess::Result &result)
 {
-    m_painter.release()->deleteLater();
+    retire(m_painter);
     if (!m_open) {
         QString reason = DocumentProbe::CrashedText;
         if (result.outcome == HelperProcess::Outcome::NotStarted)
@@ -259,7 +274,7 @@ void PopplerPageSource::readerOutput(const QByteArray &output)
 
 void PopplerPageSource::readerFinished()
 {
-    m_reader.release()->deleteLater();
+    retire(m_reader);
     if (m_nextText >= m_texts.size())
         return;
     // The page being read ended the helper: it has no text.

@@ -70,6 +70,8 @@ private:
     // within a few points; -1 when none.
     int characterAt(int page, QPointF point) const;
     std::unique_ptr<HelperProcess> newHelper();
+    // Lets a helper go, its answers to nobody.
+    void retire(std::unique_ptr<HelperProcess> &helper);
 
     QString m_path;
     QString m_helper;

@@ -11,6 +11,8 @@
 #include "booklist/BookListView.h"
 #include "booklist/ReferenceExport.h"
 #include "booklist/ReferenceWriters.h"
+#include "base/PathSettings.h"
+#include "catalogue/DocumentFile.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
@@ -24,8 +26,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QTest>
 #include "TestMain.h"
@@ -55,6 +61,27 @@ void selectBooks(MainWindow &window, const QList<qint64> &bookIds)
     }
 }
 
+// Writes a file through the export and waits for it: the failure told, or
+// "(nothing written)" when nothing came of it.
+QString writeAndWait(ReferenceExport &exporter, ReferenceExport::Format format, const QString &file)
+{
+    QSignalSpy written(&exporter, &ReferenceExport::fileWritten);
+    exporter.writeFile(format, file);
+    if (written.isEmpty() && !written.wait(60000))
+        return QStringLiteral("(nothing written)");
+    return written.first().at(1).toString();
+}
+
+// The documents of the rows as the export reads them; nothing when cancelled.
+ReferenceExport::Documents documentsOf(ReferenceExport &exporter, const QList<int> &rows)
+{
+    auto read = std::make_shared<std::optional<ReferenceExport::Documents>>();
+    exporter.readDocuments(rows, [read](ReferenceExport::Documents documents) { *read = std::move(documents); });
+    if (!QTest::qWaitFor([read] { return read->has_value(); }, 60000))
+        return std::nullopt;
+    return read->value_or(std::nullopt);
+}
+
 QList<qint64> idsOf(MainWindow &window, const QList<int> &rows)
 {
     QList<qint64> ids;
@@ -79,6 +106,7 @@ private slots:
     void extentFromThePdf();
     void bibtexReadByBibTool();
     void longExportShowsProgress();
+    void pagesAreCountedWhileTheWindowAnswers();
 };
 
 void TestReferenceExport::wholeListMatchesTheExpectedFiles_data()
@@ -97,7 +125,7 @@ void TestReferenceExport::wholeListMatchesTheExpectedFiles()
     MainWindow &window = fixture.window();
     QVERIFY(loadList(window, AllBooks));
     const QString file = fixture.folder() + QStringLiteral("/out");
-    QCOMPARE(window.referenceExport().writeFile(format, file), QString());
+    QCOMPARE(writeAndWait(window.referenceExport(), format, file), QString());
     QCOMPARE(readAll(file), readAll(fixturePath(expected)));
 }
 
@@ -124,14 +152,14 @@ void TestReferenceExport::selectionOrderAndFilters()
     grid->sortByColumn(BookListModel::RegNoColumn, Qt::DescendingOrder);
     QCOMPARE(idsOf(window, exporter.exportedRows()), (QList<qint64>{7, 23, 13, 12}));
     const QString file = fixture.folder() + QStringLiteral("/filtered.ris");
-    QCOMPARE(exporter.writeFile(ReferenceExport::Format::Ris, file), QString());
+    QCOMPARE(writeAndWait(exporter, ReferenceExport::Format::Ris, file), QString());
     const QString ris = QString::fromUtf8(readAll(file));
     QCOMPARE(ris.count(QStringLiteral("TY  - RPRT\r\n")), 4);
     QVERIFY(ris.indexOf(QStringLiteral("SN  - МУ 3.1.1.2232-07")) < ris.indexOf(QStringLiteral("SN  - 2005/77")));
 
     // The HTML list is a page of its own, the references escaped.
     const QString page = fixture.folder() + QStringLiteral("/filtered.html");
-    QCOMPARE(exporter.writeFile(ReferenceExport::Format::GostHtml, page), QString());
+    QCOMPARE(writeAndWait(exporter, ReferenceExport::Format::GostHtml, page), QString());
     const QString html = QString::fromUtf8(readAll(page));
     QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
     QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
@@ -139,7 +167,7 @@ void TestReferenceExport::selectionOrderAndFilters()
 
     // A file that cannot be written is told, naming it.
     const QString nowhere = fixture.folder() + QStringLiteral("/no/such/folder/list.csv");
-    QVERIFY(exporter.writeFile(ReferenceExport::Format::Csv, nowhere).startsWith(QStringLiteral("Не удалось записать файл «")));
+    QVERIFY(writeAndWait(exporter, ReferenceExport::Format::Csv, nowhere).startsWith(QStringLiteral("Не удалось записать файл «")));
     QVERIFY(!QFile::exists(nowhere));
 }
 
@@ -259,8 +287,9 @@ void TestReferenceExport::ctrlCInTheListCopiesReferences()
     grid->setFocus();
     QApplication::clipboard()->clear();
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    // Once the extents are counted (no files here).
+    QTRY_VERIFY(QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasHtml());
     const QMimeData *copied = QApplication::clipboard()->mimeData();
-    QVERIFY(copied);
     // In the list's order (by title), one reference a line.
     const QStringList lines = copied->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
@@ -307,7 +336,9 @@ void TestReferenceExport::extentFromThePdf()
     QVERIFY(loadList(window, AllBooks));
     ReferenceExport &exporter = window.referenceExport();
     const QList<int> rows = exporter.exportedRows();
-    const QList<ExportedDocument> documents = exporter.documents(rows);
+    const ReferenceExport::Documents read = documentsOf(exporter, rows);
+    QVERIFY(read);
+    const QList<ExportedDocument> &documents = *read;
     const QList<qint64> ids = idsOf(window, rows);
     QHash<qint64, int> pages;
     for (int index = 0; index < ids.size(); ++index)
@@ -330,7 +361,9 @@ void TestReferenceExport::bibtexReadByBibTool()
     MainWindow &window = fixture.window();
     QVERIFY(loadList(window, AllBooks));
     ReferenceExport &exporter = window.referenceExport();
-    QList<ExportedDocument> documents = exporter.documents(exporter.exportedRows());
+    const ReferenceExport::Documents read = documentsOf(exporter, exporter.exportedRows());
+    QVERIFY(read);
+    QList<ExportedDocument> documents = *read;
     documents.append(ExportedDocument());
     const QString file = fixture.folder() + QStringLiteral("/list.bib");
     QFile out(file);
@@ -370,15 +403,77 @@ void TestReferenceExport::longExportShowsProgress()
         }
     });
     cancel.start();
-    const QList<ExportedDocument> cancelled = exporter.documents(rows);
+    const ReferenceExport::Documents cancelled = documentsOf(exporter, rows);
     cancel.stop();
     QVERIFY(seen);
-    QVERIFY(cancelled.isEmpty());
-    // Not cancelled, every row comes out; the list of a few rows has no progress.
+    QVERIFY(!cancelled);
+    // Not cancelled, every row comes out.
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(exporter.documents(rows).size(), 20000);
+    const ReferenceExport::Documents read = documentsOf(exporter, rows);
+    QVERIFY(read);
+    QCOMPARE(read->size(), 20000);
     qInfo("20000 documents read for export in %lld ms", static_cast<long long>(timer.elapsed()));
+}
+
+// The pages are counted behind, a slow counter standing in for the PDF
+// helper: the export returns at once, the event loop turns until the file
+// is written, and a cancelled export writes nothing.
+void TestReferenceExport::pagesAreCountedWhileTheWindowAnswers()
+{
+    MainWindowFixture fixture;
+    MainWindow &window = fixture.window();
+    QVERIFY(loadList(window, AllBooks));
+    ReferenceExport &exporter = window.referenceExport();
+    const QString pdfFolder = PathSettings::current().pdfFolder;
+    QVERIFY(QDir().mkpath(pdfFolder));
+    int files = 0;
+    for (int row : exporter.exportedRows()) {
+        const BookRecord &record = window.bookList().record(row);
+        const QString name = DocumentFile::baseName(record.pdfName, record.regNo);
+        QFile file(DocumentFile::path(pdfFolder, name));
+        if (!name.isEmpty() && !file.exists() && file.open(QIODevice::WriteOnly))
+            ++files;
+    }
+    QVERIFY2(files >= 16, qPrintable(QString::number(files)));
+    exporter.setPageCounter([](const QString &) {
+        QThread::msleep(100);
+        return 7;
+    });
+    int turns = 0;
+    QTimer turning;
+    turning.setInterval(5);
+    QObject::connect(&turning, &QTimer::timeout, [&] { ++turns; });
+    turning.start();
+
+    const QString file = fixture.folder() + QStringLiteral("/list.txt");
+    QSignalSpy written(&exporter, &ReferenceExport::fileWritten);
+    exporter.writeFile(ReferenceExport::Format::GostText, file);
+    QVERIFY(exporter.isReading());
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(written.wait(30000));
+    QCOMPARE(written.first().at(1).toString(), QString());
+    // At least two rounds of eight helpers of 100 ms: the loop turned meanwhile.
+    QVERIFY2(turns >= 20, qPrintable(QString::number(turns)));
+    QCOMPARE(QString::fromUtf8(readAll(file)).count(QStringLiteral("– 7\u00a0с.")), files);
+
+    // Cancelled in its progress dialog, the export writes nothing.
+    QTRY_VERIFY(!window.findChild<QProgressDialog *>()); // the last one's is gone
+    const QString cancelled = fixture.folder() + QStringLiteral("/cancelled.txt");
+    written.clear();
+    exporter.setProgressDelay(0);
+    exporter.writeFile(ReferenceExport::Format::GostText, cancelled);
+    QPointer<QProgressDialog> progress = window.findChild<QProgressDialog *>();
+    QVERIFY(progress);
+    QTRY_VERIFY(progress->isVisible());
+    QCOMPARE(progress->labelText(), QStringLiteral("Подсчёт страниц в файлах документов…"));
+    auto *cancel = progress->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    cancel->click();
+    QVERIFY(!exporter.isReading());
+    QTest::qWait(500);
+    QCOMPARE(written.count(), 0);
+    QVERIFY(!QFile::exists(cancelled));
 }
 
 FOLIO_TEST_MAIN(TestReferenceExport)

@@ -73,6 +73,7 @@ private slots:
     void slowClientsHoldUpNobody();
     void catalogueMarkupNeverReachesThePage();
     void pdfServedByItsDocumentOnly();
+    void largePdfToASlowReaderInItsTurn();
     void securityHeadersOnEveryAnswer_data();
     void securityHeadersOnEveryAnswer();
     void fullTextHitsWithTheirPages();
@@ -377,6 +378,63 @@ void TestCatalogueServer::pdfServedByItsDocumentOnly()
     }
     QCOMPARE(QJsonDocument::fromJson(m_server->get(QStringLiteral("/api/documents/2")).body).object().value(QStringLiteral("has_pdf")).toBool(), false);
     QCOMPARE(m_server->get(QStringLiteral("/api/documents/999")).status, 404);
+}
+
+void TestCatalogueServer::largePdfToASlowReaderInItsTurn()
+{
+    // Far more than the sockets hold between them: sent over many turns.
+    const QString pdf = m_folder.filePath(QStringLiteral("PDF/2003_7.pdf"));
+    QByteArray bytes("%PDF-1.4\n");
+    for (int i = 0; bytes.size() < 8 * 1024 * 1024; ++i)
+        bytes += QByteArray::number(i * 7919) + ' ';
+    {
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    // A reader that asks for the PDF and, on the same connection, a document,
+    // and then takes a long while before it reads.
+    QTcpSocket reader;
+    reader.setReadBufferSize(64 * 1024);
+    reader.connectToHost(QHostAddress::LocalHost, quint16(m_server->url.port()));
+    QVERIFY(reader.waitForConnected(5000));
+    reader.write("GET /api/documents/8/pdf HTTP/1.1\r\nHost: x\r\n\r\n"
+                 "GET /api/documents/8 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    QVERIFY(reader.waitForBytesWritten(5000));
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(m_server->get(QStringLiteral("/api/documents/1")).status, 200);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+
+    QByteArray received;
+    clock.restart();
+    while (reader.state() == QAbstractSocket::ConnectedState && clock.elapsed() < 20000) {
+        reader.waitForReadyRead(100);
+        received += reader.readAll();
+    }
+    received += reader.readAll();
+    // Readers that go in the middle of the file cost the server nothing of its answers to the others.
+    for (int i = 0; i < 20; ++i) {
+        QTcpSocket leaving;
+        leaving.connectToHost(QHostAddress::LocalHost, quint16(m_server->url.port()));
+        QVERIFY(leaving.waitForConnected(5000));
+        leaving.write("GET /api/documents/8/pdf HTTP/1.1\r\nHost: x\r\n\r\n");
+        QVERIFY(leaving.waitForReadyRead(5000));
+        leaving.abort();
+    }
+    QCOMPARE(m_server->get(QStringLiteral("/api/documents/8/pdf")).body == bytes, true);
+    QFile::remove(pdf);
+    // The whole file, then the answer asked for after it, whole too.
+    const qsizetype bodyAt = received.indexOf("\r\n\r\n") + 4;
+    QVERIFY(received.startsWith("HTTP/1.1 200 "));
+    QVERIFY(received.left(bodyAt).contains("Content-Length: " + QByteArray::number(bytes.size()) + "\r\n"));
+    QCOMPARE(received.mid(bodyAt, bytes.size()) == bytes, true);
+    const QByteArray second = received.mid(bodyAt + bytes.size());
+    QVERIFY2(second.startsWith("HTTP/1.1 200 "), second.left(100).constData());
+    const QJsonObject document = QJsonDocument::fromJson(second.mid(second.indexOf("\r\n\r\n") + 4)).object();
+    QCOMPARE(document.value(QStringLiteral("id")).toInteger(), 8);
+    QCOMPARE(document.value(QStringLiteral("has_pdf")).toBool(), true);
 }
 
 void TestCatalogueServer::securityHeadersOnEveryAnswer_data()

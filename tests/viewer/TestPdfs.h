@@ -96,6 +96,29 @@ inline QByteArray withLoopingPageTree(QByteArray pdf)
     return pdf.replace(kid.capturedStart(), kid.capturedLength(), self);
 }
 
+// A document whose cross-reference table misplaces the second page: its
+// entry points at the file's first bytes. Qt PDF loads it without an error
+// and is left in error all the same; poppler rebuilds the table and reads it.
+inline QByteArray withSecondPageMisplaced(QByteArray pdf)
+{
+    QRegularExpressionMatchIterator pages = QRegularExpression(QStringLiteral("\n(\\d+) 0 obj\\s*<<\\s*/Type /Page\\b(?!s)"))
+                                                .globalMatch(QString::fromLatin1(pdf));
+    int object = -1;
+    for (int seen = 1; pages.hasNext() && object < 0; ++seen) {
+        const QRegularExpressionMatch page = pages.next();
+        if (seen == 2)
+            object = page.captured(1).toInt();
+    }
+    if (object < 0)
+        return QByteArray();
+    const qsizetype table = pdf.lastIndexOf("\nxref\n");
+    const qsizetype firstEntry = table < 0 ? -1 : pdf.indexOf('\n', table + 6) + 1;
+    const qsizetype entry = firstEntry + qsizetype(object) * 20;
+    if (firstEntry <= 0 || entry + 20 > pdf.size() || pdf.mid(entry + 10, 9) != " 00000 n ")
+        return QByteArray();
+    return pdf.replace(entry, 10, "0000000001");
+}
+
 // A well-formed document whose page tree has no page.
 inline QByteArray documentWithoutPages()
 {

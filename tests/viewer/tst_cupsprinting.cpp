@@ -139,6 +139,7 @@ private slots:
     void printsTheDocumentsOwnPagesThroughCups();
     void tellsAJobThatWasNotPrinted_data();
     void tellsAJobThatWasNotPrinted();
+    void printsADocumentShownByTheSecondEngine();
 
 private:
     DocumentViewer &shownViewer() { return m_session.show(QSize(500, 700)); }
@@ -252,6 +253,30 @@ void TestCupsPrinting::tellsAJobThatWasNotPrinted()
     QCOMPARE(finished.first().first().toBool(), false);
     // Said in Russian, the server's own words after it.
     QVERIFY2(message.startsWith(told) && message.size() > told.size() + 2, qPrintable(message));
+}
+
+// A page tree that loops, shown by poppler: the pages printed are those
+// the view shows under their numbers (the tree's first entry, which loops,
+// left out), and CUPS, whose filters refuse such a tree, gets them sound.
+void TestCupsPrinting::printsADocumentShownByTheSecondEngine()
+{
+    QVERIFY(TestPdfs::writeTextDocument(file("good.pdf"), fixturePages()));
+    const QByteArray looping = TestPdfs::withLoopingPageTree(TestPdfs::readBytes(file("good.pdf")));
+    QVERIFY(!looping.isEmpty());
+    QVERIFY(TestPdfs::writeBytes(file("source.pdf"), looping));
+    DocumentViewer &viewer = shownViewer();
+    QVERIFY(openAndWait(viewer, file("source.pdf")));
+    QVERIFY(viewer.backend().showsWithSecondEngine());
+    const QString output = m_cups.file(QStringLiteral("printed.pdf"));
+    QFile::remove(output);
+
+    QSignalSpy finished(&viewer.printer(), &DocumentPrinter::jobFinished);
+    QString offered;
+    answerPrintDialog({QStringLiteral("PdfFile"), DialogChoice::From2To3, 1, true, false}, &offered);
+    viewer.printWithDialog();
+    QVERIFY2(finished.wait(JobTimeoutMs), qPrintable(m_cups.log()));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(sheetsOf(output), (QList<int>{3, 4}));
 }
 
 FOLIO_TEST_MAIN(TestCupsPrinting)

@@ -153,6 +153,57 @@ private slots:
         QVERIFY(!shown.probe().cached(hanging));
     }
 
+    // A probe slow to answer has the second engine try the file meanwhile:
+    // a file it reads is shown then, and the probe's later word is kept for
+    // the next time; a file it refuses waits for the probe's verdict.
+    void aSlowProbeHasTheSecondEngineTryTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("probe");
+        QTest::addColumn<bool>("sound");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("never answers, a sound file") << QByteArray("sleep 30") << true << QString();
+        QTest::newRow("takes it late, a sound file") << QByteArray("sleep 2; echo ok 2") << true << QString();
+        QTest::newRow("never answers, not a PDF file") << QByteArray("sleep 30") << false << DocumentProbe::TimedOutText;
+    }
+
+    void aSlowProbeHasTheSecondEngineTryTheFile()
+    {
+        QFETCH(QByteArray, probe);
+        QFETCH(bool, sound);
+        QFETCH(QString, reason);
+        const QString path = file(QStringLiteral("медленный.pdf"));
+        QVERIFY(sound ? TestPdfs::writeDocument(path, 2) : TestPdfs::writeBytes(path, QByteArray(4000, 'x')));
+        DocumentViewer &shown = viewer();
+        shown.probe().setHelper(QStringLiteral("/bin/sh"), {"-c", QString::fromLatin1(probe), "sh"});
+        shown.probe().setTimeLimit(4000ms);
+        QElapsedTimer opening;
+        opening.start();
+        QVERIFY(openAndWait(shown, path, 15000));
+        ViewerControl *control = shown.control();
+        if (!sound) {
+            // Told once the probe gave up, not when the second engine refused.
+            QVERIFY2(opening.elapsed() >= 3900, qPrintable(QString::number(opening.elapsed())));
+            QVERIFY(control->isShowingFailure());
+            QCOMPARE(control->failureText(), ViewerControl::FailureCaption + QStringLiteral("\nмедленный.pdf\n") + reason);
+            return;
+        }
+        QVERIFY2(opening.elapsed() < 3000, qPrintable(QString::number(opening.elapsed())));
+        QVERIFY2(!control->isShowingFailure(), qPrintable(control->failureText()));
+        QVERIFY(shown.backend().showsWithSecondEngine());
+        QCOMPARE(control->pageText(), QStringLiteral("1 из 2"));
+        // The probe's word, when it comes, leaves the document as it is shown.
+        QTest::qWait(1500);
+        QVERIFY(shown.backend().showsWithSecondEngine());
+        QVERIFY(!shown.isOpening());
+        QCOMPARE(control->pageText(), QStringLiteral("1 из 2"));
+        if (const auto verdict = shown.probe().cached(path); verdict && verdict->accepted) {
+            // Known good now: the next time Qt PDF shows it.
+            QVERIFY(openAndWait(shown, file(QStringLiteral("медленный.pdf"))));
+            QVERIFY(!shown.backend().showsWithSecondEngine());
+            QCOMPARE(control->pageText(), QStringLiteral("1 из 2"));
+        }
+    }
+
     // A file costs the helper once while it stays as it is; a changed file
     // is tried again. A refused one is not tried again either.
     void answersAreKeptPerFileAsItIs()

@@ -13,6 +13,8 @@
 #include "viewer/PdfFileBuilder.h"
 #include "viewer/PdfBackend.h"
 #include "viewer/DocumentFinder.h"
+#include "viewer/DocumentLoader.h"
+#include "pdfprotocol/ProbeAnswer.h"
 #include "viewer/DocumentPartCopy.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/ViewerControl.h"
@@ -191,6 +193,7 @@ private slots:
     void aHugePageIsShownZoomed();
     void theWindowShowsWhatTheProbeAccepted();
     void aLoopingPageTreeIsShownByTheSecondEngine();
+    void theProbeAndTheWindowAgree();
     void ctrlWheelZoomsAroundThePointer_data();
     void ctrlWheelZoomsAroundThePointer();
     void showsWhyADocumentCannotBeShown_data();
@@ -673,6 +676,45 @@ void TestDocumentViewer::aLoopingPageTreeIsShownByTheSecondEngine()
     QCOMPARE(TestPdfs::readBytes(file("копия.pdf")), looping);
 }
 
+// A page that the cross-reference table misplaces leaves Qt PDF's document
+// in error though its load says none: the probe and the window's own
+// opening judge it alike, refused, and poppler shows it. Should the window
+// refuse what a probe took, the second engine tries it all the same.
+void TestDocumentViewer::theProbeAndTheWindowAgree()
+{
+    QVERIFY(TestPdfs::writeDocument(file("good.pdf"), 4));
+    const QByteArray misplaced = TestPdfs::withSecondPageMisplaced(TestPdfs::readBytes(file("good.pdf")));
+    QVERIFY(!misplaced.isEmpty());
+    QVERIFY(TestPdfs::writeBytes(file("сдвиг.pdf"), misplaced));
+
+    DocumentLoader loader;
+    QSignalSpy opened(&loader, &DocumentLoader::opened);
+    loader.open(file("сдвиг.pdf"));
+    QVERIFY(opened.wait(5000));
+    const auto inWindow = opened.first().first().value<DocumentLoader::Opened>();
+    QVERIFY(!inWindow.document);
+    QCOMPARE(inWindow.refusal, ProbeAnswer::Reason::Damaged);
+
+    DocumentViewer &viewer = shownViewer();
+    QVERIFY(openAndWait(viewer, file("сдвиг.pdf")));
+    const std::optional<DocumentProbe::Verdict> verdict = viewer.probe().cached(file("сдвиг.pdf"));
+    QVERIFY(verdict && !verdict->accepted);
+    QCOMPARE(verdict->reason, ProbeAnswer::reasonText(ProbeAnswer::Reason::Damaged));
+    QVERIFY2(!viewer.control()->isShowingFailure(), qPrintable(viewer.control()->failureText()));
+    QVERIFY(viewer.backend().showsWithSecondEngine());
+    QCOMPARE(viewer.control()->pageText(), QStringLiteral("1 из 4"));
+
+    // A probe that takes every file: the window's engine refuses this one,
+    // and the second engine shows it.
+    QVERIFY(TestPdfs::writeBytes(file("сдвиг-2.pdf"), misplaced));
+    viewer.probe().setHelper(QStringLiteral("/bin/sh"), {"-c", "echo ok 4", "sh"});
+    QVERIFY(openAndWait(viewer, file("сдвиг-2.pdf")));
+    QVERIFY(viewer.probe().cached(file("сдвиг-2.pdf"))->accepted);
+    QVERIFY2(!viewer.control()->isShowingFailure(), qPrintable(viewer.control()->failureText()));
+    QVERIFY(viewer.backend().showsWithSecondEngine());
+    QCOMPARE(viewer.control()->pageText(), QStringLiteral("1 из 4"));
+}
+
 void TestDocumentViewer::aHugePageIsShownZoomed()
 {
     PdfFileBuilder pdf;
@@ -822,17 +864,24 @@ void TestDocumentViewer::printsAPartAsThoseVeryPages_data()
 {
     QTest::addColumn<QList<int>>("pages");
     QTest::addColumn<QString>("asked");
-    QTest::newRow("a run") << QList<int>{2, 3} << QStringLiteral("2-3");
-    QTest::newRow("one page") << QList<int>{4} << QStringLiteral("4");
-    QTest::newRow("last first, a page twice") << QList<int>{4, 3, 1, 2, 3} << QStringLiteral("4,3,1-3");
+    QTest::addColumn<bool>("looping");
+    QTest::newRow("a run") << QList<int>{2, 3} << QStringLiteral("2-3") << false;
+    QTest::newRow("one page") << QList<int>{4} << QStringLiteral("4") << false;
+    QTest::newRow("last first, a page twice") << QList<int>{4, 3, 1, 2, 3} << QStringLiteral("4,3,1-3") << false;
+    // Numbered as poppler shows them: the tree's first entry loops, and its
+    // first page is the source's second.
+    QTest::newRow("a page tree that loops") << QList<int>{3, 1} << QStringLiteral("3,1") << true;
 }
 
 void TestDocumentViewer::printsAPartAsThoseVeryPages()
 {
     QFETCH(QList<int>, pages);
     QFETCH(QString, asked);
+    QFETCH(bool, looping);
     QCOMPARE(DocumentPartCopy::pageList(pages), asked);
     QVERIFY(TestPdfs::writeDocument(file("source.pdf"), 4));
+    if (looping)
+        QVERIFY(TestPdfs::writeBytes(file("source.pdf"), TestPdfs::withLoopingPageTree(TestPdfs::readBytes(file("source.pdf")))));
     QVERIFY(TestPdfs::writeBytes(file("part.pdf"), "older"));
     DocumentPartCopy copy;
     QSignalSpy finished(&copy, &DocumentPartCopy::finished);
@@ -843,7 +892,7 @@ void TestDocumentViewer::printsAPartAsThoseVeryPages()
     QCOMPARE(printed.load(file("part.pdf")), QPdfDocument::Error::None);
     QCOMPARE(printed.pageCount(), pages.size());
     for (int page = 0; page < pages.size(); ++page)
-        QCOMPARE(printed.getAllText(page).text().simplified(), QStringLiteral("Страница %1").arg(pages.at(page)));
+        QCOMPARE(printed.getAllText(page).text().simplified(), QStringLiteral("Страница %1").arg(pages.at(page) + (looping ? 1 : 0)));
     QVERIFY(!QFileInfo::exists(file("part.pdf.part")));
 
     // A page the document lacks, or a file that is none: nothing written, the file there kept.
