@@ -1,5 +1,6 @@
 #include "server/CatalogueSearch.h"
 
+#include "server/BookRubrics.h"
 #include "server/FoundBooks.h"
 #include "server/PdfLocator.h"
 
@@ -217,28 +218,9 @@ QList<ServedDocument> CatalogueSearch::compose(const CatalogueResult &result, in
 
 QStringList CatalogueSearch::rubricsOf(qint64 bookId)
 {
-    // The link table has no index by book: read whole once, for every
-    // worker, instead of a scan a document.
-    static QMutex mutex;
-    static std::shared_ptr<const QHash<qint64, QStringList>> shared;
-    std::shared_ptr<const QHash<qint64, QStringList>> rubrics;
-    {
-        QMutexLocker lock(&mutex);
-        if (!shared) {
-            auto read = std::make_shared<QHash<qint64, QStringList>>();
-            const CatalogueResult links = m_catalogue.query(QStringLiteral(
-                "SELECT br.Book_Id, r.Code1, r.Code2, r.Code3, r.Name FROM Book_Rubrica br INNER JOIN Rubrica r "
-                "ON r.Code1=br.Code1 AND r.Code2=br.Code2 AND r.Code3=br.Code3 "
-                "ORDER BY br.Book_Id, r.Code1, r.Code2, r.Code3"));
-            for (const QVariantList &row : links.rows)
-                (*read)[row.at(0).toLongLong()].append(Rubric{int(row.at(1).toLongLong()), int(row.at(2).toLongLong()),
-                                                              int(row.at(3).toLongLong()), row.at(4).toString()}
-                                                           .shown());
-            shared = read;
-        }
-        rubrics = shared;
-    }
-    return rubrics->value(bookId);
+    if (!m_rubrics)
+        m_rubrics = BookRubrics::shared(m_catalogue);
+    return m_rubrics->of(bookId);
 }
 
 std::optional<ServedDocument> CatalogueSearch::document(qint64 id)

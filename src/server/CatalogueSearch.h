@@ -26,6 +26,8 @@ struct CatalogueSources
 
 // A search that the reader asked for, refused with a Russian message
 // (a malformed pattern, a full-text query that does not parse).
+class BookRubrics;
+
 class SearchRefused : public std::runtime_error
 {
 public:
@@ -99,4 +101,5 @@ private:
     CatalogueConnection m_catalogue;
     std::unique_ptr<BookComposer> m_composer;
     FullTextIndex m_fullText;
+    std::shared_ptr<const BookRubrics> m_rubrics;
 };
