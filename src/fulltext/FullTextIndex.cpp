@@ -200,8 +200,10 @@ struct FullTextIndex::Private
             connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QString());
         }
         // Set before the first table: the pages that merging frees can then
-        // be given back without rewriting the whole file.
-        db.exec("PRAGMA auto_vacuum=INCREMENTAL");
+        // be given back without rewriting the whole file; and pages of 16 KiB
+        // hold a page's compressed text (one or two KiB) with little left
+        // over, where pages of 4 KiB left a third of the file empty.
+        db.exec("PRAGMA page_size=16384; PRAGMA auto_vacuum=INCREMENTAL");
         db.exec("BEGIN");
         db.exec(schema);
         db.exec(QStringLiteral("PRAGMA application_id=%1; PRAGMA user_version=%2").arg(applicationId).arg(indexFormat).toStdString());
