@@ -146,6 +146,62 @@ const QHash<QString, QString> &suppletivePlurals()
     return table;
 }
 
+// The forms of «он», «она», «они» after a preposition, which the
+// dictionary lists alone or reads as another word («нем» as «немой»).
+const QHash<QString, QString> &personalPronouns()
+{
+    static const QHash<QString, QString> table = tableOf({
+        {u"него", u"он"},
+        {u"нему", u"он"},
+        {u"ним", u"он"},
+        {u"нем", u"он"},
+        {u"нее", u"она"},
+        {u"ней", u"она"},
+        {u"нею", u"она"},
+        {u"них", u"они"},
+        {u"ними", u"они"},
+    });
+    return table;
+}
+
+// The forms of «весь», which the dictionary lists alone.
+const QHash<QString, QString> &formsOfVes()
+{
+    static const QHash<QString, QString> table = tableOf({
+        {u"вся", u"весь"},
+        {u"все", u"весь"},
+        {u"всего", u"весь"},
+        {u"всей", u"весь"},
+        {u"всем", u"весь"},
+        {u"всех", u"весь"},
+        {u"всю", u"весь"},
+        {u"всею", u"весь"},
+        {u"всеми", u"весь"},
+        {u"всему", u"весь"},
+    });
+    return table;
+}
+
+// The forms of «этот» that the dictionary lists alone («это» is a word of
+// its own too).
+const QHash<QString, QString> &formsOfEtot()
+{
+    static const QHash<QString, QString> table = tableOf({
+        {u"эта", u"этот"},
+        {u"эту", u"этот"},
+        {u"эти", u"этот"},
+        {u"этого", u"этот"},
+        {u"этой", u"этот"},
+        {u"этою", u"этот"},
+        {u"этому", u"этот"},
+        {u"этим", u"этот"},
+        {u"этом", u"этот"},
+        {u"этих", u"этот"},
+        {u"этими", u"этот"},
+    });
+    return table;
+}
+
 // The forms of «свой», «мой» and «твой», which the dictionary lists as
 // words of their own.
 QString possessivePronoun(const QString &word)
@@ -201,11 +257,53 @@ QStringList RussianLemmatizer::infinitivesAmong(const QStringList &words) const
 // word of its own: a past tense without its infinitive («погиб» →
 // «погибнуть», «принес» → «принести»), an impersonal reflexive form
 // («живется», «жилось» → «житься»).
-QStringList RussianLemmatizer::verbsOfForm(const QString &form) const
+QStringList RussianLemmatizer::verbsOfForm(const QString &form, bool listedAlone) const
 {
     QStringList result = infinitivesAmong({form});
     if (!result.isEmpty())
         return result;
+    // The forms of «идти» and its prefixed verbs: «шла», «перешел»,
+    // «перейдя», «найди» of «идти», «перейти», «найти».
+    for (const QStringView ending : {QStringView(u"шел"), QStringView(u"шла"), QStringView(u"шло"), QStringView(u"шли"),
+                                     QStringView(u"йдя"), QStringView(u"йди"), QStringView(u"йдите")}) {
+        if (form.endsWith(ending)) {
+            const QString prefix = form.chopped(ending.size());
+            const QString verb = prefix.isEmpty() ? QStringLiteral("идти") : withEnding(prefix, u"йти");
+            if (isInfinitiveEntry(verb))
+                return {verb};
+        }
+    }
+    if (listedAlone) {
+        // A gerund or an imperative listed alone: «плетясь» of «плестись»
+        // through «плетутся», «перестань» of «перестать».
+        QStringList presents;
+        const bool reflexiveForm = form.endsWith(u"ясь") || form.endsWith(u"ась");
+        if (reflexiveForm || form.endsWith(u'я') || form.endsWith(u'а')) {
+            const QString base = form.chopped(reflexiveForm ? 3 : 1);
+            for (const QStringView ending : {QStringView(u"ут"), QStringView(u"ют"), QStringView(u"ат"), QStringView(u"ят")})
+                presents.append(withEnding(withEnding(base, ending), reflexiveForm ? u"ся" : u""));
+        }
+        result = infinitivesAmong(presents);
+        if (!result.isEmpty())
+            return result;
+    }
+    // An imperative that the dictionary reads as a lemma, its plural its
+    // form: «перестань», «перестаньте» of «перестать»; «берись»,
+    // «беритесь» of «браться» through «берутся».
+    if (form.endsWith(u"нь") && m_dictionary.knows(withEnding(form, u"те")) && isInfinitiveEntry(withEnding(form.chopped(2), u"ть")))
+        return {withEnding(form.chopped(2), u"ть")};
+    // (A word in «-ись» is a reflexive imperative, whose plural the
+    // dictionary may lack: «отрекись».)
+    const bool reflexiveImperative = form.endsWith(u"ись");
+    if (reflexiveImperative || (form.endsWith(u'и') && m_dictionary.knows(withEnding(form, u"те")))) {
+        const QString base = form.chopped(reflexiveImperative ? 3 : 1);
+        QStringList presents;
+        for (const QStringView ending : {QStringView(u"ут"), QStringView(u"ют"), QStringView(u"ат"), QStringView(u"ят")})
+            presents.append(withEnding(withEnding(base, ending), reflexiveImperative ? u"ся" : u""));
+        result = infinitivesAmong(presents);
+        if (!result.isEmpty())
+            return result;
+    }
     QString past = form;
     if (endsWithAny(past, {u"ла", u"ло", u"ли"}))
         past.chop(2);
@@ -217,7 +315,7 @@ QStringList RussianLemmatizer::verbsOfForm(const QString &form) const
         }
     }
     if (result.isEmpty() && endsWithAny(form, {u"ся", u"сь"}) && form.size() > 4) {
-        for (const QString &verb : verbsOfForm(form.chopped(2))) {
+        for (const QString &verb : verbsOfForm(form.chopped(2), false)) {
             if (isInfinitiveEntry(reflexive(verb)))
                 addNew(result, reflexive(verb));
         }
@@ -250,11 +348,13 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
     } else if (participle.endsWith(u"ший")) {
         base = participle.chopped(3);
         forms = {base};
+        if (base.endsWith(u"шед")) // «перешедший» of «перейти»
+            forms.append(withEnding(base.chopped(3), u"шел"));
     } else if (participle.endsWith(u"мый")) {
         base = participle.chopped(2);
         forms = {base};
     } else if (participle.endsWith(u"анный") || participle.endsWith(u"янный")) {
-        base = participle.chopped(3);
+        base = participle.chopped(4);
         forms = {withEnding(base, u"л")};
         infinitives = {withEnding(base, u"ть")};
     } else if (participle.endsWith(u"енный")) {
@@ -262,14 +362,26 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
         forms = {withEnding(base, u"у"), withEnding(base, u"ю"), withEnding(base, u"ил"), withEnding(base, u"ел")};
         infinitives = {withEnding(base, u"ить"), withEnding(base, u"еть")};
         const QChar last = base.isEmpty() ? QChar() : base.back();
-        if (last == u'т' || last == u'д')
-            infinitives.append(withEnding(base.chopped(1), u"сти"));
+        // The consonant of the verb's stem that the participle alternates
+        // («побеждённый», «сокращённый», «брошенный» of «победить»,
+        // «сократить», «бросить»), and the verbs in «-сти», «-зти», «-чь».
+        const QString head = base.chopped(1);
+        if (base.endsWith(u"жд"))
+            infinitives.append(withEnding(base.chopped(2), u"дить"));
+        else if (last == u'щ')
+            infinitives << withEnding(head, u"тить") << withEnding(head, u"стить");
+        else if (last == u'ж')
+            infinitives << withEnding(head, u"дить") << withEnding(head, u"зить");
+        else if (last == u'ш')
+            infinitives << withEnding(head, u"сить") << withEnding(head, u"хить");
+        else if (last == u'ч')
+            infinitives << withEnding(base, u"ь") << withEnding(head, u"тить") << withEnding(head, u"кить");
+        else if (last == u'т' || last == u'д')
+            infinitives.append(withEnding(head, u"сти"));
         else if (last == u'с' || last == u'з')
             infinitives.append(withEnding(base, u"ти"));
-        else if (last == u'ч')
-            infinitives.append(withEnding(base, u"ь"));
         else if (last == u'л' && base.size() > 1 && QStringView(u"бвмпф").contains(base.at(base.size() - 2)))
-            infinitives.append(withEnding(base.chopped(1), u"ить")); // «осуществлённый» of «осуществить»
+            infinitives.append(withEnding(head, u"ить")); // «осуществлённый» of «осуществить»
     } else if (participle.endsWith(u"тый")) {
         base = participle.chopped(3);
         forms = {withEnding(base, u"л")};
@@ -283,7 +395,7 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
         return {};
     QStringList result;
     for (const QString &form : std::as_const(forms))
-        addNew(result, verbsOfForm(form));
+        addNew(result, verbsOfForm(form, false));
     for (const QString &infinitive : std::as_const(infinitives)) {
         if (isInfinitiveEntry(infinitive))
             addNew(result, infinitive);
@@ -292,41 +404,90 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
     return result;
 }
 
+QStringList RussianLemmatizer::adjectivesOfStem(const QString &stem) const
+{
+    QStringList result;
+    for (const QStringView ending : {QStringView(u"ый"), QStringView(u"ий"), QStringView(u"ой")}) {
+        const QString adjective = withEnding(stem, ending);
+        if (dictionaryLemmas(adjective).contains(adjective))
+            addNew(result, adjective);
+    }
+    return result;
+}
+
 bool RussianLemmatizer::isIrregularForm(const QString &word) const
 {
     return m_dictionary.isBareEntry(word);
+}
+
+QStringList RussianLemmatizer::firstLemmaAmong(const QStringList &candidates, bool listedAloneToo) const
+{
+    for (const QString &candidate : candidates) {
+        if ((listedAloneToo || !m_dictionary.isBareEntry(candidate)) && dictionaryLemmas(candidate).contains(candidate))
+            return {candidate};
+    }
+    return {};
 }
 
 // The full adjective of a short form that the dictionary lists alone:
 // «длинен» → «длинный», «хитра» → «хитрый».
 QStringList RussianLemmatizer::adjectivesOfShortForm(const QString &word) const
 {
-    QStringList candidates;
-    if (word.endsWith(u"ен") || word.endsWith(u"ён")) {
-        candidates = {withEnding(word.chopped(2), u"нный"), withEnding(word.chopped(2), u"ный")};
-    } else if (word.endsWith(u'а') || word.endsWith(u'ы')) {
-        for (const QStringView ending : {QStringView(u"ый"), QStringView(u"ий"), QStringView(u"ой")})
-            candidates.append(withEnding(word.chopped(1), ending));
+    if (word.endsWith(u"ен") || word.endsWith(u"ён"))
+        return firstLemmaAmong({withEnding(word.chopped(2), u"нный"), withEnding(word.chopped(2), u"ный")}, false);
+    if (word.endsWith(u'а') || word.endsWith(u'ы'))
+        return firstLemmaAmong({withEnding(word.chopped(1), u"ый"), withEnding(word.chopped(1), u"ий"), withEnding(word.chopped(1), u"ой")}, false);
+    return {};
+}
+
+QStringList RussianLemmatizer::nounsOfListedForm(const QString &word) const
+{
+    // A plural that the dictionary reads as a lemma of its own («костры»).
+    if (!isIrregularForm(word) && !word.endsWith(u'ы') && !word.endsWith(u'и'))
+        return {};
+    for (const QStringView ending : {QStringView(u"ами"), QStringView(u"ями"), QStringView(u"ом"), QStringView(u"ем"), QStringView(u"ой"),
+                                     QStringView(u"ей"), QStringView(u"ов"), QStringView(u"ев"), QStringView(u"ам"), QStringView(u"ям"),
+                                     QStringView(u"ах"), QStringView(u"ях"), QStringView(u"а"), QStringView(u"я"), QStringView(u"у"),
+                                     QStringView(u"ю"), QStringView(u"е"), QStringView(u"ы"), QStringView(u"и")}) {
+        if (!word.endsWith(ending) || word.size() - ending.size() < 3)
+            continue;
+        const QString base = word.chopped(ending.size());
+        const QString head = base.chopped(1);
+        const QChar last = base.back();
+        QStringList candidates;
+        for (const QChar vowel : {QChar(u'е'), QChar(u'о')})
+            candidates << head + vowel + last << head + vowel + last + u'ь';
+        candidates << base << base + u'ь' << withEnding(base, u"ы") << withEnding(base, u"и");
+        if (base.endsWith(u"мен")) // «племени» of «племя»
+            candidates.prepend(withEnding(base.chopped(2), u"я"));
+        candidates.removeAll(word);
+        return firstLemmaAmong(candidates, true);
     }
-    QStringList result;
-    for (const QString &candidate : std::as_const(candidates)) {
-        if (!m_dictionary.isBareEntry(candidate) && dictionaryLemmas(candidate).contains(candidate))
-            addNew(result, candidate);
-    }
-    return result;
+    return {};
 }
 
 QStringList RussianLemmatizer::lemmas(const QString &word) const
 {
+    if (const auto pronoun = personalPronouns().constFind(word); pronoun != personalPronouns().cend())
+        return {*pronoun};
+    for (const QHash<QString, QString> *pronouns : {&formsOfVes(), &formsOfEtot()}) {
+        if (const auto pronoun = pronouns->constFind(word); pronoun != pronouns->cend())
+            return {*pronoun};
+    }
     QStringList found = dictionaryLemmas(word);
     // «поближе», «побыстрее»: a comparative with «по-».
     const bool comparativeWithPo = word.startsWith(u"по") && word.endsWith(u'е') && word.size() > 5;
     if (const auto comparative = irregularComparatives().constFind(comparativeWithPo ? word.mid(2) : word);
         comparative != irregularComparatives().cend()) {
         found = {*comparative};
-    } else if (comparativeWithPo && (found.isEmpty() || found == QStringList{word})) {
-        QStringList adjectives = dictionaryLemmas(word.mid(2));
+    } else if (found.isEmpty() || found == QStringList{word}) {
+        // A comparative that the dictionary lacks or reads as a lemma
+        // («ограниченнее», «тяжелее», «потяжелее»).
+        const QString comparative = comparativeWithPo ? word.mid(2) : word;
+        QStringList adjectives = comparativeWithPo ? dictionaryLemmas(comparative) : QStringList();
         adjectives.removeIf([](const QString &lemma) { return !looksLikeAdjective(lemma); });
+        if (adjectives.isEmpty() && comparative.endsWith(u"ее"))
+            adjectives = adjectivesOfStem(comparative.chopped(2));
         if (!adjectives.isEmpty())
             found = adjectives;
     }
@@ -336,18 +497,23 @@ QStringList RussianLemmatizer::lemmas(const QString &word) const
         addNew(found, adjectivesOfShortForm(word));
     QStringList result;
     for (QString lemma : std::as_const(found)) {
-        // The dictionary reads «холодно» as the short form of «холодный»;
-        // as a reader does, it is the adverb.
+        // The dictionary reads «холодно» as the short form of «холодный»
+        // and «практически» as a form of «практический»; as a reader does,
+        // they are adverbs.
         if (word.endsWith(u'о') && endsWithAny(lemma, {u"ый", u"ий", u"ой"}) && word.chopped(1) == lemma.chopped(2))
+            lemma = word;
+        else if (word.endsWith(u"ски") && lemma == withEnding(word, u"й"))
             lemma = word;
         lemma = suppletivePlurals().value(lemma, lemma);
         if (const QString pronoun = possessivePronoun(lemma); !pronoun.isEmpty())
             lemma = pronoun;
         addNew(result, lemma);
+        if (lemma.endsWith(u"ейший")) // a superlative, a form of its adjective
+            addNew(result, adjectivesOfStem(lemma.chopped(5)));
         if (looksLikeAdjective(lemma))
             addNew(result, verbsOfParticiple(lemma));
         else if (!looksLikeInfinitive(lemma))
-            addNew(result, verbsOfForm(lemma));
+            addNew(result, verbsOfForm(lemma, lemma == word && isIrregularForm(word)));
     }
     return result;
 }

@@ -23,12 +23,19 @@ public:
     // isBareEntry), so that its lemmas may be the word itself where it is
     // another's form.
     bool isIrregularForm(const QString &word) const;
+    // For a form that the dictionary lists alone and reads as its own
+    // lemma: the noun it may be a case of, where its vowel drops («ковре»,
+    // «огня» → «ковер», «огонь») or it has no singular («алиментов» →
+    // «алименты»); none where it is not such a form.
+    QStringList nounsOfListedForm(const QString &word) const;
 
 private:
     QStringList dictionaryLemmas(const QString &word) const;
     QStringList adjectivesOfShortForm(const QString &word) const;
+    QStringList firstLemmaAmong(const QStringList &candidates, bool listedAloneToo) const;
+    QStringList adjectivesOfStem(const QString &stem) const;
     QStringList verbsOfParticiple(const QString &participle) const;
-    QStringList verbsOfForm(const QString &form) const;
+    QStringList verbsOfForm(const QString &form, bool listedAlone) const;
     QStringList infinitivesAmong(const QStringList &words) const;
     bool isInfinitiveEntry(const QString &word) const;
 

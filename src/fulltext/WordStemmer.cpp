@@ -74,7 +74,10 @@ WordStemmer::Terms WordStemmer::termsOf(std::string_view word, bool hasCyrillic)
     const QStringList lemmas = hasCyrillic ? m_lemmatizer.lemmas(text) : QStringList();
     addLemmas(lemmas);
     const bool unknown = hasCyrillic && lemmas.isEmpty();
-    if (unknown || (lemmas == QStringList{text} && m_lemmatizer.isIrregularForm(text))) {
+    const bool listedAlone = lemmas == QStringList{text} && m_lemmatizer.isIrregularForm(text);
+    if (listedAlone)
+        addLemmas(m_lemmatizer.nounsOfListedForm(text));
+    if (unknown || listedAlone) {
         // A form that the dictionary lacks («пиелонефриты») or reads as a
         // lemma of its own («своего») takes the lemmas of the words it
         // knows with the same stem («пиелонефрит», «свой»); an unknown one
