@@ -43,15 +43,19 @@ CatalogueServer::CatalogueServer(const CatalogueSources &sources, QObject *paren
     const int cores = std::max(2, QThread::idealThreadCount());
     m_pagePool.setMaxThreadCount(std::min(cores, 8));
     m_fullTextPool.setMaxThreadCount(std::min(std::max(1, cores / 2), 4));
+    // One export at a time: each holds its whole list, however many readers ask.
+    m_exportPool.setMaxThreadCount(1);
     // Threads stay, and with them their connections.
     m_pagePool.setExpiryTimeout(-1);
     m_fullTextPool.setExpiryTimeout(-1);
+    m_exportPool.setExpiryTimeout(-1);
 }
 
 CatalogueServer::~CatalogueServer()
 {
     m_pagePool.waitForDone();
     m_fullTextPool.waitForDone();
+    m_exportPool.waitForDone();
 }
 
 quint16 CatalogueServer::listenOn(const QHostAddress &address, quint16 port, QString *error)
@@ -186,7 +190,9 @@ bool CatalogueServer::handleRequest(const QHttpServerRequest &request, QTcpSocke
     ++m_pendingInAll;
 
     RequestRouter::Request routed{path, QUrlQuery(encodedQuery)};
-    QThreadPool &pool = RequestRouter::isFullText(routed) ? m_fullTextPool : m_pagePool;
+    QThreadPool &pool = RequestRouter::isExport(routed) ? m_exportPool
+        : RequestRouter::isFullText(routed)             ? m_fullTextPool
+                                                        : m_pagePool;
     QPointer<QTcpSocket> guarded(socket);
     pool.start([this, sources = m_sources, routed, guarded, socket, sequence, gone = connection.gone] {
         HttpReply reply = *gone ? HttpReply() : answer(sources, routed);

@@ -22,7 +22,7 @@ class QTcpSocket;
 // this thread; each request is checked here (method, size, parameters,
 // password) and answered on a worker with its own catalogue connection:
 // the full-text searches on workers of their own, so that a slow one holds
-// up no other reader's page. The answers of one connection are sent in the
+// up no other reader's page, and the exports on one of their own. The answers of one connection are sent in the
 // order of its requests. Every answer carries the same security headers.
 class CatalogueServer : public QAbstractHttpServer
 {
@@ -83,6 +83,7 @@ private:
     Limits m_limits;
     QThreadPool m_pagePool;
     QThreadPool m_fullTextPool;
+    QThreadPool m_exportPool;
     FileSendThreads m_fileThreads;
     std::unordered_map<QTcpSocket *, Connection> m_connections; // holds responders, which do not copy
     int m_pendingInAll = 0;
