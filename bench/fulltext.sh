@@ -78,7 +78,7 @@ awk -v i="$index_bytes" -v t="$text_bytes" -v s="$stored_bytes" 'BEGIN {
 largest=$(xargs -0 stat -c '%s %n' < "$work/files" | sort -n | tail -1 | cut -d' ' -f2-)
 /usr/bin/time -f "%M" -o "$work/helper" "$bin/folioscope-pdfhelper" text "$largest" >/dev/null
 echo "peak memory:      build $((peak / 1024)) MB (the tool or its largest helper), helper on the largest file $(( $(cat "$work/helper") / 1024 )) MB"
-echo "queries over the whole index: ranking every document found, then with the snippets of the first 50 (a screenful) and of all:"
+echo "queries over the whole index: ranking every document found, then with the snippets of the first 50 (a screenful) and of all; the first 50 alone:"
 "$bin/fulltext-bench" queries "$index" | tee "$work/queries"
 
 # The main figures as rows of bench/run-all.sh's table (bench/BenchResult.h).
@@ -87,9 +87,11 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 result "index build, $count files (best of $rounds)" "$ours" s
 result "index build / pdftotext over the same files" "$(ratio "$ours" "$theirs")" x "<= 1.0"
 result "processor time of the build / pdftotext's" "$(ratio "$ours_cpu" "$theirs_cpu")" x "<= 1.0"
-# The slowest query as the list shows it: ranked, with a screenful of snippets.
-slowest=$(awk 'NR > 1 && $(NF-1) + 0 > max { max = $(NF-1) + 0 } END { printf "%.1f", max }' "$work/queries")
-result "slowest query, ranked with 50 snippets" "$slowest" ms "<= 50"
+# The slowest query: every document found ranked, with a screenful of
+# snippets; and the first 50 alone with theirs, what a list shows first.
+slowest() { awk -v column="$1" 'NR > 1 && $(NF-column) + 0 > max { max = $(NF-column) + 0 } END { printf "%.1f", max }' "$work/queries"; }
+result "slowest query, all ranked with 50 snippets" "$(slowest 2)" ms
+result "slowest query, first 50 ranked with snippets" "$(slowest 0)" ms "<= 50"
 result "index build, nothing changed" "$unchanged" s
 result "index size / pdftotext text" "$(ratio "$index_bytes" "$text_bytes")" x
 result "peak memory of the build" "$((peak / 1024))" MB

@@ -10,7 +10,8 @@
 //       and the text file of each, and writes TEXTS/broken.tsv (text file,
 //       word broken at a line's end)
 //   fulltext-bench queries INDEX
-//       times queries over the whole index
+//       times queries over the whole index: every document found ranked,
+//       with 50 snippets, with all, and the first 50 alone with theirs
 //   fulltext-bench agree HELPER FOLDER
 //       lists, page by page, the terms that the index reads from the PDF
 //       files of the folder and the viewer's find does not
@@ -323,7 +324,7 @@ int queries(const QString &indexFile)
         std::sort(times.begin(), times.end());
         return times.at(runs / 2);
     };
-    std::printf("%-28s %6s %12s %16s %16s\n", "query", "found", "ranked (ms)", "+50 snippets", "+all snippets");
+    std::printf("%-28s %6s %12s %16s %16s %16s\n", "query", "found", "ranked (ms)", "+50 snippets", "+all snippets", "first 50 (ms)");
     for (const QString &text : texts) {
         const FullTextQuery query = FullTextQuery::parse(text);
         qsizetype found = 0;
@@ -336,9 +337,14 @@ int queries(const QString &indexFile)
             QList<FullTextHit> hits = index.search(query);
             index.addSnippets(query, hits);
         });
+        // What the list shows first: the best 50, with their snippets.
+        const double first = median([&] {
+            QList<FullTextHit> hits = index.search(query, 50);
+            index.addSnippets(query, hits);
+        });
         // Padded by characters, not bytes.
-        std::printf("%s %6lld %12.1f %16.1f %16.1f\n", text.leftJustified(28).toUtf8().constData(),
-                    static_cast<long long>(found), ranked, screen, all);
+        std::printf("%s %6lld %12.1f %16.1f %16.1f %16.1f\n", text.leftJustified(28).toUtf8().constData(),
+                    static_cast<long long>(found), ranked, screen, all, first);
     }
     return 0;
 }

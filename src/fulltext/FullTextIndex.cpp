@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueError.h"
 #include "catalogue/SqliteText.h"
 #include "fulltext/FullTextQuery.h"
+#include "fulltext/PageRanking.h"
 #include "fulltext/StemTokenizer.h"
 
 #include <QDir>
@@ -28,6 +29,13 @@ constexpr qint64 pageMask = (qint64(1) << pageBits) - 1;
 // what comes before a few words ahead of the first word found is cut off.
 constexpr int snippetWords = 32;
 constexpr int wordsBeforeHit = 4;
+// Up to this many documents found are looked up one by one, more in one
+// pass over the table of documents.
+constexpr std::size_t documentsLookedUp = 2000;
+// Up to this many snippets are made page by page, more (or those of a
+// query with a prefix) in one pass over the pages found: a page looked up
+// costs a tenth of a millisecond.
+constexpr qsizetype snippetsLookedUp = 500;
 
 // What went wrong with the index file, as the user reads it: SQLite's own
 // words are English and name no file.
@@ -208,6 +216,7 @@ struct FullTextIndex::Private
         try {
             db = SqliteDatabase(uri, flags | SQLITE_OPEN_URI);
             db.check(StemTokenizer::registerOn(db.handle()));
+            db.check(PageRanking::registerOn(db.handle()));
             db.check(sqlite3_busy_timeout(db.handle(), 5000));
         } catch (const SqliteError &error) {
             const CatalogueError message = failure(error);
@@ -294,17 +303,8 @@ try {
 
 QList<FullTextHit> FullTextIndex::search(const FullTextQuery &query, int limit) const
 try {
-    // Pages are ranked, then gathered by document: a document ranks by its
-    // best page and opens at its first page with a hit. (SQLite cannot group
-    // and order by bm25() in the statement that computes it.)
-    struct Ranked
-    {
-        qint64 id;
-        qint64 firstPage;
-        double score;
-    };
     // Exclusions leave out whole documents: the pages they keep are read
-    // first, and the ranked pages of the words sought are kept only there.
+    // first, and the pages of the words sought are kept only there.
     QSet<qint64> kept;
     if (query.excludes()) {
         QStringList values;
@@ -315,44 +315,72 @@ try {
         while (restricted.step())
             kept.insert(restricted.columnInt64(0));
     }
-    QHash<qint64, Ranked> byDocument;
-    SqliteStatement pages = d->db.prepare("SELECT rowid, bm25(pages) FROM pages WHERE pages MATCH ?1");
-    SqliteText::bind(pages, 1, query.expression());
-    while (pages.step()) {
-        const qint64 rowid = pages.columnInt64(0);
-        if (query.excludes() && !kept.contains(rowid))
-            continue;
-        const double score = pages.columnDouble(1);
-        const auto it = byDocument.find(rowid >> pageBits);
-        if (it == byDocument.end()) {
-            byDocument.insert(rowid >> pageBits, Ranked{rowid >> pageBits, rowid, score});
-        } else {
-            it->firstPage = std::min(it->firstPage, rowid);
-            it->score = std::min(it->score, score);
-        }
+    PageScores pages;
+    SqliteStatement found = d->db.prepare("SELECT folio_hits(pages, ?2) FROM pages WHERE pages MATCH ?1");
+    SqliteText::bind(found, 1, query.expression());
+    sqlite3_bind_pointer(found.handle(), 2, &pages, PageRanking::pointerType, nullptr);
+    while (found.step()) {
+        if (query.excludes() && !kept.contains(pages.rowid(pages.size() - 1)))
+            pages.removeLast();
     }
-    QList<Ranked> ranked(byDocument.cbegin(), byDocument.cend());
-    std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+    // The pages come in the order of their rowids, a document's together:
+    // it ranks by its best page and opens at its first page with a hit.
+    struct Ranked
+    {
+        qint64 id;
+        qint64 firstPage;
+        double score;
+    };
+    const std::vector<double> scores = pages.scores();
+    std::vector<Ranked> ranked;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const qint64 rowid = pages.rowid(i);
+        if (ranked.empty() || ranked.back().id != rowid >> pageBits)
+            ranked.push_back(Ranked{rowid >> pageBits, rowid, scores[std::size_t(i)]});
+        else
+            ranked.back().score = std::min(ranked.back().score, scores[std::size_t(i)]);
+    }
+    const auto better = [](const Ranked &a, const Ranked &b) {
         return a.score != b.score ? a.score < b.score : a.id < b.id;
-    });
-    if (limit >= 0 && ranked.size() > limit)
-        ranked.resize(limit);
+    };
+    // The first `limit` alone are put in order, not all the documents found.
+    if (limit >= 0 && std::size_t(limit) < ranked.size()) {
+        std::partial_sort(ranked.begin(), ranked.begin() + limit, ranked.end(), better);
+        ranked.resize(std::size_t(limit));
+    } else {
+        std::sort(ranked.begin(), ranked.end(), better);
+    }
 
-    SqliteStatement document = d->db.prepare("SELECT book_id, reg_no FROM documents WHERE id = ?1");
     QList<FullTextHit> result;
-    result.reserve(ranked.size());
-    for (const Ranked &found : ranked) {
+    result.reserve(qsizetype(ranked.size()));
+    const auto append = [&](const Ranked &found, qint64 bookId, const QString &regNo) {
         FullTextHit hit;
-        document.bindInt64(1, found.id);
-        if (!document.step())
-            continue; // cannot happen: pages and their document are stored together
         hit.documentId = found.id;
-        hit.bookId = document.columnInt64(0);
-        hit.regNo = SqliteText::column(document, 1);
-        document.reset();
+        hit.bookId = bookId;
+        hit.regNo = regNo;
         hit.page = static_cast<int>(found.firstPage & pageMask);
         hit.score = found.score;
         result.append(hit);
+    };
+    // A few documents are looked up one by one; many, in one pass over the table.
+    if (ranked.size() <= documentsLookedUp) {
+        SqliteStatement document = d->db.prepare("SELECT book_id, reg_no FROM documents WHERE id = ?1");
+        for (const Ranked &found : ranked) {
+            document.bindInt64(1, found.id);
+            if (document.step())
+                append(found, document.columnInt64(0), SqliteText::column(document, 1));
+            document.reset();
+        }
+    } else {
+        QHash<qint64, std::pair<qint64, QString>> documents;
+        SqliteStatement all = d->db.prepare("SELECT id, book_id, reg_no FROM documents");
+        while (all.step())
+            documents.insert(all.columnInt64(0), {all.columnInt64(1), SqliteText::column(all, 2)});
+        for (const Ranked &found : ranked) {
+            const auto it = documents.constFind(found.id);
+            if (it != documents.cend())
+                append(found, it->first, it->second);
+        }
     }
     return result;
 } catch (const SqliteError &error) {
@@ -362,6 +390,20 @@ try {
 void FullTextIndex::addSnippets(const FullTextQuery &query, QList<FullTextHit> &hits, qsizetype first, qsizetype count) const
 try {
     const qsizetype end = count < 0 ? hits.size() : std::min(hits.size(), first + count);
+    if (end - first <= snippetsLookedUp && !query.hasPrefixes()) {
+        // Page by page: FTS5 finds a rowid in the lists of the query's
+        // terms through their own index, without reading them through.
+        SqliteStatement snippet = d->db.prepare("SELECT snippet(pages, 0, char(2), char(3), '…', ?3) FROM pages WHERE pages MATCH ?1 AND rowid = ?2");
+        SqliteText::bind(snippet, 1, query.expression()).bindInt64(3, snippetWords);
+        for (qsizetype i = first; i < end; ++i) {
+            FullTextHit &hit = hits[i];
+            snippet.bindInt64(2, (hit.documentId << pageBits) | hit.page);
+            if (snippet.step())
+                hit.snippet = fromFirstHit(oneLine(SqliteText::column(snippet, 0)));
+            snippet.reset();
+        }
+        return;
+    }
     QHash<qint64, qsizetype> hitOfPage; // rowid of a first page with a hit -> its hit
     QByteArray pages = "[";
     for (qsizetype i = first; i < end; ++i) {
@@ -369,12 +411,9 @@ try {
         hitOfPage.insert(rowid, i);
         pages += QByteArray::number(rowid) + ',';
     }
-    if (hitOfPage.isEmpty())
-        return;
     pages.back() = ']';
-    // One pass over the pages with hits that makes snippets only of the
-    // pages asked for: looking each page up (rowid = ? or IN) would read the
-    // whole list of every term of the query again for each one.
+    // Many pages in one pass over the pages with hits, which makes
+    // snippets only of the pages asked for.
     SqliteStatement snippets = d->db.prepare("SELECT rowid, CASE WHEN rowid IN (SELECT value FROM json_each(?2))"
                                              " THEN snippet(pages, 0, char(2), char(3), '…', ?3) END FROM pages WHERE pages MATCH ?1");
     SqliteText::bind(snippets, 1, query.expression());

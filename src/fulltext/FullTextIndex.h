@@ -37,7 +37,7 @@ struct FullTextHit
     qint64 bookId = 0;
     QString regNo;
     int page = 0;
-    double score = 0; // bm25 of its best page: lower is better
+    double score = 0; // BM25 of its best page (PageScores): lower is better
     QString snippet;  // plain text, the words found between the markers below; see addSnippets()
 
     static constexpr QChar hitStart = QChar(0x02);

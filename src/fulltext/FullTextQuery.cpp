@@ -269,8 +269,9 @@ private:
     qsizetype m_at = 0;
 };
 
-// Counts the words and prefixes of the query against its bounds.
-void checkSize(const QList<Token> &tokens)
+// Counts the words and prefixes of the query against its bounds; returns
+// the number of prefixes.
+int checkSize(const QList<Token> &tokens)
 {
     qsizetype words = 0;
     int prefixes = 0;
@@ -284,6 +285,7 @@ void checkSize(const QList<Token> &tokens)
         throw QueryError{QStringLiteral("В запросе больше %1 слов: сократите его").arg(FullTextQuery::mostWords)};
     if (prefixes > FullTextQuery::mostPrefixes)
         throw QueryError{QStringLiteral("В запросе больше %1 слов со звёздочкой «*»: сократите их число").arg(FullTextQuery::mostPrefixes)};
+    return prefixes;
 }
 
 } // namespace
@@ -293,7 +295,7 @@ FullTextQuery FullTextQuery::parse(const QString &text)
     FullTextQuery query;
     try {
         const QList<Token> tokens = lex(text);
-        checkSize(tokens);
+        query.m_hasPrefixes = checkSize(tokens) > 0;
         const Part part = Parser(tokens).query();
         query.m_expression = part.positive;
         query.m_restriction = part.restriction;

@@ -47,9 +47,13 @@ public:
     // Whether restriction() must be applied to the pages of expression().
     bool excludes() const { return m_restriction.kind != Restriction::Kind::Match; }
     const Restriction &restriction() const { return m_restriction; }
+    // Whether a word of the query ends in *: FTS5 gathers the pages of a
+    // prefix's terms anew for each statement that looks for it.
+    bool hasPrefixes() const { return m_hasPrefixes; }
 
 private:
     QString m_expression;
     Restriction m_restriction;
     QString m_error;
+    bool m_hasPrefixes = false;
 };

@@ -1,5 +1,6 @@
 #include "fulltext/StemTokenizer.h"
 
+#include "fulltext/Fts5Api.h"
 #include "fulltext/WordStemmer.h"
 
 #include <sqlite3.h>
@@ -199,25 +200,13 @@ int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, 
     return rc;
 }
 
-fts5_api *fts5Of(sqlite3 *db)
-{
-    fts5_api *api = nullptr;
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &statement, nullptr) != SQLITE_OK)
-        return nullptr;
-    sqlite3_bind_pointer(statement, 1, &api, "fts5_api_ptr", nullptr);
-    sqlite3_step(statement);
-    sqlite3_finalize(statement);
-    return api;
-}
-
 } // namespace
 
 namespace StemTokenizer {
 
 int registerOn(sqlite3 *db)
 {
-    fts5_api *api = fts5Of(db);
+    fts5_api *api = fts5ApiOf(db);
     if (!api)
         return SQLITE_ERROR;
     fts5_tokenizer methods{createTokenizer, deleteTokenizer, tokenize};

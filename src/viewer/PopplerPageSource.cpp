@@ -87,6 +87,12 @@ std::unique_ptr<HelperProcess> PopplerPageSource::newHelper()
     return helper;
 }
 
+void PopplerPageSource::setHelper(const QString &program, const QStringList &argumentsBefore)
+{
+    m_helper = program;
+    m_helperArguments = argumentsBefore;
+}
+
 void PopplerPageSource::open()
 {
     startPainter();
@@ -106,7 +112,7 @@ void PopplerPageSource::startPainter()
         if (painter == m_painter.get())
             painterFinished(result);
     });
-    painter->start(m_helper, {QString::fromLatin1(PageFrames::command), m_path});
+    painter->start(m_helper, m_helperArguments + QStringList{QString::fromLatin1(PageFrames::command), m_path});
 }
 
 void PopplerPageSource::painterOutput(const QByteArray &output)
@@ -249,7 +255,7 @@ void PopplerPageSource::startReader()
         if (reader == m_reader.get())
             readerFinished();
     });
-    reader->start(m_helper, {QString::fromLatin1(PageFrames::command), m_path});
+    reader->start(m_helper, m_helperArguments + QStringList{QString::fromLatin1(PageFrames::command), m_path});
     reader->write(PageFrames::textsRequest(m_nextText, int(m_texts.size())));
     reader->closeInput();
 }

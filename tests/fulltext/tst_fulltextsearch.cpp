@@ -356,20 +356,26 @@ void TestFullTextSearch::moreHitsRankFirst()
     index.open(dir.filePath(QStringLiteral("rank.sqlite")), FullTextIndex::Access::ReadWrite);
     FullTextIndex::Batch batch(index);
     const QString filler = QStringLiteral(" Прочие сведения о методе и его применении.").repeated(5);
-    for (int id = 1; id <= 3; ++id) {
+    for (int id = 1; id <= 4; ++id) {
         FullTextDocument record;
         record.bookId = id;
         record.file = QStringLiteral("%1.pdf").arg(id);
-        record.pages = 1;
-        index.store(record, {QStringLiteral("Диагностика. ").repeated(id) + filler});
+        record.pages = 2;
+        // Document 4 holds a rarer word once, its other page the common one.
+        const QString words = id < 4 ? QStringLiteral("Диагностика. ").repeated(id) : QStringLiteral("Пиелонефрит. ");
+        index.store(record, {words + filler, id < 4 ? filler : QStringLiteral("Диагностика.") + filler});
     }
     batch.commit();
-    const QList<FullTextHit> hits = index.search(FullTextQuery::parse(QStringLiteral("диагностики")));
-    QCOMPARE(hits.size(), 3);
-    QCOMPARE(hits.at(0).bookId, 3);
-    QCOMPARE(hits.at(1).bookId, 2);
-    QCOMPARE(hits.at(2).bookId, 1);
-    QCOMPARE(index.search(FullTextQuery::parse(QStringLiteral("диагностики")), 2).size(), 2);
+    const auto bookIds = [&index](const QString &text, int limit) {
+        QList<qint64> ids;
+        for (const FullTextHit &hit : index.search(FullTextQuery::parse(text), limit))
+            ids.append(hit.bookId);
+        return ids;
+    };
+    QCOMPARE(bookIds(QStringLiteral("диагностики"), -1), (QList<qint64>{3, 2, 1, 4}));
+    QCOMPARE(bookIds(QStringLiteral("диагностики"), 2), (QList<qint64>{3, 2}));
+    // A page with the rarer of two words sought outranks one with more of the common one.
+    QCOMPARE(bookIds(QStringLiteral("диагностики ИЛИ пиелонефрит"), 1), (QList<qint64>{4}));
 }
 
 void TestFullTextSearch::malformedQueryIsToldInRussian_data()

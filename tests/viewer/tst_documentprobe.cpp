@@ -176,18 +176,22 @@ private slots:
         DocumentViewer &shown = viewer();
         shown.probe().setHelper(QStringLiteral("/bin/sh"), {"-c", QString::fromLatin1(probe), "sh"});
         shown.probe().setTimeLimit(4000ms);
-        QElapsedTimer opening;
-        opening.start();
-        QVERIFY(openAndWait(shown, path, 15000));
         ViewerControl *control = shown.control();
         if (!sound) {
-            // Told once the probe gave up, not when the second engine refused.
-            QVERIFY2(opening.elapsed() >= 3900, qPrintable(QString::number(opening.elapsed())));
+            // The second engine refused it soon; the probe is waited for.
+            shown.loadFile(path);
+            QTest::qWait(2500);
+            QVERIFY(shown.isOpening());
+            QVERIFY(shown.probe().isRunning());
+            QTRY_VERIFY_WITH_TIMEOUT(!shown.isOpening(), 10000);
             QVERIFY(control->isShowingFailure());
             QCOMPARE(control->failureText(), ViewerControl::FailureCaption + QStringLiteral("\nмедленный.pdf\n") + reason);
             return;
         }
-        QVERIFY2(opening.elapsed() < 3000, qPrintable(QString::number(opening.elapsed())));
+        QVERIFY(openAndWait(shown, path, 15000));
+        // Shown while the probe that never answers is still at it.
+        if (probe.startsWith("sleep 30"))
+            QVERIFY(shown.probe().isRunning());
         QVERIFY2(!control->isShowingFailure(), qPrintable(control->failureText()));
         QVERIFY(shown.backend().showsWithSecondEngine());
         QCOMPARE(control->pageText(), QStringLiteral("1 из 2"));
@@ -196,9 +200,11 @@ private slots:
         QVERIFY(shown.backend().showsWithSecondEngine());
         QVERIFY(!shown.isOpening());
         QCOMPARE(control->pageText(), QStringLiteral("1 из 2"));
-        if (const auto verdict = shown.probe().cached(path); verdict && verdict->accepted) {
+        if (probe.startsWith("sleep 2;")) {
             // Known good now: the next time Qt PDF shows it.
-            QVERIFY(openAndWait(shown, file(QStringLiteral("медленный.pdf"))));
+            QTRY_VERIFY_WITH_TIMEOUT(shown.probe().cached(path), 10000);
+            QVERIFY(shown.probe().cached(path)->accepted);
+            QVERIFY(openAndWait(shown, path));
             QVERIFY(!shown.backend().showsWithSecondEngine());
             QCOMPARE(control->pageText(), QStringLiteral("1 из 2"));
         }
