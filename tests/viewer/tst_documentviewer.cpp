@@ -844,6 +844,7 @@ void TestDocumentViewer::showsWhyADocumentCannotBeShown_data()
     QTest::addColumn<bool>("present");
     QTest::addColumn<QString>("reason");
 
+    // Files that both engines refuse, poppler too: the first one's reason is told.
     const QString damaged = QStringLiteral("Файл повреждён или не является документом PDF.");
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("good.pdf"));
