@@ -131,6 +131,18 @@ const QHash<QString, QString> &irregularComparatives()
     return table;
 }
 
+// Superlatives that are not their adjective's stem with «-ейший».
+const QHash<QString, QString> &irregularSuperlatives()
+{
+    static const QHash<QString, QString> table = tableOf({
+        {u"лучший", u"хороший"},
+        {u"худший", u"плохой"},
+        {u"высший", u"высокий"},
+        {u"низший", u"низкий"},
+    });
+    return table;
+}
+
 // Plurals of another word than their singular (those forms that the
 // dictionary lists as words of their own among them).
 const QHash<QString, QString> &suppletivePlurals()
@@ -139,6 +151,8 @@ const QHash<QString, QString> &suppletivePlurals()
         {u"люди", u"человек"},
         {u"людей", u"человек"},
         {u"людьми", u"человек"},
+        {u"друзья", u"друг"},
+        {u"друзей", u"друг"},
         {u"дети", u"ребенок"},
         {u"детей", u"ребенок"},
         {u"детьми", u"ребенок"},
@@ -466,6 +480,27 @@ QStringList RussianLemmatizer::nounsOfListedForm(const QString &word) const
     return {};
 }
 
+// The dictionary reads «холодно» as the short form of «холодный» and
+// «практически» as a form of «практический»; as a reader does, they are
+// adverbs, words of their own.
+bool RussianLemmatizer::isAdverbOf(const QString &word, const QString &lemma)
+{
+    return (word.endsWith(u'о') && endsWithAny(lemma, {u"ый", u"ий", u"ой"}) && word.chopped(1) == lemma.chopped(2))
+        || (word.endsWith(u"ски") && lemma == withEnding(word, u"й"));
+}
+
+QStringList RussianLemmatizer::adjectivesOfAdverb(const QString &word) const
+{
+    QStringList result;
+    if (word.endsWith(u'о') || word.endsWith(u"ски")) {
+        for (const QString &lemma : dictionaryLemmas(word)) {
+            if (isAdverbOf(word, lemma))
+                addNew(result, lemma);
+        }
+    }
+    return result;
+}
+
 QStringList RussianLemmatizer::lemmas(const QString &word) const
 {
     if (const auto pronoun = personalPronouns().constFind(word); pronoun != personalPronouns().cend())
@@ -497,19 +532,17 @@ QStringList RussianLemmatizer::lemmas(const QString &word) const
         addNew(found, adjectivesOfShortForm(word));
     QStringList result;
     for (QString lemma : std::as_const(found)) {
-        // The dictionary reads «холодно» as the short form of «холодный»
-        // and «практически» as a form of «практический»; as a reader does,
-        // they are adverbs.
-        if (word.endsWith(u'о') && endsWithAny(lemma, {u"ый", u"ий", u"ой"}) && word.chopped(1) == lemma.chopped(2))
-            lemma = word;
-        else if (word.endsWith(u"ски") && lemma == withEnding(word, u"й"))
+        if (isAdverbOf(word, lemma))
             lemma = word;
         lemma = suppletivePlurals().value(lemma, lemma);
         if (const QString pronoun = possessivePronoun(lemma); !pronoun.isEmpty())
             lemma = pronoun;
         addNew(result, lemma);
-        if (lemma.endsWith(u"ейший")) // a superlative, a form of its adjective
+        // A superlative is a form of its adjective.
+        if (lemma.endsWith(u"ейший"))
             addNew(result, adjectivesOfStem(lemma.chopped(5)));
+        else if (const auto positive = irregularSuperlatives().constFind(lemma); positive != irregularSuperlatives().cend())
+            addNew(result, *positive);
         if (looksLikeAdjective(lemma))
             addNew(result, verbsOfParticiple(lemma));
         else if (!looksLikeInfinitive(lemma))

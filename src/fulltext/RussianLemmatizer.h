@@ -19,6 +19,9 @@ public:
 
     // None for a word the dictionary does not know.
     QStringList lemmas(const QString &word) const;
+    // For an adverb that the dictionary reads as a form of an adjective
+    // («холодно»), that adjective: a query word may mean either.
+    QStringList adjectivesOfAdverb(const QString &word) const;
     // Whether the dictionary lists the word alone (RussianDictionary::
     // isBareEntry), so that its lemmas may be the word itself where it is
     // another's form.
@@ -30,6 +33,7 @@ public:
     QStringList nounsOfListedForm(const QString &word) const;
 
 private:
+    static bool isAdverbOf(const QString &word, const QString &lemma);
     QStringList dictionaryLemmas(const QString &word) const;
     QStringList adjectivesOfShortForm(const QString &word) const;
     QStringList firstLemmaAmong(const QStringList &candidates, bool listedAloneToo) const;
