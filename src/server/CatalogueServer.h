@@ -35,6 +35,9 @@ public:
         int parameters = 32;
         int pendingPerConnection = 16;
         int pendingInAll = 512;
+        // Exports being made or sent at once: each holds its whole list
+        // until the client has taken it.
+        int exports = 2;
     };
 
     explicit CatalogueServer(const CatalogueSources &sources, QObject *parent = nullptr);
@@ -52,11 +55,22 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
+    // Held while an export is made and sent; the exports in flight are counted by these.
+    struct ExportSlot
+    {
+        explicit ExportSlot(std::shared_ptr<int> count)
+            : count(std::move(count)) { ++*this->count; }
+        ~ExportSlot() { --*count; }
+        ExportSlot(const ExportSlot &) = delete;
+        ExportSlot &operator=(const ExportSlot &) = delete;
+        std::shared_ptr<int> count;
+    };
     struct Pending
     {
         QHttpServerResponder responder;
         std::optional<HttpReply> reply;
         bool closeAfter = false; // the client asked for "Connection: close"
+        std::shared_ptr<ExportSlot> exportSlot;
     };
     struct Connection
     {
@@ -73,6 +87,8 @@ private:
     static bool asksToClose(const QHttpServerRequest &request);
     void deliver(QTcpSocket *socket, quint64 sequence, HttpReply reply);
     void flush(QTcpSocket *socket);
+    // The export's slot stays taken until the socket has sent its answer.
+    static void keepUntilSent(QTcpSocket *socket, std::shared_ptr<ExportSlot> slot);
     // Writes the answer; a connection to close is closed once all of it is
     // sent. True when a file is being sent, which ends later.
     bool write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *socket, bool closing);
@@ -87,4 +103,5 @@ private:
     FileSendThreads m_fileThreads;
     std::unordered_map<QTcpSocket *, Connection> m_connections; // holds responders, which do not copy
     int m_pendingInAll = 0;
+    std::shared_ptr<int> m_exportsInFlight = std::make_shared<int>(0); // outlives the slots, which the sockets may hold
 };
