@@ -81,6 +81,7 @@ private slots:
     void securityHeadersOnEveryAnswer();
     void fullTextHitsWithTheirPages();
     void exportsUseTheListsWriters();
+    void exportsInFlightAreBounded();
     void passwordsFromAnHtpasswdFile();
     void commandLine();
 
@@ -588,6 +589,51 @@ void TestCatalogueServer::exportsUseTheListsWriters()
     // The document page gives its reference.
     const QString document = QString::fromUtf8(m_server->get(QStringLiteral("/documents/12")).body);
     QVERIFY(document.contains(QStringLiteral("Библиографическая ссылка")));
+}
+
+void TestCatalogueServer::exportsInFlightAreBounded()
+{
+    // A catalogue whose whole list is far more than the sockets hold.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    ServerProcess server(folder.path());
+    QVERIFY2(server.start({fixturePath(QStringLiteral("books-20k.mdb"))}), qPrintable(server.failure));
+    const QString exportPath = QStringLiteral("/export/csv?type=title&q=");
+    // Two readers that take their time over their lists.
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 2; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->setReadBufferSize(64 * 1024);
+        socket->connectToHost(QHostAddress::LocalHost, quint16(server.url.port()));
+        QVERIFY(socket->waitForConnected(5000));
+        socket->write("GET " + exportPath.toLatin1() + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        QVERIFY(socket->waitForReadyRead(30000)); // its list is made and on its way
+        slow.push_back(std::move(socket));
+    }
+    const auto refused = server.get(exportPath);
+    QCOMPARE(refused.status, 503);
+    QVERIFY(QString::fromUtf8(refused.body).contains(QStringLiteral("Сервер занят")));
+    QCOMPARE(server.get(QStringLiteral("/api/documents/1")).status, 200);
+
+    // Each slow reader gets the whole of its list; then lists are made again.
+    for (const auto &socket : slow) {
+        QByteArray received;
+        QElapsedTimer clock;
+        clock.start();
+        while (socket->state() == QAbstractSocket::ConnectedState && clock.elapsed() < 30000) {
+            socket->waitForReadyRead(100);
+            received += socket->readAll();
+        }
+        received += socket->readAll();
+        QVERIFY(received.startsWith("HTTP/1.1 200 "));
+        const qsizetype bodyAt = received.indexOf("\r\n\r\n") + 4;
+        QVERIFY(received.left(bodyAt).contains("Content-Length: " + QByteArray::number(received.size() - bodyAt) + "\r\n"));
+        QVERIFY(received.size() - bodyAt > 16 * 1024 * 1024);
+    }
+    const auto again = server.get(exportPath);
+    QCOMPARE(again.status, 200);
+    QVERIFY(again.body.size() > 16 * 1024 * 1024);
+    QCOMPARE(server.stop(), 0);
 }
 
 void TestCatalogueServer::passwordsFromAnHtpasswdFile()
