@@ -8,6 +8,9 @@
 
 namespace {
 
+// Enough for the lemmas of a large catalogue's vocabulary; then it starts again.
+constexpr qsizetype knownLemmasLimit = 50000;
+
 const QChar letterE(0x0435);  // е
 const QChar letterYo(0x0451); // ё
 
@@ -237,6 +240,17 @@ RussianLemmatizer::RussianLemmatizer(RussianDictionary &dictionary)
 
 QStringList RussianLemmatizer::dictionaryLemmas(const QString &word) const
 {
+    if (const auto known = m_dictionaryLemmas.constFind(word); known != m_dictionaryLemmas.cend())
+        return *known;
+    QStringList result = lookedUpLemmas(word);
+    if (m_dictionaryLemmas.size() >= knownLemmasLimit)
+        m_dictionaryLemmas.clear();
+    m_dictionaryLemmas.insert(word, result);
+    return result;
+}
+
+QStringList RussianLemmatizer::lookedUpLemmas(const QString &word) const
+{
     QStringList result;
     for (const QString &lemma : m_dictionary.lemmas(word))
         addNew(result, folded(lemma));
@@ -244,8 +258,10 @@ QStringList RussianLemmatizer::dictionaryLemmas(const QString &word) const
     for (qsizetype at = word.indexOf(letterE); result.isEmpty() && at >= 0; at = word.indexOf(letterE, at + 1)) {
         QString withYo = word;
         withYo[at] = letterYo;
-        for (const QString &lemma : m_dictionary.lemmas(withYo))
-            addNew(result, folded(lemma));
+        if (m_dictionary.knows(withYo)) { // cheaper than asking for lemmas where there are none
+            for (const QString &lemma : m_dictionary.lemmas(withYo))
+                addNew(result, folded(lemma));
+        }
     }
     return result;
 }
@@ -538,15 +554,30 @@ QStringList RussianLemmatizer::lemmas(const QString &word) const
         if (const QString pronoun = possessivePronoun(lemma); !pronoun.isEmpty())
             lemma = pronoun;
         addNew(result, lemma);
-        // A superlative is a form of its adjective.
-        if (lemma.endsWith(u"ейший"))
-            addNew(result, adjectivesOfStem(lemma.chopped(5)));
-        else if (const auto positive = irregularSuperlatives().constFind(lemma); positive != irregularSuperlatives().cend())
-            addNew(result, *positive);
-        if (looksLikeAdjective(lemma))
-            addNew(result, verbsOfParticiple(lemma));
-        else if (!looksLikeInfinitive(lemma))
-            addNew(result, verbsOfForm(lemma, lemma == word && isIrregularForm(word)));
+        addNew(result, wordsOfLemma(lemma, lemma == word && isIrregularForm(word)));
     }
+    return result;
+}
+
+// The words a lemma of the dictionary is a form of: a superlative's
+// adjective, a participle's verb, a verb form's infinitive. The forms of a
+// word share their lemma, whose words are so looked up once.
+QStringList RussianLemmatizer::wordsOfLemma(const QString &lemma, bool listedAlone) const
+{
+    const QString key = listedAlone ? lemma + u'!' : lemma;
+    if (const auto known = m_wordsOfLemma.constFind(key); known != m_wordsOfLemma.cend())
+        return *known;
+    QStringList result;
+    if (lemma.endsWith(u"ейший"))
+        addNew(result, adjectivesOfStem(lemma.chopped(5)));
+    else if (const auto positive = irregularSuperlatives().constFind(lemma); positive != irregularSuperlatives().cend())
+        addNew(result, *positive);
+    if (looksLikeAdjective(lemma))
+        addNew(result, verbsOfParticiple(lemma));
+    else if (!looksLikeInfinitive(lemma))
+        addNew(result, verbsOfForm(lemma, listedAlone));
+    if (m_wordsOfLemma.size() >= knownLemmasLimit)
+        m_wordsOfLemma.clear();
+    m_wordsOfLemma.insert(key, result);
     return result;
 }
