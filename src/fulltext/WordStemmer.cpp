@@ -93,6 +93,12 @@ WordStemmer::Terms WordStemmer::termsOf(std::string_view word, bool hasCyrillic)
     if (terms.indexed.empty())
         terms.indexed.push_back(terms.stem);
     terms.sought = terms.indexed;
+    // «холодно» typed may mean «холодный» as well; the page's «холодно» is
+    // stored as the adverb alone, so that «холодный» does not find it.
+    if (hasCyrillic) {
+        for (const QString &adjective : m_lemmatizer.adjectivesOfAdverb(text))
+            terms.sought.push_back(lemmaMarker + adjective.toStdString());
+    }
     return terms;
 }
 

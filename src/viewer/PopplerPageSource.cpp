@@ -61,13 +61,6 @@ PopplerPageSource::~PopplerPageSource()
 {
     for (PopplerRenderer *renderer : std::as_const(m_renderers))
         renderer->detach();
-    // A helper being stopped still hands over what it wrote: not to a
-    // source half gone.
-    for (std::unique_ptr<HelperProcess> *helper : {&m_painter, &m_reader}) {
-        if (*helper)
-            (*helper)->setOutputListener({});
-        helper->reset();
-    }
 }
 
 void PopplerPageSource::retire(std::unique_ptr<HelperProcess> &helper)
@@ -85,6 +78,12 @@ std::unique_ptr<HelperProcess> PopplerPageSource::newHelper()
     helper->setMemoryLimit(HelperMemoryLimit);
     helper->setOutputLimit(0); // read as it comes
     return helper;
+}
+
+void PopplerPageSource::setHelper(const QString &program, const QStringList &argumentsBefore)
+{
+    m_helper = program;
+    m_helperArguments = argumentsBefore;
 }
 
 void PopplerPageSource::open()
@@ -106,7 +105,7 @@ void PopplerPageSource::startPainter()
         if (painter == m_painter.get())
             painterFinished(result);
     });
-    painter->start(m_helper, {QString::fromLatin1(PageFrames::command), m_path});
+    painter->start(m_helper, m_helperArguments + QStringList{QString::fromLatin1(PageFrames::command), m_path});
 }
 
 void PopplerPageSource::painterOutput(const QByteArray &output)
@@ -249,7 +248,7 @@ void PopplerPageSource::startReader()
         if (reader == m_reader.get())
             readerFinished();
     });
-    reader->start(m_helper, {QString::fromLatin1(PageFrames::command), m_path});
+    reader->start(m_helper, m_helperArguments + QStringList{QString::fromLatin1(PageFrames::command), m_path});
     reader->write(PageFrames::textsRequest(m_nextText, int(m_texts.size())));
     reader->closeInput();
 }

@@ -28,6 +28,9 @@ public:
     explicit PopplerPageSource(const QString &path, QObject *parent = nullptr);
     ~PopplerPageSource() override;
 
+    // The helper run: the program beside ours unless a test sets another
+    // (with the arguments put before the command's).
+    void setHelper(const QString &program, const QStringList &argumentsBefore);
     // Starts the helper on the file; opened() follows.
     void open();
     const QString &path() const { return m_path; }
@@ -75,6 +78,7 @@ private:
 
     QString m_path;
     QString m_helper;
+    QStringList m_helperArguments;
     QList<QSizeF> m_pagePoints;
     bool m_opensWithOutline = false;
     bool m_open = false;

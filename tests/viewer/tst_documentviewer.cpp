@@ -14,6 +14,9 @@
 #include "viewer/PdfBackend.h"
 #include "viewer/DocumentFinder.h"
 #include "viewer/DocumentLoader.h"
+#include "viewer/PopplerPageSource.h"
+#include "viewer/PresentationView.h"
+#include "pdfprotocol/PageFrames.h"
 #include "pdfprotocol/ProbeAnswer.h"
 #include "viewer/DocumentPartCopy.h"
 #include "viewer/DocumentViewer.h"
@@ -194,6 +197,7 @@ private slots:
     void theWindowShowsWhatTheProbeAccepted();
     void aLoopingPageTreeIsShownByTheSecondEngine();
     void theProbeAndTheWindowAgree();
+    void aPageThatEndsItsHelperIsLeftUndrawn();
     void ctrlWheelZoomsAroundThePointer_data();
     void ctrlWheelZoomsAroundThePointer();
     void showsWhyADocumentCannotBeShown_data();
@@ -671,6 +675,18 @@ void TestDocumentViewer::aLoopingPageTreeIsShownByTheSecondEngine()
         for (int x = page.left(); x <= page.right(); ++x)
             ink += qGray(shot.pixel(x, y)) < 200 ? 1 : 0;
     QVERIFY2(ink > 100, qPrintable(QString::number(ink)));
+    // So it says in the presentation.
+    viewer.control()->presentationAction()->trigger();
+    PresentationView *presentation = viewer.control()->presentation();
+    QVERIFY(presentation);
+    QTRY_VERIFY_WITH_TIMEOUT(presentation->isPageShown(), 5000);
+    const QImage screen = presentation->grab().toImage();
+    int letters = 0;
+    for (int y = 0; y < screen.height(); y += 2)
+        for (int x = 0; x < screen.width(); x += 2)
+            letters += qGray(screen.pixel(x, y)) > 100 ? 1 : 0;
+    QVERIFY2(letters > 20, qPrintable(QString::number(letters)));
+    presentation->close();
 
     QVERIFY(viewer.saveCopyTo(file("копия.pdf")));
     QCOMPARE(TestPdfs::readBytes(file("копия.pdf")), looping);
@@ -713,6 +729,46 @@ void TestDocumentViewer::theProbeAndTheWindowAgree()
     QVERIFY2(!viewer.control()->isShowingFailure(), qPrintable(viewer.control()->failureText()));
     QVERIFY(viewer.backend().showsWithSecondEngine());
     QCOMPARE(viewer.control()->pageText(), QStringLiteral("1 из 4"));
+}
+
+// The second engine's helper dies on a page (here a stand-in that opens a
+// document of two pages, crashes on drawing the first and on reading any
+// text): that page is not drawn, a new helper draws the other, and the
+// pages whose text could not be read have none.
+void TestDocumentViewer::aPageThatEndsItsHelperIsLeftUndrawn()
+{
+    QVERIFY(TestPdfs::writeBytes(file("document.frame"), PageFrames::documentFrame({QSizeF(300, 400), QSizeF(300, 400)}, false)));
+    const QString helper = QStringLiteral(
+        "cat \"$FRAME\"; while read -r kind page width height turns; do"
+        "  if [ \"$kind\" != render ] || [ \"$page\" = 0 ]; then kill -SEGV $$; fi;"
+        "  bytes=$((width * height * 4));"
+        "  printf 'picture %s %s %s %s %s\\n' $page $width $height $turns $bytes; head -c $bytes /dev/zero;"
+        "done");
+    qputenv("FRAME", QFile::encodeName(file("document.frame")));
+    PopplerPageSource source(file("any.pdf"));
+    source.setHelper(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), helper, QStringLiteral("sh")});
+    QSignalSpy opened(&source, &PopplerPageSource::opened);
+    source.open();
+    QVERIFY(opened.wait(5000));
+    QCOMPARE(opened.first().first().toString(), QString());
+    QCOMPARE(source.pagePoints(), (QList<QSizeF>{QSizeF(300, 400), QSizeF(300, 400)}));
+
+    const std::unique_ptr<PageRenderer> renderer = source.createRenderer();
+    QSignalSpy rendered(renderer.get(), &PageRenderer::pageRendered);
+    renderer->requestPage(0, QSize(30, 40), 0);
+    renderer->requestPage(1, QSize(30, 40), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(rendered.size(), 2, 10000);
+    QCOMPARE(rendered.at(0).at(0).toInt(), 0);
+    QVERIFY(rendered.at(0).at(2).value<QImage>().isNull());
+    QCOMPARE(rendered.at(1).at(0).toInt(), 1);
+    const QImage drawn = rendered.at(1).at(2).value<QImage>();
+    QCOMPARE(drawn.size(), QSize(30, 40));
+    QCOMPARE(qGray(drawn.pixel(15, 20)), 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(source.hasText(0) && source.hasText(1), 10000);
+    QCOMPARE(source.pageText(0), QString());
+    QCOMPARE(source.pageText(1), QString());
+    qunsetenv("FRAME");
 }
 
 void TestDocumentViewer::aHugePageIsShownZoomed()
@@ -788,6 +844,7 @@ void TestDocumentViewer::showsWhyADocumentCannotBeShown_data()
     QTest::addColumn<bool>("present");
     QTest::addColumn<QString>("reason");
 
+    // Files that both engines refuse, poppler too: the first one's reason is told.
     const QString damaged = QStringLiteral("Файл повреждён или не является документом PDF.");
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("good.pdf"));
