@@ -61,13 +61,6 @@ PopplerPageSource::~PopplerPageSource()
 {
     for (PopplerRenderer *renderer : std::as_const(m_renderers))
         renderer->detach();
-    // A helper being stopped still hands over what it wrote: not to a
-    // source half gone.
-    for (std::unique_ptr<HelperProcess> *helper : {&m_painter, &m_reader}) {
-        if (*helper)
-            (*helper)->setOutputListener({});
-        helper->reset();
-    }
 }
 
 void PopplerPageSource::retire(std::unique_ptr<HelperProcess> &helper)
