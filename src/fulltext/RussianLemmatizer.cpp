@@ -47,6 +47,11 @@ bool endsWithAny(const QString &word, std::initializer_list<const char16_t *> en
     return false;
 }
 
+bool isPluralLemma(const QString &word)
+{
+    return endsWithAny(word, {u"ы", u"и", u"ья"});
+}
+
 bool looksLikeInfinitive(const QString &word)
 {
     return endsWithAny(word, {u"ть", u"ти", u"чь", u"ться", u"тись", u"чься"});
@@ -473,7 +478,7 @@ QStringList RussianLemmatizer::adjectivesOfShortForm(const QString &word) const
 QStringList RussianLemmatizer::nounsOfListedForm(const QString &word) const
 {
     // A plural that the dictionary reads as a lemma of its own («костры»).
-    if (!isIrregularForm(word) && !word.endsWith(u'ы') && !word.endsWith(u'и'))
+    if (!isIrregularForm(word) && !isPluralLemma(word))
         return {};
     for (const QStringView ending : {QStringView(u"ами"), QStringView(u"ями"), QStringView(u"ом"), QStringView(u"ем"), QStringView(u"ой"),
                                      QStringView(u"ей"), QStringView(u"ов"), QStringView(u"ев"), QStringView(u"ам"), QStringView(u"ям"),
@@ -490,6 +495,8 @@ QStringList RussianLemmatizer::nounsOfListedForm(const QString &word) const
         candidates << base << base + u'ь' << withEnding(base, u"ы") << withEnding(base, u"и");
         if (base.endsWith(u"мен")) // «племени» of «племя»
             candidates.prepend(withEnding(base.chopped(2), u"я"));
+        if (last == u'ь') // «звенья», «братьев» of «звено», «брат»
+            candidates << withEnding(head, u"о") << head;
         candidates.removeAll(word);
         return firstLemmaAmong(candidates, true);
     }
@@ -572,6 +579,10 @@ QStringList RussianLemmatizer::wordsOfLemma(const QString &lemma, bool listedAlo
         addNew(result, adjectivesOfStem(lemma.chopped(5)));
     else if (const auto positive = irregularSuperlatives().constFind(lemma); positive != irregularSuperlatives().cend())
         addNew(result, *positive);
+    // A plural with the endings of its forms: «ветры», «звенья» of «ветер»,
+    // «звено» (one listed alone is its word's own lemma first: «свежи»).
+    if (isPluralLemma(lemma) && !isIrregularForm(lemma))
+        addNew(result, nounsOfListedForm(lemma));
     if (looksLikeAdjective(lemma))
         addNew(result, verbsOfParticiple(lemma));
     else if (!looksLikeInfinitive(lemma))

@@ -83,6 +83,7 @@ const QList<FixtureDocument> fixture = {
     {23, {QStringLiteral("Сокращённую форму приняли.")}},
     {24, {QStringLiteral("О нём забыли.")}},
     {25, {QStringLiteral("Она перешла дорогу.")}},
+    {26, {QStringLiteral("Звено цепи. Ветер стих.")}},
 };
 
 } // namespace
@@ -247,6 +248,8 @@ void TestFullTextSearch::finds_data()
     QTest::newRow("он after a preposition") << QStringLiteral("него") << Ids{24};
     QTest::newRow("нём is not немой") << QStringLiteral("немой") << Ids{};
     QTest::newRow("a form of идти's kin") << QStringLiteral("перейти") << Ids{25};
+    QTest::newRow("a plural the dictionary reads as a lemma") << QStringLiteral("звенья") << Ids{26};
+    QTest::newRow("such a plural whose vowel drops") << QStringLiteral("ветры") << Ids{26};
     QTest::newRow("NOT: the whole document") << QStringLiteral("сигнал NOT сокет") << Ids{9, 13};
     QTest::newRow("-word excludes") << QStringLiteral("сигнал -сокет") << Ids{9, 13};
     QTest::newRow("-word, minus sign") << QStringLiteral("сигнал \u2212сокет") << Ids{9, 13};
