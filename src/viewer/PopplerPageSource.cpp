@@ -249,6 +249,8 @@ void PopplerPageSource::startReader()
             readerFinished();
     });
     reader->start(m_helper, m_helperArguments + QStringList{QString::fromLatin1(PageFrames::command), m_path});
+    if (!m_outlineRead)
+        reader->write(PageFrames::outlineRequest);
     reader->write(PageFrames::textsRequest(m_nextText, int(m_texts.size())));
     reader->closeInput();
 }
@@ -258,6 +260,15 @@ void PopplerPageSource::readerOutput(const QByteArray &output)
     m_readerFrames.append(output);
     bool arrived = false;
     while (const std::optional<PageFrames::Frame> frame = m_readerFrames.next()) {
+        if (frame->kind == "outline" && !m_outlineRead) {
+            m_outline = PageFrames::outline(frame->payload).value_or(QList<PageFrames::OutlineEntry>());
+            for (PageFrames::OutlineEntry &entry : m_outline)
+                if (entry.page >= m_texts.size())
+                    entry.page = -1;
+            m_outlineRead = true;
+            emit outlineArrived();
+            continue;
+        }
         if (frame->kind != "text" || frame->numbers.size() != 1)
             continue;
         const int page = frame->numbers.first();
@@ -274,6 +285,13 @@ void PopplerPageSource::readerOutput(const QByteArray &output)
 void PopplerPageSource::readerFinished()
 {
     retire(m_reader);
+    // Reading the outline ended the helper: the document has none here,
+    // and a new helper reads the texts.
+    if (!m_outlineRead) {
+        m_outlineRead = true;
+        startReader();
+        return;
+    }
     if (m_nextText >= m_texts.size())
         return;
     // The page being read ended the helper: it has no text.

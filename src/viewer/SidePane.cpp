@@ -203,7 +203,7 @@ void SidePane::followOutline(int page)
     while (!pending.isEmpty()) {
         const QModelIndex entry = pending.takeLast();
         const int begins = m_backend.outlinePage(entry);
-        if (begins >= sectionPage && begins <= page) {
+        if (begins >= 0 && begins >= sectionPage && begins <= page) {
             section = entry;
             sectionPage = begins;
         }
@@ -265,6 +265,9 @@ void SidePane::updateOutlineTab()
 {
     setTabVisible(indexOf(m_outline), hasOutline());
     m_outline->expandToDepth(0);
+    // An outline that comes after the document marks the section shown.
+    if (m_thumbnails->currentRow() >= 0)
+        followOutline(m_thumbnails->currentRow());
 }
 
 void SidePane::requestThumbnailsInSight()
