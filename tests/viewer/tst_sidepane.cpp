@@ -294,8 +294,7 @@ void TestSidePane::outlineEntriesComeAsATree()
         const std::optional<PageFrames::Frame> frame = stream.next();
         return frame && frame->kind == "outline" ? PageFrames::outline(frame->payload) : std::nullopt;
     };
-    const QList<Entry> sent{{0, QStringLiteral("Глава 1"), 0}, {1, QStringLiteral("1.1"), 1}, {2, QStringLiteral("1.1.1"), 2},
-                            {1, QStringLiteral("1.2"), -1}, {0, QStringLiteral("Глава 2"), 5}};
+    const QList<Entry> sent{{0, QStringLiteral("Глава 1"), 0}, {1, QStringLiteral("1.1"), 1}, {2, QStringLiteral("1.1.1"), 2}, {1, QStringLiteral("1.2"), -1}, {0, QStringLiteral("Глава 2"), 5}};
     const std::optional<QList<Entry>> read = throughTheStream(sent);
     QVERIFY(read);
     QCOMPARE(*read, sent);
