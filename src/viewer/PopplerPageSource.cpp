@@ -255,6 +255,16 @@ void PopplerPageSource::startReader()
     reader->closeInput();
 }
 
+PopplerPageSource::KeptText PopplerPageSource::kept(const PageFrames::PageText &text)
+{
+    KeptText result{text.text, {}};
+    result.text.squeeze();
+    result.boxes.reserve(text.boxes.size());
+    for (const QRectF &box : text.boxes)
+        result.boxes.append(CharacterBox{float(box.x()), float(box.y()), float(box.width()), float(box.height())});
+    return result;
+}
+
 void PopplerPageSource::readerOutput(const QByteArray &output)
 {
     m_readerFrames.append(output);
@@ -274,7 +284,7 @@ void PopplerPageSource::readerOutput(const QByteArray &output)
         const int page = frame->numbers.first();
         if (page != m_nextText)
             break;
-        m_texts[page] = PageFrames::pageText(frame->payload).value_or(PageFrames::PageText());
+        m_texts[page] = kept(PageFrames::pageText(frame->payload).value_or(PageFrames::PageText()));
         ++m_nextText;
         arrived = true;
     }
@@ -295,12 +305,12 @@ void PopplerPageSource::readerFinished()
     if (m_nextText >= m_texts.size())
         return;
     // The page being read ended the helper: it has no text.
-    m_texts[m_nextText++] = PageFrames::PageText();
+    m_texts[m_nextText++] = KeptText();
     if (m_restarts++ < MostRestarts && m_nextText < m_texts.size()) {
         startReader();
     } else {
         for (; m_nextText < m_texts.size(); ++m_nextText)
-            m_texts[m_nextText] = PageFrames::PageText();
+            m_texts[m_nextText] = KeptText();
     }
     emit textsArrived();
 }
@@ -319,13 +329,13 @@ int PopplerPageSource::characterAt(int page, QPointF point) const
 {
     if (!hasText(page))
         return -1;
-    const PageFrames::PageText &text = *m_texts.at(page);
+    const KeptText &text = *m_texts.at(page);
     int nearest = -1;
     qreal nearestDistance = HitTolerance;
     for (qsizetype i = 0; i < text.boxes.size(); ++i) {
         if (text.text.at(i) == QLatin1Char('\n'))
             continue;
-        const qreal away = distance(text.boxes.at(i), point);
+        const qreal away = distance(text.boxes.at(i).rect(), point);
         if (away < nearestDistance || (nearest < 0 && away <= HitTolerance)) {
             nearest = int(i);
             nearestDistance = away;
@@ -349,14 +359,14 @@ PageTextRange PopplerPageSource::textAt(int page, int start, int length)
 {
     if (!hasText(page))
         return PageTextRange();
-    const PageFrames::PageText &text = *m_texts.at(page);
+    const KeptText &text = *m_texts.at(page);
     start = qBound(0, start, int(text.text.size()));
     const int end = qBound(start, start + qMax(0, length), int(text.text.size()));
     PageTextRange range{start, end, text.text.mid(start, end - start), {}};
     // A box for each run of the range on one line.
     QRectF run;
     for (int i = start; i < end; ++i) {
-        const QRectF &box = text.boxes.at(i);
+        const QRectF box = text.boxes.at(i).rect();
         if (text.text.at(i) == QLatin1Char('\n') || box.isEmpty())
             continue;
         const bool sameLine = !run.isEmpty() && box.center().y() >= run.top() && box.center().y() <= run.bottom()

@@ -64,6 +64,23 @@ private:
         int turns = 0;
     };
 
+    // A character's box in page points, in floats: every character of the
+    // document is kept, and doubles would take half the memory again.
+    struct CharacterBox
+    {
+        float x = 0;
+        float y = 0;
+        float width = 0;
+        float height = 0;
+        QRectF rect() const { return QRectF(x, y, width, height); }
+    };
+    struct KeptText
+    {
+        QString text;
+        QList<CharacterBox> boxes;
+    };
+    static KeptText kept(const PageFrames::PageText &text);
+
     void request(const Request &request);
     void forget(PopplerRenderer *renderer);
     void startPainter();
@@ -95,10 +112,11 @@ private:
     std::optional<Request> m_drawing;
     QList<Request> m_waiting;
     QList<PopplerRenderer *> m_renderers;
+
     // Reading: the helper, what it answers, and each page's text once read.
     std::unique_ptr<HelperProcess> m_reader;
     PageFrames::Reader m_readerFrames;
-    QList<std::optional<PageFrames::PageText>> m_texts;
+    QList<std::optional<KeptText>> m_texts;
     int m_nextText = 0;
     QList<PageFrames::OutlineEntry> m_outline;
     bool m_outlineRead = false;

@@ -8,6 +8,7 @@
 #include "TestPdfs.h"
 #include "ViewerSession.h"
 
+#include "viewer/PageView.h"
 #include "viewer/SidePane.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/ViewerControl.h"
@@ -64,6 +65,7 @@ private slots:
     void outlineShowsForADocumentThatHasOne();
     void outlineOpensWhenTheDocumentAsks();
     void outlineOfADocumentTheSecondEngineShows();
+    void aPageThatCannotBeDrawnSaysSoInItsThumbnail();
     void paneStateAndWidthComeBackNextRun();
 
 private:
@@ -275,6 +277,34 @@ void TestSidePane::outlineOfADocumentTheSecondEngineShows()
         control->goToPage(page);
         QCOMPARE(outline->currentIndex().row(), entry);
     }
+}
+
+// The last page of a looping tree cannot be reached: its thumbnail says
+// so, in letters, where a blank page would stand.
+void TestSidePane::aPageThatCannotBeDrawnSaysSoInItsThumbnail()
+{
+    QVERIFY(TestPdfs::writeDocument(file("good.pdf"), 4));
+    QVERIFY(TestPdfs::writeBytes(file("петля.pdf"), TestPdfs::withLoopingPageTree(TestPdfs::readBytes(file("good.pdf")))));
+    DocumentViewer &viewer = shownViewer();
+    viewer.control()->sidePaneAction()->setChecked(true);
+    QVERIFY(openAndWait(viewer, file("петля.pdf")));
+    QVERIFY(viewer.backend().showsWithSecondEngine());
+    QListWidget *thumbnails = viewer.control()->sidePane()->thumbnails();
+    const auto ink = [thumbnails](int page) {
+        const QImage image = thumbnails->item(page)->icon().pixmap(QSize(96, 136)).toImage();
+        int count = 0;
+        for (int y = 4; y < image.height() - 4; ++y)
+            for (int x = 4; x < image.width() - 4; ++x)
+                count += qGray(image.pixel(x, y)) < 170 ? 1 : 0;
+        return count;
+    };
+    QCOMPARE(ink(3), 0); // a blank placeholder until it has been asked for
+    thumbnails->scrollToItem(thumbnails->item(3));
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.control()->sidePane()->isThumbnailRendered(3), 5000);
+    QVERIFY2(ink(3) > 30, qPrintable(QString::number(ink(3))));
+    QCOMPARE(thumbnails->item(3)->toolTip(), PageView::UndrawablePageText);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.control()->sidePane()->isThumbnailRendered(0), 5000);
+    QVERIFY(showsTheBlackBand(thumbnails->item(0)));
 }
 
 void TestSidePane::paneStateAndWidthComeBackNextRun()
