@@ -59,6 +59,10 @@ HelperProcess::HelperProcess(QObject *parent)
 
 HelperProcess::~HelperProcess()
 {
+    // Waiting for the killed child still reads what it wrote: not for a
+    // listener that may be half destroyed (a helper is often a member or a
+    // child of the object it reports to).
+    m_listener = {};
     m_reported = true;
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();

@@ -148,23 +148,28 @@ namespace ReferenceWriters {
 QByteArray csv(const QList<ExportedDocument> &documents)
 {
     const QString separator = QStringLiteral(";");
-    QString table = QStringList{csvField(QStringLiteral("Название")), csvField(QStringLiteral("Рег. номер")),
-                                csvField(QStringLiteral("Год издания")), csvField(QStringLiteral("Тип документа")),
-                                csvField(QStringLiteral("Авторы")), csvField(QStringLiteral("Учреждения")),
-                                csvField(QStringLiteral("Аннотация"))}
-                        .join(separator)
-        + QStringLiteral("\r\n");
+    // Written as UTF-8 a line at a time: a long list as one UTF-16 text
+    // first would cost three times the file.
+    QByteArray table = QByteArrayLiteral("\xEF\xBB\xBF")
+        + (QStringList{csvField(QStringLiteral("Название")), csvField(QStringLiteral("Рег. номер")),
+                       csvField(QStringLiteral("Год издания")), csvField(QStringLiteral("Тип документа")),
+                       csvField(QStringLiteral("Авторы")), csvField(QStringLiteral("Учреждения")),
+                       csvField(QStringLiteral("Аннотация"))}
+               .join(separator)
+           + QStringLiteral("\r\n"))
+              .toUtf8();
     for (const ExportedDocument &document : documents) {
         QStringList authors;
         for (const BookComposer::Author &author : namedAuthors(document))
             authors.append(surnameFirst(author));
-        table += QStringList{csvField(document.title), csvField(document.regNo), csvField(document.year),
-                             csvField(document.typeName), csvField(authors.join(QStringLiteral("; "))),
-                             csvField(document.institutions.join(QStringLiteral("; "))), csvField(document.annotation)}
-                     .join(separator)
-            + QStringLiteral("\r\n");
+        table += (QStringList{csvField(document.title), csvField(document.regNo), csvField(document.year),
+                              csvField(document.typeName), csvField(authors.join(QStringLiteral("; "))),
+                              csvField(document.institutions.join(QStringLiteral("; "))), csvField(document.annotation)}
+                      .join(separator)
+                  + QStringLiteral("\r\n"))
+                     .toUtf8();
     }
-    return QByteArrayLiteral("\xEF\xBB\xBF") + table.toUtf8();
+    return table;
 }
 
 QString gostReference(const ExportedDocument &document)

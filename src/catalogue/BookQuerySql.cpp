@@ -142,6 +142,34 @@ Statement rowsStatement(std::span<const qint64> rowIds)
             {jsonArray(ids)}};
 }
 
+Statement orderedIdStatement(const BookQuery &query, Order order, bool descending)
+{
+    const auto by = [descending](const char *column, bool text) {
+        return QStringLiteral(" ORDER BY q.") + QLatin1String(column) + (text ? QStringLiteral(" COLLATE JET") : QString())
+            + (descending ? QStringLiteral(" DESC") : QString()) + QStringLiteral(", q.Book_ID");
+    };
+    QString orderBy;
+    switch (order) {
+    case Order::Found:
+        break;
+    case Order::Title:
+        orderBy = by("Title", true);
+        break;
+    case Order::RegNo:
+        orderBy = by("RegNo", true);
+        break;
+    case Order::Year:
+        orderBy = by("Year", false);
+        break;
+    case Order::DocumentType:
+        orderBy = by("Type", true);
+        break;
+    }
+    Statement found = statement(query);
+    found.sql = QStringLiteral("SELECT q.Book_ID FROM (") + found.sql + QStringLiteral(") q") + orderBy;
+    return found;
+}
+
 CatalogueResult run(CatalogueConnection &catalogue, const BookQuery &query)
 {
     const Statement bound = statement(query);

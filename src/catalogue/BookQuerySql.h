@@ -25,6 +25,19 @@ Statement statement(const BookQuery &query);
 Statement rowIdStatement(const BookQuery &query);
 // The rows (b.*) of Book's rowids, in their order.
 Statement rowsStatement(std::span<const qint64> rowIds);
+// How the books a query finds are ordered: as the query gives them, or by
+// a column (Jet's text order for texts), equal values by their numbers.
+enum class Order {
+    Found,
+    Title,
+    RegNo,
+    Year,
+    DocumentType
+};
+// The numbers (Book_ID) of the books the query finds, in the order asked
+// for: a long list is found and counted once, then read a page at a time
+// by those numbers.
+Statement orderedIdStatement(const BookQuery &query, Order order, bool descending);
 // Runs the query's statement on an open connection and reads the whole
 // result; throws CatalogueError.
 CatalogueResult run(CatalogueConnection &catalogue, const BookQuery &query);

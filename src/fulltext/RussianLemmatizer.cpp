@@ -8,6 +8,9 @@
 
 namespace {
 
+// Enough for the lemmas of a large catalogue's vocabulary; then it starts again.
+constexpr qsizetype knownLemmasLimit = 50000;
+
 const QChar letterE(0x0435);  // е
 const QChar letterYo(0x0451); // ё
 
@@ -42,6 +45,11 @@ bool endsWithAny(const QString &word, std::initializer_list<const char16_t *> en
             return true;
     }
     return false;
+}
+
+bool isPluralLemma(const QString &word)
+{
+    return endsWithAny(word, {u"ы", u"и", u"ья"});
 }
 
 bool looksLikeInfinitive(const QString &word)
@@ -131,6 +139,18 @@ const QHash<QString, QString> &irregularComparatives()
     return table;
 }
 
+// Superlatives that are not their adjective's stem with «-ейший».
+const QHash<QString, QString> &irregularSuperlatives()
+{
+    static const QHash<QString, QString> table = tableOf({
+        {u"лучший", u"хороший"},
+        {u"худший", u"плохой"},
+        {u"высший", u"высокий"},
+        {u"низший", u"низкий"},
+    });
+    return table;
+}
+
 // Plurals of another word than their singular (those forms that the
 // dictionary lists as words of their own among them).
 const QHash<QString, QString> &suppletivePlurals()
@@ -139,6 +159,8 @@ const QHash<QString, QString> &suppletivePlurals()
         {u"люди", u"человек"},
         {u"людей", u"человек"},
         {u"людьми", u"человек"},
+        {u"друзья", u"друг"},
+        {u"друзей", u"друг"},
         {u"дети", u"ребенок"},
         {u"детей", u"ребенок"},
         {u"детьми", u"ребенок"},
@@ -223,6 +245,17 @@ RussianLemmatizer::RussianLemmatizer(RussianDictionary &dictionary)
 
 QStringList RussianLemmatizer::dictionaryLemmas(const QString &word) const
 {
+    if (const auto known = m_dictionaryLemmas.constFind(word); known != m_dictionaryLemmas.cend())
+        return *known;
+    QStringList result = lookedUpLemmas(word);
+    if (m_dictionaryLemmas.size() >= knownLemmasLimit)
+        m_dictionaryLemmas.clear();
+    m_dictionaryLemmas.insert(word, result);
+    return result;
+}
+
+QStringList RussianLemmatizer::lookedUpLemmas(const QString &word) const
+{
     QStringList result;
     for (const QString &lemma : m_dictionary.lemmas(word))
         addNew(result, folded(lemma));
@@ -230,8 +263,10 @@ QStringList RussianLemmatizer::dictionaryLemmas(const QString &word) const
     for (qsizetype at = word.indexOf(letterE); result.isEmpty() && at >= 0; at = word.indexOf(letterE, at + 1)) {
         QString withYo = word;
         withYo[at] = letterYo;
-        for (const QString &lemma : m_dictionary.lemmas(withYo))
-            addNew(result, folded(lemma));
+        if (m_dictionary.knows(withYo)) { // cheaper than asking for lemmas where there are none
+            for (const QString &lemma : m_dictionary.lemmas(withYo))
+                addNew(result, folded(lemma));
+        }
     }
     return result;
 }
@@ -334,6 +369,12 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
             if (isInfinitiveEntry(reflexive(verb)))
                 addNew(result, reflexive(verb));
         }
+        // A verb that is reflexive alone: «понравившийся» through «понравился».
+        const QString active = participle.chopped(2);
+        if (result.isEmpty() && active.endsWith(u"вший"))
+            result = infinitivesAmong({withEnding(active.chopped(4), u"лся")});
+        else if (result.isEmpty() && active.endsWith(u"щий"))
+            result = infinitivesAmong({withEnding(active.chopped(3), u"тся")});
         return result;
     }
     QString base;
@@ -443,7 +484,7 @@ QStringList RussianLemmatizer::adjectivesOfShortForm(const QString &word) const
 QStringList RussianLemmatizer::nounsOfListedForm(const QString &word) const
 {
     // A plural that the dictionary reads as a lemma of its own («костры»).
-    if (!isIrregularForm(word) && !word.endsWith(u'ы') && !word.endsWith(u'и'))
+    if (!isIrregularForm(word) && !isPluralLemma(word))
         return {};
     for (const QStringView ending : {QStringView(u"ами"), QStringView(u"ями"), QStringView(u"ом"), QStringView(u"ем"), QStringView(u"ой"),
                                      QStringView(u"ей"), QStringView(u"ов"), QStringView(u"ев"), QStringView(u"ам"), QStringView(u"ям"),
@@ -460,10 +501,33 @@ QStringList RussianLemmatizer::nounsOfListedForm(const QString &word) const
         candidates << base << base + u'ь' << withEnding(base, u"ы") << withEnding(base, u"и");
         if (base.endsWith(u"мен")) // «племени» of «племя»
             candidates.prepend(withEnding(base.chopped(2), u"я"));
+        if (last == u'ь') // «звенья», «братьев» of «звено», «брат»
+            candidates << withEnding(head, u"о") << head;
         candidates.removeAll(word);
         return firstLemmaAmong(candidates, true);
     }
     return {};
+}
+
+// The dictionary reads «холодно» as the short form of «холодный» and
+// «практически» as a form of «практический»; as a reader does, they are
+// adverbs, words of their own.
+bool RussianLemmatizer::isAdverbOf(const QString &word, const QString &lemma)
+{
+    return (word.endsWith(u'о') && endsWithAny(lemma, {u"ый", u"ий", u"ой"}) && word.chopped(1) == lemma.chopped(2))
+        || (word.endsWith(u"ски") && lemma == withEnding(word, u"й"));
+}
+
+QStringList RussianLemmatizer::adjectivesOfAdverb(const QString &word) const
+{
+    QStringList result;
+    if (word.endsWith(u'о') || word.endsWith(u"ски")) {
+        for (const QString &lemma : dictionaryLemmas(word)) {
+            if (isAdverbOf(word, lemma))
+                addNew(result, lemma);
+        }
+    }
+    return result;
 }
 
 QStringList RussianLemmatizer::lemmas(const QString &word) const
@@ -497,23 +561,42 @@ QStringList RussianLemmatizer::lemmas(const QString &word) const
         addNew(found, adjectivesOfShortForm(word));
     QStringList result;
     for (QString lemma : std::as_const(found)) {
-        // The dictionary reads «холодно» as the short form of «холодный»
-        // and «практически» as a form of «практический»; as a reader does,
-        // they are adverbs.
-        if (word.endsWith(u'о') && endsWithAny(lemma, {u"ый", u"ий", u"ой"}) && word.chopped(1) == lemma.chopped(2))
-            lemma = word;
-        else if (word.endsWith(u"ски") && lemma == withEnding(word, u"й"))
+        if (isAdverbOf(word, lemma))
             lemma = word;
         lemma = suppletivePlurals().value(lemma, lemma);
         if (const QString pronoun = possessivePronoun(lemma); !pronoun.isEmpty())
             lemma = pronoun;
         addNew(result, lemma);
-        if (lemma.endsWith(u"ейший")) // a superlative, a form of its adjective
-            addNew(result, adjectivesOfStem(lemma.chopped(5)));
-        if (looksLikeAdjective(lemma))
-            addNew(result, verbsOfParticiple(lemma));
-        else if (!looksLikeInfinitive(lemma))
-            addNew(result, verbsOfForm(lemma, lemma == word && isIrregularForm(word)));
+        addNew(result, wordsOfLemma(lemma, lemma == word && isIrregularForm(word)));
     }
+    return result;
+}
+
+// The words a lemma of the dictionary is a form of: a superlative's
+// adjective, a participle's verb, a verb form's infinitive. The forms of a
+// word share their lemma, whose words are so looked up once.
+QStringList RussianLemmatizer::wordsOfLemma(const QString &lemma, bool listedAlone) const
+{
+    const QString key = listedAlone ? lemma + u'!' : lemma;
+    if (const auto known = m_wordsOfLemma.constFind(key); known != m_wordsOfLemma.cend())
+        return *known;
+    QStringList result;
+    if (lemma.endsWith(u"ейший"))
+        addNew(result, adjectivesOfStem(lemma.chopped(5)));
+    else if (const auto positive = irregularSuperlatives().constFind(lemma); positive != irregularSuperlatives().cend())
+        addNew(result, *positive);
+    // A plural with the endings of its forms: «ветры», «звенья» of «ветер»,
+    // «звено» (one listed alone is its word's own lemma first: «свежи»).
+    if (isPluralLemma(lemma) && !isIrregularForm(lemma))
+        addNew(result, nounsOfListedForm(lemma));
+    if (lemma.endsWith(u"мена")) // «знамена» of «знамя»
+        addNew(result, firstLemmaAmong({withEnding(lemma.chopped(3), u"я")}, true));
+    if (looksLikeAdjective(lemma))
+        addNew(result, verbsOfParticiple(lemma));
+    else if (!looksLikeInfinitive(lemma))
+        addNew(result, verbsOfForm(lemma, listedAlone));
+    if (m_wordsOfLemma.size() >= knownLemmasLimit)
+        m_wordsOfLemma.clear();
+    m_wordsOfLemma.insert(key, result);
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,7 @@ class RussianDictionary;
 // «близкий»), «люди» of «человек»; an adverb in «-о» is a word of its own
 // («холодно», not «холодный»). Words and lemmas are folded (lower case, ё as
 // е); a word that the dictionary spells only with ё is found folded too.
+// Not thread-safe: it keeps what it has looked up.
 class RussianLemmatizer
 {
 public:
@@ -19,6 +21,9 @@ public:
 
     // None for a word the dictionary does not know.
     QStringList lemmas(const QString &word) const;
+    // For an adverb that the dictionary reads as a form of an adjective
+    // («холодно»), that adjective: a query word may mean either.
+    QStringList adjectivesOfAdverb(const QString &word) const;
     // Whether the dictionary lists the word alone (RussianDictionary::
     // isBareEntry), so that its lemmas may be the word itself where it is
     // another's form.
@@ -30,14 +35,21 @@ public:
     QStringList nounsOfListedForm(const QString &word) const;
 
 private:
+    static bool isAdverbOf(const QString &word, const QString &lemma);
+    // The dictionary's lemmas, each word looked up once: a word's forms
+    // ask for the same candidates.
     QStringList dictionaryLemmas(const QString &word) const;
+    QStringList lookedUpLemmas(const QString &word) const;
     QStringList adjectivesOfShortForm(const QString &word) const;
     QStringList firstLemmaAmong(const QStringList &candidates, bool listedAloneToo) const;
     QStringList adjectivesOfStem(const QString &stem) const;
+    QStringList wordsOfLemma(const QString &lemma, bool listedAlone) const;
     QStringList verbsOfParticiple(const QString &participle) const;
     QStringList verbsOfForm(const QString &form, bool listedAlone) const;
     QStringList infinitivesAmong(const QStringList &words) const;
     bool isInfinitiveEntry(const QString &word) const;
 
     RussianDictionary &m_dictionary;
+    mutable QHash<QString, QStringList> m_dictionaryLemmas;
+    mutable QHash<QString, QStringList> m_wordsOfLemma;
 };

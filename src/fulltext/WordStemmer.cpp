@@ -23,7 +23,7 @@ constexpr std::string_view nounEndingIt = "\xD0\xB8\xD1\x82"; // «ит» in UTF
 // lists them («пиелонефрит», «терапия», «ренальный», «титровать»).
 constexpr std::string_view guessedEndings[] = {
     "", "\xD0\xB0", "\xD1\x8F", "\xD0\xBE", "\xD0\xB5", "\xD1\x8C", "\xD0\xB9",                             // а я о е ь й
-    "\xD0\xB8\xD1\x8F", "\xD0\xB8\xD0\xB5",                                                                 // ия ие
+    "\xD0\xB8\xD1\x8F", "\xD0\xB8\xD0\xB5", "\xD1\x8C\xD0\xB5",                                             // ия ие ье
     "\xD1\x8B\xD0\xB9", "\xD0\xB8\xD0\xB9", "\xD0\xBE\xD0\xB9",                                             // ый ий ой
     "\xD1\x82\xD1\x8C", "\xD0\xB0\xD1\x82\xD1\x8C", "\xD0\xB8\xD1\x82\xD1\x8C", "\xD0\xB5\xD1\x82\xD1\x8C", // ть ать ить еть
 };
@@ -74,8 +74,9 @@ WordStemmer::Terms WordStemmer::termsOf(std::string_view word, bool hasCyrillic)
     const QStringList lemmas = hasCyrillic ? m_lemmatizer.lemmas(text) : QStringList();
     addLemmas(lemmas);
     const bool unknown = hasCyrillic && lemmas.isEmpty();
-    const bool listedAlone = lemmas == QStringList{text} && m_lemmatizer.isIrregularForm(text);
-    if (listedAlone)
+    const bool ownLemma = lemmas == QStringList{text};
+    const bool listedAlone = ownLemma && m_lemmatizer.isIrregularForm(text);
+    if (ownLemma)
         addLemmas(m_lemmatizer.nounsOfListedForm(text));
     if (unknown || listedAlone) {
         // A form that the dictionary lacks («пиелонефриты») or reads as a
@@ -93,6 +94,12 @@ WordStemmer::Terms WordStemmer::termsOf(std::string_view word, bool hasCyrillic)
     if (terms.indexed.empty())
         terms.indexed.push_back(terms.stem);
     terms.sought = terms.indexed;
+    // «холодно» typed may mean «холодный» as well; the page's «холодно» is
+    // stored as the adverb alone, so that «холодный» does not find it.
+    if (hasCyrillic) {
+        for (const QString &adjective : m_lemmatizer.adjectivesOfAdverb(text))
+            terms.sought.push_back(lemmaMarker + adjective.toStdString());
+    }
     return terms;
 }
 

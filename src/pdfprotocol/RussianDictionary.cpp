@@ -26,16 +26,6 @@ void RussianDictionary::load()
         if (!QFile::exists(aff))
             return;
         m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
-        // Its entries without flags: hunspell tells no word's flags.
-        QFile entries(dic);
-        if (!entries.open(QIODevice::ReadOnly))
-            return;
-        entries.readLine(); // the count
-        while (!entries.atEnd()) {
-            const QByteArray line = entries.readLine().trimmed();
-            if (!line.isEmpty() && !line.contains('/') && !line.contains('\t'))
-                m_bareEntries.insert(QString::fromUtf8(line).toLower().replace(QChar(0x0451), QChar(0x0435)));
-        }
     });
 }
 
@@ -72,6 +62,20 @@ QStringList RussianDictionary::lemmas(const QString &word)
 
 bool RussianDictionary::isBareEntry(const QString &word)
 {
-    load();
+    // Read at the first question only: the PDF helper, which asks none,
+    // does not pay for it.
+    std::call_once(m_bareEntriesRead, [this] {
+        const QString dic = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("hunspell/ru_RU.dic"));
+        QFile entries(dic);
+        if (dic.isEmpty() || !entries.open(QIODevice::ReadOnly))
+            return;
+        entries.readLine(); // the count
+        while (!entries.atEnd()) {
+            const QByteArray line = entries.readLine().trimmed();
+            // Its entries without flags: hunspell tells no word's flags.
+            if (!line.isEmpty() && !line.contains('/') && !line.contains('\t'))
+                m_bareEntries.insert(QString::fromUtf8(line).toLower().replace(QChar(0x0451), QChar(0x0435)));
+        }
+    });
     return m_bareEntries.contains(word);
 }

@@ -40,5 +40,6 @@ private:
     std::mutex m_lock;
     std::once_flag m_loaded;
     std::unique_ptr<Hunspell> m_hunspell;
+    std::once_flag m_bareEntriesRead;
     QSet<QString> m_bareEntries;
 };

@@ -1,5 +1,7 @@
 #include "search/AuthorPanel.h"
 
+#include "catalogue/CatalogueLists.h"
+
 #include "search/ListTexts.h"
 
 namespace {
@@ -16,7 +18,7 @@ enum Field {
 
 AuthorPanel::AuthorPanel(SearchPanelHost &host, QWidget *parent)
     : ListPanel(host,
-                {QStringLiteral("Авторы"), QStringLiteral("SELECT * FROM Author"), {QStringLiteral("Author_Id"), QStringLiteral("Name"), QStringLiteral("Initials"), QStringLiteral("Stepen"), QStringLiteral("Zvanie"), QStringLiteral("Health_Key_Auth")}, {Author_Id}, true},
+                {QStringLiteral("Авторы"), CatalogueLists::authorsSql(), {QStringLiteral("Author_Id"), QStringLiteral("Name"), QStringLiteral("Initials"), QStringLiteral("Stepen"), QStringLiteral("Zvanie"), QStringLiteral("Health_Key_Auth")}, {Author_Id}, true},
                 parent)
 {
     setObjectName(QStringLiteral("frmAuthors"));

@@ -1,5 +1,7 @@
 #include "search/InstitutionPanel.h"
 
+#include "catalogue/CatalogueLists.h"
+
 namespace {
 // Health_Key_Inst and Kind are read with the table and shown nowhere.
 enum Field {
@@ -12,7 +14,7 @@ enum Field {
 
 InstitutionPanel::InstitutionPanel(SearchPanelHost &host, QWidget *parent)
     : ListPanel(host,
-                {QStringLiteral("Учреждения"), QStringLiteral("SELECT * FROM Institution"), {QStringLiteral("Inst_Id"), QStringLiteral("Name"), QStringLiteral("Health_Key_Inst"), QStringLiteral("Kind")}, {Inst_Id}, true},
+                {QStringLiteral("Учреждения"), CatalogueLists::institutionsSql(), {QStringLiteral("Inst_Id"), QStringLiteral("Name"), QStringLiteral("Health_Key_Inst"), QStringLiteral("Kind")}, {Inst_Id}, true},
                 parent)
 {
     setObjectName(QStringLiteral("frmInst"));

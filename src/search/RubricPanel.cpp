@@ -1,5 +1,7 @@
 #include "search/RubricPanel.h"
 
+#include "catalogue/CatalogueLists.h"
+
 #include "search/ListTexts.h"
 
 namespace {
@@ -20,7 +22,7 @@ QString twoDigits(qint64 code)
 
 RubricPanel::RubricPanel(SearchPanelHost &host, QWidget *parent)
     : ListPanel(host,
-                {QStringLiteral("Рубрики ГСНТИ"), QStringLiteral("SELECT * FROM Rubrica"), {QStringLiteral("Code1"), QStringLiteral("Code2"), QStringLiteral("Code3"), QStringLiteral("Name")}, {Code1, Code2, Code3}, false},
+                {QStringLiteral("Рубрики ГСНТИ"), CatalogueLists::rubricsSql(), {QStringLiteral("Code1"), QStringLiteral("Code2"), QStringLiteral("Code3"), QStringLiteral("Name")}, {Code1, Code2, Code3}, false},
                 parent)
 {
     setObjectName(QStringLiteral("frmRubr"));

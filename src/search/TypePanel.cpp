@@ -1,5 +1,6 @@
 #include "search/TypePanel.h"
 
+#include "catalogue/CatalogueLists.h"
 #include "catalogue/DocumentTypes.h"
 
 namespace {
@@ -10,7 +11,7 @@ enum Field {
 
 TypePanel::TypePanel(SearchPanelHost &host, QWidget *parent)
     : ListPanel(host,
-                {QStringLiteral("Типы документов"), QStringLiteral("SELECT DISTINCT TYPE FROM Book ORDER BY TYPE"), {QStringLiteral("TYPE")}, {TYPE}, false},
+                {QStringLiteral("Типы документов"), CatalogueLists::typesSql(), {QStringLiteral("TYPE")}, {TYPE}, false},
                 parent)
 {
     setObjectName(QStringLiteral("frmType"));

@@ -1,5 +1,7 @@
 #include "search/YearPanel.h"
 
+#include "catalogue/CatalogueLists.h"
+
 namespace {
 enum Field {
     YEAR
@@ -8,7 +10,7 @@ enum Field {
 
 YearPanel::YearPanel(SearchPanelHost &host, QWidget *parent)
     : ListPanel(host,
-                {QStringLiteral("Годы"), QStringLiteral("SELECT DISTINCT YEAR FROM Book ORDER BY YEAR"), {QStringLiteral("YEAR")}, {YEAR}, false},
+                {QStringLiteral("Годы"), CatalogueLists::yearsSql(), {QStringLiteral("YEAR")}, {YEAR}, false},
                 parent)
 {
     setObjectName(QStringLiteral("frmYear"));

@@ -1,6 +1,8 @@
 #include "server/BookRubrics.h"
+#include "server/CatalogueSearch.h"
 
 #include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueLists.h"
 
 #include <QHash>
 #include <QMutex>
@@ -10,11 +12,6 @@
 #include <limits>
 
 namespace {
-
-QString twoDigits(qint64 code)
-{
-    return QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
-}
 
 // A rubric's three codes (each below 1000) as one number.
 qint64 codesKey(const QVariant &code1, const QVariant &code2, const QVariant &code3)
@@ -37,11 +34,16 @@ std::shared_ptr<const BookRubrics> BookRubrics::shared(CatalogueConnection &cata
 BookRubrics::BookRubrics(CatalogueConnection &catalogue)
 {
     QHash<qint64, int> indexOf;
-    for (const QVariantList &row :
-         catalogue.query(QStringLiteral("SELECT Code1, Code2, Code3, Name FROM Rubrica ORDER BY Code1, Code2, Code3")).rows) {
-        indexOf.insert(codesKey(row.at(0), row.at(1), row.at(2)), int(m_shown.size()));
-        m_shown.append(twoDigits(row.at(0).toLongLong()) + QLatin1Char('.') + twoDigits(row.at(1).toLongLong())
-                       + QLatin1Char('.') + twoDigits(row.at(2).toLongLong()) + QStringLiteral(". ") + row.at(3).toString());
+    const CatalogueResult rubrics = catalogue.query(CatalogueLists::rubricsByCodeSql());
+    const int code1 = rubrics.columnIndex(QStringLiteral("Code1"));
+    const int code2 = rubrics.columnIndex(QStringLiteral("Code2"));
+    const int code3 = rubrics.columnIndex(QStringLiteral("Code3"));
+    const int name = rubrics.columnIndex(QStringLiteral("Name"));
+    for (const QVariantList &row : rubrics.rows) {
+        indexOf.insert(codesKey(row.value(code1), row.value(code2), row.value(code3)), int(m_shown.size()));
+        m_shown.append(CatalogueSearch::Rubric{int(row.value(code1).toLongLong()), int(row.value(code2).toLongLong()),
+                                               int(row.value(code3).toLongLong()), row.value(name).toString()}
+                           .shown());
     }
     // A part at a time: the whole table as rows of values would cost many
     // times what the pairs kept cost.

@@ -7,16 +7,13 @@
 #include "base/SettingsStore.h"
 #include "booklist/StripHtml.h"
 #include "catalogue/BookQuerySql.h"
+#include "catalogue/CatalogueLists.h"
 #include "catalogue/DocumentTypes.h"
 #include "catalogue/LikePatternSyntax.h"
 #include "catalogue/TextTrim.h"
 #include "fulltext/FullTextQuery.h"
 
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <algorithm>
 
 namespace {
 
@@ -33,24 +30,6 @@ QString likePattern(const QString &pattern)
     if (!problem.isEmpty())
         throw SearchRefused(problem);
     return SettingsStore::value(Settings::IgnoreYo) ? LikePatternSyntax::treatingYoAsYe(pattern) : pattern;
-}
-
-QString orderBy(SearchRequest::Sort sort, bool descending)
-{
-    const QString direction = descending ? QStringLiteral(" DESC") : QString();
-    switch (sort) {
-    case SearchRequest::Sort::Found:
-        return QString();
-    case SearchRequest::Sort::Title:
-        return QStringLiteral(" ORDER BY q.Title COLLATE JET") + direction + QStringLiteral(", q.Book_ID");
-    case SearchRequest::Sort::RegNo:
-        return QStringLiteral(" ORDER BY q.RegNo COLLATE JET") + direction + QStringLiteral(", q.Book_ID");
-    case SearchRequest::Sort::Year:
-        return QStringLiteral(" ORDER BY q.Year") + direction + QStringLiteral(", q.Book_ID");
-    case SearchRequest::Sort::DocumentType:
-        return QStringLiteral(" ORDER BY q.Type COLLATE JET") + direction + QStringLiteral(", q.Book_ID");
-    }
-    return QString();
 }
 
 bool containsFolded(const QString &text, const QString &filter)
@@ -128,20 +107,18 @@ SearchPage CatalogueSearch::search(const SearchRequest &request, bool nameLists,
 {
     std::optional<FullTextQuery> fullTextQuery;
     QList<FullTextHit> hits;
-    const BookQuerySql::Statement books = BookQuerySql::statement(bookQuery(request, fullTextQuery, hits));
+    const BookQuerySql::Statement books
+        = BookQuerySql::orderedIdStatement(bookQuery(request, fullTextQuery, hits), request.sort, request.descending);
 
     // The books found in the order asked for (the query's own, the ranking
     // for full text), read once and kept; then those of the page alone.
     SearchPage page;
     page.page = allPages ? 1 : request.page;
-    const QString order = orderBy(request.sort, request.descending);
-    const QString key = books.sql + order + QLatin1Char('\n')
-        + QVariant(books.parameters).toStringList().join(QLatin1Char('\n'));
+    const QString key = books.sql + QLatin1Char('\n') + QVariant(books.parameters).toStringList().join(QLatin1Char('\n'));
     FoundBooks::Ids ids = FoundBooks::shared().find(key);
     if (!ids) {
         auto found = std::make_shared<QList<qint64>>();
-        const CatalogueResult result = m_catalogue.prepare(QStringLiteral("SELECT q.Book_ID FROM (") + books.sql + QStringLiteral(") q") + order)
-                                           .run(books.parameters);
+        const CatalogueResult result = m_catalogue.prepare(books.sql).run(books.parameters);
         found->reserve(result.rows.size());
         for (const QVariantList &row : result.rows)
             found->append(row.first().toLongLong());
@@ -241,37 +218,44 @@ QString CatalogueSearch::pdfFile(qint64 id)
 
 QList<CatalogueSearch::Rubric> CatalogueSearch::rubrics()
 {
+    const CatalogueResult result = m_catalogue.query(CatalogueLists::rubricsByCodeSql());
+    const int code1 = result.columnIndex(QStringLiteral("Code1"));
+    const int code2 = result.columnIndex(QStringLiteral("Code2"));
+    const int code3 = result.columnIndex(QStringLiteral("Code3"));
+    const int name = result.columnIndex(QStringLiteral("Name"));
     QList<Rubric> rubrics;
-    for (const QVariantList &row :
-         m_catalogue.query(QStringLiteral("SELECT Code1, Code2, Code3, Name FROM Rubrica ORDER BY Code1, Code2, Code3")).rows)
-        rubrics.append(Rubric{int(row.at(0).toLongLong()), int(row.at(1).toLongLong()), int(row.at(2).toLongLong()),
-                              row.at(3).toString()});
+    for (const QVariantList &row : result.rows)
+        rubrics.append(Rubric{int(row.value(code1).toLongLong()), int(row.value(code2).toLongLong()),
+                              int(row.value(code3).toLongLong()), row.value(name).toString()});
     return rubrics;
 }
 
 QList<CatalogueSearch::NamedEntry> CatalogueSearch::authors(const QString &filter)
 {
+    const CatalogueResult result = m_catalogue.query(CatalogueLists::authorsByNameSql());
+    const int id = result.columnIndex(QStringLiteral("Author_Id"));
+    const int name = result.columnIndex(QStringLiteral("Name"));
+    const int initials = result.columnIndex(QStringLiteral("Initials"));
     QList<NamedEntry> entries;
-    for (const QVariantList &row : m_catalogue.query(QStringLiteral(
-                                                         "SELECT Author_Id, Name, Initials FROM Author ORDER BY Name COLLATE JET, Initials COLLATE JET, Author_Id"))
-                                       .rows) {
-        const QString name = trimBlanksAndControls(row.at(1).toString()) + QLatin1Char(' ')
-            + trimBlanksAndControls(row.at(2).toString());
-        if (containsFolded(name, filter))
-            entries.append(NamedEntry{row.at(0).toLongLong(), name.trimmed()});
+    for (const QVariantList &row : result.rows) {
+        const QString shown = trimBlanksAndControls(row.value(name).toString()) + QLatin1Char(' ')
+            + trimBlanksAndControls(row.value(initials).toString());
+        if (containsFolded(shown, filter))
+            entries.append(NamedEntry{row.value(id).toLongLong(), shown.trimmed()});
     }
     return entries;
 }
 
 QList<CatalogueSearch::NamedEntry> CatalogueSearch::institutions(const QString &filter)
 {
+    const CatalogueResult result = m_catalogue.query(CatalogueLists::institutionsByNameSql());
+    const int id = result.columnIndex(QStringLiteral("Inst_Id"));
+    const int name = result.columnIndex(QStringLiteral("Name"));
     QList<NamedEntry> entries;
-    for (const QVariantList &row : m_catalogue.query(QStringLiteral(
-                                                         "SELECT Inst_Id, Name FROM Institution ORDER BY Name COLLATE JET, Inst_Id"))
-                                       .rows) {
-        const QString name = trimBlanksAndControls(row.at(1).toString());
-        if (containsFolded(name, filter))
-            entries.append(NamedEntry{row.at(0).toLongLong(), name});
+    for (const QVariantList &row : result.rows) {
+        const QString shown = trimBlanksAndControls(row.value(name).toString());
+        if (containsFolded(shown, filter))
+            entries.append(NamedEntry{row.value(id).toLongLong(), shown});
     }
     return entries;
 }
@@ -279,7 +263,7 @@ QList<CatalogueSearch::NamedEntry> CatalogueSearch::institutions(const QString &
 QList<QVariant> CatalogueSearch::years()
 {
     QList<QVariant> years;
-    for (const QVariantList &row : m_catalogue.query(QStringLiteral("SELECT DISTINCT YEAR FROM Book ORDER BY YEAR")).rows)
+    for (const QVariantList &row : m_catalogue.query(CatalogueLists::yearsSql()).rows)
         years.append(row.first());
     return years;
 }
@@ -287,7 +271,7 @@ QList<QVariant> CatalogueSearch::years()
 QList<CatalogueSearch::DocumentTypeEntry> CatalogueSearch::documentTypes()
 {
     QList<DocumentTypeEntry> types;
-    for (const QVariantList &row : m_catalogue.query(QStringLiteral("SELECT DISTINCT TYPE FROM Book ORDER BY TYPE")).rows)
+    for (const QVariantList &row : m_catalogue.query(CatalogueLists::typesSql()).rows)
         types.append(DocumentTypeEntry{row.first().toString(), documentTypeName(row.first())});
     return types;
 }

@@ -43,15 +43,19 @@ CatalogueServer::CatalogueServer(const CatalogueSources &sources, QObject *paren
     const int cores = std::max(2, QThread::idealThreadCount());
     m_pagePool.setMaxThreadCount(std::min(cores, 8));
     m_fullTextPool.setMaxThreadCount(std::min(std::max(1, cores / 2), 4));
+    // One export at a time: each holds its whole list, however many readers ask.
+    m_exportPool.setMaxThreadCount(1);
     // Threads stay, and with them their connections.
     m_pagePool.setExpiryTimeout(-1);
     m_fullTextPool.setExpiryTimeout(-1);
+    m_exportPool.setExpiryTimeout(-1);
 }
 
 CatalogueServer::~CatalogueServer()
 {
     m_pagePool.waitForDone();
     m_fullTextPool.waitForDone();
+    m_exportPool.waitForDone();
 }
 
 quint16 CatalogueServer::listenOn(const QHostAddress &address, quint16 port, QString *error)
@@ -130,7 +134,7 @@ void CatalogueServer::answerNow(const QHttpServerRequest &request, QTcpSocket *s
 {
     // Behind the answers still awaited on this connection, in its order.
     Connection &connection = connectionOf(socket);
-    connection.pending.emplace(connection.issued++, Pending{makeResponder(request, socket), reply, asksToClose(request)});
+    connection.pending.emplace(connection.issued++, Pending{makeResponder(request, socket), reply, asksToClose(request), nullptr});
     flush(socket);
 }
 
@@ -177,16 +181,19 @@ bool CatalogueServer::handleRequest(const QHttpServerRequest &request, QTcpSocke
         socket->abort(); // a client that sends request after request without reading the answers
         return true;
     }
-    if (m_pendingInAll >= m_limits.pendingInAll) {
+    RequestRouter::Request routed{path, QUrlQuery(encodedQuery)};
+    const bool exporting = RequestRouter::isExport(routed);
+    if (m_pendingInAll >= m_limits.pendingInAll || (exporting && *m_exportsInFlight >= m_limits.exports)) {
         answerNow(request, socket, RequestRouter::failure(path, 503, QStringLiteral("Сервер занят. Повторите запрос позже.")));
         return true;
     }
     const quint64 sequence = connection.issued++;
-    connection.pending.emplace(sequence, Pending{makeResponder(request, socket), std::nullopt, asksToClose(request)});
+    connection.pending.emplace(sequence, Pending{makeResponder(request, socket), std::nullopt, asksToClose(request), exporting ? std::make_shared<ExportSlot>(m_exportsInFlight) : nullptr});
     ++m_pendingInAll;
 
-    RequestRouter::Request routed{path, QUrlQuery(encodedQuery)};
-    QThreadPool &pool = RequestRouter::isFullText(routed) ? m_fullTextPool : m_pagePool;
+    QThreadPool &pool = exporting           ? m_exportPool
+        : RequestRouter::isFullText(routed) ? m_fullTextPool
+                                            : m_pagePool;
     QPointer<QTcpSocket> guarded(socket);
     pool.start([this, sources = m_sources, routed, guarded, socket, sequence, gone = connection.gone] {
         HttpReply reply = *gone ? HttpReply() : answer(sources, routed);
@@ -223,12 +230,26 @@ void CatalogueServer::flush(QTcpSocket *socket)
             return;
         const bool closing = first->second.closeAfter;
         const bool sending = write(first->second.responder, *first->second.reply, socket, closing);
+        if (first->second.exportSlot)
+            keepUntilSent(socket, std::move(first->second.exportSlot));
         connection.pending.erase(first);
         ++connection.next;
         if (closing)
             return; // what the client sent after it is not answered
         connection.sendingFile = sending;
     }
+}
+
+void CatalogueServer::keepUntilSent(QTcpSocket *socket, std::shared_ptr<ExportSlot> slot)
+{
+    if (socket->bytesToWrite() == 0)
+        return;
+    // Dropped with the holder: once the socket has written it all, or when it goes.
+    auto *holder = new QObject(socket);
+    connect(socket, &QTcpSocket::bytesWritten, holder, [socket, holder, slot = std::move(slot)] {
+        if (socket->bytesToWrite() == 0)
+            holder->deleteLater();
+    });
 }
 
 void CatalogueServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -22,7 +22,7 @@ class QTcpSocket;
 // this thread; each request is checked here (method, size, parameters,
 // password) and answered on a worker with its own catalogue connection:
 // the full-text searches on workers of their own, so that a slow one holds
-// up no other reader's page. The answers of one connection are sent in the
+// up no other reader's page, and the exports on one of their own. The answers of one connection are sent in the
 // order of its requests. Every answer carries the same security headers.
 class CatalogueServer : public QAbstractHttpServer
 {
@@ -35,6 +35,9 @@ public:
         int parameters = 32;
         int pendingPerConnection = 16;
         int pendingInAll = 512;
+        // Exports being made or sent at once: each holds its whole list
+        // until the client has taken it.
+        int exports = 2;
     };
 
     explicit CatalogueServer(const CatalogueSources &sources, QObject *parent = nullptr);
@@ -52,11 +55,22 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
+    // Held while an export is made and sent; the exports in flight are counted by these.
+    struct ExportSlot
+    {
+        explicit ExportSlot(std::shared_ptr<int> count)
+            : count(std::move(count)) { ++*this->count; }
+        ~ExportSlot() { --*count; }
+        ExportSlot(const ExportSlot &) = delete;
+        ExportSlot &operator=(const ExportSlot &) = delete;
+        std::shared_ptr<int> count;
+    };
     struct Pending
     {
         QHttpServerResponder responder;
         std::optional<HttpReply> reply;
         bool closeAfter = false; // the client asked for "Connection: close"
+        std::shared_ptr<ExportSlot> exportSlot;
     };
     struct Connection
     {
@@ -73,6 +87,8 @@ private:
     static bool asksToClose(const QHttpServerRequest &request);
     void deliver(QTcpSocket *socket, quint64 sequence, HttpReply reply);
     void flush(QTcpSocket *socket);
+    // The export's slot stays taken until the socket has sent its answer.
+    static void keepUntilSent(QTcpSocket *socket, std::shared_ptr<ExportSlot> slot);
     // Writes the answer; a connection to close is closed once all of it is
     // sent. True when a file is being sent, which ends later.
     bool write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *socket, bool closing);
@@ -83,7 +99,9 @@ private:
     Limits m_limits;
     QThreadPool m_pagePool;
     QThreadPool m_fullTextPool;
+    QThreadPool m_exportPool;
     FileSendThreads m_fileThreads;
     std::unordered_map<QTcpSocket *, Connection> m_connections; // holds responders, which do not copy
     int m_pendingInAll = 0;
+    std::shared_ptr<int> m_exportsInFlight = std::make_shared<int>(0); // outlives the slots, which the sockets may hold
 };

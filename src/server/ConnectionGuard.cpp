@@ -115,8 +115,10 @@ void ConnectionGuard::checkTimes()
     QList<QTcpSocket *> late;
     for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
         const Connection &connection = it.value();
+        // A file the kernel sends keeps time of its own; the headers before it do not.
+        const bool timed = !connection.sendingFile || it.key()->bytesToWrite() > 0;
         if ((connection.requestTime.isValid() && connection.requestTime.hasExpired(m_limits.requestMs))
-            || (!connection.sendingFile && connection.idleTime.hasExpired(m_limits.idleMs)))
+            || (timed && connection.idleTime.hasExpired(m_limits.idleMs)))
             late.append(it.key());
     }
     for (QTcpSocket *socket : late) {
@@ -125,7 +127,12 @@ void ConnectionGuard::checkTimes()
             refuse(socket, 400);
         else {
             m_connections.remove(socket);
-            socket->disconnectFromHost();
+            // What a reader has taken none of for so long goes with its
+            // connection: closing would wait for it to be taken.
+            if (socket->bytesToWrite() > 0)
+                socket->abort();
+            else
+                socket->disconnectFromHost();
         }
     }
 }

@@ -11,9 +11,11 @@ class QTcpSocket;
 // bounded before a byte reaches the HTTP parser: a number of open
 // connections, the bytes of one request (request line and headers; the
 // server takes no bodies) and the time to send it, and the time a
-// connection may stay idle. A connection beyond a limit is answered 400
-// (or, beyond the number of connections, 503) and closed; the others are
-// never held up, as nothing here waits for a client.
+// connection may stay idle, sending nothing and taking nothing of its
+// answers. A connection beyond a limit is answered 400 (or, beyond the
+// number of connections, 503) and closed, an idle one closed, dropping
+// what it has not taken; the others are never held up, as nothing here
+// waits for a client.
 class ConnectionGuard : public QTcpServer
 {
     Q_OBJECT

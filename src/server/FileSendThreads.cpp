@@ -60,7 +60,7 @@ public:
         sendMore();
     }
 
-    bool stalled() const { return !m_ended && m_progress.hasExpired(FileSendThreads::StallMs); }
+    bool stalled(int stallMs) const { return !m_ended && m_progress.hasExpired(stallMs); }
     void end(bool whole)
     {
         m_ended = true;
@@ -119,7 +119,7 @@ private:
 
 } // namespace
 
-FileSendThreads::FileSendThreads(int count, QObject *parent)
+FileSendThreads::FileSendThreads(int count, int stallMs, QObject *parent)
     : QObject(parent)
 {
     ignoreBrokenPipes();
@@ -131,16 +131,16 @@ FileSendThreads::FileSendThreads(int count, QObject *parent)
         connect(thread, &QThread::finished, copies, &QObject::deleteLater);
         thread->start();
         // A connection that takes nothing for long loses its file.
-        QMetaObject::invokeMethod(copies, [copies] {
+        QMetaObject::invokeMethod(copies, [copies, stallMs] {
             auto *clock = new QTimer(copies);
-            connect(clock, &QTimer::timeout, copies, [copies] {
+            connect(clock, &QTimer::timeout, copies, [copies, stallMs] {
                 for (QObject *child : copies->children()) {
                     auto *copy = dynamic_cast<SocketFileCopy *>(child);
-                    if (copy && copy->stalled())
+                    if (copy && copy->stalled(stallMs))
                         copy->end(false);
                 }
             });
-            clock->start(StallMs / 6);
+            clock->start(std::max(10, stallMs / 6));
         });
         m_lanes.push_back({thread, copies});
     }

@@ -12,7 +12,7 @@ class QThread;
 // A few threads on which the kernel copies files to connections
 // (sendfile), so that the server's thread goes on reading and answering
 // requests while large PDF files go out. A connection that takes nothing
-// for StallMs loses its file; a slow one costs no memory but its socket's.
+// for `stallMs` loses its file; a slow one costs no memory but its socket's.
 class FileSendThreads : public QObject
 {
     Q_OBJECT
@@ -20,9 +20,8 @@ class FileSendThreads : public QObject
 public:
     // The most one turn of a thread's event loop sends to one connection.
     static constexpr qint64 PartSize = 4 * 1024 * 1024;
-    static constexpr int StallMs = 30000;
 
-    explicit FileSendThreads(int count, QObject *parent = nullptr);
+    explicit FileSendThreads(int count, int stallMs = 30000, QObject *parent = nullptr);
     ~FileSendThreads() override;
 
     struct Transfer;

@@ -109,6 +109,12 @@ bool isFullText(const Request &request)
     return request.query.queryItemValue(QStringLiteral("type")) == QLatin1String("fulltext");
 }
 
+bool isExport(const Request &request)
+{
+    return request.path == QLatin1String("/export/csv") || request.path == QLatin1String("/export/bibtex")
+        || request.path == QLatin1String("/export/ris");
+}
+
 HttpReply failure(const QString &path, int status, const QString &message)
 {
     return isApi(path) ? HttpReply::of(status, JsonType, JsonApi::error(message))
@@ -143,8 +149,7 @@ HttpReply handle(const Request &request, CatalogueSearch &catalogue)
             return search(request, catalogue, true);
         if (path == QLatin1String("/static/folioscope.css"))
             return styleSheet();
-        if (path == QLatin1String("/export/csv") || path == QLatin1String("/export/bibtex")
-            || path == QLatin1String("/export/ris")) {
+        if (isExport(request)) {
             const SearchRequest::Parsed parsed = SearchRequest::fromQuery(request.query);
             if (!parsed.error.isEmpty())
                 return failure(path, 400, parsed.error);

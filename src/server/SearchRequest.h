@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/BookQuerySql.h"
+
 #include <QString>
 #include <QUrlQuery>
 
@@ -20,13 +22,7 @@ struct SearchRequest
         RegNo,
         FullText
     };
-    enum class Sort {
-        Found,
-        Title,
-        RegNo,
-        Year,
-        DocumentType
-    }; // Found: as the search returns them
+    using Sort = BookQuerySql::Order; // Found: as the search returns them
     static constexpr int PageSize = 50;
 
     Type type = Type::Title;

@@ -41,14 +41,20 @@ void PresentationView::requestPage()
 void PresentationView::pageRendered(int page, const QImage &image)
 {
     // Pages asked for before a quick turn come after it: only this one is shown.
-    if (page != m_page || image.isNull())
+    if (page != m_page)
         return;
+    m_shownPage = page;
+    m_undrawable = image.isNull();
+    if (m_undrawable) {
+        m_image = QImage();
+        update();
+        return;
+    }
     QImage shown = PageView::onWhitePaper(image);
     if (m_nightMode)
         shown.invertPixels();
     shown.setDevicePixelRatio(devicePixelRatio());
     m_image = shown;
-    m_shownPage = page;
     update();
 }
 
@@ -56,6 +62,11 @@ void PresentationView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
+    if (m_undrawable && m_shownPage == m_page) {
+        painter.setPen(Qt::lightGray);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, PageView::UndrawablePageText);
+        return;
+    }
     if (m_image.isNull())
         return;
     // The page before stays until the next one comes, scaled to its place.

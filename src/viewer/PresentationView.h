@@ -17,8 +17,9 @@ public:
     PresentationView(ViewerBackend &backend, int page, bool nightMode);
 
     int page() const { return m_page; }
-    // Whether the page on show has come from the renderer.
-    bool isPageShown() const { return !m_image.isNull() && m_shownPage == m_page; }
+    // Whether the page on show has come from the renderer, or its word that
+    // the page cannot be drawn (which is then written in its place).
+    bool isPageShown() const { return m_shownPage == m_page && (!m_image.isNull() || m_undrawable); }
     void goToPage(int page);
 
 signals:
@@ -40,4 +41,5 @@ private:
     bool m_nightMode;
     QImage m_image;
     int m_shownPage = -1;
+    bool m_undrawable = false;
 };

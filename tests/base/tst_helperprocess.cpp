@@ -5,7 +5,10 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTest>
+
+#include <memory>
 #include "TestMain.h"
 
 using namespace std::chrono_literals;
@@ -21,6 +24,7 @@ private slots:
     void keepsOnlyTheEndOfDiagnostics();
     void reportsFromTheEventLoop();
     void cancelStopsTheChild();
+    void deletionHandsNothingOver();
 };
 
 void TestHelperProcess::reportsOutcome_data()
@@ -112,6 +116,22 @@ void TestHelperProcess::cancelStopsTheChild()
     QVERIFY(finished.wait(5000));
     QCOMPARE(int(finished.at(0).at(0).value<HelperProcess::Result>().outcome), int(Outcome::Cancelled));
     QVERIFY(!process.isRunning());
+}
+
+// A helper deleted while its child still writes hands nothing more over:
+// whoever listened may be half destroyed by then (a helper is often a
+// member or a child of the object it reports to).
+void TestHelperProcess::deletionHandsNothingOver()
+{
+    bool heard = false;
+    auto process = std::make_unique<HelperProcess>();
+    process->setOutputListener([&heard](const QByteArray &) { heard = true; });
+    process->setTimeLimit(20s);
+    process->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("yes output")});
+    // The child fills its pipe while no event loop reads it.
+    QThread::msleep(300);
+    process.reset();
+    QVERIFY(!heard);
 }
 
 FOLIO_TEST_GUILESS_MAIN(TestHelperProcess)

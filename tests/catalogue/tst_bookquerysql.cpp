@@ -99,6 +99,8 @@ private slots:
     void findsWhatTheModelFinds_data();
     void findsWhatTheModelFinds();
     void everyQuerySelectsTheColumnsOfBook();
+    void orderedNumbersInTheOrderAsked_data();
+    void orderedNumbersInTheOrderAsked();
 
 private:
     std::unique_ptr<ScopedSettings> m_settings;
@@ -212,6 +214,46 @@ void TestBookQuerySql::everyQuerySelectsTheColumnsOfBook()
             QVERIFY2(result.columnIndex(QString::fromLatin1(column)) >= 0, qPrintable(describe(query) + QLatin1Char(' ') + QLatin1String(column)));
         QVERIFY(!result.rows.isEmpty());
     }
+}
+
+void TestBookQuerySql::orderedNumbersInTheOrderAsked_data()
+{
+    QTest::addColumn<BookQuery>("query");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QString>("expectedSql"); // the books' numbers in the order; empty: the query's own order
+    using Order = BookQuerySql::Order;
+    const BookQuery everyText = BookQuery::text(QStringLiteral("%"), BookQuery::Title | BookQuery::Annotation);
+    const QString everyTextSql = QStringLiteral("SELECT Book_ID FROM Book WHERE Title like '%' or Annotation like '%' ");
+    QTest::newRow("as found") << everyText << int(Order::Found) << false << QString();
+    QTest::newRow("hits as ranked") << booksInOrder({17, 3, 24, 1}) << int(Order::Found) << false << QString();
+    QTest::newRow("title") << everyText << int(Order::Title) << false
+                           << everyTextSql + QStringLiteral("ORDER BY Title COLLATE JET, Book_ID");
+    QTest::newRow("title, descending") << everyText << int(Order::Title) << true
+                                       << everyTextSql + QStringLiteral("ORDER BY Title COLLATE JET DESC, Book_ID");
+    QTest::newRow("registration number") << everyText << int(Order::RegNo) << false
+                                         << everyTextSql + QStringLiteral("ORDER BY RegNo COLLATE JET, Book_ID");
+    QTest::newRow("year, descending") << everyText << int(Order::Year) << true
+                                      << everyTextSql + QStringLiteral("ORDER BY Year DESC, Book_ID");
+    QTest::newRow("document type") << everyText << int(Order::DocumentType) << false
+                                   << everyTextSql + QStringLiteral("ORDER BY Type COLLATE JET, Book_ID");
+    QTest::newRow("hits by title") << booksInOrder({17, 3, 24, 1}) << int(Order::Title) << false
+                                   << QStringLiteral("SELECT Book_ID FROM Book WHERE Book_ID IN (17, 3, 24, 1) "
+                                                     "ORDER BY Title COLLATE JET, Book_ID");
+}
+
+void TestBookQuerySql::orderedNumbersInTheOrderAsked()
+{
+    QFETCH(BookQuery, query);
+    QFETCH(int, order);
+    QFETCH(bool, descending);
+    QFETCH(QString, expectedSql);
+    const QList<qint64> expected = idsOf(expectedSql.isEmpty() ? BookQuerySql::run(m_catalogue, query) : m_catalogue.query(expectedSql));
+    QVERIFY(expected.size() > 1);
+    const BookQuerySql::Statement ordered = BookQuerySql::orderedIdStatement(query, BookQuerySql::Order(order), descending);
+    const CatalogueResult found = m_catalogue.prepare(ordered.sql).run(ordered.parameters);
+    QCOMPARE(found.columns.size(), 1);
+    QCOMPARE(idsOf(found), expected);
 }
 
 FOLIO_TEST_MAIN(TestBookQuerySql)

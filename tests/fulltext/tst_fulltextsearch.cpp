@@ -79,6 +79,11 @@ const QList<FixtureDocument> fixture = {
     {19, {QStringLiteral("Меры осуществлены.")}},
     {20, {QStringLiteral("Задача хитра.")}},
     {21, {QStringLiteral("Культура погибла.")}},
+    {22, {QStringLiteral("Ковра не было, огня тоже.")}},
+    {23, {QStringLiteral("Сокращённую форму приняли.")}},
+    {24, {QStringLiteral("О нём забыли.")}},
+    {25, {QStringLiteral("Она перешла дорогу.")}},
+    {26, {QStringLiteral("Звено цепи. Ветер стих.")}},
 };
 
 } // namespace
@@ -236,6 +241,15 @@ void TestFullTextSearch::finds_data()
     QTest::newRow("истинный: истинность is another word") << QStringLiteral("истинный") << Ids{18};
     QTest::newRow("истинность: истинный is another word") << QStringLiteral("истинность") << Ids{17};
     QTest::newRow("an adverb is a word of its own") << QStringLiteral("быстрый") << Ids{};
+    QTest::newRow("a short form typed finds the adverb") << QStringLiteral("быстро") << Ids{18};
+    QTest::newRow("a vowel that drops") << QStringLiteral("ковёр") << Ids{22};
+    QTest::newRow("a vowel that drops, soft") << QStringLiteral("огонь") << Ids{22};
+    QTest::newRow("participle of an alternating stem") << QStringLiteral("сократить") << Ids{23};
+    QTest::newRow("он after a preposition") << QStringLiteral("него") << Ids{24};
+    QTest::newRow("нём is not немой") << QStringLiteral("немой") << Ids{};
+    QTest::newRow("a form of идти's kin") << QStringLiteral("перейти") << Ids{25};
+    QTest::newRow("a plural the dictionary reads as a lemma") << QStringLiteral("звенья") << Ids{26};
+    QTest::newRow("such a plural whose vowel drops") << QStringLiteral("ветры") << Ids{26};
     QTest::newRow("NOT: the whole document") << QStringLiteral("сигнал NOT сокет") << Ids{9, 13};
     QTest::newRow("-word excludes") << QStringLiteral("сигнал -сокет") << Ids{9, 13};
     QTest::newRow("-word, minus sign") << QStringLiteral("сигнал \u2212сокет") << Ids{9, 13};

@@ -9,6 +9,7 @@
 #include "catalogue/CatalogueConnection.h"
 #include "catalogue/LikePatternSyntax.h"
 #include "catalogue/BookQuerySql.h"
+#include "catalogue/CatalogueLists.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -66,6 +67,8 @@ private slots:
     void searchListsTheWindowsDocuments_data();
     void searchListsTheWindowsDocuments();
     void searchPagesOfFifty();
+    void listsAreThoseOfTheWindowsPanels_data();
+    void listsAreThoseOfTheWindowsPanels();
     void refusedSearches_data();
     void refusedSearches();
     void hostileRequests_data();
@@ -78,6 +81,7 @@ private slots:
     void securityHeadersOnEveryAnswer();
     void fullTextHitsWithTheirPages();
     void exportsUseTheListsWriters();
+    void exportsInFlightAreBounded();
     void passwordsFromAnHtpasswdFile();
     void commandLine();
 
@@ -221,6 +225,70 @@ void TestCatalogueServer::searchPagesOfFifty()
     QVERIFY2(QRegularExpression(QStringLiteral("Найдено: 1 документ<")).match(one).hasMatch(), qPrintable(one));
     const QString four = QString::fromUtf8(m_server->get(QStringLiteral("/search?type=year&year=2005")).body);
     QVERIFY2(four.contains(QStringLiteral("Найдено: 4 документа<")), qPrintable(four));
+}
+
+void TestCatalogueServer::listsAreThoseOfTheWindowsPanels_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("panelSql"); // the statement the window's panel reads its list with
+    QTest::addColumn<QStringList>("key");  // the panel's columns that the entries' "id" or "code" is made of
+    QTest::addColumn<QString>("filter");   // the entries' names hold it
+    QTest::newRow("rubrics") << QStringLiteral("/api/rubrics") << CatalogueLists::rubricsSql()
+                             << QStringList{QStringLiteral("Code1"), QStringLiteral("Code2"), QStringLiteral("Code3")}
+                             << QString();
+    QTest::newRow("authors") << QStringLiteral("/api/authors") << CatalogueLists::authorsSql()
+                             << QStringList{QStringLiteral("Author_Id")} << QString();
+    QTest::newRow("authors filtered") << QStringLiteral("/api/authors?q=") + encoded(QStringLiteral("СМИР"))
+                                      << CatalogueLists::authorsSql() << QStringList{QStringLiteral("Author_Id")}
+                                      << QStringLiteral("смир");
+    QTest::newRow("institutions") << QStringLiteral("/api/institutions") << CatalogueLists::institutionsSql()
+                                  << QStringList{QStringLiteral("Inst_Id")} << QString();
+    QTest::newRow("years") << QStringLiteral("/api/years") << CatalogueLists::yearsSql() << QStringList{QStringLiteral("YEAR")}
+                           << QString();
+    QTest::newRow("types") << QStringLiteral("/api/types") << CatalogueLists::typesSql() << QStringList{QStringLiteral("TYPE")}
+                           << QString();
+}
+
+void TestCatalogueServer::listsAreThoseOfTheWindowsPanels()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, panelSql);
+    QFETCH(QStringList, key);
+    QFETCH(QString, filter);
+    const auto reply = m_server->get(path);
+    QCOMPARE(reply.status, 200);
+    QStringList served;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(reply.body).array()) {
+        const QJsonObject object = entry.toObject();
+        if (!filter.isEmpty())
+            QVERIFY(object.value(QStringLiteral("name")).toString().contains(filter, Qt::CaseInsensitive));
+        served.append(entry.isObject() ? object.value(object.contains(QStringLiteral("id")) ? QStringLiteral("id") : QStringLiteral("code")).toVariant().toString()
+                                       : entry.toVariant().toString());
+    }
+    const CatalogueResult panel = m_window.query(panelSql);
+    QStringList expected;
+    for (const QVariantList &row : panel.rows) {
+        QStringList parts;
+        for (const QString &column : key) {
+            const QVariant value = row.at(panel.columnIndex(column));
+            parts.append(key.size() > 1 ? QStringLiteral("%1").arg(value.toLongLong(), 2, 10, QLatin1Char('0')) : value.toString());
+        }
+        expected.append(parts.join(QLatin1Char('.')));
+    }
+    QVERIFY(!expected.isEmpty());
+    if (filter.isEmpty()) {
+        // The years and types in the panels' order; the others in the server's own.
+        if (key.size() == 1 && key.first().isUpper())
+            QCOMPARE(served, expected);
+        served.sort();
+        expected.sort();
+        QCOMPARE(served, expected);
+    } else {
+        QVERIFY(!served.isEmpty());
+        QVERIFY(served.size() < expected.size());
+        for (const QString &id : std::as_const(served))
+            QVERIFY(expected.contains(id));
+    }
 }
 
 void TestCatalogueServer::refusedSearches_data()
@@ -521,6 +589,51 @@ void TestCatalogueServer::exportsUseTheListsWriters()
     // The document page gives its reference.
     const QString document = QString::fromUtf8(m_server->get(QStringLiteral("/documents/12")).body);
     QVERIFY(document.contains(QStringLiteral("Библиографическая ссылка")));
+}
+
+void TestCatalogueServer::exportsInFlightAreBounded()
+{
+    // A catalogue whose whole list is far more than the sockets hold.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    ServerProcess server(folder.path());
+    QVERIFY2(server.start({fixturePath(QStringLiteral("books-20k.mdb"))}), qPrintable(server.failure));
+    const QString exportPath = QStringLiteral("/export/csv?type=title&q=");
+    // Two readers that take their time over their lists.
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 2; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->setReadBufferSize(64 * 1024);
+        socket->connectToHost(QHostAddress::LocalHost, quint16(server.url.port()));
+        QVERIFY(socket->waitForConnected(5000));
+        socket->write("GET " + exportPath.toLatin1() + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        QVERIFY(socket->waitForReadyRead(30000)); // its list is made and on its way
+        slow.push_back(std::move(socket));
+    }
+    const auto refused = server.get(exportPath);
+    QCOMPARE(refused.status, 503);
+    QVERIFY(QString::fromUtf8(refused.body).contains(QStringLiteral("Сервер занят")));
+    QCOMPARE(server.get(QStringLiteral("/api/documents/1")).status, 200);
+
+    // Each slow reader gets the whole of its list; then lists are made again.
+    for (const auto &socket : slow) {
+        QByteArray received;
+        QElapsedTimer clock;
+        clock.start();
+        while (socket->state() == QAbstractSocket::ConnectedState && clock.elapsed() < 30000) {
+            socket->waitForReadyRead(100);
+            received += socket->readAll();
+        }
+        received += socket->readAll();
+        QVERIFY(received.startsWith("HTTP/1.1 200 "));
+        const qsizetype bodyAt = received.indexOf("\r\n\r\n") + 4;
+        QVERIFY(received.left(bodyAt).contains("Content-Length: " + QByteArray::number(received.size() - bodyAt) + "\r\n"));
+        QVERIFY(received.size() - bodyAt > 16 * 1024 * 1024);
+    }
+    const auto again = server.get(exportPath);
+    QCOMPARE(again.status, 200);
+    QVERIFY(again.body.size() > 16 * 1024 * 1024);
+    QCOMPARE(server.stop(), 0);
 }
 
 void TestCatalogueServer::passwordsFromAnHtpasswdFile()

@@ -26,12 +26,14 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QPdfDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTransform>
@@ -227,6 +229,22 @@ private slots:
         const QString helperPath = helper.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/folioscope-pdfhelper")
                                                     : m_dir.filePath(helper);
         QCOMPARE(search(helperPath), inProcess);
+    }
+
+    // The viewer closed while find's helpers are still writing: what they
+    // wrote goes to nobody (a sanitizer build sees it delivered into the
+    // finder's parts already destroyed).
+    void closesWhileHelpersWrite()
+    {
+        QVERIFY(!finder()->file().isEmpty());
+        finder()->setHelper(QStringLiteral("/usr/bin/yes"));
+        finder()->find({QStringLiteral("ёлка")});
+        QVERIFY(finder()->isSearching());
+        // The helper fills its pipe while no event loop reads it.
+        QThread::msleep(300);
+        QPointer<DocumentFinder> gone = finder();
+        m_viewer.reset();
+        QVERIFY(!gone);
     }
 
     void theKeysFindAndGoRound()

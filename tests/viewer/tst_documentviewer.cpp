@@ -15,6 +15,7 @@
 #include "viewer/DocumentFinder.h"
 #include "viewer/DocumentLoader.h"
 #include "viewer/PopplerPageSource.h"
+#include "viewer/PresentationView.h"
 #include "pdfprotocol/PageFrames.h"
 #include "pdfprotocol/ProbeAnswer.h"
 #include "viewer/DocumentPartCopy.h"
@@ -674,6 +675,18 @@ void TestDocumentViewer::aLoopingPageTreeIsShownByTheSecondEngine()
         for (int x = page.left(); x <= page.right(); ++x)
             ink += qGray(shot.pixel(x, y)) < 200 ? 1 : 0;
     QVERIFY2(ink > 100, qPrintable(QString::number(ink)));
+    // So it says in the presentation.
+    viewer.control()->presentationAction()->trigger();
+    PresentationView *presentation = viewer.control()->presentation();
+    QVERIFY(presentation);
+    QTRY_VERIFY_WITH_TIMEOUT(presentation->isPageShown(), 5000);
+    const QImage screen = presentation->grab().toImage();
+    int letters = 0;
+    for (int y = 0; y < screen.height(); y += 2)
+        for (int x = 0; x < screen.width(); x += 2)
+            letters += qGray(screen.pixel(x, y)) > 100 ? 1 : 0;
+    QVERIFY2(letters > 20, qPrintable(QString::number(letters)));
+    presentation->close();
 
     QVERIFY(viewer.saveCopyTo(file("копия.pdf")));
     QCOMPARE(TestPdfs::readBytes(file("копия.pdf")), looping);
@@ -831,6 +844,7 @@ void TestDocumentViewer::showsWhyADocumentCannotBeShown_data()
     QTest::addColumn<bool>("present");
     QTest::addColumn<QString>("reason");
 
+    // Files that both engines refuse, poppler too: the first one's reason is told.
     const QString damaged = QStringLiteral("Файл повреждён или не является документом PDF.");
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("good.pdf"));

@@ -8,6 +8,7 @@
 #include "TestPdfs.h"
 #include "ViewerSession.h"
 
+#include "viewer/PageView.h"
 #include "viewer/SidePane.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/ViewerControl.h"
@@ -63,6 +64,8 @@ private slots:
     void thumbnailsAreInvertedAtNight();
     void outlineShowsForADocumentThatHasOne();
     void outlineOpensWhenTheDocumentAsks();
+    void outlineOfADocumentTheSecondEngineShows();
+    void aPageThatCannotBeDrawnSaysSoInItsThumbnail();
     void paneStateAndWidthComeBackNextRun();
 
 private:
@@ -236,6 +239,72 @@ void TestSidePane::outlineOpensWhenTheDocumentAsks()
     QVERIFY(openAndWait(viewer, file("asks.pdf")));
     QVERIFY(control->sidePane()->isVisible());
     QCOMPARE(control->sidePane()->currentWidget(), control->sidePane()->outlineView());
+}
+
+// A document whose page tree loops is shown by poppler, which has no pages
+// for outline entries: the helper reads the outline with qpdf, each entry
+// leading to the page as poppler numbers them (the loop hides the first
+// page, the others move up one). It comes after the document and still
+// opens the pane, as the document asks, and follows the pages.
+void TestSidePane::outlineOfADocumentTheSecondEngineShows()
+{
+    const QByteArray looping = TestPdfs::withLoopingPageTree(TestPdfs::documentWithOutline(
+        4, {{QStringLiteral("Скрытая"), 0}, {QStringLiteral("Введение"), 1}, {QStringLiteral("Лечение"), 3}}, true));
+    QVERIFY(!looping.isEmpty());
+    QVERIFY(TestPdfs::writeBytes(file("петля.pdf"), looping));
+    DocumentViewer &viewer = shownViewer();
+    ViewerControl *control = viewer.control();
+    control->sidePaneAction()->setChecked(false);
+    QVERIFY(openAndWait(viewer, file("петля.pdf")));
+    QVERIFY(viewer.backend().showsWithSecondEngine());
+    SidePane *pane = control->sidePane();
+    QTreeView *outline = pane->outlineView();
+    QTRY_VERIFY_WITH_TIMEOUT(pane->hasOutline(), 5000);
+    QVERIFY(pane->isVisible());
+    QCOMPARE(pane->currentWidget(), outline);
+
+    QAbstractItemModel *model = outline->model();
+    QCOMPARE(model->rowCount(), 3);
+    QList<QPair<QString, int>> entries;
+    for (int row = 0; row < model->rowCount(); ++row)
+        entries.append({model->index(row, 0).data().toString(), viewer.backend().outlinePage(model->index(row, 0))});
+    QCOMPARE(entries, (QList<QPair<QString, int>>{{QStringLiteral("Скрытая"), -1}, {QStringLiteral("Введение"), 0}, {QStringLiteral("Лечение"), 2}}));
+
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(model->index(2, 0)).center());
+    QCOMPARE(pageOnScreen(viewer), 2);
+    const QList<QPair<int, int>> sections{{0, 1}, {1, 1}, {2, 2}, {3, 2}};
+    for (const auto &[page, entry] : sections) {
+        control->goToPage(page);
+        QCOMPARE(outline->currentIndex().row(), entry);
+    }
+}
+
+// The last page of a looping tree cannot be reached: its thumbnail says
+// so, in letters, where a blank page would stand.
+void TestSidePane::aPageThatCannotBeDrawnSaysSoInItsThumbnail()
+{
+    QVERIFY(TestPdfs::writeDocument(file("good.pdf"), 4));
+    QVERIFY(TestPdfs::writeBytes(file("петля.pdf"), TestPdfs::withLoopingPageTree(TestPdfs::readBytes(file("good.pdf")))));
+    DocumentViewer &viewer = shownViewer();
+    viewer.control()->sidePaneAction()->setChecked(true);
+    QVERIFY(openAndWait(viewer, file("петля.pdf")));
+    QVERIFY(viewer.backend().showsWithSecondEngine());
+    QListWidget *thumbnails = viewer.control()->sidePane()->thumbnails();
+    const auto ink = [thumbnails](int page) {
+        const QImage image = thumbnails->item(page)->icon().pixmap(QSize(96, 136)).toImage();
+        int count = 0;
+        for (int y = 4; y < image.height() - 4; ++y)
+            for (int x = 4; x < image.width() - 4; ++x)
+                count += qGray(image.pixel(x, y)) < 170 ? 1 : 0;
+        return count;
+    };
+    QCOMPARE(ink(3), 0); // a blank placeholder until it has been asked for
+    thumbnails->scrollToItem(thumbnails->item(3));
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.control()->sidePane()->isThumbnailRendered(3), 5000);
+    QVERIFY2(ink(3) > 30, qPrintable(QString::number(ink(3))));
+    QCOMPARE(thumbnails->item(3)->toolTip(), PageView::UndrawablePageText);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.control()->sidePane()->isThumbnailRendered(0), 5000);
+    QVERIFY(showsTheBlackBand(thumbnails->item(0)));
 }
 
 void TestSidePane::paneStateAndWidthComeBackNextRun()
