@@ -11,12 +11,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 count=${1:-600}
 keep=${2:-$(mktemp -d)}
-mkdir -p "$keep/reports"
-rm -f "$keep"/reports/*
 cmake --build "$build" --target catalogue_sweep folioscope folioscope-catalogue folioscope-mdbimport >/dev/null || exit 1
-export ASAN_OPTIONS="log_path=$keep/reports/asan:exitcode=99:detect_leaks=0"
-export UBSAN_OPTIONS="log_path=$keep/reports/ubsan:print_stacktrace=1:exitcode=99"
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+. "$root/bench/sanitizer-reports" "$keep"
 
 # The window: a mutant that ends the run (a crash, a report, a hang) is
 # noted, and the run starts again after it.
@@ -54,7 +50,7 @@ export -f import_one
 tool_faults=$(find "$keep" -maxdepth 1 -name 'mutant-*.mdb' | sort | xargs -P 4 -I{} bash -c 'import_one "$@"' _ {} "$build")
 [ -n "$tool_faults" ] && echo "$tool_faults" >&2
 
-reports=$(find "$keep/reports" -type f | wc -l)
+reports=$(sanitizer_reports "$keep")
 echo "$summary"
 echo "catalogue-sweep: $count mutants in $keep; the window ended early $window_ended times;" \
   "$(printf '%s' "$tool_faults" | grep -c .) imports by folioscope-catalogue crashed or hung; $reports sanitizer reports"

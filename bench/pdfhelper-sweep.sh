@@ -14,12 +14,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 count=${1:-300}
 keep=${2:-$(mktemp -d)}
-mkdir -p "$keep/reports"
-rm -f "$keep"/reports/* "$keep"/mutant-*.pdf
+rm -f "$keep"/mutant-*.pdf
 cmake --build "$build" --target viewer_sweep folioscope-demo folioscope-pdfhelper >/dev/null || exit 1
-export ASAN_OPTIONS="log_path=$keep/reports/asan:exitcode=99:detect_leaks=0"
-export UBSAN_OPTIONS="log_path=$keep/reports/ubsan:print_stacktrace=1:exitcode=99"
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+. "$root/bench/sanitizer-reports" "$keep"
 
 QT_LOGGING_RULES='*.warning=false' "$build/bin/viewer_sweep" "$build/bin/PDF" "$count" "$keep" >"$keep/viewer.out" 2>"$keep/viewer.err"
 viewer_status=$?
@@ -57,7 +54,7 @@ done
 run_one all "texts, all files" bash -c 'printf "%s\0" "$@" | timeout 600 "$0" texts' "$helper" "$keep"/mutant-*.pdf >>"$faults"
 commands=$((commands + 1))
 cat "$faults"
-reports=$(find "$keep/reports" -type f | wc -l)
+reports=$(sanitizer_reports "$keep")
 echo "pdfhelper-sweep: $count mutants in $keep; viewer exit $viewer_status; $commands helper runs:" \
   "$(grep -c '^FAULT' "$faults") crashed, $(grep -c '^HANG' "$faults") outlived their bound; $reports sanitizer reports"
 [ "$viewer_status" -eq 0 ] && [ ! -s "$faults" ] && [ "$reports" -eq 0 ]
