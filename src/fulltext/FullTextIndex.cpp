@@ -17,7 +17,7 @@ namespace {
 
 // Raised whenever the layout of the file changes; an index of another
 // format is rebuilt (in the cache) or not used (a shipped one).
-constexpr int indexFormat = 4; // 2: lemmas beside the stems; 3: a known word by its lemmas alone; 4: the pages' text compressed
+constexpr int indexFormat = 5; // 2: lemmas beside the stems; 3: a known word by its lemmas alone; 4: the pages' text compressed; 5: more forms by their word's lemma
 // Tells an index from any other SQLite file ("FoFT").
 constexpr int applicationId = 0x466f4654;
 
@@ -328,24 +328,50 @@ try {
 
 QList<FullTextHit> FullTextIndex::search(const FullTextQuery &query, int limit) const
 try {
-    // Exclusions leave out whole documents: the pages they keep are read
-    // first, and the pages of the words sought are kept only there.
+    // Exclusions leave out whole documents. Where the query is words sought
+    // without some others (the usual «а -б»), the documents of the others
+    // are read, and the pages found skipped there; otherwise the pages that
+    // the restriction keeps are read first, and the pages found kept only there.
+    using Kind = FullTextQuery::Restriction::Kind;
+    const FullTextQuery::Restriction &restriction = query.restriction();
+    const bool onlyWordsLeftOut = restriction.kind == Kind::Without
+        && std::all_of(restriction.parts.cbegin(), restriction.parts.cend(), [](const FullTextQuery::Restriction &part) { return part.kind == Kind::Match; })
+        && restriction.parts.first().expression == query.expression();
+    QSet<qint64> excludedDocuments;
     QSet<qint64> kept;
-    if (query.excludes()) {
+    if (onlyWordsLeftOut) {
+        SqliteStatement excluded = d->db.prepare("SELECT rowid FROM pages WHERE pages MATCH ?1");
+        for (qsizetype i = 1; i < restriction.parts.size(); ++i) {
+            SqliteText::bind(excluded, 1, restriction.parts.at(i).expression);
+            qint64 last = -1; // a document's pages come together
+            while (excluded.step()) {
+                const qint64 document = excluded.columnInt64(0) >> pageBits;
+                if (document != last)
+                    excludedDocuments.insert(document);
+                last = document;
+            }
+            excluded.reset();
+        }
+    } else if (query.excludes()) {
         QStringList values;
-        const QByteArray sql = restrictionSql(query.restriction(), values).toUtf8();
+        const QByteArray sql = restrictionSql(restriction, values).toUtf8();
         SqliteStatement restricted = d->db.prepare(sql.constData());
         for (qsizetype i = 0; i < values.size(); ++i)
             SqliteText::bind(restricted, int(i + 1), values.at(i));
         while (restricted.step())
             kept.insert(restricted.columnInt64(0));
     }
+    const auto leftOut = [&](qint64 rowid) {
+        if (onlyWordsLeftOut)
+            return excludedDocuments.contains(rowid >> pageBits);
+        return query.excludes() && !kept.contains(rowid);
+    };
     PageScores pages;
     SqliteStatement found = d->db.prepare("SELECT folio_hits(pages, ?2) FROM pages WHERE pages MATCH ?1");
     SqliteText::bind(found, 1, query.expression());
     sqlite3_bind_pointer(found.handle(), 2, &pages, PageRanking::pointerType, nullptr);
     while (found.step()) {
-        if (query.excludes() && !kept.contains(pages.rowid(pages.size() - 1)))
+        if (leftOut(pages.rowid(pages.size() - 1)))
             pages.removeLast();
     }
     // The pages come in the order of their rowids, a document's together:

@@ -8,6 +8,8 @@
 #include "TestPdfs.h"
 #include "ViewerSession.h"
 
+#include "pdfprotocol/PageFrames.h"
+#include "viewer/DocumentOutline.h"
 #include "viewer/PageView.h"
 #include "viewer/SidePane.h"
 #include "viewer/DocumentViewer.h"
@@ -65,6 +67,7 @@ private slots:
     void outlineShowsForADocumentThatHasOne();
     void outlineOpensWhenTheDocumentAsks();
     void outlineOfADocumentTheSecondEngineShows();
+    void outlineEntriesComeAsATree();
     void aPageThatCannotBeDrawnSaysSoInItsThumbnail();
     void paneStateAndWidthComeBackNextRun();
 
@@ -277,6 +280,38 @@ void TestSidePane::outlineOfADocumentTheSecondEngineShows()
         control->goToPage(page);
         QCOMPARE(outline->currentIndex().row(), entry);
     }
+}
+
+// The helper sends the outline's entries in the tree's order with their
+// depths: they come back as that tree, and a stream whose entry skips a
+// depth is refused whole.
+void TestSidePane::outlineEntriesComeAsATree()
+{
+    using Entry = PageFrames::OutlineEntry;
+    const auto throughTheStream = [](const QList<Entry> &entries) {
+        PageFrames::Reader stream;
+        stream.append(PageFrames::outlineFrame(entries));
+        const std::optional<PageFrames::Frame> frame = stream.next();
+        return frame && frame->kind == "outline" ? PageFrames::outline(frame->payload) : std::nullopt;
+    };
+    const QList<Entry> sent{{0, QStringLiteral("Глава 1"), 0}, {1, QStringLiteral("1.1"), 1}, {2, QStringLiteral("1.1.1"), 2}, {1, QStringLiteral("1.2"), -1}, {0, QStringLiteral("Глава 2"), 5}};
+    const std::optional<QList<Entry>> read = throughTheStream(sent);
+    QVERIFY(read);
+    QCOMPARE(*read, sent);
+
+    DocumentOutline outline;
+    outline.setEntries(*read);
+    QCOMPARE(outline.rowCount(), 2);
+    const QModelIndex first = outline.index(0, 0);
+    QCOMPARE(outline.rowCount(first), 2);
+    const QModelIndex deepest = outline.index(0, 0, outline.index(0, 0, first));
+    QCOMPARE(deepest.data().toString(), QStringLiteral("1.1.1"));
+    QCOMPARE(DocumentOutline::page(deepest), 2);
+    QCOMPARE(DocumentOutline::page(outline.index(1, 0, first)), -1);
+    QCOMPARE(DocumentOutline::page(outline.index(1, 0)), 5);
+
+    const QList<Entry> skipping{{0, QStringLiteral("Глава 1"), 0}, {2, QStringLiteral("?"), 1}};
+    QVERIFY(!throughTheStream(skipping));
 }
 
 // The last page of a looping tree cannot be reached: its thumbnail says
