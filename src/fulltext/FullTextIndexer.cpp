@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueError.h"
 #include "fulltext/FullTextIndex.h"
+#include "fulltext/StemTokenizer.h"
 #include "pdfprotocol/PageTextFrames.h"
 
 #include <QFile>
@@ -50,11 +51,15 @@ FullTextIndexer::FullTextIndexer(FullTextIndex &index, QObject *parent)
     m_writerContext->moveToThread(&m_writer);
     connect(&m_writer, &QThread::finished, m_writerContext, &QObject::deleteLater);
     m_writer.start();
+    // One thread, with a dictionary of its own (a tenth of a second to load,
+    // tens of megabytes), keeps up with the helpers; more bought nothing.
+    m_priming.setMaxThreadCount(1);
 }
 
 FullTextIndexer::~FullTextIndexer()
 {
     // A batch being stored is finished; the helpers end with their objects.
+    m_priming.clear();
     m_writer.quit();
     m_writer.wait();
 }
@@ -204,6 +209,8 @@ void FullTextIndexer::take(Reader *reader, const std::optional<QStringList> &pag
         read.document.message = failure;
         m_summary.failed.append(QStringLiteral("%1: %2").arg(work.path, failure));
     }
+    if (pages)
+        m_priming.start([pages = *pages] { StemTokenizer::prime(pages); });
     m_read.append(read);
     ++m_done;
     emit progress(m_done, static_cast<int>(m_total));
@@ -258,6 +265,7 @@ void FullTextIndexer::stop(const QString &error)
     if (m_summary.error.isEmpty())
         m_summary.error = error;
     m_stopping = true;
+    m_priming.clear();
     for (const auto &reader : m_readers)
         reader->process.cancel();
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QThread>
+#include <QThreadPool>
 
 #include <chrono>
 #include <memory>
@@ -114,6 +115,9 @@ private:
     QThread m_writer;
     QObject *m_writerContext;
     std::unique_ptr<FullTextIndex> m_writerIndex;
+    // Works out the terms of the pages read while they wait for the writer,
+    // which then takes them rather than look every word up itself.
+    QThreadPool m_priming;
     int m_storing = 0; // batches handed over, not yet stored
     QElapsedTimer m_sinceCommit;
     Summary m_summary;

@@ -2,6 +2,7 @@
 
 #include "fulltext/Fts5Api.h"
 #include "fulltext/WordStemmer.h"
+#include "pdfprotocol/RussianDictionary.h"
 
 #include <sqlite3.h>
 #include <unicode/uchar.h>
@@ -224,6 +225,18 @@ QStringList terms(const QString &text)
         return SQLITE_OK;
     });
     return result;
+}
+
+void prime(const QStringList &pages)
+{
+    thread_local WordStemmer stemmer(RussianDictionary::ofThisThread());
+    if (!stemmer.isValid())
+        return;
+    std::string word;
+    for (const QString &page : pages) {
+        const QByteArray utf8 = page.toUtf8();
+        forEachTerm(stemmer, word, utf8.constData(), static_cast<int>(utf8.size()), [](const WordStemmer::Terms &, int, int) { return SQLITE_OK; });
+    }
 }
 
 } // namespace StemTokenizer

@@ -21,4 +21,8 @@ int registerOn(sqlite3 *db);
 // (its first lemma or its stem): what a page is searched by.
 QStringList terms(const QString &text);
 
+// Works out the terms of the pages' words on the calling thread, for the
+// tokenizers of every connection to take rather than work out again.
+void prime(const QStringList &pages);
+
 } // namespace StemTokenizer

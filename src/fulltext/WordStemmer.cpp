@@ -5,6 +5,9 @@
 #include <libstemmer.h>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
 
 namespace {
 
@@ -32,10 +35,50 @@ constexpr std::string_view guessedEndings[] = {
 // catalogue; then it starts again.
 constexpr std::size_t knownStemsLimit = 100000;
 
+// The terms that any stemmer has worked out, for the others; once full it
+// keeps what it has: the words met first are the common ones.
+class SharedTerms
+{
+public:
+    std::optional<WordStemmer::Terms> find(std::string_view word) const
+    {
+        const std::shared_lock guard(m_lock);
+        if (const auto known = m_terms.find(word); known != m_terms.end())
+            return known->second;
+        return std::nullopt;
+    }
+    void add(std::string_view word, const WordStemmer::Terms &terms)
+    {
+        const std::unique_lock guard(m_lock);
+        if (m_terms.size() < knownStemsLimit)
+            m_terms.emplace(std::string(word), terms);
+    }
+
+private:
+    struct WordHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
+    };
+    mutable std::shared_mutex m_lock;
+    std::unordered_map<std::string, WordStemmer::Terms, WordHash, std::equal_to<>> m_terms;
+};
+
+SharedTerms &sharedTerms()
+{
+    static SharedTerms terms;
+    return terms;
+}
+
 } // namespace
 
 WordStemmer::WordStemmer()
-    : m_lemmatizer(RussianDictionary::shared()), m_russian(sb_stemmer_new("russian", "UTF_8")), m_english(sb_stemmer_new("english", "UTF_8"))
+    : WordStemmer(RussianDictionary::shared())
+{
+}
+
+WordStemmer::WordStemmer(RussianDictionary &dictionary)
+    : m_lemmatizer(dictionary), m_russian(sb_stemmer_new("russian", "UTF_8")), m_english(sb_stemmer_new("english", "UTF_8"))
 {
 }
 
@@ -57,7 +100,11 @@ const WordStemmer::Terms &WordStemmer::terms(std::string_view word, bool hasCyri
         return known->second;
     if (m_known.size() >= knownStemsLimit)
         m_known.clear();
-    return m_known.emplace(std::string(word), termsOf(word, hasCyrillic)).first->second;
+    if (std::optional<Terms> shared = sharedTerms().find(word))
+        return m_known.emplace(std::string(word), std::move(*shared)).first->second;
+    Terms terms = termsOf(word, hasCyrillic);
+    sharedTerms().add(word, terms);
+    return m_known.emplace(std::string(word), std::move(terms)).first->second;
 }
 
 WordStemmer::Terms WordStemmer::termsOf(std::string_view word, bool hasCyrillic)

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+class RussianDictionary;
 struct sb_stemmer;
 
 // The terms of one folded word (UTF-8, lower case, ё already е). A word that
@@ -19,7 +20,10 @@ struct sb_stemmer;
 // "infection" meet in one term. A query word looks for its terms and its
 // stem (a form the dictionary lacks is kept by its stem); a prefix is a
 // prefix of stems and of lemmas.
-// Not thread-safe: each tokenizer instance owns one.
+// Not thread-safe: each tokenizer instance owns one. What one stemmer has
+// worked out, the others take (a bounded table shared by all threads), so
+// that threads reading a text ahead spare the index's writer the
+// dictionary's work.
 class WordStemmer
 {
 public:
@@ -34,6 +38,7 @@ public:
     };
 
     WordStemmer();
+    explicit WordStemmer(RussianDictionary &dictionary);
     ~WordStemmer();
     WordStemmer(const WordStemmer &) = delete;
     WordStemmer &operator=(const WordStemmer &) = delete;

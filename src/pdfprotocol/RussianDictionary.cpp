@@ -11,6 +11,12 @@ RussianDictionary &RussianDictionary::shared()
     return dictionary;
 }
 
+RussianDictionary &RussianDictionary::ofThisThread()
+{
+    thread_local RussianDictionary dictionary;
+    return dictionary;
+}
+
 RussianDictionary::RussianDictionary() = default;
 RussianDictionary::~RussianDictionary() = default;
 

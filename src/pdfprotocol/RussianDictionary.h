@@ -17,6 +17,9 @@ class RussianDictionary
 {
 public:
     static RussianDictionary &shared();
+    // One of the calling thread's own, for a thread that looks up many
+    // words and should not wait for the others.
+    static RussianDictionary &ofThisThread();
     ~RussianDictionary();
     RussianDictionary(const RussianDictionary &) = delete;
     RussianDictionary &operator=(const RussianDictionary &) = delete;
