@@ -5,10 +5,20 @@
 # parallelism, and against Recoll's recollindex on the same folder (for the
 # record); queries over the whole index; the index's size against the
 # extracted text; peak memory.
-# Usage: bench/fulltext.sh [N] [JOBS]   (defaults: 1000 files, all cores)
+# Usage: bench/fulltext.sh [--dense] [N] [JOBS]   (defaults: 1000 files, all cores)
+#   --dense: pages of real running Russian text instead (Debian's
+#   maint-guide-ru, manpages-ru and fortunes-ru, about ten pages a file, as
+#   many files as their text gives, up to N; `scripts/install-deps.sh
+#   --bench` installs them), laid out as the evaluation lays them out, words
+#   broken with a hyphen at the lines' ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
+dense=""
+if [ "${1:-}" = --dense ]; then
+  dense=1
+  shift
+fi
 count=${1:-1000}
 jobs=${2:-$(nproc)}
 rounds=3
@@ -25,7 +35,13 @@ export XDG_CACHE_HOME=$work/cache QT_QPA_PLATFORM=offscreen
 pdf=$work/PDF
 index=$work/books-text.sqlite
 
-"$bin/fulltext-bench" pdfs "$catalogue" "$pdf" "$count"
+if [ -n "$dense" ]; then
+  python3 "$root/bench/fulltext_eval_corpus.py" "$work/texts" "$count" 10
+  "$bin/fulltext-bench" eval-pdfs "$catalogue" "$pdf" "$work/texts" >/dev/null
+  count=$(find "$pdf" -name '*.pdf' | wc -l)
+else
+  "$bin/fulltext-bench" pdfs "$catalogue" "$pdf" "$count"
+fi
 find "$pdf" -name '*.pdf' -print0 > "$work/files"
 pages=$(xargs -0 -n 1 -P "$jobs" pdfinfo < "$work/files" 2>/dev/null | awk '/^Pages:/ { n += $2 } END { print n }')
 echo "$count files, $pages pages, $(du -sh "$pdf" | cut -f1) of PDF; $jobs processes at once; best of $rounds rounds"
@@ -72,9 +88,9 @@ recollindex -c "$work/recoll" -z >/dev/null 2>&1
 echo "recollindex:      $(seconds "$start" "$(date +%s.%N)") s, database $(du -sb "$work/recoll/xapiandb" | cut -f1) bytes"
 
 index_bytes=$(stat -c %s "$index")
-stored_bytes=$(sqlite3 "file:$index?mode=ro" "SELECT sum(length(CAST(c0 AS BLOB))) FROM pages_content")
+stored_bytes=$(sqlite3 "file:$index?mode=ro" "SELECT sum(length(text)) FROM page_texts")
 awk -v i="$index_bytes" -v t="$text_bytes" -v s="$stored_bytes" 'BEGIN {
-  printf "index size:       %.1f MB; pdftotext text %.1f MB (%.2fx); the text the index keeps %.1f MB (%.2fx)\n", i / 1e6, t / 1e6, i / t, s / 1e6, i / s }'
+  printf "index size:       %.1f MB; pdftotext text %.1f MB (%.2fx); the text the index keeps, compressed, %.1f MB (%.2fx)\n", i / 1e6, t / 1e6, i / t, s / 1e6, i / s }'
 largest=$(xargs -0 stat -c '%s %n' < "$work/files" | sort -n | tail -1 | cut -d' ' -f2-)
 /usr/bin/time -f "%M" -o "$work/helper" "$bin/folioscope-pdfhelper" text "$largest" >/dev/null
 echo "peak memory:      build $((peak / 1024)) MB (the tool or its largest helper), helper on the largest file $(( $(cat "$work/helper") / 1024 )) MB"
@@ -84,14 +100,15 @@ echo "queries over the whole index: ranking every document found, then with the 
 # The main figures as rows of bench/run-all.sh's table (bench/BenchResult.h).
 result() { printf 'RESULT\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "${4:-}"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-result "index build, $count files (best of $rounds)" "$ours" s
-result "index build / pdftotext over the same files" "$(ratio "$ours" "$theirs")" x "<= 1.0"
-result "processor time of the build / pdftotext's" "$(ratio "$ours_cpu" "$theirs_cpu")" x "<= 1.0"
+corpus=${dense:+ of dense text}
+result "index build, $count files$corpus (best of $rounds)" "$ours" s
+result "index build / pdftotext over the same files$corpus" "$(ratio "$ours" "$theirs")" x "<= 1.0"
+result "processor time of the build / pdftotext's$corpus" "$(ratio "$ours_cpu" "$theirs_cpu")" x "<= 1.0"
 # The slowest query: every document found ranked, with a screenful of
 # snippets; and the first 50 alone with theirs, what a list shows first.
 slowest() { awk -v column="$1" 'NR > 1 && $(NF-column) + 0 > max { max = $(NF-column) + 0 } END { printf "%.1f", max }' "$work/queries"; }
 result "slowest query, all ranked with 50 snippets" "$(slowest 2)" ms
 result "slowest query, first 50 ranked with snippets" "$(slowest 0)" ms "<= 50"
 result "index build, nothing changed" "$unchanged" s
-result "index size / pdftotext text" "$(ratio "$index_bytes" "$text_bytes")" x
+result "index size / pdftotext text$corpus" "$(ratio "$index_bytes" "$text_bytes")" x "${dense:+<= 1.0}"
 result "peak memory of the build" "$((peak / 1024))" MB

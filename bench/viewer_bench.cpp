@@ -15,7 +15,7 @@
 //   - a file whose page tree loops, shown by poppler in the helper: the
 //     first page, new to the probe and known to it (target <= 100 ms), the
 //     next page (<= 30 ms), find over every page (<= 2 s), the event loop
-//     meanwhile (<= 50 ms).
+//     meanwhile (<= 50 ms), and what its pages' texts hold in memory.
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/viewer_bench
 
@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 
 namespace {
 
@@ -93,6 +94,13 @@ struct Figures
         return sorted.at(sorted.size() / 2);
     }
 };
+
+// Bytes of the heap in use, mapped blocks included.
+qint64 heapInUse()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return qint64(heap.uordblks + heap.hblkhd);
+}
 
 } // namespace
 
@@ -251,7 +259,7 @@ int main(int argc, char **argv)
     // A page tree that loops: Qt PDF would hang on it, the probe sees the
     // loop and poppler shows it from the helper. Its first page, the next
     // pages, and find over every page, with the event loop meanwhile.
-    Figures loopNew, loopKnown, loopNext, loopFind, blockedLoop;
+    Figures loopNew, loopKnown, loopNext, loopFind, blockedLoop, loopTexts;
     QFile source(path);
     source.open(QIODevice::ReadOnly);
     const QByteArray looping = TestPdfs::withLoopingPageTree(source.readAll());
@@ -279,6 +287,15 @@ int main(int argc, char **argv)
             }
             (known ? loopKnown : loopNew).add(timer.elapsed());
         }
+        // What the pages' texts and their characters' boxes hold once the
+        // helper has read them all (in page order: the last page that can
+        // be reached comes last), as the heap grew meanwhile.
+        const qint64 heapShown = heapInUse();
+        if (!waitFor([&] { return !pages->pageText(Pages - 2).isEmpty(); }, 60000)) {
+            std::fprintf(stderr, "the looping document's texts were not read\n");
+            return 1;
+        }
+        loopTexts.add((heapInUse() - heapShown) / 1024);
         for (int step = 0; step < 5; ++step) {
             QElapsedTimer timer;
             timer.start();
@@ -325,6 +342,7 @@ int main(int argc, char **argv)
     std::printf("  looping page tree (poppler), next page:     %s (target <= 30)\n", qPrintable(loopNext.text()));
     std::printf("  looping page tree (poppler), find, %d pages: %s (target <= 2000)\n", Pages, qPrintable(loopFind.text()));
     std::printf("  event loop held up longest, poppler:        %s (target <= 50)\n", qPrintable(blockedLoop.text()));
+    std::printf("  looping page tree (poppler), texts held, KiB: %s\n", qPrintable(loopTexts.text()));
     // The medians against their targets, for the table of bench/run-all.sh.
     reportResult("first page shown, file new to the probe (median)", double(newFile.median()), "ms", "<=", 100);
     reportResult("first page shown, file known to the probe (median)", double(knownFile.median()), "ms", "<=", 100);
@@ -346,6 +364,7 @@ int main(int argc, char **argv)
     reportResult("poppler: next page shown (median)", double(loopNext.median()), "ms", "<=", 30);
     reportResult("poppler: find, all pages (median)", double(loopFind.median()), "ms", "<=", 2000);
     reportResult("event loop held up longest, poppler (median)", double(blockedLoop.median()), "ms", "<=", 50);
+    reportResult("poppler: texts of all pages held (median)", double(loopTexts.median()) / 1024, "MiB");
     const bool met = knownFile.median() <= 100 && nextPage.median() <= 30 && firstHit.median() <= 200
         && wholeFind.median() <= 2000 && blockedOpen.median() <= 50 && blockedFind.median() <= 50 && blockedThumbnails.median() <= 50;
     return met ? 0 : 2;

@@ -17,7 +17,7 @@ namespace {
 
 // Raised whenever the layout of the file changes; an index of another
 // format is rebuilt (in the cache) or not used (a shipped one).
-constexpr int indexFormat = 3; // 2: lemmas beside the stems; 3: a known word by its lemmas alone
+constexpr int indexFormat = 5; // 2: lemmas beside the stems; 3: a known word by its lemmas alone; 4: the pages' text compressed; 5: more forms by their word's lemma
 // Tells an index from any other SQLite file ("FoFT").
 constexpr int applicationId = 0x466f4654;
 
@@ -71,7 +71,28 @@ const char schema[] = "CREATE TABLE documents("
                       " state INTEGER NOT NULL,"
                       " pages INTEGER NOT NULL,"
                       " message TEXT);"
-                      "CREATE VIRTUAL TABLE pages USING fts5(text, tokenize='folio_ru');";
+                      // The pages' text, kept compressed (a third of its size), which
+                      // FTS5 reads through the view for snippets and highlights.
+                      "CREATE TABLE page_texts(id INTEGER PRIMARY KEY, text BLOB NOT NULL);"
+                      "CREATE VIEW page_content(id, text) AS SELECT id, folio_inflate(text) FROM page_texts;"
+                      "CREATE VIRTUAL TABLE pages USING fts5(text, tokenize='folio_ru', content='page_content', content_rowid='id');";
+
+// zlib's level for the pages' text: its default, within a few per cent of
+// its best.
+constexpr int compressionLevel = 6;
+
+// folio_inflate(blob): the text that qCompress() made the blob of.
+void inflate(sqlite3_context *context, int, sqlite3_value **values)
+{
+    const auto *data = static_cast<const uchar *>(sqlite3_value_blob(values[0]));
+    const int size = sqlite3_value_bytes(values[0]);
+    const QByteArray text = size > 4 ? qUncompress(data, size) : QByteArray();
+    if (text.isEmpty()) {
+        sqlite3_result_error_code(context, SQLITE_CORRUPT);
+        return;
+    }
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
 
 // PRAGMA auto_vacuum's value for INCREMENTAL.
 constexpr int incrementalVacuum = 2;
@@ -179,8 +200,10 @@ struct FullTextIndex::Private
             connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QString());
         }
         // Set before the first table: the pages that merging frees can then
-        // be given back without rewriting the whole file.
-        db.exec("PRAGMA auto_vacuum=INCREMENTAL");
+        // be given back without rewriting the whole file; and pages of 16 KiB
+        // hold a page's compressed text (one or two KiB) with little left
+        // over, where pages of 4 KiB left a third of the file empty.
+        db.exec("PRAGMA page_size=16384; PRAGMA auto_vacuum=INCREMENTAL");
         db.exec("BEGIN");
         db.exec(schema);
         db.exec(QStringLiteral("PRAGMA application_id=%1; PRAGMA user_version=%2").arg(applicationId).arg(indexFormat).toStdString());
@@ -217,6 +240,8 @@ struct FullTextIndex::Private
             db = SqliteDatabase(uri, flags | SQLITE_OPEN_URI);
             db.check(StemTokenizer::registerOn(db.handle()));
             db.check(PageRanking::registerOn(db.handle()));
+            db.check(sqlite3_create_function_v2(db.handle(), "folio_inflate", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                                nullptr, inflate, nullptr, nullptr, nullptr));
             db.check(sqlite3_busy_timeout(db.handle(), 5000));
         } catch (const SqliteError &error) {
             const CatalogueError message = failure(error);
@@ -303,24 +328,50 @@ try {
 
 QList<FullTextHit> FullTextIndex::search(const FullTextQuery &query, int limit) const
 try {
-    // Exclusions leave out whole documents: the pages they keep are read
-    // first, and the pages of the words sought are kept only there.
+    // Exclusions leave out whole documents. Where the query is words sought
+    // without some others (the usual «а -б»), the documents of the others
+    // are read, and the pages found skipped there; otherwise the pages that
+    // the restriction keeps are read first, and the pages found kept only there.
+    using Kind = FullTextQuery::Restriction::Kind;
+    const FullTextQuery::Restriction &restriction = query.restriction();
+    const bool onlyWordsLeftOut = restriction.kind == Kind::Without
+        && std::all_of(restriction.parts.cbegin(), restriction.parts.cend(), [](const FullTextQuery::Restriction &part) { return part.kind == Kind::Match; })
+        && restriction.parts.first().expression == query.expression();
+    QSet<qint64> excludedDocuments;
     QSet<qint64> kept;
-    if (query.excludes()) {
+    if (onlyWordsLeftOut) {
+        SqliteStatement excluded = d->db.prepare("SELECT rowid FROM pages WHERE pages MATCH ?1");
+        for (qsizetype i = 1; i < restriction.parts.size(); ++i) {
+            SqliteText::bind(excluded, 1, restriction.parts.at(i).expression);
+            qint64 last = -1; // a document's pages come together
+            while (excluded.step()) {
+                const qint64 document = excluded.columnInt64(0) >> pageBits;
+                if (document != last)
+                    excludedDocuments.insert(document);
+                last = document;
+            }
+            excluded.reset();
+        }
+    } else if (query.excludes()) {
         QStringList values;
-        const QByteArray sql = restrictionSql(query.restriction(), values).toUtf8();
+        const QByteArray sql = restrictionSql(restriction, values).toUtf8();
         SqliteStatement restricted = d->db.prepare(sql.constData());
         for (qsizetype i = 0; i < values.size(); ++i)
             SqliteText::bind(restricted, int(i + 1), values.at(i));
         while (restricted.step())
             kept.insert(restricted.columnInt64(0));
     }
+    const auto leftOut = [&](qint64 rowid) {
+        if (onlyWordsLeftOut)
+            return excludedDocuments.contains(rowid >> pageBits);
+        return query.excludes() && !kept.contains(rowid);
+    };
     PageScores pages;
     SqliteStatement found = d->db.prepare("SELECT folio_hits(pages, ?2) FROM pages WHERE pages MATCH ?1");
     SqliteText::bind(found, 1, query.expression());
     sqlite3_bind_pointer(found.handle(), 2, &pages, PageRanking::pointerType, nullptr);
     while (found.step()) {
-        if (query.excludes() && !kept.contains(pages.rowid(pages.size() - 1)))
+        if (leftOut(pages.rowid(pages.size() - 1)))
             pages.removeLast();
     }
     // The pages come in the order of their rowids, a document's together:
@@ -488,11 +539,17 @@ try {
     SqliteText::bind(insert, 8, document.message);
     insert.run();
     const qint64 id = d->db.lastInsertRowId();
+    SqliteStatement text = d->db.prepare("INSERT INTO page_texts(id, text) VALUES (?1, ?2)");
     SqliteStatement page = d->db.prepare("INSERT INTO pages(rowid, text) VALUES (?1, ?2)");
     for (qsizetype i = 0; i < pages.size() && i < pageMask; ++i) {
         if (pages.at(i).trimmed().isEmpty())
             continue;
-        SqliteText::bind(page.bindInt64(1, (id << pageBits) | (i + 1)), 2, pages.at(i));
+        const qint64 rowid = (id << pageBits) | (i + 1);
+        const QByteArray utf8 = pages.at(i).toUtf8();
+        const QByteArray compressed = qCompress(utf8, compressionLevel);
+        text.bindInt64(1, rowid).bindBlob(2, compressed.constData(), std::size_t(compressed.size()), SqliteStatement::Bytes::Borrowed);
+        text.run();
+        page.bindInt64(1, rowid).bindText(2, std::string_view(utf8.constData(), std::size_t(utf8.size())), SqliteStatement::Bytes::Borrowed);
         page.run();
     }
 } catch (const SqliteError &error) {
@@ -507,9 +564,14 @@ try {
         return;
     const qint64 id = find.columnInt64(0);
     d->written = true;
-    SqliteStatement pages = d->db.prepare("DELETE FROM pages WHERE rowid BETWEEN ?1 AND ?2");
+    // FTS5 takes a page out of the index given the text it was indexed with.
+    SqliteStatement pages = d->db.prepare("INSERT INTO pages(pages, rowid, text)"
+                                          " SELECT 'delete', id, text FROM page_content WHERE id BETWEEN ?1 AND ?2");
     pages.bindInt64(1, id << pageBits).bindInt64(2, (id << pageBits) | pageMask);
     pages.run();
+    SqliteStatement texts = d->db.prepare("DELETE FROM page_texts WHERE id BETWEEN ?1 AND ?2");
+    texts.bindInt64(1, id << pageBits).bindInt64(2, (id << pageBits) | pageMask);
+    texts.run();
     SqliteStatement document = d->db.prepare("DELETE FROM documents WHERE id = ?1");
     document.bindInt64(1, id);
     document.run();

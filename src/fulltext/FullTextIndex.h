@@ -48,7 +48,8 @@ struct FullTextHit
 
 // The full-text index: an SQLite file with one FTS5 row per page of each
 // document (its rowid tells the document and the page), searched through
-// StemTokenizer. Failures throw CatalogueError.
+// StemTokenizer, and the pages' text kept compressed beside it. Failures
+// throw CatalogueError.
 class FullTextIndex
 {
 public:

@@ -369,6 +369,12 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
             if (isInfinitiveEntry(reflexive(verb)))
                 addNew(result, reflexive(verb));
         }
+        // A verb that is reflexive alone: «понравившийся» through «понравился».
+        const QString active = participle.chopped(2);
+        if (result.isEmpty() && active.endsWith(u"вший"))
+            result = infinitivesAmong({withEnding(active.chopped(4), u"лся")});
+        else if (result.isEmpty() && active.endsWith(u"щий"))
+            result = infinitivesAmong({withEnding(active.chopped(3), u"тся")});
         return result;
     }
     QString base;
@@ -583,6 +589,8 @@ QStringList RussianLemmatizer::wordsOfLemma(const QString &lemma, bool listedAlo
     // «звено» (one listed alone is its word's own lemma first: «свежи»).
     if (isPluralLemma(lemma) && !isIrregularForm(lemma))
         addNew(result, nounsOfListedForm(lemma));
+    if (lemma.endsWith(u"мена")) // «знамена» of «знамя»
+        addNew(result, firstLemmaAmong({withEnding(lemma.chopped(3), u"я")}, true));
     if (looksLikeAdjective(lemma))
         addNew(result, verbsOfParticiple(lemma));
     else if (!looksLikeInfinitive(lemma))

@@ -1,5 +1,6 @@
 #include "pdfhelper/ExtractCommand.h"
 
+#include "pdfhelper/PageTree.h"
 #include "pdfhelper/PdfHelperCommand.h"
 #include "pdfhelper/QpdfCommand.h"
 
@@ -7,38 +8,9 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <exception>
-#include <set>
 #include <vector>
 
 namespace {
-
-// What a page takes from the nodes above it when it lacks it itself.
-const char *const Inherited[] = {"/Resources", "/MediaBox", "/CropBox", "/Rotate"};
-
-// Collects the pages below `node` in order, each node visited once: the
-// pages of a tree that loops or is broken, as poppler reaches and numbers
-// them for the viewer, each given what it inherits.
-void collectPages(QPDFObjectHandle node, QPDFObjectHandle inherited, std::set<QPDFObjGen> &seen,
-                  std::vector<QPDFObjectHandle> &pages, int depth)
-{
-    if (!node.isDictionary() || depth > 64 || (node.isIndirect() && !seen.insert(node.getObjGen()).second))
-        return;
-    for (const char *key : Inherited)
-        if (node.hasKey(key))
-            inherited.replaceKey(key, node.getKey(key));
-    QPDFObjectHandle kids = node.getKey("/Kids");
-    if (!kids.isArray()) {
-        QPDFObjectHandle page = node.shallowCopy();
-        for (const char *key : Inherited)
-            if (!page.hasKey(key) && inherited.hasKey(key))
-                page.replaceKey(key, inherited.getKey(key));
-        page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-        pages.push_back(page);
-        return;
-    }
-    for (int i = 0; i < kids.getArrayNItems(); ++i)
-        collectPages(kids.getArrayItem(i), inherited.shallowCopy(), seen, pages, depth + 1);
-}
 
 // The document's pages: qpdf's own, or where qpdf refuses the page tree,
 // those that can be reached, given a flat tree of their own.
@@ -47,13 +19,17 @@ std::vector<QPDFPageObjectHelper> pagesOf(QPDF &source)
     try {
         return QPDFPageDocumentHelper(source).getAllPages();
     } catch (const std::exception &) {
-        std::set<QPDFObjGen> seen;
-        std::vector<QPDFObjectHandle> reached;
-        collectPages(source.getRoot().getKey("/Pages"), QPDFObjectHandle::newDictionary(), seen, reached, 0);
+        std::vector<ReachedPage> reached = reachedPages(source);
         QPDFObjectHandle tree = source.makeIndirectObject(QPDFObjectHandle::newDictionary());
         QPDFObjectHandle kids = QPDFObjectHandle::newArray();
         std::vector<QPDFPageObjectHelper> pages;
-        for (QPDFObjectHandle &page : reached) {
+        for (ReachedPage &reachedPage : reached) {
+            // Each page given what it inherits, under a flat tree of its own.
+            QPDFObjectHandle page = reachedPage.node.shallowCopy();
+            for (const char *key : InheritedKeys)
+                if (!page.hasKey(key) && reachedPage.inherited.hasKey(key))
+                    page.replaceKey(key, reachedPage.inherited.getKey(key));
+            page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
             page.replaceKey("/Parent", tree);
             QPDFObjectHandle added = source.makeIndirectObject(page);
             kids.appendItem(added);

@@ -1,5 +1,6 @@
 #include "pdfhelper/PagesCommand.h"
 
+#include "pdfhelper/PageOutline.h"
 #include "pdfhelper/PdfHelperCommand.h"
 #include "pdfhelper/StepTimeLimit.h"
 #include "pdfprotocol/PageFrames.h"
@@ -214,6 +215,11 @@ int runPagesCommand(const QStringList &arguments, std::FILE *out)
                 StepTimeLimit::end();
                 write(out, PageFrames::textFrame(page, text));
             }
+        } else if (line + '\n' == PageFrames::outlineRequest) {
+            StepTimeLimit::begin();
+            const QList<PageFrames::OutlineEntry> outline = readOutline(arguments.first());
+            StepTimeLimit::end();
+            write(out, PageFrames::outlineFrame(outline));
         } else {
             return PdfHelperExit::Usage;
         }

@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QStringList>
 
 namespace {
 
@@ -46,6 +47,19 @@ QByteArray textFrame(int page, const PageText &text)
     return frame("text", {page}, streamed(text.text, text.boxes));
 }
 
+QByteArray outlineFrame(const QList<OutlineEntry> &entries)
+{
+    QList<int> depths;
+    QStringList titles;
+    QList<int> pages;
+    for (const OutlineEntry &entry : entries) {
+        depths.append(entry.depth);
+        titles.append(entry.title);
+        pages.append(entry.page);
+    }
+    return frame("outline", {}, streamed(depths, titles, pages));
+}
+
 QList<QSizeF> pageSizes(const QByteArray &payload)
 {
     QDataStream in(payload);
@@ -73,6 +87,27 @@ std::optional<PageText> pageText(const QByteArray &payload)
     if (in.status() != QDataStream::Ok || text.boxes.size() != text.text.size())
         return std::nullopt;
     return text;
+}
+
+std::optional<QList<OutlineEntry>> outline(const QByteArray &payload)
+{
+    QDataStream in(payload);
+    in.setVersion(QDataStream::Qt_6_4);
+    QList<int> depths;
+    QStringList titles;
+    QList<int> pages;
+    in >> depths >> titles >> pages;
+    if (in.status() != QDataStream::Ok || titles.size() != depths.size() || pages.size() != depths.size())
+        return std::nullopt;
+    QList<OutlineEntry> entries;
+    entries.reserve(depths.size());
+    for (qsizetype i = 0; i < depths.size(); ++i) {
+        const int deepest = entries.isEmpty() ? 0 : entries.last().depth + 1;
+        if (depths.at(i) < 0 || depths.at(i) > deepest)
+            return std::nullopt;
+        entries.append(OutlineEntry{depths.at(i), titles.at(i), pages.at(i)});
+    }
+    return entries;
 }
 
 QByteArray renderRequest(int page, QSize size, int turns)

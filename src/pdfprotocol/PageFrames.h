@@ -18,9 +18,11 @@
 //   picture <page> <width> <height> <turns> <n>\n<n bytes: RGB32 rows>
 //                                         (n = 0: the page cannot be drawn)
 //   text <page> <n>\n<n bytes: the page's text and a box for each character>
+//   outline <n>\n<n bytes: the outline's entries>
 //
 // Requests: "render <page> <width> <height> <turns>" (quarter turns
-// clockwise) and "texts <from> <to>" (the pages [from, to), one frame each).
+// clockwise), "texts <from> <to>" (the pages [from, to), one frame each)
+// and "outline".
 namespace PageFrames {
 
 inline constexpr const char *command = "pages";
@@ -32,6 +34,18 @@ struct PageText
 {
     QString text;
     QList<QRectF> boxes;
+};
+
+// An entry of the document's outline, the entries in the tree's order
+// (depth first): its depth (0 at the top), its title, and the page (from 0)
+// it leads to, -1 for none that the pages hold.
+struct OutlineEntry
+{
+    int depth = 0;
+    QString title;
+    int page = -1;
+
+    friend bool operator==(const OutlineEntry &, const OutlineEntry &) = default;
 };
 
 struct Frame
@@ -47,15 +61,19 @@ QByteArray documentFrame(const QList<QSizeF> &pageSizes, bool opensWithOutline);
 // cannot be drawn (`size` then the size asked for).
 QByteArray pictureFrame(int page, int turns, QSize size, const QByteArray &rows);
 QByteArray textFrame(int page, const PageText &text);
+QByteArray outlineFrame(const QList<OutlineEntry> &entries);
 
 QList<QSizeF> pageSizes(const QByteArray &payload);
 // Whether a picture frame holds the RGB32 rows of its size; else the page
 // could not be drawn.
 bool holdsPicture(const Frame &frame);
 std::optional<PageText> pageText(const QByteArray &payload);
+// None unless each entry is at most one deeper than the one before it.
+std::optional<QList<OutlineEntry>> outline(const QByteArray &payload);
 
 QByteArray renderRequest(int page, QSize size, int turns);
 QByteArray textsRequest(int from, int to);
+inline constexpr const char *outlineRequest = "outline\n";
 
 // Reads frames as they arrive.
 class Reader

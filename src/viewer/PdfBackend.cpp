@@ -1,6 +1,7 @@
 #include "viewer/PdfBackend.h"
 
 #include "viewer/DocumentFinder.h"
+#include "viewer/DocumentOutline.h"
 #include "viewer/DocumentTextCopy.h"
 #include "viewer/PageView.h"
 #include "viewer/PopplerPageSource.h"
@@ -10,14 +11,13 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPdfBookmarkModel>
 #include <QPdfDocument>
 
 PdfBackend::PdfBackend()
     : m_loader(new DocumentLoader(this)),
       m_finder(new DocumentFinder(this)),
       m_textCopy(new DocumentTextCopy(this)),
-      m_outline(new QPdfBookmarkModel(this))
+      m_outline(new DocumentOutline(this))
 {
     connect(m_loader, &DocumentLoader::opened, this, &PdfBackend::opened);
     connect(m_textCopy, &DocumentTextCopy::finished, this, [](const QString &text) {
@@ -119,6 +119,12 @@ void PdfBackend::secondEngineOpened(const QString &reason)
     m_finder->setFile(QString());
     m_shownFile = source->path();
     showDocument(nullptr, std::unique_ptr<PageSource>(source), source->pagePoints());
+    // The helper reads the outline once the document is shown.
+    connect(source, &PopplerPageSource::outlineArrived, this, [this, source] {
+        m_outline->setEntries(source->outline());
+        if (source->opensWithOutline() && !source->outline().isEmpty())
+            emit outlineWanted();
+    });
     emit loaded(QString());
 }
 
@@ -268,7 +274,7 @@ QAbstractItemModel *PdfBackend::outline()
 
 int PdfBackend::outlinePage(const QModelIndex &entry) const
 {
-    return entry.data(int(QPdfBookmarkModel::Role::Page)).toInt();
+    return DocumentOutline::page(entry);
 }
 
 void PdfBackend::renderThumbnail(int page, QSize size)

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class QPdfBookmarkModel;
+class DocumentOutline;
 class QPdfDocument;
 class DocumentTextCopy;
 class PageRenderer;
@@ -77,7 +77,7 @@ private:
     std::unique_ptr<PageSource> m_source;
     DocumentFinder *m_finder;
     DocumentTextCopy *m_textCopy;
-    QPdfBookmarkModel *m_outline;
+    DocumentOutline *m_outline;
     // Thumbnails, and pages rendered large (made when first asked for).
     std::unique_ptr<PageRenderer> m_thumbnails;
     std::unique_ptr<PageRenderer> m_largePages;

@@ -249,8 +249,20 @@ void PopplerPageSource::startReader()
             readerFinished();
     });
     reader->start(m_helper, m_helperArguments + QStringList{QString::fromLatin1(PageFrames::command), m_path});
+    if (!m_outlineRead)
+        reader->write(PageFrames::outlineRequest);
     reader->write(PageFrames::textsRequest(m_nextText, int(m_texts.size())));
     reader->closeInput();
+}
+
+PopplerPageSource::KeptText PopplerPageSource::kept(const PageFrames::PageText &text)
+{
+    KeptText result{text.text, {}};
+    result.text.squeeze();
+    result.boxes.reserve(text.boxes.size());
+    for (const QRectF &box : text.boxes)
+        result.boxes.append(CharacterBox{float(box.x()), float(box.y()), float(box.width()), float(box.height())});
+    return result;
 }
 
 void PopplerPageSource::readerOutput(const QByteArray &output)
@@ -258,12 +270,21 @@ void PopplerPageSource::readerOutput(const QByteArray &output)
     m_readerFrames.append(output);
     bool arrived = false;
     while (const std::optional<PageFrames::Frame> frame = m_readerFrames.next()) {
+        if (frame->kind == "outline" && !m_outlineRead) {
+            m_outline = PageFrames::outline(frame->payload).value_or(QList<PageFrames::OutlineEntry>());
+            for (PageFrames::OutlineEntry &entry : m_outline)
+                if (entry.page >= m_texts.size())
+                    entry.page = -1;
+            m_outlineRead = true;
+            emit outlineArrived();
+            continue;
+        }
         if (frame->kind != "text" || frame->numbers.size() != 1)
             continue;
         const int page = frame->numbers.first();
         if (page != m_nextText)
             break;
-        m_texts[page] = PageFrames::pageText(frame->payload).value_or(PageFrames::PageText());
+        m_texts[page] = kept(PageFrames::pageText(frame->payload).value_or(PageFrames::PageText()));
         ++m_nextText;
         arrived = true;
     }
@@ -274,15 +295,22 @@ void PopplerPageSource::readerOutput(const QByteArray &output)
 void PopplerPageSource::readerFinished()
 {
     retire(m_reader);
+    // Reading the outline ended the helper: the document has none here,
+    // and a new helper reads the texts.
+    if (!m_outlineRead) {
+        m_outlineRead = true;
+        startReader();
+        return;
+    }
     if (m_nextText >= m_texts.size())
         return;
     // The page being read ended the helper: it has no text.
-    m_texts[m_nextText++] = PageFrames::PageText();
+    m_texts[m_nextText++] = KeptText();
     if (m_restarts++ < MostRestarts && m_nextText < m_texts.size()) {
         startReader();
     } else {
         for (; m_nextText < m_texts.size(); ++m_nextText)
-            m_texts[m_nextText] = PageFrames::PageText();
+            m_texts[m_nextText] = KeptText();
     }
     emit textsArrived();
 }
@@ -301,13 +329,13 @@ int PopplerPageSource::characterAt(int page, QPointF point) const
 {
     if (!hasText(page))
         return -1;
-    const PageFrames::PageText &text = *m_texts.at(page);
+    const KeptText &text = *m_texts.at(page);
     int nearest = -1;
     qreal nearestDistance = HitTolerance;
     for (qsizetype i = 0; i < text.boxes.size(); ++i) {
         if (text.text.at(i) == QLatin1Char('\n'))
             continue;
-        const qreal away = distance(text.boxes.at(i), point);
+        const qreal away = distance(text.boxes.at(i).rect(), point);
         if (away < nearestDistance || (nearest < 0 && away <= HitTolerance)) {
             nearest = int(i);
             nearestDistance = away;
@@ -331,14 +359,14 @@ PageTextRange PopplerPageSource::textAt(int page, int start, int length)
 {
     if (!hasText(page))
         return PageTextRange();
-    const PageFrames::PageText &text = *m_texts.at(page);
+    const KeptText &text = *m_texts.at(page);
     start = qBound(0, start, int(text.text.size()));
     const int end = qBound(start, start + qMax(0, length), int(text.text.size()));
     PageTextRange range{start, end, text.text.mid(start, end - start), {}};
     // A box for each run of the range on one line.
     QRectF run;
     for (int i = start; i < end; ++i) {
-        const QRectF &box = text.boxes.at(i);
+        const QRectF box = text.boxes.at(i).rect();
         if (text.text.at(i) == QLatin1Char('\n') || box.isEmpty())
             continue;
         const bool sameLine = !run.isEmpty() && box.center().y() >= run.top() && box.center().y() <= run.bottom()

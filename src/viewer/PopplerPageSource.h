@@ -16,8 +16,8 @@ class PopplerRenderer;
 // The pages of a document that Qt PDF refused or that held it up, drawn and
 // read by poppler in the PDF helper (`folioscope-pdfhelper pages FILE`):
 // one helper draws the pages asked for, one at a time, the pages in sight
-// before thumbnails; another reads every page's text in the background, in
-// page order, for find, selection and copy. A page that makes poppler hang
+// before thumbnails; another reads the outline, then every page's text in
+// the background, in page order, for find, selection and copy. A page that makes poppler hang
 // ends its helper (the helper's own limit on each step): that page is
 // not drawn, or has no text, and a new helper goes on with the others.
 class PopplerPageSource : public PageSource
@@ -37,6 +37,9 @@ public:
     // Once opened: the size of each page in points, as shown.
     const QList<QSizeF> &pagePoints() const { return m_pagePoints; }
     bool opensWithOutline() const { return m_opensWithOutline; }
+    // The document's outline, once outlineArrived() has said so (empty
+    // for none).
+    const QList<PageFrames::OutlineEntry> &outline() const { return m_outline; }
 
     std::unique_ptr<PageRenderer> createRenderer() override;
     bool hasText(int page) const override;
@@ -48,6 +51,8 @@ public:
 signals:
     // The document is open, or it cannot be: why, in Russian.
     void opened(const QString &reason);
+    // The reading helper has read the outline, ahead of the pages' texts.
+    void outlineArrived();
 
 private:
     friend class PopplerRenderer;
@@ -58,6 +63,23 @@ private:
         QSize size;
         int turns = 0;
     };
+
+    // A character's box in page points, in floats: every character of the
+    // document is kept, and doubles would take half the memory again.
+    struct CharacterBox
+    {
+        float x = 0;
+        float y = 0;
+        float width = 0;
+        float height = 0;
+        QRectF rect() const { return QRectF(x, y, width, height); }
+    };
+    struct KeptText
+    {
+        QString text;
+        QList<CharacterBox> boxes;
+    };
+    static KeptText kept(const PageFrames::PageText &text);
 
     void request(const Request &request);
     void forget(PopplerRenderer *renderer);
@@ -90,11 +112,14 @@ private:
     std::optional<Request> m_drawing;
     QList<Request> m_waiting;
     QList<PopplerRenderer *> m_renderers;
+
     // Reading: the helper, what it answers, and each page's text once read.
     std::unique_ptr<HelperProcess> m_reader;
     PageFrames::Reader m_readerFrames;
-    QList<std::optional<PageFrames::PageText>> m_texts;
+    QList<std::optional<KeptText>> m_texts;
     int m_nextText = 0;
+    QList<PageFrames::OutlineEntry> m_outline;
+    bool m_outlineRead = false;
     // Helpers started again after one ended on a page; a file that ends
     // every helper is given up after a few.
     int m_restarts = 0;

@@ -41,6 +41,27 @@ QPixmap placeholder(QSize size, bool night)
     return QPixmap::fromImage(image);
 }
 
+// The placeholder of a page that cannot be drawn, saying so as the page
+// view does, in small letters.
+QPixmap undrawable(QSize size, bool night, const QFont &font)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::lightGray);
+    painter.drawRect(QRect(QPoint(0, 0), size - QSize(1, 1)));
+    QFont small = font;
+    small.setPointSizeF(font.pointSizeF() * 0.75);
+    painter.setFont(small);
+    painter.setPen(Qt::darkGray);
+    painter.drawText(QRect(QPoint(0, 0), size).adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap,
+                     PageView::UndrawablePageText);
+    painter.end();
+    if (night)
+        image.invertPixels();
+    return QPixmap::fromImage(image);
+}
+
 // The page as it is, also when its item is the current one: the selection
 // shows around it, not tinted over it.
 QIcon pageIcon(const QPixmap &pixmap)
@@ -203,7 +224,7 @@ void SidePane::followOutline(int page)
     while (!pending.isEmpty()) {
         const QModelIndex entry = pending.takeLast();
         const int begins = m_backend.outlinePage(entry);
-        if (begins >= sectionPage && begins <= page) {
+        if (begins >= 0 && begins >= sectionPage && begins <= page) {
             section = entry;
             sectionPage = begins;
         }
@@ -265,6 +286,9 @@ void SidePane::updateOutlineTab()
 {
     setTabVisible(indexOf(m_outline), hasOutline());
     m_outline->expandToDepth(0);
+    // An outline that comes after the document marks the section shown.
+    if (m_thumbnails->currentRow() >= 0)
+        followOutline(m_thumbnails->currentRow());
 }
 
 void SidePane::requestThumbnailsInSight()
@@ -287,8 +311,16 @@ void SidePane::requestThumbnailsInSight()
 
 void SidePane::thumbnailRendered(int page, const QImage &image)
 {
-    if (page < 0 || page >= m_thumbnails->count() || image.isNull())
+    if (page < 0 || page >= m_thumbnails->count())
         return;
+    QListWidgetItem *item = m_thumbnails->item(page);
+    if (image.isNull()) {
+        item->setIcon(pageIcon(undrawable(m_shapes.value(page, ThumbnailSize), m_nightMode, font())));
+        item->setToolTip(PageView::UndrawablePageText);
+        item->setData(Qt::AccessibleTextRole, QStringLiteral("Страница %1: %2").arg(page + 1).arg(PageView::UndrawablePageText));
+        m_rendered.insert(page);
+        return;
+    }
     QImage shown = PageView::onWhitePaper(image);
     QPainter painter(&shown);
     // The page's edge, as the placeholder has it: a white page on a white list.
@@ -299,6 +331,6 @@ void SidePane::thumbnailRendered(int page, const QImage &image)
         shown.invertPixels();
     QPixmap pixmap = QPixmap::fromImage(shown);
     pixmap.setDevicePixelRatio(devicePixelRatio());
-    m_thumbnails->item(page)->setIcon(pageIcon(pixmap));
+    item->setIcon(pageIcon(pixmap));
     m_rendered.insert(page);
 }

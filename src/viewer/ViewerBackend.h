@@ -128,4 +128,7 @@ signals:
     void rotationChanged();
     void thumbnailRendered(int page, const QImage &image);
     void pageRendered(int page, const QImage &image);
+    // The outline has come after the document, which asks to be opened
+    // with its outline in sight.
+    void outlineWanted();
 };

@@ -222,6 +222,7 @@ ViewerControl::ViewerControl(ViewerBackend &backend)
     setFocusProxy(m_view);
 
     connect(&backend, &ViewerBackend::currentPageChanged, this, &ViewerControl::updatePage);
+    connect(&backend, &ViewerBackend::outlineWanted, this, &ViewerControl::showOutline);
     connect(&backend, &ViewerBackend::zoomChanged, this, &ViewerControl::updateCommands);
     connect(&backend, &ViewerBackend::wheelZoomRequested, this, [this](qreal notches, QPointF anchor) {
         if (isShowingDocument())

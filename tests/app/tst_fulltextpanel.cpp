@@ -362,15 +362,19 @@ void TestFullTextPanel::damagedIndexIsToldAndNotUsed()
     QVERIFY(writeIndex(file));
     QFile index(file);
     QVERIFY(index.open(QIODevice::ReadWrite));
-    const qint64 pages = index.size() / 4096;
+    // The page size, as the SQLite file's header tells it (big-endian, at 16).
+    const QByteArray header = index.read(18);
+    QCOMPARE(header.size(), 18);
+    const qint64 pageSize = (qint64(quint8(header.at(16))) << 8) | quint8(header.at(17));
+    const qint64 pages = index.size() / pageSize;
     QVERIFY2(pages >= 6, qPrintable(QString::number(index.size())));
     if (damage == QLatin1String("empty")) {
         QVERIFY(index.resize(0));
     } else if (damage == QLatin1String("truncated")) {
-        QVERIFY(index.resize(pages / 2 * 4096));
+        QVERIFY(index.resize(pages / 2 * pageSize));
     } else {
-        QVERIFY(index.seek(pages / 2 * 4096));
-        QCOMPARE(index.write(QByteArray(4096, '\0')), 4096);
+        QVERIFY(index.seek(pages / 2 * pageSize));
+        QCOMPARE(index.write(QByteArray(pageSize, '\0')), pageSize);
     }
     index.close();
 

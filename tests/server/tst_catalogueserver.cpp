@@ -461,7 +461,7 @@ void TestCatalogueServer::largePdfToASlowReaderInItsTurn()
     const QString pdf = m_folder.filePath(QStringLiteral("PDF/2003_7.pdf"));
     QByteArray bytes("%PDF-1.4\n");
     for (int i = 0; bytes.size() < 8 * 1024 * 1024; ++i)
-        bytes += QByteArray::number(i * 7919) + ' ';
+        bytes += QByteArray::number(qint64(i) * 7919) + ' ';
     {
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::WriteOnly));

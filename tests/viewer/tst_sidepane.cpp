@@ -8,6 +8,9 @@
 #include "TestPdfs.h"
 #include "ViewerSession.h"
 
+#include "pdfprotocol/PageFrames.h"
+#include "viewer/DocumentOutline.h"
+#include "viewer/PageView.h"
 #include "viewer/SidePane.h"
 #include "viewer/DocumentViewer.h"
 #include "viewer/ViewerControl.h"
@@ -63,6 +66,9 @@ private slots:
     void thumbnailsAreInvertedAtNight();
     void outlineShowsForADocumentThatHasOne();
     void outlineOpensWhenTheDocumentAsks();
+    void outlineOfADocumentTheSecondEngineShows();
+    void outlineEntriesComeAsATree();
+    void aPageThatCannotBeDrawnSaysSoInItsThumbnail();
     void paneStateAndWidthComeBackNextRun();
 
 private:
@@ -236,6 +242,104 @@ void TestSidePane::outlineOpensWhenTheDocumentAsks()
     QVERIFY(openAndWait(viewer, file("asks.pdf")));
     QVERIFY(control->sidePane()->isVisible());
     QCOMPARE(control->sidePane()->currentWidget(), control->sidePane()->outlineView());
+}
+
+// A document whose page tree loops is shown by poppler, which has no pages
+// for outline entries: the helper reads the outline with qpdf, each entry
+// leading to the page as poppler numbers them (the loop hides the first
+// page, the others move up one). It comes after the document and still
+// opens the pane, as the document asks, and follows the pages.
+void TestSidePane::outlineOfADocumentTheSecondEngineShows()
+{
+    const QByteArray looping = TestPdfs::withLoopingPageTree(TestPdfs::documentWithOutline(
+        4, {{QStringLiteral("Скрытая"), 0}, {QStringLiteral("Введение"), 1}, {QStringLiteral("Лечение"), 3}}, true));
+    QVERIFY(!looping.isEmpty());
+    QVERIFY(TestPdfs::writeBytes(file("петля.pdf"), looping));
+    DocumentViewer &viewer = shownViewer();
+    ViewerControl *control = viewer.control();
+    control->sidePaneAction()->setChecked(false);
+    QVERIFY(openAndWait(viewer, file("петля.pdf")));
+    QVERIFY(viewer.backend().showsWithSecondEngine());
+    SidePane *pane = control->sidePane();
+    QTreeView *outline = pane->outlineView();
+    QTRY_VERIFY_WITH_TIMEOUT(pane->hasOutline(), 5000);
+    QVERIFY(pane->isVisible());
+    QCOMPARE(pane->currentWidget(), outline);
+
+    QAbstractItemModel *model = outline->model();
+    QCOMPARE(model->rowCount(), 3);
+    QList<QPair<QString, int>> entries;
+    for (int row = 0; row < model->rowCount(); ++row)
+        entries.append({model->index(row, 0).data().toString(), viewer.backend().outlinePage(model->index(row, 0))});
+    QCOMPARE(entries, (QList<QPair<QString, int>>{{QStringLiteral("Скрытая"), -1}, {QStringLiteral("Введение"), 0}, {QStringLiteral("Лечение"), 2}}));
+
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(model->index(2, 0)).center());
+    QCOMPARE(pageOnScreen(viewer), 2);
+    const QList<QPair<int, int>> sections{{0, 1}, {1, 1}, {2, 2}, {3, 2}};
+    for (const auto &[page, entry] : sections) {
+        control->goToPage(page);
+        QCOMPARE(outline->currentIndex().row(), entry);
+    }
+}
+
+// The helper sends the outline's entries in the tree's order with their
+// depths: they come back as that tree, and a stream whose entry skips a
+// depth is refused whole.
+void TestSidePane::outlineEntriesComeAsATree()
+{
+    using Entry = PageFrames::OutlineEntry;
+    const auto throughTheStream = [](const QList<Entry> &entries) {
+        PageFrames::Reader stream;
+        stream.append(PageFrames::outlineFrame(entries));
+        const std::optional<PageFrames::Frame> frame = stream.next();
+        return frame && frame->kind == "outline" ? PageFrames::outline(frame->payload) : std::nullopt;
+    };
+    const QList<Entry> sent{{0, QStringLiteral("Глава 1"), 0}, {1, QStringLiteral("1.1"), 1}, {2, QStringLiteral("1.1.1"), 2}, {1, QStringLiteral("1.2"), -1}, {0, QStringLiteral("Глава 2"), 5}};
+    const std::optional<QList<Entry>> read = throughTheStream(sent);
+    QVERIFY(read);
+    QCOMPARE(*read, sent);
+
+    DocumentOutline outline;
+    outline.setEntries(*read);
+    QCOMPARE(outline.rowCount(), 2);
+    const QModelIndex first = outline.index(0, 0);
+    QCOMPARE(outline.rowCount(first), 2);
+    const QModelIndex deepest = outline.index(0, 0, outline.index(0, 0, first));
+    QCOMPARE(deepest.data().toString(), QStringLiteral("1.1.1"));
+    QCOMPARE(DocumentOutline::page(deepest), 2);
+    QCOMPARE(DocumentOutline::page(outline.index(1, 0, first)), -1);
+    QCOMPARE(DocumentOutline::page(outline.index(1, 0)), 5);
+
+    const QList<Entry> skipping{{0, QStringLiteral("Глава 1"), 0}, {2, QStringLiteral("?"), 1}};
+    QVERIFY(!throughTheStream(skipping));
+}
+
+// The last page of a looping tree cannot be reached: its thumbnail says
+// so, in letters, where a blank page would stand.
+void TestSidePane::aPageThatCannotBeDrawnSaysSoInItsThumbnail()
+{
+    QVERIFY(TestPdfs::writeDocument(file("good.pdf"), 4));
+    QVERIFY(TestPdfs::writeBytes(file("петля.pdf"), TestPdfs::withLoopingPageTree(TestPdfs::readBytes(file("good.pdf")))));
+    DocumentViewer &viewer = shownViewer();
+    viewer.control()->sidePaneAction()->setChecked(true);
+    QVERIFY(openAndWait(viewer, file("петля.pdf")));
+    QVERIFY(viewer.backend().showsWithSecondEngine());
+    QListWidget *thumbnails = viewer.control()->sidePane()->thumbnails();
+    const auto ink = [thumbnails](int page) {
+        const QImage image = thumbnails->item(page)->icon().pixmap(QSize(96, 136)).toImage();
+        int count = 0;
+        for (int y = 4; y < image.height() - 4; ++y)
+            for (int x = 4; x < image.width() - 4; ++x)
+                count += qGray(image.pixel(x, y)) < 170 ? 1 : 0;
+        return count;
+    };
+    QCOMPARE(ink(3), 0); // a blank placeholder until it has been asked for
+    thumbnails->scrollToItem(thumbnails->item(3));
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.control()->sidePane()->isThumbnailRendered(3), 5000);
+    QVERIFY2(ink(3) > 30, qPrintable(QString::number(ink(3))));
+    QCOMPARE(thumbnails->item(3)->toolTip(), PageView::UndrawablePageText);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.control()->sidePane()->isThumbnailRendered(0), 5000);
+    QVERIFY(showsTheBlackBand(thumbnails->item(0)));
 }
 
 void TestSidePane::paneStateAndWidthComeBackNextRun()
