@@ -104,62 +104,51 @@ bool CatalogueServer::asksToClose(const QHttpServerRequest &request)
     return request.value(QByteArrayLiteral("connection")).trimmed().compare("close", Qt::CaseInsensitive) == 0;
 }
 
+void CatalogueServer::writeHead(QHttpServerResponder &responder, const HttpReply &reply, const QByteArray &lengthHeader,
+                                const QByteArray &length)
+{
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    for (const auto &[name, value] : securityHeaders(reply.contentType.startsWith("text/html")))
+        responder.writeHeader(name, value);
+    for (const auto &[name, value] : reply.headers)
+        responder.writeHeader(name, value);
+    responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
+    responder.writeHeader(lengthHeader, length);
+}
+
 bool CatalogueServer::write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *socket, bool closing,
                             std::shared_ptr<ExportSlot> exportSlot)
 {
-    const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
+    // A file or a body in parts: the answers behind it wait until it is sent.
+    const auto sent = [this, socket] {
+        if (m_guard)
+            m_guard->setStreaming(socket, false);
+        connectionOf(socket).sendingFile = false;
+        flush(socket);
+    };
     if (reply.parts) {
-        responder.writeStatusLine(status);
-        for (const auto &[name, value] : securityHeaders(false))
-            responder.writeHeader(name, value);
-        for (const auto &[name, value] : reply.headers)
-            responder.writeHeader(name, value);
-        responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
-        responder.writeHeader(QByteArrayLiteral("Transfer-Encoding"), QByteArrayLiteral("chunked"));
+        writeHead(responder, reply, QByteArrayLiteral("Transfer-Encoding"), QByteArrayLiteral("chunked"));
         if (m_guard)
             m_guard->setStreaming(socket, true);
         ChunkedSender::start(
             std::move(responder), socket, closing,
-            [this, parts = reply.parts](QPointer<ChunkedSender> sender) { makeExportPart(parts, sender); },
-            [this, socket] {
-                if (m_guard)
-                    m_guard->setStreaming(socket, false);
-                connectionOf(socket).sendingFile = false;
-                flush(socket);
-            },
+            [this, parts = reply.parts](QPointer<ChunkedSender> sender) { makeExportPart(parts, sender); }, sent,
             std::move(exportSlot));
         return true;
     }
     if (!reply.file.isEmpty()) {
         auto file = std::make_unique<QFile>(reply.file);
         if (file->open(QIODevice::ReadOnly)) {
-            responder.writeStatusLine(status);
-            for (const auto &[name, value] : securityHeaders(false))
-                responder.writeHeader(name, value);
-            for (const auto &[name, value] : reply.headers)
-                responder.writeHeader(name, value);
-            responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
-            responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(file->size()));
+            writeHead(responder, reply, QByteArrayLiteral("Content-Length"), QByteArray::number(file->size()));
             if (m_guard)
                 m_guard->setStreaming(socket, true);
-            FileSender::start(std::move(responder), std::move(file), socket, closing, m_fileThreads, [this, socket] {
-                if (m_guard)
-                    m_guard->setStreaming(socket, false);
-                connectionOf(socket).sendingFile = false;
-                flush(socket);
-            });
+            FileSender::start(std::move(responder), std::move(file), socket, closing, m_fileThreads, sent);
             return true;
         }
         return write(responder, RequestRouter::failure(QStringLiteral("/api/"), 404, QStringLiteral("Файл документа не найден.")),
                      socket, closing, nullptr);
     }
-    responder.writeStatusLine(status);
-    for (const auto &[name, value] : securityHeaders(reply.contentType.startsWith("text/html")))
-        responder.writeHeader(name, value);
-    for (const auto &[name, value] : reply.headers)
-        responder.writeHeader(name, value);
-    responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
-    responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
+    writeHead(responder, reply, QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
     responder.writeBody(reply.body);
     if (closing)
         socket->disconnectFromHost();

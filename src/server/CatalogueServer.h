@@ -99,6 +99,9 @@ private:
     // ends later (an export's slot held until then).
     bool write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *socket, bool closing,
                std::shared_ptr<ExportSlot> exportSlot);
+    // The status line and headers: the security ones, the reply's, its type and its length (or its chunking).
+    static void writeHead(QHttpServerResponder &responder, const HttpReply &reply, const QByteArray &lengthHeader,
+                          const QByteArray &length);
     // The export's next part, made on an export worker and handed to its sender here.
     void makeExportPart(const std::shared_ptr<ExportParts> &parts, QPointer<ChunkedSender> sender);
 
