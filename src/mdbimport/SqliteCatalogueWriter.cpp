@@ -100,7 +100,24 @@ auto SqliteCatalogueWriter::checked(const char *what, Call call) -> decltype(cal
     try {
         return call();
     } catch (const SqliteError &error) {
-        throw std::runtime_error("ошибка записи " + m_file + " (" + what + "): " + error.what());
+        throw std::runtime_error(catalogueWriteFailure(m_file, what, error));
+    }
+}
+
+std::string catalogueWriteFailure(const std::string &file, const char *what, const SqliteError &error)
+{
+    const std::string folder = file.substr(0, file.find_last_of('/') + 1);
+    switch (error.code()) {
+    case SQLITE_FULL:
+        return "на диске нет места для копии каталога в папке " + folder;
+    case SQLITE_IOERR:
+        return "не удалось записать копию каталога в папку " + folder + ": диск полон или неисправен";
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return "в папку " + folder + " нельзя записать копию каталога: её нет или нет прав на запись";
+    default:
+        return "ошибка записи " + file + " (" + what + "): " + error.what();
     }
 }
 

@@ -166,3 +166,7 @@ private:
 
 // The identifier quoted for SQL: in double quotes, inner quotes doubled.
 std::string quotedIdentifier(std::string_view name);
+
+// A failed write of `file` in the user's words: a full disk, a folder that
+// cannot be written, a disk that fails; SQLite's own words for anything else.
+std::string catalogueWriteFailure(const std::string &file, const char *what, const SqliteError &error);

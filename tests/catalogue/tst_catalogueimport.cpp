@@ -14,7 +14,9 @@
 #include <QTest>
 #include "TestMain.h"
 
+#include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 // The import against the exact contents the fixtures were written with (NULL
@@ -33,6 +35,7 @@ private slots:
     void badFileGivesClearError_data();
     void badFileGivesClearError();
     void unreadableFileGivesClearError();
+    void fullDiskGivesClearError();
 
 private:
     QString cacheFolder() const { return QStandardPaths::writableLocation(QStandardPaths::CacheLocation); }
@@ -235,6 +238,35 @@ void TestCatalogueImport::unreadableFileGivesClearError()
     CatalogueConnection connection;
     connection.setDatabaseFile(file);
     QVERIFY_THROWS_EXCEPTION(CatalogueError, connection.open());
+}
+
+void TestCatalogueImport::fullDiskGivesClearError()
+{
+    // A disk that fills up: writes past a few pages fail as they do on a
+    // full one (the import helper inherits the limit).
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16 * 1024;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    CatalogueConnection connection;
+    connection.setDatabaseFile(fixturePath(QStringLiteral("books-edge.mdb")));
+    QString message;
+    try {
+        connection.open();
+    } catch (const CatalogueError &error) {
+        message = error.message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    // The limit shows as a failed write, a full disk as no room: either is told so.
+    QVERIFY2(message.contains(QStringLiteral("диск полон")), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("error")), qPrintable(message));
+    QCOMPARE(QDir(cacheFolder() + QStringLiteral("/catalogues")).entryList(QDir::Files), QStringList());
+    // With room again, the same catalogue imports.
+    connection.open();
+    QVERIFY(connection.isOpen());
 }
 
 FOLIO_TEST_GUILESS_MAIN(TestCatalogueImport)

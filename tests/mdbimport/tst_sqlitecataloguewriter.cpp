@@ -107,6 +107,27 @@ private slots:
         // The second file is gone once its tables are in.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.sqlite")});
     }
+
+    // SQLite's English words never reach the user for what the user can mend.
+    void writeFailureInOwnWords_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("disk full") << SQLITE_FULL << QStringLiteral("на диске нет места для копии каталога в папке /cache/");
+        QTest::newRow("write failed") << SQLITE_IOERR_WRITE << QStringLiteral("в папку /cache/: диск полон или неисправен");
+        QTest::newRow("folder not writable") << SQLITE_CANTOPEN << QStringLiteral("в папку /cache/ нельзя записать копию каталога");
+        QTest::newRow("read-only") << SQLITE_READONLY << QStringLiteral("нельзя записать копию каталога");
+    }
+
+    void writeFailureInOwnWords()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, expected);
+        const QString text = QString::fromStdString(
+            catalogueWriteFailure("/cache/books.sqlite.ab12.part", "COMMIT", SqliteError(code, sqlite3_errstr(code))));
+        QVERIFY2(text.contains(expected), qPrintable(text));
+        QVERIFY2(!text.contains(QString::fromUtf8(sqlite3_errstr(code))), qPrintable(text));
+    }
 };
 
 FOLIO_TEST_MAIN(TestSqliteCatalogueWriter)
