@@ -22,9 +22,10 @@ fi
 # bench/fulltext-eval.sh: Russian running text from Debian's packages, and
 # node for the lemmatiser that tells the truth (npm installs it into bench/).
 # bench/server.sh: wrk for the load, nginx for the PDF's comparison.
+# bench/fulltext_xapian.py: Xapian's Python binding, for the comparison.
 # A Node.js package from elsewhere brings its own npm, which Debian's conflicts with.
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(maint-guide-ru manpages-ru fortunes-ru nodejs wrk nginx-light curl)
+  packages+=(maint-guide-ru manpages-ru fortunes-ru nodejs wrk nginx-light curl python3-xapian)
   command -v npm >/dev/null || packages+=(npm)
 fi
 missing=()
