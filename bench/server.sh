@@ -128,6 +128,25 @@ exports() {
 exports 2 csv
 exports 4 csv
 exports 4 bibtex
+# As many slow readers as may export at once (2 MB/s each), for 5 s: each
+# holds a bounded buffer in the server, not its list.
+before=$(awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$large_pid/status")
+peak=$before
+slow=()
+for reader in $(seq 8); do
+  curl -sS --limit-rate 2M --max-time 5 -o "$work/slow.$reader.out" "${url}export/csv?type=title&q=$encoded" &
+  slow+=($!)
+done
+while kill -0 "${slow[@]}" 2>/dev/null; do
+  rss=$(awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$large_pid/status")
+  [ "$rss" -gt "$peak" ] && peak=$rss
+  sleep 0.05
+done
+wait "${slow[@]}" || true # cut off by --max-time
+result "8 slow readers (2 MB/s) of the CSV export for 5 s: server memory at most" "$peak" MB "<= 300"
+result "8 slow readers: above the server's memory before" "$((peak - before))" MB
+result "8 slow readers: received in all" "$(cat "$work"/slow.*.out | wc -c | awk '{print int($1 / 1048576)}')" MB
+rm -f "$work"/slow.*.out
 result "server peak memory, those exports included" \
   "$(awk '/^VmHWM:/ {print int($2 / 1024)}' "/proc/$large_pid/status")" MB "<= 300"
 
