@@ -3,8 +3,8 @@
 # for 10 s on each of a title search page listing 50 of its matches and the
 # same search's JSON, a document page, a 1 MB PDF (and the same file from
 # nginx), and a full-text query (on the demo catalogue, whose PDF files the
-# build writes and the server indexes); the server's peak memory, before
-# and after two exports of the search's whole list at once.
+# build writes and the server indexes); the server's peak memory, and its
+# memory while two and four readers export the search's whole list at once.
 # Usage: bench/server.sh [BOOKS.mdb]   (default: the 20,000-document test catalogue the build unpacks)
 # Environment: DURATION (s, default 10), CONNECTIONS (64), QUERY (the title searched, default «инфекц»).
 set -euo pipefail
@@ -98,19 +98,57 @@ load "1 MB PDF (server)" "${url}api/documents/$pdf_id/pdf"
 server_pdf_rate=$last_rate
 rss=$(awk '/^VmHWM:/ {print int($2 / 1024)}' "/proc/$large_pid/status")
 result "server peak memory" "$rss" MB "<= 300"
-# Two readers exporting the search's whole list at once (the most the server
-# has in flight; it makes them one at a time).
-exports=()
-started=$(date +%s.%N)
-for _ in 1 2; do
-  curl -fsS -o /dev/null "${url}export/csv?type=title&q=$encoded" &
-  exports+=($!)
+# Readers exporting the search's whole list at once: the server's memory
+# (VmRSS, sampled every 20 ms) above what it held before, and the time until
+# all have received theirs.
+exports() {
+  local readers=$1 format=$2 before peak started pids_now=() rss
+  before=$(awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$large_pid/status")
+  peak=$before
+  started=$(date +%s.%N)
+  for reader in $(seq "$readers"); do
+    curl -fsS -o "$work/export.$reader.out" "${url}export/$format?type=title&q=$encoded" &
+    pids_now+=($!)
+  done
+  while kill -0 "${pids_now[@]}" 2>/dev/null; do
+    rss=$(awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$large_pid/status")
+    [ "$rss" -gt "$peak" ] && peak=$rss
+    sleep 0.02
+  done
+  wait "${pids_now[@]}"
+  local took
+  took=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+  result "$readers $format exports of the search at once, all received" "$took" s
+  result "$readers $format exports at once: server memory at most" "$peak" MB "<= 300"
+  result "$readers $format exports at once: above the server's memory before" "$((peak - before))" MB
+  result "$format export's size" "$(stat -c %s "$work/export.1.out")" bytes
+  cmp -s "$work/export.1.out" "$work/export.$readers.out" || { echo "the $format exports differ" >&2; exit 1; }
+  rm -f "$work"/export.*.out
+}
+exports 2 csv
+exports 4 csv
+exports 4 bibtex
+# As many slow readers as may export at once (2 MB/s each), for 5 s: each
+# holds a bounded buffer in the server, not its list.
+before=$(awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$large_pid/status")
+peak=$before
+slow=()
+for reader in $(seq 8); do
+  curl -sS --limit-rate 2M --max-time 5 -o "$work/slow.$reader.out" "${url}export/csv?type=title&q=$encoded" &
+  slow+=($!)
 done
-wait "${exports[@]}"
-result "2 CSV exports of the search at once, both received" \
-  "$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')" s
+while kill -0 "${slow[@]}" 2>/dev/null; do
+  rss=$(awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$large_pid/status")
+  [ "$rss" -gt "$peak" ] && peak=$rss
+  sleep 0.05
+done
+wait "${slow[@]}" || true # cut off by --max-time
+result "8 slow readers (2 MB/s) of the CSV export for 5 s: server memory at most" "$peak" MB "<= 300"
+result "8 slow readers: above the server's memory before" "$((peak - before))" MB
+result "8 slow readers: received in all" "$(cat "$work"/slow.*.out | wc -c | awk '{print int($1 / 1048576)}')" MB
+rm -f "$work"/slow.*.out
 result "server peak memory, those exports included" \
-  "$(awk '/^VmHWM:/ {print int($2 / 1024)}' "/proc/$large_pid/status")" MB
+  "$(awk '/^VmHWM:/ {print int($2 / 1024)}' "/proc/$large_pid/status")" MB "<= 300"
 
 # nginx on the same file, its own configuration in the work folder, loopback only.
 nginx_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')

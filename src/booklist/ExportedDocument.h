@@ -1,6 +1,7 @@
 #pragma once
 
 #include "booklist/BookComposer.h"
+#include "booklist/BookRecord.h"
 
 #include <QList>
 #include <QString>
@@ -19,4 +20,7 @@ struct ExportedDocument
     QStringList institutions;
     int pages = 0;          // of its PDF file; 0 when unknown
     bool typeNamed = false; // typeName is the name of a known code (written in lower case inside a reference)
+
+    // A book of the list with its names, as the list exports it (pages unknown).
+    static ExportedDocument of(const BookRecord &record, const BookComposer::NameLists &names);
 };

@@ -10,7 +10,6 @@
 #include "booklist/ReferenceWriters.h"
 #include "catalogue/CatalogueError.h"
 #include "catalogue/DocumentFile.h"
-#include "catalogue/DocumentTypes.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -128,18 +127,7 @@ void ReferenceExport::readDocuments(const QList<int> &rows, std::function<void(D
             const QHash<qint64, BookComposer::NameLists> names = m_composer.nameListsOf(bookIds);
             for (qsizetype index = first; index < last; ++index) {
                 const BookRecord &record = books->record(rows[index]);
-                ExportedDocument document;
-                document.title = record.title2;
-                document.regNo = record.regNo.toString();
-                document.year = BookListModel::shownText(record, BookListModel::YearColumn);
-                document.typeName = documentTypeName(record.type);
-                document.typeNamed = !document.typeName.isEmpty();
-                if (!document.typeNamed) // a code outside the table, as the catalogue stores it
-                    document.typeName = record.type.toString().trimmed();
-                document.annotation = record.annotationText();
-                const BookComposer::NameLists &lists = names[record.bookId];
-                document.authors = lists.authors;
-                document.institutions = lists.institutions;
+                ExportedDocument document = ExportedDocument::of(record, names[record.bookId]);
                 const QString name = DocumentFile::baseName(record.pdfName, record.regNo);
                 files.append(name.isEmpty() ? QString() : DocumentFile::path(pdfFolder, name));
                 documents.append(std::move(document));

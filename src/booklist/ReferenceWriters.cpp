@@ -145,31 +145,40 @@ QString bibtexKey(const QString &regNo)
 
 namespace ReferenceWriters {
 
-QByteArray csv(const QList<ExportedDocument> &documents)
+QByteArray csvHead()
 {
-    const QString separator = QStringLiteral(";");
-    // Written as UTF-8 a line at a time: a long list as one UTF-16 text
-    // first would cost three times the file.
-    QByteArray table = QByteArrayLiteral("\xEF\xBB\xBF")
+    return QByteArrayLiteral("\xEF\xBB\xBF")
         + (QStringList{csvField(QStringLiteral("Название")), csvField(QStringLiteral("Рег. номер")),
                        csvField(QStringLiteral("Год издания")), csvField(QStringLiteral("Тип документа")),
                        csvField(QStringLiteral("Авторы")), csvField(QStringLiteral("Учреждения")),
                        csvField(QStringLiteral("Аннотация"))}
-               .join(separator)
+               .join(QStringLiteral(";"))
            + QStringLiteral("\r\n"))
               .toUtf8();
+}
+
+QByteArray csvLines(const QList<ExportedDocument> &documents)
+{
+    // Written as UTF-8 a line at a time: a long list as one UTF-16 text
+    // first would cost three times the file.
+    QByteArray lines;
     for (const ExportedDocument &document : documents) {
         QStringList authors;
         for (const BookComposer::Author &author : namedAuthors(document))
             authors.append(surnameFirst(author));
-        table += (QStringList{csvField(document.title), csvField(document.regNo), csvField(document.year),
+        lines += (QStringList{csvField(document.title), csvField(document.regNo), csvField(document.year),
                               csvField(document.typeName), csvField(authors.join(QStringLiteral("; "))),
                               csvField(document.institutions.join(QStringLiteral("; "))), csvField(document.annotation)}
-                      .join(separator)
+                      .join(QStringLiteral(";"))
                   + QStringLiteral("\r\n"))
                      .toUtf8();
     }
-    return table;
+    return lines;
+}
+
+QByteArray csv(const QList<ExportedDocument> &documents)
+{
+    return csvHead() + csvLines(documents);
 }
 
 QString gostReference(const ExportedDocument &document)
@@ -244,10 +253,15 @@ QString gostHtml(const QList<ExportedDocument> &documents)
 
 QString bibtex(const QList<ExportedDocument> &documents)
 {
+    QHash<QString, int> keysUsed;
+    return bibtexEntries(documents, keysUsed);
+}
+
+QString bibtexEntries(const QList<ExportedDocument> &documents, QHash<QString, int> &keysUsed)
+{
     // @techreport: standard styles print its type and number with the
     // institution, as a methodical document is cited.
     QString entries;
-    QHash<QString, int> keysUsed;
     for (const ExportedDocument &document : documents) {
         QString key = bibtexKey(document.regNo);
         const int seen = keysUsed[key]++;
@@ -305,6 +319,24 @@ QString ris(const QList<ExportedDocument> &documents)
         records += QStringLiteral("ER  - \r\n\r\n");
     }
     return records;
+}
+
+QByteArray ListWriter::head() const
+{
+    return m_format == Format::Csv ? csvHead() : QByteArray();
+}
+
+QByteArray ListWriter::part(const QList<ExportedDocument> &documents)
+{
+    switch (m_format) {
+    case Format::Csv:
+        return csvLines(documents);
+    case Format::BibTeX:
+        return bibtexEntries(documents, m_bibtexKeys).toUtf8();
+    case Format::Ris:
+        return ris(documents).toUtf8();
+    }
+    return QByteArray();
 }
 
 } // namespace ReferenceWriters

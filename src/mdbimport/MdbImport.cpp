@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <strings.h>
 #include <thread>
 #include <sys/stat.h>
@@ -98,6 +99,9 @@ std::string dateText(double days)
     std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", y, m, d, seconds / 3600, seconds / 60 % 60, seconds % 60);
     return text;
 }
+
+// U+FFFD in UTF-8: what appendJet4Text makes of an unpaired surrogate.
+constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
 
 std::runtime_error damaged(const std::string &what)
 {
@@ -422,6 +426,11 @@ void MdbImport::importTable(MdbCatalogEntry *entry, SqliteCatalogueWriter &write
                     if (std::memchr(m_text.data(), 0, m_text.size()))
                         throw damaged("в таблице " + tableName + ", строке " + std::to_string(rows + 1) + ", столбце " + column->name
                                       + " текст содержит нулевые символы (цепочка страниц длинного значения нарушена)");
+                    // Nor half of a UTF-16 pair (the conversion makes it U+FFFD): bytes of a
+                    // character changed.
+                    if (m_text.find(replacementCharacter) != std::string::npos)
+                        throw damaged("в таблице " + tableName + ", строке " + std::to_string(rows + 1) + ", столбце " + column->name
+                                      + " текст содержит недопустимый символ UTF-16 (значение повреждено)");
                     writer.bindText(static_cast<int>(i), m_text);
                     break;
                 }

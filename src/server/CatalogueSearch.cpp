@@ -103,17 +103,13 @@ BookQuery CatalogueSearch::bookQuery(const SearchRequest &request, std::optional
     return BookQuery::fullText(std::move(ranked));
 }
 
-SearchPage CatalogueSearch::search(const SearchRequest &request, bool nameLists, bool allPages, int limit)
+FoundBooks::Ids CatalogueSearch::foundBooks(const SearchRequest &request, std::optional<FullTextQuery> &fullTextQuery,
+                                            QList<FullTextHit> &hits)
 {
-    std::optional<FullTextQuery> fullTextQuery;
-    QList<FullTextHit> hits;
     const BookQuerySql::Statement books
         = BookQuerySql::orderedIdStatement(bookQuery(request, fullTextQuery, hits), request.sort, request.descending);
-
     // The books found in the order asked for (the query's own, the ranking
-    // for full text), read once and kept; then those of the page alone.
-    SearchPage page;
-    page.page = allPages ? 1 : request.page;
+    // for full text), read once and kept.
     const QString key = books.sql + QLatin1Char('\n') + QVariant(books.parameters).toStringList().join(QLatin1Char('\n'));
     FoundBooks::Ids ids = FoundBooks::shared().find(key);
     if (!ids) {
@@ -125,13 +121,54 @@ SearchPage CatalogueSearch::search(const SearchRequest &request, bool nameLists,
         ids = found;
         FoundBooks::shared().keep(key, ids);
     }
+    return ids;
+}
+
+FoundBooks::Ids CatalogueSearch::foundBooks(const SearchRequest &request)
+{
+    std::optional<FullTextQuery> fullTextQuery;
+    QList<FullTextHit> hits;
+    return foundBooks(request, fullTextQuery, hits);
+}
+
+QList<ExportedDocument> CatalogueSearch::exportedDocuments(const QList<qint64> &ids)
+{
+    QList<BookQuery::Hit> inOrder;
+    inOrder.reserve(ids.size());
+    for (const qint64 id : ids)
+        inOrder.append({id, 0});
+    const CatalogueResult result = BookQuerySql::run(m_catalogue, BookQuery::fullText(std::move(inOrder)));
+    const int count = int(result.rows.size());
+    m_composer->bindColumns(result);
+    m_composer->expectBooks(count, true);
+    const QList<BookRecord> records = m_composer->read(result, 0, count, true);
+    std::vector<qint64> bookIds;
+    bookIds.reserve(std::size_t(count));
+    for (const BookRecord &record : records)
+        bookIds.push_back(record.bookId);
+    const QHash<qint64, BookComposer::NameLists> names = m_composer->nameListsOf(bookIds);
+    QList<ExportedDocument> documents;
+    documents.reserve(count);
+    for (const BookRecord &record : records)
+        documents.append(ExportedDocument::of(record, names.value(record.bookId)));
+    return documents;
+}
+
+SearchPage CatalogueSearch::search(const SearchRequest &request, bool nameLists)
+{
+    std::optional<FullTextQuery> fullTextQuery;
+    QList<FullTextHit> hits;
+    const FoundBooks::Ids ids = foundBooks(request, fullTextQuery, hits);
+    // Those of the page alone.
+    SearchPage page;
+    page.page = request.page;
     page.count = int(ids->size());
-    const qsizetype offset = allPages ? 0 : qsizetype(request.page - 1) * SearchRequest::PageSize;
+    const qsizetype offset = qsizetype(request.page - 1) * SearchRequest::PageSize;
     if (page.count <= offset)
         return page;
     // The page's books, read in the order of their numbers.
     QList<BookQuery::Hit> inOrder;
-    for (const qint64 id : ids->mid(offset, allPages ? limit : SearchRequest::PageSize))
+    for (const qint64 id : ids->mid(offset, SearchRequest::PageSize))
         inOrder.append({id, 0});
     const CatalogueResult result = BookQuerySql::run(m_catalogue, BookQuery::fullText(std::move(inOrder)));
     page.documents = compose(result, 0, int(result.rows.size()), nameLists);
@@ -144,8 +181,7 @@ SearchPage CatalogueSearch::search(const SearchRequest &request, bool nameLists,
         QList<FullTextHit> shown;
         for (const ServedDocument &document : std::as_const(page.documents))
             shown.append(hitOf.value(document.id));
-        if (!allPages)
-            m_fullText.addSnippets(*fullTextQuery, shown);
+        m_fullText.addSnippets(*fullTextQuery, shown);
         for (int i = 0; i < shown.size(); ++i) {
             page.documents[i].hitPage = shown.at(i).page;
             page.documents[i].snippet = shown.at(i).snippet;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "server/FoundBooks.h"
 #include "server/SearchRequest.h"
 #include "server/ServedDocument.h"
 
 #include "booklist/BookComposer.h"
+#include "booklist/ExportedDocument.h"
 #include "catalogue/BookQuery.h"
 #include "catalogue/CatalogueConnection.h"
 #include "fulltext/FullTextIndex.h"
@@ -55,11 +57,14 @@ public:
 
     const CatalogueSources &sources() const { return m_sources; }
 
-    // The request's page of documents, or every document found (up to
-    // `limit`) when allPages is set, as for an export. Without nameLists
-    // the documents have their annotation line (authors and institutions
-    // in it) but no lists of them, which a page of results does not show.
-    SearchPage search(const SearchRequest &request, bool nameLists, bool allPages = false, int limit = 0);
+    // The request's page of documents. Without nameLists the documents
+    // have their annotation line (authors and institutions in it) but no
+    // lists of them, which a page of results does not show.
+    SearchPage search(const SearchRequest &request, bool nameLists);
+    // The numbers of all the books the request finds, in its order.
+    FoundBooks::Ids foundBooks(const SearchRequest &request);
+    // Books by their numbers, in that order, as the list exports them.
+    QList<ExportedDocument> exportedDocuments(const QList<qint64> &ids);
     std::optional<ServedDocument> document(qint64 id);
     // The PDF file of a document, found as the window finds it; empty when
     // there is none inside the PDF folder.
@@ -92,6 +97,7 @@ public:
 private:
     // The window's query for the request; for full text, the parsed query and the hits too.
     BookQuery bookQuery(const SearchRequest &request, std::optional<FullTextQuery> &fullTextQuery, QList<FullTextHit> &hits);
+    FoundBooks::Ids foundBooks(const SearchRequest &request, std::optional<FullTextQuery> &fullTextQuery, QList<FullTextHit> &hits);
     QList<ServedDocument> compose(const CatalogueResult &result, int first, int count, bool nameLists);
     FullTextIndex &fullText();
     // "76.29.47. Name" of each rubric of a book.

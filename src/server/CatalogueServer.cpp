@@ -1,5 +1,7 @@
 #include "server/CatalogueServer.h"
 
+#include "server/ChunkedSender.h"
+#include "server/ExportParts.h"
 #include "server/FileSender.h"
 #include "server/RequestRouter.h"
 
@@ -18,18 +20,29 @@ namespace {
 // first request and closed when the thread ends.
 thread_local std::unique_ptr<CatalogueSearch> workerCatalogue;
 
-HttpReply answer(const CatalogueSources &sources, const RequestRouter::Request &request)
+// Runs `work` on the worker's own catalogue; false, the reason in stderr,
+// when the catalogue fails.
+bool withCatalogue(const CatalogueSources &sources, const std::function<void(CatalogueSearch &)> &work)
 {
     try {
         if (!workerCatalogue)
             workerCatalogue = std::make_unique<CatalogueSearch>(sources);
-        return RequestRouter::handle(request, *workerCatalogue);
+        work(*workerCatalogue);
+        return true;
     } catch (const CatalogueError &error) {
         std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
         workerCatalogue.reset(); // opened anew for the next request
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
     }
+    return false;
+}
+
+HttpReply answer(const CatalogueSources &sources, const RequestRouter::Request &request)
+{
+    HttpReply reply;
+    if (withCatalogue(sources, [&](CatalogueSearch &catalogue) { reply = RequestRouter::handle(request, catalogue); }))
+        return reply;
     return RequestRouter::failure(request.path, 500, QStringLiteral("Каталог сейчас недоступен. Повторите запрос позже."));
 }
 
@@ -43,8 +56,8 @@ CatalogueServer::CatalogueServer(const CatalogueSources &sources, QObject *paren
     const int cores = std::max(2, QThread::idealThreadCount());
     m_pagePool.setMaxThreadCount(std::min(cores, 8));
     m_fullTextPool.setMaxThreadCount(std::min(std::max(1, cores / 2), 4));
-    // One export at a time: each holds its whole list, however many readers ask.
-    m_exportPool.setMaxThreadCount(1);
+    // Exports are made a part at a time, the parts of all of them in turn.
+    m_exportPool.setMaxThreadCount(2);
     // Threads stay, and with them their connections.
     m_pagePool.setExpiryTimeout(-1);
     m_fullTextPool.setExpiryTimeout(-1);
@@ -91,39 +104,51 @@ bool CatalogueServer::asksToClose(const QHttpServerRequest &request)
     return request.value(QByteArrayLiteral("connection")).trimmed().compare("close", Qt::CaseInsensitive) == 0;
 }
 
-bool CatalogueServer::write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *socket, bool closing)
+void CatalogueServer::writeHead(QHttpServerResponder &responder, const HttpReply &reply, const QByteArray &lengthHeader,
+                                const QByteArray &length)
 {
-    const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
-    if (!reply.file.isEmpty()) {
-        auto file = std::make_unique<QFile>(reply.file);
-        if (file->open(QIODevice::ReadOnly)) {
-            responder.writeStatusLine(status);
-            for (const auto &[name, value] : securityHeaders(false))
-                responder.writeHeader(name, value);
-            for (const auto &[name, value] : reply.headers)
-                responder.writeHeader(name, value);
-            responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
-            responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(file->size()));
-            if (m_guard)
-                m_guard->setSendingFile(socket, true);
-            FileSender::start(std::move(responder), std::move(file), socket, closing, m_fileThreads, [this, socket] {
-                if (m_guard)
-                    m_guard->setSendingFile(socket, false);
-                connectionOf(socket).sendingFile = false;
-                flush(socket);
-            });
-            return true;
-        }
-        return write(responder, RequestRouter::failure(QStringLiteral("/api/"), 404, QStringLiteral("Файл документа не найден.")),
-                     socket, closing);
-    }
-    responder.writeStatusLine(status);
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
     for (const auto &[name, value] : securityHeaders(reply.contentType.startsWith("text/html")))
         responder.writeHeader(name, value);
     for (const auto &[name, value] : reply.headers)
         responder.writeHeader(name, value);
     responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
-    responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
+    responder.writeHeader(lengthHeader, length);
+}
+
+bool CatalogueServer::write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *socket, bool closing,
+                            std::shared_ptr<ExportSlot> exportSlot)
+{
+    // A file or a body in parts: the answers behind it wait until it is sent.
+    const auto sent = [this, socket] {
+        if (m_guard)
+            m_guard->setStreaming(socket, false);
+        connectionOf(socket).sendingFile = false;
+        flush(socket);
+    };
+    if (reply.parts) {
+        writeHead(responder, reply, QByteArrayLiteral("Transfer-Encoding"), QByteArrayLiteral("chunked"));
+        if (m_guard)
+            m_guard->setStreaming(socket, true);
+        ChunkedSender::start(
+            std::move(responder), socket, closing,
+            [this, parts = reply.parts](QPointer<ChunkedSender> sender) { makeExportPart(parts, sender); }, sent,
+            std::move(exportSlot));
+        return true;
+    }
+    if (!reply.file.isEmpty()) {
+        auto file = std::make_unique<QFile>(reply.file);
+        if (file->open(QIODevice::ReadOnly)) {
+            writeHead(responder, reply, QByteArrayLiteral("Content-Length"), QByteArray::number(file->size()));
+            if (m_guard)
+                m_guard->setStreaming(socket, true);
+            FileSender::start(std::move(responder), std::move(file), socket, closing, m_fileThreads, sent);
+            return true;
+        }
+        return write(responder, RequestRouter::failure(QStringLiteral("/api/"), 404, QStringLiteral("Файл документа не найден.")),
+                     socket, closing, nullptr);
+    }
+    writeHead(responder, reply, QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
     responder.writeBody(reply.body);
     if (closing)
         socket->disconnectFromHost();
@@ -229,7 +254,9 @@ void CatalogueServer::flush(QTcpSocket *socket)
         if (first->first != connection.next || !first->second.reply)
             return;
         const bool closing = first->second.closeAfter;
-        const bool sending = write(first->second.responder, *first->second.reply, socket, closing);
+        const bool streamed = bool(first->second.reply->parts);
+        const bool sending = write(first->second.responder, *first->second.reply, socket, closing,
+                                   streamed ? std::move(first->second.exportSlot) : nullptr);
         if (first->second.exportSlot)
             keepUntilSent(socket, std::move(first->second.exportSlot));
         connection.pending.erase(first);
@@ -249,6 +276,25 @@ void CatalogueServer::keepUntilSent(QTcpSocket *socket, std::shared_ptr<ExportSl
     connect(socket, &QTcpSocket::bytesWritten, holder, [socket, holder, slot = std::move(slot)] {
         if (socket->bytesToWrite() == 0)
             holder->deleteLater();
+    });
+}
+
+void CatalogueServer::makeExportPart(const std::shared_ptr<ExportParts> &parts, QPointer<ChunkedSender> sender)
+{
+    m_exportPool.start([this, sources = m_sources, parts, sender] {
+        QByteArray part;
+        const bool made = withCatalogue(sources, [&](CatalogueSearch &catalogue) { part = parts->next(catalogue); });
+        QMetaObject::invokeMethod(
+            this,
+            [sender, parts, part = std::move(part), made] {
+                if (!sender)
+                    return; // the reader has gone
+                if (made)
+                    sender->append(part, parts->atEnd());
+                else
+                    sender->fail();
+            },
+            Qt::QueuedConnection);
     });
 }
 

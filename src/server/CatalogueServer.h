@@ -9,6 +9,7 @@
 #include <QAbstractHttpServer>
 #include <QHash>
 #include <QHttpServerResponder>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <atomic>
@@ -16,14 +17,17 @@
 #include <unordered_map>
 #include <memory>
 
+class ChunkedSender;
+class ExportParts;
 class QTcpSocket;
 
 // The HTTP server of the catalogue: Qt HttpServer parses the requests on
 // this thread; each request is checked here (method, size, parameters,
 // password) and answered on a worker with its own catalogue connection:
 // the full-text searches on workers of their own, so that a slow one holds
-// up no other reader's page, and the exports on one of their own. The answers of one connection are sent in the
-// order of its requests. Every answer carries the same security headers.
+// up no other reader's page, and the exports, made and sent a part at a
+// time, on their own. The answers of one connection are sent in the order
+// of its requests. Every answer carries the same security headers.
 class CatalogueServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -35,9 +39,10 @@ public:
         int parameters = 32;
         int pendingPerConnection = 16;
         int pendingInAll = 512;
-        // Exports being made or sent at once: each holds its whole list
-        // until the client has taken it.
-        int exports = 2;
+        // Exports being made or sent at once. Each costs a bounded buffer
+        // (its list is made a part at a time, as its reader takes it), but
+        // all share the export workers: more would only make each slower.
+        int exports = 8;
     };
 
     explicit CatalogueServer(const CatalogueSources &sources, QObject *parent = nullptr);
@@ -79,7 +84,7 @@ private:
         // Set when the client goes: its requests still waiting for a worker are not worked on.
         std::shared_ptr<std::atomic_bool> gone = std::make_shared<std::atomic_bool>(false);
         std::map<quint64, Pending> pending;
-        bool sendingFile = false; // the answers behind it wait until it is sent
+        bool sendingFile = false; // a file or a body in parts: the answers behind it wait until it is sent
     };
 
     Connection &connectionOf(QTcpSocket *socket);
@@ -90,8 +95,15 @@ private:
     // The export's slot stays taken until the socket has sent its answer.
     static void keepUntilSent(QTcpSocket *socket, std::shared_ptr<ExportSlot> slot);
     // Writes the answer; a connection to close is closed once all of it is
-    // sent. True when a file is being sent, which ends later.
-    bool write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *socket, bool closing);
+    // sent. True when a file or a body made in parts is being sent, which
+    // ends later (an export's slot held until then).
+    bool write(QHttpServerResponder &responder, const HttpReply &reply, QTcpSocket *socket, bool closing,
+               std::shared_ptr<ExportSlot> exportSlot);
+    // The status line and headers: the security ones, the reply's, its type and its length (or its chunking).
+    static void writeHead(QHttpServerResponder &responder, const HttpReply &reply, const QByteArray &lengthHeader,
+                          const QByteArray &length);
+    // The export's next part, made on an export worker and handed to its sender here.
+    void makeExportPart(const std::shared_ptr<ExportParts> &parts, QPointer<ChunkedSender> sender);
 
     CatalogueSources m_sources;
     ConnectionGuard *m_guard = nullptr;

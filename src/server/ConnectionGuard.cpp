@@ -79,10 +79,10 @@ void ConnectionGuard::requestTaken(QTcpSocket *socket)
     found->idleTime.start();
 }
 
-void ConnectionGuard::setSendingFile(QTcpSocket *socket, bool sending)
+void ConnectionGuard::setStreaming(QTcpSocket *socket, bool streaming)
 {
     if (auto found = m_connections.find(socket); found != m_connections.end()) {
-        found->sendingFile = sending;
+        found->streaming = streaming;
         found->idleTime.start();
     }
 }
@@ -115,8 +115,9 @@ void ConnectionGuard::checkTimes()
     QList<QTcpSocket *> late;
     for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
         const Connection &connection = it.value();
-        // A file the kernel sends keeps time of its own; the headers before it do not.
-        const bool timed = !connection.sendingFile || it.key()->bytesToWrite() > 0;
+        // A file the kernel sends keeps time of its own, and a body waiting
+        // for its next part waits for the server; bytes left untaken do not.
+        const bool timed = !connection.streaming || it.key()->bytesToWrite() > 0;
         if ((connection.requestTime.isValid() && connection.requestTime.hasExpired(m_limits.requestMs))
             || (timed && connection.idleTime.hasExpired(m_limits.idleMs)))
             late.append(it.key());

@@ -35,9 +35,11 @@ public:
 
     // The server has taken a whole request from the socket: its bytes and time count anew.
     void requestTaken(QTcpSocket *socket);
-    // While a file is sent past the socket's own buffer the connection is
-    // not idle (the sending keeps its own time for a client that takes nothing).
-    void setSendingFile(QTcpSocket *socket, bool sending);
+    // While a file is sent past the socket's own buffer, or a body made in
+    // parts waits for its next part, the connection is not idle; it is
+    // timed only while its socket holds bytes the client has not taken
+    // (a file's sending keeps its own time for a client that takes nothing).
+    void setStreaming(QTcpSocket *socket, bool streaming);
     int openConnections() const { return int(m_connections.size()); }
 
 protected:
@@ -49,7 +51,7 @@ private:
         qint64 bytes = 0;          // of the request being sent
         QElapsedTimer requestTime; // valid while a request is being sent
         QElapsedTimer idleTime;
-        bool sendingFile = false;
+        bool streaming = false;
     };
 
     void received(QTcpSocket *socket);

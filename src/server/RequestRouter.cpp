@@ -1,5 +1,6 @@
 #include "server/RequestRouter.h"
 
+#include "server/ExportParts.h"
 #include "server/HtmlPages.h"
 #include "server/JsonApi.h"
 
@@ -50,26 +51,26 @@ HttpReply styleSheet()
     return reply;
 }
 
-HttpReply exported(const QString &format, const SearchPage &page)
+HttpReply exported(const QString &format, FoundBooks::Ids found)
 {
-    QList<ExportedDocument> documents;
-    documents.reserve(page.documents.size());
-    for (const ServedDocument &document : page.documents)
-        documents.append(document.exported());
+    using Format = ReferenceWriters::ListWriter::Format;
     HttpReply reply;
+    reply.status = 200;
     QByteArray name;
+    Format written = Format::Ris;
     if (format == QLatin1String("csv")) {
-        reply = HttpReply::of(200, QByteArrayLiteral("text/csv; charset=utf-8"), ReferenceWriters::csv(documents));
+        written = Format::Csv;
+        reply.contentType = QByteArrayLiteral("text/csv; charset=utf-8");
         name = "documents.csv";
     } else if (format == QLatin1String("bibtex")) {
-        reply = HttpReply::of(200, QByteArrayLiteral("application/x-bibtex; charset=utf-8"),
-                              ReferenceWriters::bibtex(documents).toUtf8());
+        written = Format::BibTeX;
+        reply.contentType = QByteArrayLiteral("application/x-bibtex; charset=utf-8");
         name = "documents.bib";
     } else {
-        reply = HttpReply::of(200, QByteArrayLiteral("application/x-research-info-systems; charset=utf-8"),
-                              ReferenceWriters::ris(documents).toUtf8());
+        reply.contentType = QByteArrayLiteral("application/x-research-info-systems; charset=utf-8");
         name = "documents.ris";
     }
+    reply.parts = std::make_shared<ExportParts>(written, std::move(found), MaxExported);
     reply.headers.append({QByteArrayLiteral("Content-Disposition"), "attachment; filename=\"" + name + '"'});
     return reply;
 }
@@ -153,7 +154,7 @@ HttpReply handle(const Request &request, CatalogueSearch &catalogue)
             const SearchRequest::Parsed parsed = SearchRequest::fromQuery(request.query);
             if (!parsed.error.isEmpty())
                 return failure(path, 400, parsed.error);
-            return exported(path.mid(8), catalogue.search(parsed.request, true, true, MaxExported));
+            return exported(path.mid(8), catalogue.foundBooks(parsed.request));
         }
         if (const auto id = documentNumber(path, QStringLiteral("/documents/"))) {
             const auto document = catalogue.document(*id);

@@ -21,8 +21,8 @@ struct Request
 // Whether the request goes to the full-text workers (a slow query there
 // holds up no other reader's page).
 bool isFullText(const Request &request);
-// Whether it asks for a whole result list as a file: such answers hold
-// every document found at once, and go to a worker of their own.
+// Whether it asks for a whole result list as a file: such answers are
+// made a part at a time on workers of their own.
 bool isExport(const Request &request);
 
 HttpReply handle(const Request &request, CatalogueSearch &catalogue);

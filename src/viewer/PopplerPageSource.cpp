@@ -257,12 +257,30 @@ void PopplerPageSource::startReader()
 
 PopplerPageSource::KeptText PopplerPageSource::kept(const PageFrames::PageText &text)
 {
-    KeptText result{text.text, {}};
+    KeptText result;
+    result.text = text.text;
     result.text.squeeze();
-    result.boxes.reserve(text.boxes.size());
-    for (const QRectF &box : text.boxes)
-        result.boxes.append(CharacterBox{float(box.x()), float(box.y()), float(box.width()), float(box.height())});
+    result.spans.reserve(text.boxes.size());
+    for (qsizetype at = 0; at < text.boxes.size(); ++at) {
+        const QRectF &box = text.boxes.at(at);
+        result.spans.append(KeptText::Span{float(box.x()), float(box.width())});
+        const float y = float(box.y());
+        const float height = float(box.height());
+        if (result.bands.isEmpty() || result.bands.last().y != y || result.bands.last().height != height)
+            result.bands.append(KeptText::Band{int(at), y, height});
+    }
+    result.bands.squeeze();
     return result;
+}
+
+QRectF PopplerPageSource::KeptText::box(qsizetype at) const
+{
+    const auto after = std::upper_bound(bands.cbegin(), bands.cend(), at,
+                                        [](qsizetype character, const Band &band) { return character < band.first; });
+    if (at < 0 || at >= spans.size() || after == bands.cbegin())
+        return QRectF();
+    const Band &band = *(after - 1);
+    return QRectF(spans.at(at).x, band.y, spans.at(at).width, band.height);
 }
 
 void PopplerPageSource::readerOutput(const QByteArray &output)
@@ -332,10 +350,10 @@ int PopplerPageSource::characterAt(int page, QPointF point) const
     const KeptText &text = *m_texts.at(page);
     int nearest = -1;
     qreal nearestDistance = HitTolerance;
-    for (qsizetype i = 0; i < text.boxes.size(); ++i) {
+    for (qsizetype i = 0; i < text.spans.size(); ++i) {
         if (text.text.at(i) == QLatin1Char('\n'))
             continue;
-        const qreal away = distance(text.boxes.at(i).rect(), point);
+        const qreal away = distance(text.box(i), point);
         if (away < nearestDistance || (nearest < 0 && away <= HitTolerance)) {
             nearest = int(i);
             nearestDistance = away;
@@ -366,7 +384,7 @@ PageTextRange PopplerPageSource::textAt(int page, int start, int length)
     // A box for each run of the range on one line.
     QRectF run;
     for (int i = start; i < end; ++i) {
-        const QRectF box = text.boxes.at(i).rect();
+        const QRectF box = text.box(i);
         if (text.text.at(i) == QLatin1Char('\n') || box.isEmpty())
             continue;
         const bool sameLine = !run.isEmpty() && box.center().y() >= run.top() && box.center().y() <= run.bottom()

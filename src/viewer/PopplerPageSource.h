@@ -64,20 +64,28 @@ private:
         int turns = 0;
     };
 
-    // A character's box in page points, in floats: every character of the
-    // document is kept, and doubles would take half the memory again.
-    struct CharacterBox
-    {
-        float x = 0;
-        float y = 0;
-        float width = 0;
-        float height = 0;
-        QRectF rect() const { return QRectF(x, y, width, height); }
-    };
+    // A page's text as kept: every character of the document is, so its
+    // box is kept in floats, and the top and height that the characters of
+    // a word share (a band) once for them all.
     struct KeptText
     {
+        struct Span
+        {
+            float x = 0;
+            float width = 0;
+        };
+        struct Band
+        {
+            int first = 0; // the band's first character
+            float y = 0;
+            float height = 0;
+        };
         QString text;
-        QList<CharacterBox> boxes;
+        QList<Span> spans; // one a character
+        QList<Band> bands; // in the order of their characters
+
+        // The box of character `at`, in page points.
+        QRectF box(qsizetype at) const;
     };
     static KeptText kept(const PageFrames::PageText &text);
 

@@ -218,6 +218,9 @@ void TestCatalogueFuzz::damagedTableListIsWholeOrRefused_data()
     QTest::newRow("memo value read from zeroed bytes")
         << QStringLiteral("damaged/annotation-holds-zeros.mdb")
         << QStringLiteral("в таблице Book, строке 9, столбце Annotation текст содержит нулевые символы") << QList<qint64>{};
+    QTest::newRow("title with half of a UTF-16 pair")
+        << QStringLiteral("damaged/title-holds-unpaired-surrogate.mdb")
+        << QStringLiteral("в таблице Book, строке 2, столбце Title текст содержит недопустимый символ UTF-16") << QList<qint64>{};
 }
 
 void TestCatalogueFuzz::damagedTableListIsWholeOrRefused()

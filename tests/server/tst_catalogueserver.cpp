@@ -5,7 +5,11 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "fulltext/TextPdfs.h"
+#include "server/CatalogueServer.h"
 
+#include "booklist/BookComposer.h"
+#include "booklist/ExportedDocument.h"
+#include "booklist/ReferenceExport.h"
 #include "catalogue/CatalogueConnection.h"
 #include "catalogue/LikePatternSyntax.h"
 #include "catalogue/BookQuerySql.h"
@@ -16,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrlQuery>
 
 #include <sqlite3.h>
@@ -81,6 +86,8 @@ private slots:
     void securityHeadersOnEveryAnswer();
     void fullTextHitsWithTheirPages();
     void exportsUseTheListsWriters();
+    void exportToASlowReaderArrivesWhole_data();
+    void exportToASlowReaderArrivesWhole();
     void exportsInFlightAreBounded();
     void passwordsFromAnHtpasswdFile();
     void commandLine();
@@ -591,23 +598,119 @@ void TestCatalogueServer::exportsUseTheListsWriters()
     QVERIFY(document.contains(QStringLiteral("Библиографическая ссылка")));
 }
 
+// What a reader receives on a connection of its own, taking at most 64 KiB
+// at a time and pausing `pauseMs` between, until the server closes the connection.
+QByteArray readAllOf(QTcpSocket &socket, int timeoutMs, int pauseMs)
+{
+    QByteArray received;
+    QElapsedTimer clock;
+    clock.start();
+    while (socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < timeoutMs) {
+        socket.waitForReadyRead(100);
+        received += socket.read(64 * 1024);
+        QThread::msleep(pauseMs);
+    }
+    return received + socket.readAll();
+}
+
+// A chunked body decoded; nothing when it is malformed or cut off before its last chunk.
+std::optional<QByteArray> dechunked(const QByteArray &body)
+{
+    QByteArray whole;
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype lineEnd = body.indexOf("\r\n", at);
+        if (lineEnd < 0)
+            return std::nullopt;
+        bool ok = false;
+        const qsizetype size = body.mid(at, lineEnd - at).toLongLong(&ok, 16);
+        if (!ok || size < 0 || body.size() < lineEnd + 2 + size + 2 || body.mid(lineEnd + 2 + size, 2) != "\r\n")
+            return std::nullopt;
+        if (size == 0)
+            return lineEnd + 4 == body.size() ? std::optional(whole) : std::nullopt;
+        whole += body.mid(lineEnd + 2, size);
+        at = lineEnd + 2 + size + 2;
+    }
+}
+
+void TestCatalogueServer::exportToASlowReaderArrivesWhole_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("written");
+    QTest::newRow("CSV") << QStringLiteral("csv") << int(ReferenceExport::Format::Csv);
+    QTest::newRow("BibTeX") << QStringLiteral("bibtex") << int(ReferenceExport::Format::BibTeX);
+    QTest::newRow("RIS") << QStringLiteral("ris") << int(ReferenceExport::Format::Ris);
+}
+
+void TestCatalogueServer::exportToASlowReaderArrivesWhole()
+{
+    QFETCH(QString, format);
+    QFETCH(int, written);
+    // A catalogue whose whole list is far more than the server buffers for
+    // a reader, with registration numbers that give the same BibTeX key
+    // far apart in the list.
+    const QString catalogue = fixturePath(QStringLiteral("books-20k.mdb"));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    ServerProcess server(folder.path());
+    QVERIFY2(server.start({catalogue}), qPrintable(server.failure));
+
+    // The window's export of the same list, the query's order, written at once.
+    CatalogueConnection window;
+    window.setDatabaseFile(catalogue);
+    window.open();
+    const BookQuery all = BookQuery::text(QStringLiteral("%%"), BookQuery::Title | BookQuery::Annotation);
+    const BookQuerySql::Statement ordered = BookQuerySql::orderedIdStatement(all, BookQuerySql::Order::Found, false);
+    QList<BookQuery::Hit> found;
+    for (const QVariantList &row : window.prepare(ordered.sql).run(ordered.parameters).rows)
+        found.append({row.first().toLongLong(), 0});
+    QVERIFY(found.size() > 10000);
+    const CatalogueResult rows = BookQuerySql::run(window, BookQuery::fullText(found));
+    BookComposer composer(window);
+    composer.bindColumns(rows);
+    const QList<BookRecord> records = composer.read(rows, 0, int(rows.rows.size()), true);
+    std::vector<qint64> ids;
+    for (const BookRecord &record : records)
+        ids.push_back(record.bookId);
+    const QHash<qint64, BookComposer::NameLists> names = composer.nameListsOf(ids);
+    QList<ExportedDocument> documents;
+    for (const BookRecord &record : records)
+        documents.append(ExportedDocument::of(record, names.value(record.bookId)));
+    const QByteArray expected = ReferenceExport::encoded(ReferenceExport::Format(written), documents);
+    QVERIFY(expected.size() > 16 * 1024 * 1024);
+
+    QTcpSocket reader;
+    reader.setReadBufferSize(64 * 1024);
+    reader.connectToHost(QHostAddress::LocalHost, quint16(server.url.port()));
+    QVERIFY(reader.waitForConnected(5000));
+    reader.write("GET /export/" + format.toLatin1() + "?type=title&q= HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    const QByteArray received = readAllOf(reader, 120000, 2);
+    QVERIFY2(received.startsWith("HTTP/1.1 200 "), received.left(200).constData());
+    const qsizetype bodyAt = received.indexOf("\r\n\r\n") + 4;
+    QVERIFY(received.left(bodyAt).contains("Transfer-Encoding: chunked\r\n"));
+    const std::optional<QByteArray> body = dechunked(received.mid(bodyAt));
+    QVERIFY2(body, "the body is not whole");
+    QCOMPARE(body->size(), expected.size());
+    QVERIFY(*body == expected);
+    QCOMPARE(server.stop(), 0);
+}
+
 void TestCatalogueServer::exportsInFlightAreBounded()
 {
-    // A catalogue whose whole list is far more than the sockets hold.
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     ServerProcess server(folder.path());
     QVERIFY2(server.start({fixturePath(QStringLiteral("books-20k.mdb"))}), qPrintable(server.failure));
     const QString exportPath = QStringLiteral("/export/csv?type=title&q=");
-    // Two readers that take their time over their lists.
+    // As many readers as may export at once, who take their time over their lists.
     std::vector<std::unique_ptr<QTcpSocket>> slow;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < CatalogueServer::Limits().exports; ++i) {
         auto socket = std::make_unique<QTcpSocket>();
         socket->setReadBufferSize(64 * 1024);
         socket->connectToHost(QHostAddress::LocalHost, quint16(server.url.port()));
         QVERIFY(socket->waitForConnected(5000));
         socket->write("GET " + exportPath.toLatin1() + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-        QVERIFY(socket->waitForReadyRead(30000)); // its list is made and on its way
+        QVERIFY(socket->waitForReadyRead(30000)); // its list is on its way
         slow.push_back(std::move(socket));
     }
     const auto refused = server.get(exportPath);
@@ -615,24 +718,21 @@ void TestCatalogueServer::exportsInFlightAreBounded()
     QVERIFY(QString::fromUtf8(refused.body).contains(QStringLiteral("Сервер занят")));
     QCOMPARE(server.get(QStringLiteral("/api/documents/1")).status, 200);
 
-    // Each slow reader gets the whole of its list; then lists are made again.
+    // Each reader gets the whole of its list; then lists are made again.
+    QByteArray first;
     for (const auto &socket : slow) {
-        QByteArray received;
-        QElapsedTimer clock;
-        clock.start();
-        while (socket->state() == QAbstractSocket::ConnectedState && clock.elapsed() < 30000) {
-            socket->waitForReadyRead(100);
-            received += socket->readAll();
-        }
-        received += socket->readAll();
+        const QByteArray received = readAllOf(*socket, 60000, 0);
         QVERIFY(received.startsWith("HTTP/1.1 200 "));
-        const qsizetype bodyAt = received.indexOf("\r\n\r\n") + 4;
-        QVERIFY(received.left(bodyAt).contains("Content-Length: " + QByteArray::number(received.size() - bodyAt) + "\r\n"));
-        QVERIFY(received.size() - bodyAt > 16 * 1024 * 1024);
+        const std::optional<QByteArray> body = dechunked(received.mid(received.indexOf("\r\n\r\n") + 4));
+        QVERIFY(body);
+        QVERIFY(body->size() > 16 * 1024 * 1024);
+        if (first.isEmpty())
+            first = *body;
+        QVERIFY(*body == first);
     }
     const auto again = server.get(exportPath);
     QCOMPARE(again.status, 200);
-    QVERIFY(again.body.size() > 16 * 1024 * 1024);
+    QVERIFY(again.body == first);
     QCOMPARE(server.stop(), 0);
 }
 

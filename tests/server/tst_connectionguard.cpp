@@ -17,6 +17,8 @@ class TestConnectionGuard : public QObject
 private slots:
     void idleConnectionsEnd_data();
     void idleConnectionsEnd();
+    void streamingConnectionsEndOnlyWhenTheReaderTakesNothing_data();
+    void streamingConnectionsEndOnlyWhenTheReaderTakesNothing();
 };
 
 void TestConnectionGuard::idleConnectionsEnd_data()
@@ -44,6 +46,44 @@ void TestConnectionGuard::idleConnectionsEnd()
     QTRY_COMPARE_WITH_TIMEOUT(served->state(), QAbstractSocket::UnconnectedState, 5000);
     QCOMPARE(served->bytesToWrite(), 0);
     QCOMPARE(guard.openConnections(), 0);
+}
+
+void TestConnectionGuard::streamingConnectionsEndOnlyWhenTheReaderTakesNothing_data()
+{
+    QTest::addColumn<qsizetype>("answer");
+    QTest::addColumn<bool>("ends");
+    // Its body waits for its next part: the server is slow, not the reader.
+    QTest::newRow("waiting for the next part") << qsizetype(0) << false;
+    QTest::newRow("a part the reader never takes") << qsizetype(64 * 1024 * 1024) << true;
+}
+
+void TestConnectionGuard::streamingConnectionsEndOnlyWhenTheReaderTakesNothing()
+{
+    QFETCH(qsizetype, answer);
+    QFETCH(bool, ends);
+    ConnectionGuard::Limits limits;
+    limits.idleMs = 300;
+    ConnectionGuard guard(limits);
+    QVERIFY(guard.listen(QHostAddress::LocalHost));
+    QTcpSocket reader;
+    reader.setReadBufferSize(64 * 1024);
+    reader.connectToHost(QHostAddress::LocalHost, guard.serverPort());
+    QVERIFY(reader.waitForConnected(5000));
+    QVERIFY(guard.waitForNewConnection(5000));
+    QTcpSocket *served = guard.nextPendingConnection();
+    QVERIFY(served);
+    guard.setStreaming(served, true);
+    served->write(QByteArray(answer, 'x'));
+    if (ends) {
+        QTRY_COMPARE_WITH_TIMEOUT(served->state(), QAbstractSocket::UnconnectedState, 5000);
+        QCOMPARE(guard.openConnections(), 0);
+    } else {
+        QTest::qWait(5 * limits.idleMs);
+        QCOMPARE(served->state(), QAbstractSocket::ConnectedState);
+        // Once its body is sent, the connection is timed as any other.
+        guard.setStreaming(served, false);
+        QTRY_COMPARE_WITH_TIMEOUT(served->state(), QAbstractSocket::UnconnectedState, 5000);
+    }
 }
 
 FOLIO_TEST_MAIN(TestConnectionGuard)
