@@ -51,9 +51,10 @@ FullTextIndexer::FullTextIndexer(FullTextIndex &index, QObject *parent)
     m_writerContext->moveToThread(&m_writer);
     connect(&m_writer, &QThread::finished, m_writerContext, &QObject::deleteLater);
     m_writer.start();
-    // One thread, with a dictionary of its own (a tenth of a second to load,
-    // tens of megabytes), keeps up with the helpers; more bought nothing.
-    m_priming.setMaxThreadCount(1);
+    // Each thread has a dictionary of its own (a tenth of a second to load,
+    // some tens of megabytes); two keep up with the helpers on running text
+    // (a fifth faster than one), more bought nothing.
+    m_priming.setMaxThreadCount(2);
 }
 
 FullTextIndexer::~FullTextIndexer()
