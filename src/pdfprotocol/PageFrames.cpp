@@ -123,28 +123,23 @@ QByteArray textsRequest(int from, int to)
 
 void Reader::append(const QByteArray &bytes)
 {
-    if (m_malformed)
-        return;
-    if (m_at > 0 && m_at * 2 >= m_buffer.size()) {
-        m_buffer.remove(0, m_at);
-        m_at = 0;
-    }
-    m_buffer += bytes;
+    if (!m_malformed)
+        m_in.append(bytes);
 }
 
 std::optional<Frame> Reader::next()
 {
     if (m_malformed)
         return std::nullopt;
-    const qsizetype end = m_buffer.indexOf('\n', m_at);
+    const qsizetype end = m_in.bytes.indexOf('\n', m_in.at);
     if (end < 0) {
-        m_malformed = m_buffer.size() - m_at > LongestLine;
+        m_malformed = m_in.bytes.size() - m_in.at > LongestLine;
         return std::nullopt;
     }
-    const QList<QByteArray> words = m_buffer.sliced(m_at, end - m_at).split(' ');
+    const QList<QByteArray> words = m_in.bytes.sliced(m_in.at, end - m_in.at).split(' ');
     Frame frame;
     frame.kind = words.first();
-    bool number = words.size() >= 2 && !frame.kind.isEmpty() && end - m_at <= LongestLine;
+    bool number = words.size() >= 2 && !frame.kind.isEmpty() && end - m_in.at <= LongestLine;
     for (qsizetype i = 1; number && i + 1 < words.size(); ++i)
         frame.numbers.append(words.at(i).toInt(&number));
     const qlonglong length = number ? words.last().toLongLong(&number) : -1;
@@ -152,10 +147,10 @@ std::optional<Frame> Reader::next()
         m_malformed = true;
         return std::nullopt;
     }
-    if (m_buffer.size() - (end + 1) < length)
+    if (m_in.bytes.size() - (end + 1) < length)
         return std::nullopt;
-    frame.payload = m_buffer.sliced(end + 1, qsizetype(length));
-    m_at = end + 1 + qsizetype(length);
+    frame.payload = m_in.bytes.sliced(end + 1, qsizetype(length));
+    m_in.at = end + 1 + qsizetype(length);
     return frame;
 }
 

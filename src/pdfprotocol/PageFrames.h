@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pdfprotocol/ReadBuffer.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRectF>
@@ -86,8 +88,7 @@ public:
     bool malformed() const { return m_malformed; }
 
 private:
-    QByteArray m_buffer;
-    qsizetype m_at = 0;
+    ReadBuffer m_in;
     bool m_malformed = false;
 };
 

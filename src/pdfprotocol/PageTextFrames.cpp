@@ -69,21 +69,14 @@ std::optional<QStringList> read(const QByteArray &output)
 
 void Reader::append(const QByteArray &bytes)
 {
-    if (m_malformed)
-        return;
-    // What was read is dropped once it is most of the buffer.
-    if (m_at > 0 && m_at * 2 >= m_buffer.size()) {
-        m_buffer.remove(0, m_at);
-        m_at = 0;
-    }
-    m_buffer += bytes;
+    if (!m_malformed)
+        m_in.append(bytes);
 }
 
 Reader::Event Reader::fail()
 {
     m_malformed = true;
-    m_buffer.clear();
-    m_at = 0;
+    m_in.clear();
     return Event::Malformed;
 }
 
@@ -92,19 +85,19 @@ Reader::Event Reader::next()
     if (m_malformed)
         return Event::Malformed;
     if (!m_inDocument) {
-        const qsizetype available = m_buffer.size() - m_at;
+        const qsizetype available = m_in.bytes.size() - m_in.at;
         if (available < headerLine.size())
-            return headerLine.startsWith(QByteArrayView(m_buffer).sliced(m_at)) ? Event::NeedMore : fail();
-        if (!startsWith(m_buffer, m_at, headerLine))
+            return headerLine.startsWith(QByteArrayView(m_in.bytes).sliced(m_in.at)) ? Event::NeedMore : fail();
+        if (!startsWith(m_in.bytes, m_in.at, headerLine))
             return fail();
-        m_at += headerLine.size();
+        m_in.at += headerLine.size();
         m_inDocument = true;
         m_pages = 0;
     }
-    const qsizetype lineEnd = m_buffer.indexOf('\n', m_at);
+    const qsizetype lineEnd = m_in.bytes.indexOf('\n', m_in.at);
     if (lineEnd < 0)
-        return m_buffer.size() - m_at > longestLine ? fail() : Event::NeedMore;
-    const QByteArrayView line = QByteArrayView(m_buffer).sliced(m_at, lineEnd - m_at);
+        return m_in.bytes.size() - m_in.at > longestLine ? fail() : Event::NeedMore;
+    const QByteArrayView line = QByteArrayView(m_in.bytes).sliced(m_in.at, lineEnd - m_in.at);
     const QByteArray *tag = line.startsWith(pageTag) ? &pageTag
         : line.startsWith(refusedTag)                ? &refusedTag
         : line.startsWith(endTag)                    ? &endTag
@@ -118,17 +111,17 @@ Reader::Event Reader::next()
     if (tag == &endTag) {
         if (number != m_pages)
             return fail();
-        m_at = lineEnd + 1;
+        m_in.at = lineEnd + 1;
         m_inDocument = false;
         return Event::Document;
     }
     const qsizetype textStart = lineEnd + 1;
-    if (m_buffer.size() < textStart + number + 1)
+    if (m_in.bytes.size() < textStart + number + 1)
         return Event::NeedMore;
-    if (m_buffer.at(textStart + number) != '\n')
+    if (m_in.bytes.at(textStart + number) != '\n')
         return fail();
-    const QString text = QString::fromUtf8(m_buffer.constData() + textStart, number);
-    m_at = textStart + number + 1;
+    const QString text = QString::fromUtf8(m_in.bytes.constData() + textStart, number);
+    m_in.at = textStart + number + 1;
     if (tag == &refusedTag) {
         m_refusal = text;
         m_inDocument = false;

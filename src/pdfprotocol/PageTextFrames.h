@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pdfprotocol/ReadBuffer.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -62,13 +64,12 @@ public:
     int pageCount() const { return m_pages; }
     const QString &refusal() const { return m_refusal; }
     // Whether every byte given has been read as whole answers.
-    bool atDocumentBoundary() const { return !m_inDocument && m_at == m_buffer.size(); }
+    bool atDocumentBoundary() const { return !m_inDocument && m_in.at == m_in.bytes.size(); }
 
 private:
     Event fail();
 
-    QByteArray m_buffer;
-    qsizetype m_at = 0;
+    ReadBuffer m_in;
     bool m_inDocument = false;
     bool m_malformed = false;
     int m_pages = 0;
