@@ -19,6 +19,9 @@
 
 #include <memory>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 class ServerProcess
 {
 public:
@@ -47,6 +50,9 @@ public:
     {
         m_process = std::make_unique<QProcess>();
         m_process->setProcessEnvironment(environment());
+        // A test that aborts takes its server with it, instead of leaving it
+        // serving on its port.
+        m_process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_process->start(program(), QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")} + arguments);
         QElapsedTimer clock;
         clock.start();
