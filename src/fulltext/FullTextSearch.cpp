@@ -9,7 +9,8 @@
 class FullTextSearch::Worker : public QObject
 {
 public:
-    explicit Worker(std::shared_ptr<std::atomic<quint64>> wanted) : m_wanted(std::move(wanted)) {}
+    explicit Worker(std::shared_ptr<std::atomic<quint64>> wanted)
+        : m_wanted(std::move(wanted)) {}
 
     // The hits, or the failure's message; nothing when superseded.
     template <class Deliver>
