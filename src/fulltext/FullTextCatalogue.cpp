@@ -102,6 +102,7 @@ QHash<qint64, FullTextDocument> FullTextCatalogue::open(const FullTextLocation::
     QThreadPool::globalInstance()->start([] { RussianDictionary::shared().isLoaded(); });
     m_file = choice.file;
     m_prebuilt = choice.prebuilt();
+    ++m_opening;
     checkPages(choice.file);
     return indexed;
 }
@@ -198,6 +199,14 @@ QList<FullTextHit> FullTextCatalogue::search(const FullTextQuery &query) const
     if (!m_index.isOpen())
         return {};
     return m_index.search(query);
+}
+
+FullTextSearch::Target FullTextCatalogue::searchTarget() const
+{
+    if (!m_index.isOpen())
+        return {};
+    // A prebuilt index is nobody's to write; the own one is written by the build meanwhile.
+    return {m_index.file(), m_prebuilt ? FullTextIndex::Access::Shipped : FullTextIndex::Access::ReadOnly, m_opening};
 }
 
 QStringList FullTextCatalogue::foundWords(const FullTextQuery &query, const FullTextHit &hit) const

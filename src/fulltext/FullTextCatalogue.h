@@ -4,6 +4,7 @@
 #include "fulltext/FullTextIndex.h"
 #include "fulltext/FullTextIndexer.h"
 #include "fulltext/FullTextLocation.h"
+#include "fulltext/FullTextSearch.h"
 
 #include <QObject>
 #include <QString>
@@ -48,6 +49,8 @@ public:
 
     // The documents found, best first. Throws CatalogueError.
     QList<FullTextHit> search(const FullTextQuery &query) const;
+    // The index open now, for a FullTextSearch of another thread; no file when none is.
+    FullTextSearch::Target searchTarget() const;
     // See FullTextIndex::addSnippets. Throws CatalogueError.
     void addSnippets(const FullTextQuery &query, QList<FullTextHit> &hits, qsizetype first, qsizetype count) const;
     // See FullTextIndex::foundWords. Throws CatalogueError.
@@ -78,6 +81,7 @@ private:
     QString m_catalogueFile;
     QString m_file;
     bool m_prebuilt = false;
+    quint64 m_opening = 0; // counts the openings: a file of the same name may be another index
     QString m_helper;
     FullTextIndex m_index;
     std::unique_ptr<FullTextIndexer> m_indexer;

@@ -34,6 +34,11 @@ FullTextPanel::FullTextPanel(SearchPanelHost &host, QWidget *parent)
     setObjectName(QStringLiteral("frmFullText"));
     m_ui->setupUi(this);
     m_history = new SearchHistory(m_ui->queryEdit, Settings::FullTextSearches);
+    m_search = new FullTextSearch(this);
+    connect(m_search, &FullTextSearch::found, this, &FullTextPanel::onFound);
+    connect(m_search, &FullTextSearch::failed, this, [this](const QString &message) {
+        showError(QStringLiteral("Поиск в тексте документов не выполнен: ") + message);
+    });
     setSearchPanelFont(this);
     m_ui->queryEdit->setAccessibleName(m_ui->promptLabel->text());
     m_ui->wildcardNoteLabel->setAccessibleName(m_ui->noteCaptionLabel->text());
@@ -62,6 +67,7 @@ FullTextPanel::FullTextPanel(SearchPanelHost &host, QWidget *parent)
         showError(m_host.fullText().notice());
     // A reconnect may have opened another catalogue: its own index follows.
     connect(&m_host.catalogue(), &CatalogueConnection::opened, this, [this] {
+        m_search->cancel();
         showError(QString());
         startIndexing();
     });
@@ -97,6 +103,8 @@ bool FullTextPanel::startIndexing()
 
 void FullTextPanel::onSearchClicked()
 {
+    // Whatever this query comes to, an older one's result is not shown.
+    m_search->cancel();
     const FullTextQuery query = FullTextQuery::parse(m_ui->queryEdit->text());
     if (!query.isValid()) {
         showError(query.error());
@@ -105,14 +113,20 @@ void FullTextPanel::onSearchClicked()
     showError(QString());
     if (!startIndexing())
         return;
-    QList<FullTextHit> hits;
-    try {
-        hits = m_host.fullText().search(query);
-    } catch (const CatalogueError &error) {
-        showError(QStringLiteral("Поиск в тексте документов не выполнен: ") + error.message());
+    m_searchedText = m_ui->queryEdit->text();
+    m_searchedIndex = m_host.fullText().searchTarget();
+    m_search->start(m_searchedIndex, query);
+}
+
+void FullTextPanel::onFound(const FullTextQuery &query, const QList<FullTextHit> &hits)
+{
+    const FullTextSearch::Target index = m_host.fullText().searchTarget();
+    if (index.file != m_searchedIndex.file || index.opening != m_searchedIndex.opening) {
+        // The index was opened anew meanwhile (a damaged one made again): its hits are the ones to show.
+        m_searchedIndex = index;
+        m_search->start(index, query);
         return;
     }
-    m_history->add(m_ui->queryEdit->text());
-    const BookQuery ranked = rankedBookQuery(hits);
-    m_host.runRankedBookQuery(ranked, std::make_shared<FullTextResult>(m_host.fullText(), query, std::move(hits)));
+    m_history->add(m_searchedText);
+    m_host.runRankedBookQuery(rankedBookQuery(hits), std::make_shared<FullTextResult>(m_host.fullText(), query, hits));
 }

@@ -2,6 +2,7 @@
 #include "BookQueryText.h"
 #include "fulltext/TextPdfs.h"
 
+#include "app/BookListController.h"
 #include "app/CatalogueMenu.h"
 #include "app/IndexingStatus.h"
 #include "booklist/BookListRoles.h"
@@ -11,6 +12,7 @@
 #include "fulltext/FullTextIndexer.h"
 #include "fulltext/FullTextLocation.h"
 #include "fulltext/FullTextQuery.h"
+#include "fulltext/FullTextSearch.h"
 #include "fulltext/FullTextSources.h"
 #include "fulltext/IndexingProgress.h"
 #include "search/FullTextPanel.h"
@@ -28,8 +30,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include "TestMain.h"
 
@@ -51,6 +55,7 @@ private slots:
     void titleSortIsOneHeaderClickAway();
     void foundWordsAreTheRowsPreviewInBold();
     void malformedQueryIsToldAndKeepsTheList();
+    void queryTypedWhileOneIsHeldWins();
     void stoppedBuildSearchesWhatItHasAndGoesOn();
     void prebuiltIndexBesideTheCatalogueIsUsed();
     void damagedIndexIsToldAndNotUsed_data();
@@ -143,6 +148,7 @@ void TestFullTextPanel::search(FullTextPanel *panel, const QString &text)
     QVERIFY(edit);
     edit->setText(text);
     QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isSearching(), 30000);
     QVERIFY(waitForList(m_fixture->window()));
 }
 
@@ -267,6 +273,58 @@ void TestFullTextPanel::malformedQueryIsToldAndKeepsTheList()
     auto *history = panel->findChild<SearchHistory *>();
     QVERIFY(history);
     QCOMPARE(history->texts(), (QStringList{QStringLiteral("бруцеллёз"), QStringLiteral("лечение")}));
+}
+
+void TestFullTextPanel::queryTypedWhileOneIsHeldWins()
+{
+    FullTextPanel *panel = indexedPanel();
+    QVERIFY(panel);
+    auto *worker = panel->findChild<FullTextSearch *>();
+    QVERIFY(worker);
+    // The first search waits on its thread until the test lets it go on.
+    QSemaphore held;
+    QSemaphore letGo;
+    std::atomic<int> searches = 0;
+    worker->setBeforeSearch([&](const FullTextQuery &) {
+        if (searches++ == 0) {
+            held.release();
+            letGo.tryAcquire(1, 30000);
+        }
+    });
+    QVERIFY(waitForList(m_fixture->window()));
+    const QList<qint64> before = m_fixture->shownBookIds();
+    QSignalSpy loaded(&m_fixture->window().bookListController(), &BookListController::loadingEnded);
+    QStringList handedBack;
+    connect(worker, &FullTextSearch::found, this, [&handedBack](const FullTextQuery &query) { handedBack.append(query.expression()); });
+
+    auto *edit = panel->findChild<QLineEdit *>(QStringLiteral("queryEdit"));
+    QVERIFY(edit);
+    edit->setText(QStringLiteral("лечение"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(held.tryAcquire(1, 10000));
+    // The window answers while the index is searched: timers fire, keys are typed.
+    bool turned = false;
+    QTimer::singleShot(0, this, [&turned] { turned = true; });
+    QTRY_VERIFY(turned);
+    QVERIFY(panel->isSearching());
+    edit->clear();
+    // keyClicks takes Latin-1 only: each Cyrillic letter is sent as a key's text.
+    for (const QChar letter : QStringLiteral("бруцеллёз"))
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+    QCOMPARE(edit->text(), QStringLiteral("бруцеллёз"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(m_fixture->shownBookIds(), before);
+
+    letGo.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isSearching(), 30000);
+    QVERIFY(waitForList(m_fixture->window()));
+    QCOMPARE(searches.load(), 2);
+    // Only the newer query's documents were ever handed back and loaded, and only it is remembered.
+    QCOMPARE(handedBack, QStringList{FullTextQuery::parse(QStringLiteral("бруцеллёз")).expression()});
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(m_fixture->shownBookIds(), (QList<qint64>{17}));
+    QCOMPARE(panel->findChild<SearchHistory *>()->texts(), QStringList{QStringLiteral("бруцеллёз")});
+    worker->setBeforeSearch({});
 }
 
 void TestFullTextPanel::stoppedBuildSearchesWhatItHasAndGoesOn()

@@ -1,0 +1,123 @@
+#include "fulltext/FullTextSearch.h"
+
+#include "catalogue/CatalogueError.h"
+
+#include <mutex>
+
+// Lives on the search thread with its connection; runs the searches in the
+// order they were started, skipping those superseded meanwhile.
+class FullTextSearch::Worker : public QObject
+{
+public:
+    explicit Worker(std::shared_ptr<std::atomic<quint64>> wanted)
+        : m_wanted(std::move(wanted)) {}
+
+    // The hits, or the failure's message; nothing when superseded.
+    template <class Deliver>
+    void run(quint64 search, const Target &target, const FullTextQuery &query, Deliver deliver)
+    {
+        if (isReplaced(search))
+            return;
+        beforeSearch(query);
+        try {
+            QList<FullTextHit> hits;
+            if (!target.file.isEmpty()) {
+                if (!m_index.isOpen() || m_file != target.file || m_opening != target.opening) {
+                    m_index.close();
+                    m_index.open(target.file, target.access);
+                    m_file = target.file;
+                    m_opening = target.opening;
+                }
+                hits = m_index.search(query);
+            }
+            if (!isReplaced(search))
+                deliver(std::move(hits), QString());
+        } catch (const CatalogueError &error) {
+            // The next search opens the index anew: it may have been replaced.
+            m_index.close();
+            if (!isReplaced(search))
+                deliver({}, error.message());
+        }
+    }
+
+    void setBeforeSearch(std::function<void(const FullTextQuery &)> hook)
+    {
+        const std::lock_guard lock(m_hookMutex);
+        m_beforeSearch = std::move(hook);
+    }
+
+private:
+    bool isReplaced(quint64 search) const { return m_wanted->load() != search; }
+
+    void beforeSearch(const FullTextQuery &query)
+    {
+        std::function<void(const FullTextQuery &)> hook;
+        {
+            const std::lock_guard lock(m_hookMutex);
+            hook = m_beforeSearch;
+        }
+        if (hook)
+            hook(query);
+    }
+
+    std::shared_ptr<std::atomic<quint64>> m_wanted;
+    FullTextIndex m_index;
+    QString m_file;
+    quint64 m_opening = 0;
+    std::mutex m_hookMutex;
+    std::function<void(const FullTextQuery &)> m_beforeSearch;
+};
+
+FullTextSearch::FullTextSearch(QObject *parent)
+    : QObject(parent), m_wanted(std::make_shared<std::atomic<quint64>>(0))
+{
+    m_worker = new Worker(m_wanted);
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.setObjectName(QStringLiteral("FullTextSearch"));
+    m_thread.start();
+}
+
+FullTextSearch::~FullTextSearch()
+{
+    cancel();
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void FullTextSearch::start(const Target &target, const FullTextQuery &query)
+{
+    const quint64 search = ++m_search;
+    m_wanted->store(search);
+    m_running = true;
+    const auto deliver = [this, search, query](QList<FullTextHit> hits, QString message) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, search, query, hits = std::move(hits), message = std::move(message)] {
+                // A search started or cancelled since has the say.
+                if (search != m_search || !m_running)
+                    return;
+                m_running = false;
+                if (message.isEmpty())
+                    emit found(query, hits);
+                else
+                    emit failed(message);
+            },
+            Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, search, target, query, deliver] { worker->run(search, target, query, deliver); },
+        Qt::QueuedConnection);
+}
+
+void FullTextSearch::cancel()
+{
+    // No search has this number: the worker skips what is left.
+    m_wanted->store(++m_search);
+    m_running = false;
+}
+
+void FullTextSearch::setBeforeSearch(std::function<void(const FullTextQuery &)> beforeSearch)
+{
+    m_worker->setBeforeSearch(std::move(beforeSearch));
+}
