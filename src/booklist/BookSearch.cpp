@@ -12,7 +12,7 @@
 class BookSearch::Worker : public QObject
 {
 public:
-    Worker(BookSearch *owner, std::shared_ptr<std::atomic<quint64>> wanted)
+    Worker(BookSearch *owner, std::shared_ptr<const std::atomic<quint64>> wanted)
         : m_owner(owner), m_wanted(std::move(wanted)), m_connection(new CatalogueConnection(this)), m_composer(*m_connection)
     {
         m_connection->setCancelCheck([this] { return isReplaced(); });
@@ -38,14 +38,14 @@ public:
             };
             if (loader.load(rows, showAuthors, take, [this] { return isReplaced(); }))
                 m_owner->deliver(search, [count](BookSearch *owner) {
-                    owner->m_running = false;
+                    owner->m_searches.end();
                     emit owner->finished(count);
                 });
         } catch (const CatalogueError &error) {
             // An interrupted statement is no failure: a newer search wanted the thread.
             if (!isReplaced())
                 m_owner->deliver(search, [message = error.message()](BookSearch *owner) {
-                    owner->m_running = false;
+                    owner->m_searches.end();
                     emit owner->failed(message);
                 });
         }
@@ -57,28 +57,20 @@ private:
     bool isReplaced() const { return m_wanted->load() != m_running; }
 
     BookSearch *m_owner;
-    std::shared_ptr<std::atomic<quint64>> m_wanted;
+    std::shared_ptr<const std::atomic<quint64>> m_wanted;
     quint64 m_running = 0;
     CatalogueConnection *m_connection;
     BookComposer m_composer;
 };
 
 BookSearch::BookSearch(QObject *parent)
-    : QObject(parent), m_wanted(std::make_shared<std::atomic<quint64>>(0))
+    : QObject(parent), m_searches(QStringLiteral("BookSearch"))
 {
-    m_worker = new Worker(this, m_wanted);
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.setObjectName(QStringLiteral("BookSearch"));
-    m_thread.start();
+    m_worker = new Worker(this, m_searches.wanted());
+    m_searches.adopt(m_worker);
 }
 
-BookSearch::~BookSearch()
-{
-    cancel();
-    m_thread.quit();
-    m_thread.wait();
-}
+BookSearch::~BookSearch() = default;
 
 template <class Deliver>
 void BookSearch::deliver(quint64 search, Deliver deliver)
@@ -86,7 +78,7 @@ void BookSearch::deliver(quint64 search, Deliver deliver)
     QMetaObject::invokeMethod(
         this,
         [this, search, deliver = std::move(deliver)]() mutable {
-            if (search == m_search && m_running)
+            if (m_searches.isCurrent(search))
                 deliver(this);
         },
         Qt::QueuedConnection);
@@ -94,9 +86,7 @@ void BookSearch::deliver(quint64 search, Deliver deliver)
 
 void BookSearch::start(const QString &copyFile, const BookQuery &query, bool showAuthors)
 {
-    const quint64 search = ++m_search;
-    m_wanted->store(search);
-    m_running = true;
+    const quint64 search = m_searches.begin();
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, search, copyFile, query, showAuthors] { worker->run(search, copyFile, query, showAuthors); },
         Qt::QueuedConnection);
@@ -126,7 +116,5 @@ void BookSearch::release(QList<BookRecord> records)
 
 void BookSearch::cancel()
 {
-    // No search has this number: the worker stops at its next check.
-    m_wanted->store(++m_search);
-    m_running = false;
+    m_searches.cancel();
 }

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "base/LatestSearchThread.h"
 #include "booklist/BookRecord.h"
 #include "catalogue/BookQuery.h"
 
 #include <QList>
 #include <QObject>
-#include <QThread>
-
-#include <atomic>
-#include <memory>
 
 // Runs the book list's searches on a thread of its own, with a read-only
 // connection of its own to the catalogue's copy: the query, the rows read
@@ -36,7 +33,7 @@ public:
     // Cancels and closes the search's own connection: the catalogue's copy
     // may be replaced (a reconnect), and the next search opens it anew.
     void closeCatalogue();
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_searches.isRunning(); }
     // Frees records on the search thread: a long list takes a while.
     void release(QList<BookRecord> records);
 
@@ -56,9 +53,6 @@ private:
     template <class Deliver>
     void deliver(quint64 search, Deliver deliver);
 
-    QThread m_thread;
     Worker *m_worker;
-    std::shared_ptr<std::atomic<quint64>> m_wanted; // the search the worker should still run
-    quint64 m_search = 0;
-    bool m_running = false;
+    LatestSearchThread m_searches;
 };

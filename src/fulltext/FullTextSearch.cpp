@@ -9,7 +9,7 @@
 class FullTextSearch::Worker : public QObject
 {
 public:
-    explicit Worker(std::shared_ptr<std::atomic<quint64>> wanted)
+    explicit Worker(std::shared_ptr<const std::atomic<quint64>> wanted)
         : m_wanted(std::move(wanted)) {}
 
     // The hits, or the failure's message; nothing when superseded.
@@ -60,7 +60,7 @@ private:
             hook(query);
     }
 
-    std::shared_ptr<std::atomic<quint64>> m_wanted;
+    std::shared_ptr<const std::atomic<quint64>> m_wanted;
     FullTextIndex m_index;
     QString m_file;
     quint64 m_opening = 0;
@@ -69,35 +69,25 @@ private:
 };
 
 FullTextSearch::FullTextSearch(QObject *parent)
-    : QObject(parent), m_wanted(std::make_shared<std::atomic<quint64>>(0))
+    : QObject(parent), m_searches(QStringLiteral("FullTextSearch"))
 {
-    m_worker = new Worker(m_wanted);
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.setObjectName(QStringLiteral("FullTextSearch"));
-    m_thread.start();
+    m_worker = new Worker(m_searches.wanted());
+    m_searches.adopt(m_worker);
 }
 
-FullTextSearch::~FullTextSearch()
-{
-    cancel();
-    m_thread.quit();
-    m_thread.wait();
-}
+FullTextSearch::~FullTextSearch() = default;
 
 void FullTextSearch::start(const Target &target, const FullTextQuery &query)
 {
-    const quint64 search = ++m_search;
-    m_wanted->store(search);
-    m_running = true;
+    const quint64 search = m_searches.begin();
     const auto deliver = [this, search, query](QList<FullTextHit> hits, QString message) {
         QMetaObject::invokeMethod(
             this,
             [this, search, query, hits = std::move(hits), message = std::move(message)] {
                 // A search started or cancelled since has the say.
-                if (search != m_search || !m_running)
+                if (!m_searches.isCurrent(search))
                     return;
-                m_running = false;
+                m_searches.end();
                 if (message.isEmpty())
                     emit found(query, hits);
                 else
@@ -112,9 +102,7 @@ void FullTextSearch::start(const Target &target, const FullTextQuery &query)
 
 void FullTextSearch::cancel()
 {
-    // No search has this number: the worker skips what is left.
-    m_wanted->store(++m_search);
-    m_running = false;
+    m_searches.cancel();
 }
 
 void FullTextSearch::setBeforeSearch(std::function<void(const FullTextQuery &)> beforeSearch)

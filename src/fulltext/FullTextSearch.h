@@ -1,13 +1,12 @@
 #pragma once
 
+#include "base/LatestSearchThread.h"
 #include "fulltext/FullTextIndex.h"
 #include "fulltext/FullTextQuery.h"
 
 #include <QList>
 #include <QObject>
-#include <QThread>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -39,7 +38,7 @@ public:
     void start(const Target &target, const FullTextQuery &query);
     // The running search is dropped: nothing of it is handed back.
     void cancel();
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_searches.isRunning(); }
 
     // Runs on the search thread before each search: lets a test hold a search.
     void setBeforeSearch(std::function<void(const FullTextQuery &)> beforeSearch);
@@ -53,9 +52,6 @@ signals:
 private:
     class Worker;
 
-    QThread m_thread;
     Worker *m_worker;
-    std::shared_ptr<std::atomic<quint64>> m_wanted; // the search the worker should still run
-    quint64 m_search = 0;
-    bool m_running = false;
+    LatestSearchThread m_searches;
 };
