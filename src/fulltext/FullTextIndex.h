@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fulltext/TopDocuments.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -102,6 +104,11 @@ public:
     // index had of the same record.
     void store(const FullTextDocument &document, const QStringList &pages);
     void remove(qint64 bookId);
+    // Makes anew the lists of the documents where each common term occurs
+    // most, from which a word's first documents come without a pass over
+    // all its pages (TopDocuments); the documents stored after are read in
+    // full until the next time. compact() does it after a change.
+    void refreshTopDocuments(const TopDocuments::Limits &limits = {});
     // Leaves the index one self-contained file, ready to be shipped (no
     // write-ahead log), its free pages given back when it was written since
     // it was opened (through this connection or another). FTS5's segments
