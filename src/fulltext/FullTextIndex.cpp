@@ -40,6 +40,9 @@ constexpr qsizetype snippetsLookedUp = 500;
 // A prefix of more index terms than this is left to FTS5 rather than
 // sought as its terms.
 constexpr std::size_t mostPrefixTerms = 64;
+// SQLite's steps between two checks of whether a search is still wanted: a
+// few microseconds.
+constexpr int cancelCheckSteps = 1000;
 
 // What went wrong with the index file, as the user reads it: SQLite's own
 // words are English and name no file.
@@ -349,6 +352,20 @@ struct FullTextIndex::Private
         return hits;
     }
 
+    std::function<bool()> cancelled;
+
+    void installCancelled()
+    {
+        if (!db.isOpen())
+            return;
+        if (!cancelled) {
+            sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+            return;
+        }
+        sqlite3_progress_handler(
+            db.handle(), cancelCheckSteps, [](void *self) { return static_cast<Private *>(self)->cancelled() ? 1 : 0; }, this);
+    }
+
     QHash<QString, std::optional<std::vector<std::string>>> prefixTerms; // prefix word -> its terms
     int prefixVersion = -1;
 
@@ -362,6 +379,7 @@ struct FullTextIndex::Private
             db.check(sqlite3_create_function_v2(db.handle(), "folio_inflate", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                                 nullptr, inflate, nullptr, nullptr, nullptr));
             db.check(sqlite3_busy_timeout(db.handle(), 5000));
+            installCancelled();
         } catch (const SqliteError &error) {
             const CatalogueError message = failure(error);
             db = SqliteDatabase();
@@ -407,6 +425,12 @@ void FullTextIndex::open(const QString &file, Access access)
         close();
         throw;
     }
+}
+
+void FullTextIndex::setCancelled(std::function<bool()> cancelled)
+{
+    d->cancelled = std::move(cancelled);
+    d->installCancelled();
 }
 
 void FullTextIndex::close()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class FullTextQuery;
@@ -71,6 +72,11 @@ public:
     bool isOpen() const;
     // The file opened (absolute); another connection may open it too.
     QString file() const;
+
+    // Has the statements of this connection stop and fail once `cancelled`
+    // says so (asked every few thousand of SQLite's steps, on the thread
+    // that runs them): a search superseded ends at once. Empty: never.
+    void setCancelled(std::function<bool()> cancelled);
 
     QHash<qint64, FullTextDocument> documents() const;
     // The documents found, best first, without snippets; all of them when limit < 0.
