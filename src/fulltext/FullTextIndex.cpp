@@ -691,8 +691,6 @@ void FullTextIndex::compact()
 try {
     // Compacting moves pages: not for an index that nobody changed.
     const bool changed = d->written || pragmaValue(d->db, "PRAGMA data_version") != d->dataVersion;
-    if (changed)
-        refreshTopDocuments();
     d->db.exec("PRAGMA journal_mode=DELETE");
     // An index made before it kept its free pages apart is rewritten whole.
     if (changed)

@@ -120,6 +120,7 @@ private:
     QThreadPool m_priming;
     int m_storing = 0; // batches handed over, not yet stored
     QElapsedTimer m_sinceCommit;
+    bool m_listsMade = false; // this run's lists of the common terms
     Summary m_summary;
     bool m_running = false;
     bool m_stopping = false;
