@@ -46,6 +46,7 @@ private:
     QStringList wordsOfLemma(const QString &lemma, bool listedAlone) const;
     QStringList verbsOfParticiple(const QString &participle) const;
     QStringList verbsOfForm(const QString &form, bool listedAlone) const;
+    QStringList verbsOfPresent(const QString &form) const;
     QStringList infinitivesAmong(const QStringList &words) const;
     bool isInfinitiveEntry(const QString &word) const;
 
