@@ -627,6 +627,8 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
             infinitives.append(withEnding(base, u"ти"));
         else if (last == u'л' && base.size() > 1 && QStringView(u"бвмпф").contains(base.at(base.size() - 2)))
             infinitives.append(withEnding(head, u"ить")); // «осуществлённый» of «осуществить»
+        if (base.endsWith(u"ед")) // «съеденный» of «съесть»
+            infinitives.append(withEnding(base.chopped(2), u"есть"));
     } else if (participle.endsWith(u"тый")) {
         base = participle.chopped(3);
         forms = {withEnding(base, u"л")};
@@ -638,12 +640,16 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
     // form met by chance («военный» is not of «выть» through «вою»).
     if (base.size() < 3)
         return {};
+    // An infinitive of the participle's own stem comes before a form's
+    // verb, which may be another verb's («съеду» of «съехать»).
     QStringList result;
-    for (const QString &form : std::as_const(forms))
-        addNew(result, verbsOfForm(form, false));
     for (const QString &infinitive : std::as_const(infinitives)) {
         if (isInfinitiveEntry(infinitive))
             addNew(result, infinitive);
+    }
+    if (result.isEmpty()) {
+        for (const QString &form : std::as_const(forms))
+            addNew(result, verbsOfForm(form, false));
     }
     result.removeIf([&base](const QString &verb) { return commonPrefix(verb, base) < 2; });
     return result;
@@ -683,6 +689,45 @@ QStringList RussianLemmatizer::adjectivesOfShortForm(const QString &word) const
     if (word.endsWith(u'а') || word.endsWith(u'ы'))
         return firstLemmaAmong({withEnding(word.chopped(1), u"ый"), withEnding(word.chopped(1), u"ий"), withEnding(word.chopped(1), u"ой")}, false);
     return {};
+}
+
+// The full participle of a short one that the dictionary lacks:
+// «распространяема», «оспариваемо», «сделаны» → «распространяемый»,
+// «оспариваемый», «сделанный».
+QStringList RussianLemmatizer::participlesOfShortForm(const QString &word) const
+{
+    const QString base = endsWithAny(word, {u"а", u"о", u"ы"}) ? word.chopped(1) : word;
+    if (base.size() < 4)
+        return {};
+    if (base.endsWith(u'м') || base.endsWith(u'т'))
+        return firstLemmaAmong({withEnding(base, u"ый")}, false);
+    if (base.endsWith(u'н'))
+        return firstLemmaAmong({withEnding(base, u"ный")}, false);
+    return {};
+}
+
+// The noun of a genitive plural without an ending that the dictionary
+// lists alone, its vowel that comes and goes dropped: «бедер», «слез»,
+// «сестер» of «бедро», «слеза», «сестра».
+QStringList RussianLemmatizer::nounsOfGenitivePlural(const QString &word) const
+{
+    if (word.size() < 3 || isVowel(word.back()) || !word.back().isLetter() || word.back() == u'ь' || word.back() == u'й')
+        return {};
+    QStringList bases{word};
+    const QChar vowel = word.at(word.size() - 2);
+    if ((vowel == u'е' || vowel == u'о') && !isVowel(word.at(word.size() - 3)))
+        bases.prepend(word.chopped(2) + word.back());
+    // (The dictionary reads some plurals as lemmas: «ведра» beside
+    // «ведро».) A past tense, its plural beside it, is none: «вывел»,
+    // «вышел» are not of «вывела», «вышла».
+    QStringList candidates;
+    for (const QString &base : std::as_const(bases)) {
+        if (base.endsWith(u'л') && m_dictionary.knows(withEnding(base, u"и")))
+            return {};
+        for (const QStringView ending : {QStringView(u"о"), QStringView(u"а"), QStringView(u"я")})
+            candidates.append(withEnding(base, ending));
+    }
+    return firstLemmaAmong(candidates, false);
 }
 
 QStringList RussianLemmatizer::nounsOfListedForm(const QString &word) const
@@ -759,13 +804,19 @@ QStringList RussianLemmatizer::lemmas(const QString &word) const
         if (!adjectives.isEmpty())
             found = adjectives;
     }
+    // A short participle that the dictionary lacks is no adverb in «-о».
+    const bool shortParticiple = found.isEmpty();
+    if (shortParticiple)
+        found = participlesOfShortForm(word);
     if (found.isEmpty())
         return {};
-    if (isIrregularForm(word) && found.contains(word))
+    if (isIrregularForm(word) && found.contains(word)) {
         addNew(found, adjectivesOfShortForm(word));
+        addNew(found, nounsOfGenitivePlural(word));
+    }
     QStringList result;
     for (QString lemma : std::as_const(found)) {
-        if (isAdverbOf(word, lemma))
+        if (!shortParticiple && isAdverbOf(word, lemma))
             lemma = word;
         lemma = suppletivePlurals().value(lemma, lemma);
         if (const QString pronoun = possessivePronoun(lemma); !pronoun.isEmpty())

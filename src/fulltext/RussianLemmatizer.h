@@ -41,6 +41,8 @@ private:
     QStringList dictionaryLemmas(const QString &word) const;
     QStringList lookedUpLemmas(const QString &word) const;
     QStringList adjectivesOfShortForm(const QString &word) const;
+    QStringList participlesOfShortForm(const QString &word) const;
+    QStringList nounsOfGenitivePlural(const QString &word) const;
     QStringList firstLemmaAmong(const QStringList &candidates, bool listedAloneToo) const;
     QStringList adjectivesOfStem(const QString &stem) const;
     QStringList wordsOfLemma(const QString &lemma, bool listedAlone) const;
