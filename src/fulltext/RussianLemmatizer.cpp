@@ -269,7 +269,11 @@ QStringList alternatedStems(const QString &stem, bool firstPerson)
     return {};
 }
 
-enum class Conjugation { First, Second, Either };
+enum class Conjugation {
+    First,
+    Second,
+    Either
+};
 
 // A present or future form taken apart: the stem before its personal
 // ending, the conjugation that ending belongs to, whether it is reflexive.
@@ -286,10 +290,20 @@ std::optional<PresentForm> presentForm(const QString &form)
     present.reflexive = form.endsWith(u"ся") || form.endsWith(u"сь");
     const QStringView word = QStringView(form).chopped(present.reflexive ? 2 : 0);
     static const std::pair<const char16_t *, Conjugation> endings[] = {
-        {u"ете", Conjugation::First}, {u"ите", Conjugation::Second}, {u"ешь", Conjugation::First}, {u"ишь", Conjugation::Second},
-        {u"ем", Conjugation::First},  {u"им", Conjugation::Second},  {u"ет", Conjugation::First},  {u"ит", Conjugation::Second},
-        {u"ут", Conjugation::First},  {u"ют", Conjugation::First},   {u"ат", Conjugation::Second}, {u"ят", Conjugation::Second},
-        {u"у", Conjugation::Either},  {u"ю", Conjugation::Either},
+        {u"ете", Conjugation::First},
+        {u"ите", Conjugation::Second},
+        {u"ешь", Conjugation::First},
+        {u"ишь", Conjugation::Second},
+        {u"ем", Conjugation::First},
+        {u"им", Conjugation::Second},
+        {u"ет", Conjugation::First},
+        {u"ит", Conjugation::Second},
+        {u"ут", Conjugation::First},
+        {u"ют", Conjugation::First},
+        {u"ат", Conjugation::Second},
+        {u"ят", Conjugation::Second},
+        {u"у", Conjugation::Either},
+        {u"ю", Conjugation::Either},
     };
     for (const auto &[ending, conjugation] : endings) {
         if (word.endsWith(QStringView(ending)) && word.size() - QStringView(ending).size() >= 2) {
@@ -388,7 +402,7 @@ QStringList infinitivesOfPresent(const PresentForm &present, Conjugation conjuga
                 add(withEnding(head, u"чь")); // «могут», «может», «пекут»
             if (last == u'л')
                 add(withEnding(stem, u"оть")); // «колют»
-            add(withEnding(stem, u"ать")); // «ждут», «рвут»
+            add(withEnding(stem, u"ать"));     // «ждут», «рвут»
         }
     }
     if (conjugation == Conjugation::Second) {
@@ -627,7 +641,7 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
             infinitives.append(withEnding(base, u"ти"));
         else if (last == u'л' && base.size() > 1 && QStringView(u"бвмпф").contains(base.at(base.size() - 2)))
             infinitives.append(withEnding(head, u"ить")); // «осуществлённый» of «осуществить»
-        if (base.endsWith(u"ед")) // «съеденный» of «съесть»
+        if (base.endsWith(u"ед"))                         // «съеденный» of «съесть»
             infinitives.append(withEnding(base.chopped(2), u"есть"));
     } else if (participle.endsWith(u"тый")) {
         base = participle.chopped(3);
