@@ -5,6 +5,7 @@
 #include "fulltext/FullTextQuery.h"
 #include "fulltext/PageRanking.h"
 #include "fulltext/StemTokenizer.h"
+#include "fulltext/TopDocuments.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,12 +18,12 @@ namespace {
 
 // Raised whenever the layout of the file changes; an index of another
 // format is rebuilt (in the cache) or not used (a shipped one).
-constexpr int indexFormat = 5; // 2: lemmas beside the stems; 3: a known word by its lemmas alone; 4: the pages' text compressed; 5: more forms by their word's lemma
+constexpr int indexFormat = 6; // 2: lemmas beside the stems; 3: a known word by its lemmas alone; 4: the pages' text compressed; 5: more forms by their word's lemma; 6: the top documents of common terms
 // Tells an index from any other SQLite file ("FoFT").
 constexpr int applicationId = 0x466f4654;
 
 // A page's rowid: its document's id above, the page number below.
-constexpr int pageBits = 20;
+constexpr int pageBits = PageRanking::pageBits;
 constexpr qint64 pageMask = (qint64(1) << pageBits) - 1;
 // FTS5 starts a snippet's window at a sentence's beginning where it can,
 // which may leave the words found at its far end: the window is wide, and
@@ -36,6 +37,12 @@ constexpr std::size_t documentsLookedUp = 2000;
 // query with a prefix) in one pass over the pages found: a page looked up
 // costs a tenth of a millisecond.
 constexpr qsizetype snippetsLookedUp = 500;
+// A prefix of more index terms than this is left to FTS5 rather than
+// sought as its terms.
+constexpr std::size_t mostPrefixTerms = 64;
+// SQLite's steps between two checks of whether a search is still wanted: a
+// few microseconds.
+constexpr int cancelCheckSteps = 1000;
 
 // What went wrong with the index file, as the user reads it: SQLite's own
 // words are English and name no file.
@@ -206,6 +213,7 @@ struct FullTextIndex::Private
         db.exec("PRAGMA page_size=16384; PRAGMA auto_vacuum=INCREMENTAL");
         db.exec("BEGIN");
         db.exec(schema);
+        db.exec(TopDocuments::schema);
         db.exec(QStringLiteral("PRAGMA application_id=%1; PRAGMA user_version=%2").arg(applicationId).arg(indexFormat).toStdString());
         db.exec("COMMIT");
     }
@@ -233,6 +241,134 @@ struct FullTextIndex::Private
         return CatalogueError(indexFailure(error, opened.isEmpty() ? file : opened));
     }
 
+    // The query with each prefix word sought as the index terms it begins,
+    // found once: FTS5 gathers a prefix's terms anew for every statement.
+    FullTextQuery expanded(const FullTextQuery &query)
+    {
+        if (!query.hasOpenPrefixes())
+            return query;
+        // Another connection's commit may have added terms.
+        const int version = pragmaValue(db, "PRAGMA data_version");
+        if (version != prefixVersion) {
+            prefixTerms.clear();
+            prefixVersion = version;
+        }
+        return FullTextQuery::parse(query.text(), [this](const QString &word) {
+            const std::optional<std::vector<std::string>> terms = termsOfPrefix(word);
+            return terms ? QString::fromStdString(TopDocuments::termsString(*terms)) : QString();
+        });
+    }
+
+    // The index terms that a prefix word stands for (the prefixes themselves
+    // when none: they are not terms either); nothing for a phrase's prefix
+    // or one of too many terms.
+    std::optional<std::vector<std::string>> termsOfPrefix(const QString &word)
+    {
+        if (const auto known = prefixTerms.constFind(word); known != prefixTerms.cend())
+            return *known;
+        std::optional<std::vector<std::string>> result;
+        const std::vector<std::vector<std::string>> places = StemTokenizer::soughtTerms(word, true);
+        if (places.size() == 1) {
+            db.exec("CREATE VIRTUAL TABLE IF NOT EXISTS temp.page_vocabulary USING fts5vocab(main, pages, row)");
+            SqliteStatement vocabulary = db.prepare("SELECT term FROM temp.page_vocabulary WHERE term >= ?1");
+            std::vector<std::string> terms;
+            for (const std::string &prefix : places.front()) {
+                vocabulary.bindText(1, prefix);
+                while (terms.size() <= mostPrefixTerms && vocabulary.step() && vocabulary.columnBlob(0).substr(0, prefix.size()) == prefix)
+                    terms.emplace_back(vocabulary.columnBlob(0));
+                vocabulary.reset();
+            }
+            if (terms.size() <= mostPrefixTerms)
+                result = terms.empty() ? places.front() : terms;
+        }
+        prefixTerms.insert(word, result);
+        return result;
+    }
+
+    // The documents' records, in the order given.
+    QList<FullTextHit> lookUp(const std::vector<RankedDocument> &ranked)
+    {
+        QList<FullTextHit> result;
+        result.reserve(qsizetype(ranked.size()));
+        const auto append = [&](const RankedDocument &found, qint64 bookId, const QString &regNo) {
+            FullTextHit hit;
+            hit.documentId = found.id;
+            hit.bookId = bookId;
+            hit.regNo = regNo;
+            hit.page = static_cast<int>(found.firstPage & pageMask);
+            hit.score = found.score;
+            result.append(hit);
+        };
+        // A few documents are looked up one by one; many, in one pass over the table.
+        if (ranked.size() <= documentsLookedUp) {
+            SqliteStatement document = db.prepare("SELECT book_id, reg_no FROM documents WHERE id = ?1");
+            for (const RankedDocument &found : ranked) {
+                document.bindInt64(1, found.id);
+                if (document.step())
+                    append(found, document.columnInt64(0), SqliteText::column(document, 1));
+                document.reset();
+            }
+        } else {
+            QHash<qint64, std::pair<qint64, QString>> documents;
+            SqliteStatement all = db.prepare("SELECT id, book_id, reg_no FROM documents");
+            while (all.step())
+                documents.insert(all.columnInt64(0), {all.columnInt64(1), SqliteText::column(all, 2)});
+            for (const RankedDocument &found : ranked) {
+                const auto it = documents.constFind(found.id);
+                if (it != documents.cend())
+                    append(found, it->first, it->second);
+            }
+        }
+        return result;
+    }
+
+    // The first `limit` documents of a query of one word from the lists of
+    // common terms; nothing where they cannot tell.
+    std::optional<QList<FullTextHit>> fromTopDocuments(const FullTextQuery &query, int limit)
+    {
+        if (limit <= 0 || limit > TopDocuments::Limits().listed || query.excludes() || query.singleTerm().isEmpty())
+            return std::nullopt;
+        std::vector<std::string> terms;
+        if (query.singleTermIsPrefix()) {
+            std::optional<std::vector<std::string>> expansion = termsOfPrefix(query.singleTerm());
+            if (!expansion)
+                return std::nullopt;
+            terms = std::move(*expansion);
+        } else {
+            std::vector<std::vector<std::string>> places = StemTokenizer::soughtTerms(query.singleTerm(), false);
+            if (places.size() != 1)
+                return std::nullopt;
+            terms = std::move(places.front());
+        }
+        const std::optional<std::vector<RankedDocument>> top = TopDocuments::first(db, terms, query.expression().toStdString(), limit);
+        if (!top)
+            return std::nullopt;
+        QList<FullTextHit> hits = lookUp(*top);
+        // A document of a list removed since leaves a gap that the lists cannot fill.
+        if (hits.size() < limit && hits.size() < qsizetype(top->size()))
+            return std::nullopt;
+        if (hits.size() > limit)
+            hits.resize(limit);
+        return hits;
+    }
+
+    std::function<bool()> cancelled;
+
+    void installCancelled()
+    {
+        if (!db.isOpen())
+            return;
+        if (!cancelled) {
+            sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+            return;
+        }
+        sqlite3_progress_handler(
+            db.handle(), cancelCheckSteps, [](void *self) { return static_cast<Private *>(self)->cancelled() ? 1 : 0; }, this);
+    }
+
+    QHash<QString, std::optional<std::vector<std::string>>> prefixTerms; // prefix word -> its terms
+    int prefixVersion = -1;
+
     void connect(int flags, const QString &uriOptions)
     {
         const std::string uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded).toStdString() + uriOptions.toStdString();
@@ -243,6 +379,7 @@ struct FullTextIndex::Private
             db.check(sqlite3_create_function_v2(db.handle(), "folio_inflate", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                                 nullptr, inflate, nullptr, nullptr, nullptr));
             db.check(sqlite3_busy_timeout(db.handle(), 5000));
+            installCancelled();
         } catch (const SqliteError &error) {
             const CatalogueError message = failure(error);
             db = SqliteDatabase();
@@ -290,6 +427,12 @@ void FullTextIndex::open(const QString &file, Access access)
     }
 }
 
+void FullTextIndex::setCancelled(std::function<bool()> cancelled)
+{
+    d->cancelled = std::move(cancelled);
+    d->installCancelled();
+}
+
 void FullTextIndex::close()
 {
     d->db = SqliteDatabase();
@@ -326,8 +469,11 @@ try {
     throw d->failure(error);
 }
 
-QList<FullTextHit> FullTextIndex::search(const FullTextQuery &query, int limit) const
+QList<FullTextHit> FullTextIndex::search(const FullTextQuery &typed, int limit) const
 try {
+    const FullTextQuery query = d->expanded(typed);
+    if (std::optional<QList<FullTextHit>> first = d->fromTopDocuments(query, limit))
+        return *first;
     // Exclusions leave out whole documents. Where the query is words sought
     // without some others (the usual «а -б»), the documents of the others
     // are read, and the pages found skipped there; otherwise the pages that
@@ -374,24 +520,9 @@ try {
         if (leftOut(pages.rowid(pages.size() - 1)))
             pages.removeLast();
     }
-    // The pages come in the order of their rowids, a document's together:
-    // it ranks by its best page and opens at its first page with a hit.
-    struct Ranked
-    {
-        qint64 id;
-        qint64 firstPage;
-        double score;
-    };
-    const std::vector<double> scores = pages.scores();
-    std::vector<Ranked> ranked;
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        const qint64 rowid = pages.rowid(i);
-        if (ranked.empty() || ranked.back().id != rowid >> pageBits)
-            ranked.push_back(Ranked{rowid >> pageBits, rowid, scores[std::size_t(i)]});
-        else
-            ranked.back().score = std::min(ranked.back().score, scores[std::size_t(i)]);
-    }
-    const auto better = [](const Ranked &a, const Ranked &b) {
+    // The pages come in the order of their rowids, a document's together.
+    std::vector<RankedDocument> ranked = pages.documents();
+    const auto better = [](const RankedDocument &a, const RankedDocument &b) {
         return a.score != b.score ? a.score < b.score : a.id < b.id;
     };
     // The first `limit` alone are put in order, not all the documents found.
@@ -402,46 +533,16 @@ try {
         std::sort(ranked.begin(), ranked.end(), better);
     }
 
-    QList<FullTextHit> result;
-    result.reserve(qsizetype(ranked.size()));
-    const auto append = [&](const Ranked &found, qint64 bookId, const QString &regNo) {
-        FullTextHit hit;
-        hit.documentId = found.id;
-        hit.bookId = bookId;
-        hit.regNo = regNo;
-        hit.page = static_cast<int>(found.firstPage & pageMask);
-        hit.score = found.score;
-        result.append(hit);
-    };
-    // A few documents are looked up one by one; many, in one pass over the table.
-    if (ranked.size() <= documentsLookedUp) {
-        SqliteStatement document = d->db.prepare("SELECT book_id, reg_no FROM documents WHERE id = ?1");
-        for (const Ranked &found : ranked) {
-            document.bindInt64(1, found.id);
-            if (document.step())
-                append(found, document.columnInt64(0), SqliteText::column(document, 1));
-            document.reset();
-        }
-    } else {
-        QHash<qint64, std::pair<qint64, QString>> documents;
-        SqliteStatement all = d->db.prepare("SELECT id, book_id, reg_no FROM documents");
-        while (all.step())
-            documents.insert(all.columnInt64(0), {all.columnInt64(1), SqliteText::column(all, 2)});
-        for (const Ranked &found : ranked) {
-            const auto it = documents.constFind(found.id);
-            if (it != documents.cend())
-                append(found, it->first, it->second);
-        }
-    }
-    return result;
+    return d->lookUp(ranked);
 } catch (const SqliteError &error) {
     throw d->failure(error);
 }
 
-void FullTextIndex::addSnippets(const FullTextQuery &query, QList<FullTextHit> &hits, qsizetype first, qsizetype count) const
+void FullTextIndex::addSnippets(const FullTextQuery &typed, QList<FullTextHit> &hits, qsizetype first, qsizetype count) const
 try {
+    const FullTextQuery query = d->expanded(typed);
     const qsizetype end = count < 0 ? hits.size() : std::min(hits.size(), first + count);
-    if (end - first <= snippetsLookedUp && !query.hasPrefixes()) {
+    if (end - first <= snippetsLookedUp && !query.hasOpenPrefixes()) {
         // Page by page: FTS5 finds a rowid in the lists of the query's
         // terms through their own index, without reading them through.
         SqliteStatement snippet = d->db.prepare("SELECT snippet(pages, 0, char(2), char(3), '…', ?3) FROM pages WHERE pages MATCH ?1 AND rowid = ?2");
@@ -478,8 +579,9 @@ try {
     throw d->failure(error);
 }
 
-QStringList FullTextIndex::foundWords(const FullTextQuery &query, const FullTextHit &hit) const
+QStringList FullTextIndex::foundWords(const FullTextQuery &typed, const FullTextHit &hit) const
 try {
+    const FullTextQuery query = d->expanded(typed);
     SqliteStatement marked = d->db.prepare("SELECT highlight(pages, 0, char(2), char(3)) FROM pages WHERE pages MATCH ?1 AND rowid = ?2");
     SqliteText::bind(marked, 1, query.expression()).bindInt64(2, (hit.documentId << pageBits) | hit.page);
     QStringList words;
@@ -570,6 +672,7 @@ try {
     SqliteText::bind(insert, 8, document.message);
     insert.run();
     const qint64 id = d->db.lastInsertRowId();
+    TopDocuments::stored(d->db, id);
     SqliteStatement text = d->db.prepare("INSERT INTO page_texts(id, text) VALUES (?1, ?2)");
     SqliteStatement page = d->db.prepare("INSERT INTO pages(rowid, text) VALUES (?1, ?2)");
     for (qsizetype i = 0; i < pages.size() && i < pageMask; ++i) {
@@ -610,10 +713,21 @@ try {
     throw d->failure(error);
 }
 
+void FullTextIndex::refreshTopDocuments(const TopDocuments::Limits &limits)
+try {
+    Batch batch(*this);
+    TopDocuments::refresh(d->db, limits);
+    batch.commit();
+} catch (const SqliteError &error) {
+    throw d->failure(error);
+}
+
 void FullTextIndex::compact()
 try {
     // Compacting moves pages: not for an index that nobody changed.
     const bool changed = d->written || pragmaValue(d->db, "PRAGMA data_version") != d->dataVersion;
+    if (changed)
+        refreshTopDocuments();
     d->db.exec("PRAGMA journal_mode=DELETE");
     // An index made before it kept its free pages apart is rewritten whole.
     if (changed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fulltext/StemTokenizer.h"
+#include "fulltext/TopDocuments.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class FullTextQuery;
@@ -73,6 +75,11 @@ public:
     // The file opened (absolute); another connection may open it too.
     QString file() const;
 
+    // Has the statements of this connection stop and fail once `cancelled`
+    // says so (asked every few thousand of SQLite's steps, on the thread
+    // that runs them): a search superseded ends at once. Empty: never.
+    void setCancelled(std::function<bool()> cancelled);
+
     QHash<qint64, FullTextDocument> documents() const;
     // The documents found, best first, without snippets; all of them when limit < 0.
     QList<FullTextHit> search(const FullTextQuery &query, int limit = -1) const;
@@ -117,6 +124,11 @@ public:
     void store(const FullTextDocument &document, const QStringList &pages);
     void store(const FullTextDocument &document, const QList<PageText> &pages);
     void remove(qint64 bookId);
+    // Makes anew the lists of the documents where each common term occurs
+    // most, from which a word's first documents come without a pass over
+    // all its pages (TopDocuments); the documents stored after are read in
+    // full until the next time. compact() does it after a change.
+    void refreshTopDocuments(const TopDocuments::Limits &limits = {});
     // Leaves the index one self-contained file, ready to be shipped (no
     // write-ahead log), its free pages given back when it was written since
     // it was opened (through this connection or another). FTS5's segments

@@ -123,9 +123,16 @@ QList<Token> lex(const QString &text)
     return tokens;
 }
 
+// A term as an FTS5 string. Control characters are dropped: one of them
+// makes a string name index terms themselves (StemTokenizer::termsMarker).
 QString ftsString(const Token &term)
 {
-    QString quoted = term.text;
+    QString quoted;
+    quoted.reserve(term.text.size());
+    for (const QChar c : term.text) {
+        if (c.category() != QChar::Other_Control)
+            quoted += c;
+    }
     quoted.replace(u'"', QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"') + (term.prefix ? QLatin1String(" *") : QLatin1String());
 }
@@ -169,8 +176,11 @@ Part joined(const QList<Part> &parts, Restriction::Kind kind)
 class Parser
 {
 public:
-    explicit Parser(QList<Token> tokens)
-        : m_tokens(std::move(tokens)) {}
+    Parser(QList<Token> tokens, const FullTextQuery::PrefixExpansion &expandPrefix)
+        : m_tokens(std::move(tokens)), m_expandPrefix(expandPrefix) {}
+
+    // Whether a prefix was left to FTS5.
+    bool leftOpenPrefixes() const { return m_openPrefixes; }
 
     Part query()
     {
@@ -252,7 +262,10 @@ private:
         const Token token = next();
         if (token.kind == Token::Term) {
             Part term;
-            term.positive = ftsString(token);
+            term.positive = token.prefix && m_expandPrefix ? m_expandPrefix(token.text) : QString();
+            if (term.positive.isEmpty())
+                term.positive = ftsString(token);
+            m_openPrefixes = m_openPrefixes || (token.prefix && term.positive.endsWith(u'*'));
             term.restriction.expression = term.positive;
             return term;
         }
@@ -266,7 +279,9 @@ private:
     }
 
     QList<Token> m_tokens;
+    const FullTextQuery::PrefixExpansion &m_expandPrefix;
     qsizetype m_at = 0;
+    bool m_openPrefixes = false;
 };
 
 // Counts the words and prefixes of the query against its bounds; returns
@@ -290,15 +305,22 @@ int checkSize(const QList<Token> &tokens)
 
 } // namespace
 
-FullTextQuery FullTextQuery::parse(const QString &text)
+FullTextQuery FullTextQuery::parse(const QString &text, const PrefixExpansion &expandPrefix)
 {
     FullTextQuery query;
+    query.m_text = text;
     try {
         const QList<Token> tokens = lex(text);
         query.m_hasPrefixes = checkSize(tokens) > 0;
-        const Part part = Parser(tokens).query();
+        Parser parser(tokens, expandPrefix);
+        const Part part = parser.query();
         query.m_expression = part.positive;
         query.m_restriction = part.restriction;
+        query.m_hasOpenPrefixes = parser.leftOpenPrefixes();
+        if (tokens.size() == 2) {
+            query.m_singleTerm = tokens.first().text;
+            query.m_singleTermIsPrefix = tokens.first().prefix;
+        }
     } catch (const QueryError &error) {
         query.m_error = error.message;
     }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // A query typed by the user, turned into an FTS5 MATCH expression: words
 // (matched by stem), "phrases in quotes" (also «…» and “…”), a prefix with
 // * at the end of a word or phrase, parentheses, and the operators И/AND,
@@ -36,7 +38,14 @@ public:
         QList<Restriction> parts;
     };
 
-    static FullTextQuery parse(const QString &text);
+    // The FTS5 string that a prefix word is sought by in place of `"word" *`,
+    // or an empty string to keep FTS5's own prefix.
+    using PrefixExpansion = std::function<QString(const QString &word)>;
+
+    static FullTextQuery parse(const QString &text, const PrefixExpansion &expandPrefix = {});
+
+    // The text parsed.
+    QString text() const { return m_text; }
 
     bool isValid() const { return m_error.isEmpty(); }
     // Why the query cannot run, in Russian; empty when it is valid.
@@ -50,10 +59,21 @@ public:
     // Whether a word of the query ends in *: FTS5 gathers the pages of a
     // prefix's terms anew for each statement that looks for it.
     bool hasPrefixes() const { return m_hasPrefixes; }
+    // Whether a word of the query ends in * and FTS5 looks for it as a prefix
+    // (one that parse() was not given the terms of).
+    bool hasOpenPrefixes() const { return m_hasOpenPrefixes; }
+    // The words of the query when it is one word, one phrase or one prefix
+    // alone (without operators); empty otherwise.
+    QString singleTerm() const { return m_singleTerm; }
+    bool singleTermIsPrefix() const { return m_singleTermIsPrefix; }
 
 private:
     QString m_expression;
     Restriction m_restriction;
     QString m_error;
+    QString m_text;
+    QString m_singleTerm;
     bool m_hasPrefixes = false;
+    bool m_hasOpenPrefixes = false;
+    bool m_singleTermIsPrefix = false;
 };

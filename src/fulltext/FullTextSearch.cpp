@@ -28,11 +28,15 @@ public:
                     m_file = target.file;
                     m_opening = target.opening;
                 }
+                // A newer search or a cancel stops this one's statements.
+                m_index.setCancelled([this, search] { return isReplaced(search); });
                 hits = m_index.search(query);
             }
             if (!isReplaced(search))
                 deliver(std::move(hits), QString());
         } catch (const CatalogueError &error) {
+            if (isReplaced(search))
+                return; // stopped for a newer one, or failed with nobody waiting
             // The next search opens the index anew: it may have been replaced.
             m_index.close();
             if (!isReplaced(search))

@@ -56,6 +56,19 @@ int registerOn(sqlite3 *db)
     return api->xCreateFunction(api, functionName, nullptr, pageHits, nullptr);
 }
 
+double rarity(qint64 pagesInAll, qint64 pagesWith)
+{
+    const double n = double(pagesWith);
+    // As FTS5's bm25(): never below a trifle, so that a phrase on nearly
+    // every page still counts.
+    return std::max(1e-6, std::log((double(pagesInAll) - n + 0.5) / (n + 0.5)));
+}
+
+double share(double rarity, double count)
+{
+    return rarity * count * (k1 + 1) / (count + k1);
+}
+
 } // namespace PageRanking
 
 void PageScores::begin(int phrases, qint64 pagesInAll)
@@ -86,20 +99,28 @@ std::vector<double> PageScores::scores() const
             ++pagesWith[i % phrases];
     }
     std::vector<double> idf(phrases);
-    for (std::size_t phrase = 0; phrase < phrases; ++phrase) {
-        const double n = double(pagesWith[phrase]);
-        // As FTS5's bm25(): never below a trifle, so that a phrase on
-        // nearly every page still counts.
-        idf[phrase] = std::max(1e-6, std::log((double(m_pagesInAll) - n + 0.5) / (n + 0.5)));
-    }
+    for (std::size_t phrase = 0; phrase < phrases; ++phrase)
+        idf[phrase] = PageRanking::rarity(m_pagesInAll, pagesWith[phrase]);
     std::vector<double> result(m_rowids.size());
     for (std::size_t page = 0; page < m_rowids.size(); ++page) {
         double score = 0;
-        for (std::size_t phrase = 0; phrase < idf.size(); ++phrase) {
-            const double count = m_counts[page * idf.size() + phrase];
-            score += idf[phrase] * count * (k1 + 1) / (count + k1);
-        }
+        for (std::size_t phrase = 0; phrase < idf.size(); ++phrase)
+            score += PageRanking::share(idf[phrase], m_counts[page * idf.size() + phrase]);
         result[page] = -score;
+    }
+    return result;
+}
+
+std::vector<RankedDocument> PageScores::documents() const
+{
+    const std::vector<double> pageScores = scores();
+    std::vector<RankedDocument> result;
+    for (std::size_t i = 0; i < m_rowids.size(); ++i) {
+        const qint64 id = PageRanking::document(m_rowids[i]);
+        if (result.empty() || result.back().id != id)
+            result.push_back(RankedDocument{id, m_rowids[i], pageScores[i]});
+        else
+            result.back().score = std::min(result.back().score, pageScores[i]);
     }
     return result;
 }

@@ -8,8 +8,10 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -195,6 +197,17 @@ int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, 
     auto *tokenizer = reinterpret_cast<Tokenizer *>(handle);
     if ((flags & FTS5_TOKENIZE_DOCUMENT) != 0 && prepared.terms && prepared.text == QByteArrayView(text, length))
         return handOverPrepared(context, token, *prepared.terms);
+    if ((flags & FTS5_TOKENIZE_QUERY) != 0 && length > 0 && text[0] == StemTokenizer::termsMarker) {
+        const std::string_view named(text + 1, std::size_t(length - 1));
+        std::vector<std::string> terms;
+        for (std::size_t start = 0; start <= named.size();) {
+            const std::size_t end = std::min(named.find(StemTokenizer::termsMarker, start), named.size());
+            if (end > start)
+                terms.emplace_back(named.substr(start, end - start));
+            start = end + 1;
+        }
+        return handOver(context, token, terms, 0, length);
+    }
     if ((flags & FTS5_TOKENIZE_QUERY) == 0)
         return forEachTerm(tokenizer->stemmer, tokenizer->word, text, length, [&](const WordStemmer::Terms &terms, int start, int end) {
             return handOver(context, token, terms.indexed, start, end);
@@ -245,6 +258,25 @@ QStringList terms(const QString &text)
         return SQLITE_OK;
     });
     return result;
+}
+
+std::vector<std::vector<std::string>> soughtTerms(const QString &text, bool prefix)
+{
+    std::vector<std::vector<std::string>> places;
+    Tokenizer tokenizer;
+    if (!tokenizer.stemmer.isValid())
+        return places;
+    const QByteArray utf8 = text.toUtf8();
+    const auto collect = [](void *context, int flags, const char *term, int length, int, int) {
+        auto &found = *static_cast<std::vector<std::vector<std::string>> *>(context);
+        if ((flags & FTS5_TOKEN_COLOCATED) == 0 || found.empty())
+            found.emplace_back();
+        found.back().emplace_back(term, std::size_t(length));
+        return SQLITE_OK;
+    };
+    tokenize(reinterpret_cast<Fts5Tokenizer *>(&tokenizer), &places, FTS5_TOKENIZE_QUERY | (prefix ? FTS5_TOKENIZE_PREFIX : 0),
+             utf8.constData(), static_cast<int>(utf8.size()), collect);
+    return places;
 }
 
 void prepareThread()

@@ -30,6 +30,7 @@ private slots:
     void foundWordsAreThoseOfTheWholePage();
     void snippetBeginsNearTheWordsFound();
     void moreHitsRankFirst();
+    void cancelledSearchStops();
     void malformedQueryIsToldInRussian_data();
     void malformedQueryIsToldInRussian();
     void queryTextNeverActsAsSyntax_data();
@@ -381,6 +382,39 @@ void TestFullTextSearch::moreHitsRankFirst()
     QCOMPARE(bookIds(QStringLiteral("диагностики ИЛИ пиелонефрит"), 1), (QList<qint64>{4}));
 }
 
+void TestFullTextSearch::cancelledSearchStops()
+{
+    QTemporaryDir dir;
+    FullTextIndex index;
+    index.open(dir.filePath(QStringLiteral("cancel.sqlite")), FullTextIndex::Access::ReadWrite);
+    FullTextIndex::Batch batch(index);
+    for (int id = 1; id <= 300; ++id) {
+        FullTextDocument record;
+        record.bookId = id;
+        record.file = QStringLiteral("%1.pdf").arg(id);
+        record.pages = 1;
+        index.store(record, {QStringLiteral("Лечение. ").repeated(id % 7 + 1)});
+    }
+    batch.commit();
+    const FullTextQuery query = FullTextQuery::parse(QStringLiteral("лечение"));
+    int asked = 0;
+    bool cancelled = true;
+    index.setCancelled([&] {
+        ++asked;
+        return cancelled;
+    });
+    QVERIFY_THROWS_EXCEPTION(CatalogueError, index.search(query));
+    QCOMPARE(asked, 1);
+    // Asked on and on while wanted, without a change in what is found.
+    cancelled = false;
+    QCOMPARE(index.search(query).size(), 300);
+    QVERIFY(asked > 2);
+    index.setCancelled({});
+    asked = 0;
+    QCOMPARE(index.search(query).size(), 300);
+    QCOMPARE(asked, 0);
+}
+
 void TestFullTextSearch::malformedQueryIsToldInRussian_data()
 {
     QTest::addColumn<QString>("query");
@@ -435,6 +469,9 @@ void TestFullTextSearch::queryTextNeverActsAsSyntax_data()
     QTest::newRow("FTS5 caret") << QStringLiteral("^лечение") << Ids{1, 2, 4, 5};
     QTest::newRow("lower-case or") << QStringLiteral("ожогов or антибиотиками") << Ids{};
     QTest::newRow("quote inside a word") << QStringLiteral("лече\"ние\"") << Ids{};
+    // A control character is no word's part: one of them makes FTS5's
+    // string name index terms themselves.
+    QTest::newRow("control character") << QString(QChar(2)) + QStringLiteral("ЛЕЧЕНИЕ") << Ids{1, 2, 4, 5};
 }
 
 void TestFullTextSearch::queryTextNeverActsAsSyntax()
