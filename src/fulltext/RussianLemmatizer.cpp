@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -236,6 +238,190 @@ QString possessivePronoun(const QString &word)
     return {};
 }
 
+bool isVowel(QChar c)
+{
+    return QStringView(u"аеиоуыэюяё").contains(c);
+}
+
+// The stems that a present stem may stand for where its last consonant
+// alternates with the infinitive's («пишут», «режут», «плачут», «ищут»,
+// «сыплют» of «писать», «резать», «плакать», «искать», «сыпать»; in the
+// first person of the second conjugation «хожу», «люблю» of «ходить»,
+// «любить»).
+QStringList alternatedStems(const QString &stem, bool firstPerson)
+{
+    const QString head = stem.chopped(1);
+    const QChar last = stem.back();
+    if (stem.endsWith(u"жд"))
+        return {withEnding(stem.chopped(2), u"д")};
+    if (last == u'ж' && firstPerson) // «хожу», «вожу»
+        return {withEnding(head, u"д"), withEnding(head, u"з")};
+    if (last == u'ж')
+        return {withEnding(head, u"з"), withEnding(head, u"г")};
+    if (last == u'ч')
+        return {withEnding(head, u"к"), withEnding(head, u"т")};
+    if (last == u'ш')
+        return {withEnding(head, u"с"), withEnding(head, u"х")};
+    if (last == u'щ')
+        return {withEnding(head, u"ск"), withEnding(head, u"ст"), withEnding(head, u"т")};
+    if (last == u'л' && head.size() > 1 && QStringView(u"бпвмф").contains(head.back()))
+        return {head};
+    return {};
+}
+
+enum class Conjugation {
+    First,
+    Second,
+    Either
+};
+
+// A present or future form taken apart: the stem before its personal
+// ending, the conjugation that ending belongs to, whether it is reflexive.
+struct PresentForm
+{
+    QString stem;
+    Conjugation conjugation = Conjugation::Either;
+    bool reflexive = false;
+};
+
+std::optional<PresentForm> presentForm(const QString &form)
+{
+    PresentForm present;
+    present.reflexive = form.endsWith(u"ся") || form.endsWith(u"сь");
+    const QStringView word = QStringView(form).chopped(present.reflexive ? 2 : 0);
+    static const std::pair<const char16_t *, Conjugation> endings[] = {
+        {u"ете", Conjugation::First},
+        {u"ите", Conjugation::Second},
+        {u"ешь", Conjugation::First},
+        {u"ишь", Conjugation::Second},
+        {u"ем", Conjugation::First},
+        {u"им", Conjugation::Second},
+        {u"ет", Conjugation::First},
+        {u"ит", Conjugation::Second},
+        {u"ут", Conjugation::First},
+        {u"ют", Conjugation::First},
+        {u"ат", Conjugation::Second},
+        {u"ят", Conjugation::Second},
+        {u"у", Conjugation::Either},
+        {u"ю", Conjugation::Either},
+    };
+    for (const auto &[ending, conjugation] : endings) {
+        if (word.endsWith(QStringView(ending)) && word.size() - QStringView(ending).size() >= 2) {
+            present.stem = word.chopped(QStringView(ending).size()).toString();
+            present.conjugation = conjugation;
+            return present;
+        }
+    }
+    return std::nullopt;
+}
+
+// The forms of the third person, singular and plural, of a present stem,
+// which every verb has (an impersonal one too: «удается», «удаются»).
+std::pair<QStringList, QStringList> paradigmWitnesses(const PresentForm &present, Conjugation conjugation)
+{
+    const auto form = [&present](QStringView ending) { return withEnding(withEnding(present.stem, ending), present.reflexive ? u"ся" : u""); };
+    if (conjugation == Conjugation::First)
+        return {{form(u"ет")}, {form(u"ут"), form(u"ют")}};
+    return {{form(u"ит")}, {form(u"ат"), form(u"ят")}};
+}
+
+// The infinitives that a present or future form may be of, most likely
+// first, by the classes of Russian conjugation: its stem brought to the
+// infinitive's («поднимет», «мрет», «прядут», «пожнешь», «удается» of
+// «поднять», «мереть», «прясть», «пожать», «удаваться»).
+QStringList infinitivesOfPresent(const PresentForm &present, Conjugation conjugation)
+{
+    const QString &stem = present.stem;
+    const bool reflexiveForm = present.reflexive;
+    QStringList result;
+    const auto add = [&result, reflexiveForm](const QString &infinitive) { addNew(result, reflexiveForm ? reflexive(infinitive) : infinitive); };
+    const QString head = stem.chopped(1);
+    const QChar last = stem.back();
+    if (conjugation == Conjugation::First) {
+        if (stem.endsWith(u"ним"))
+            add(withEnding(stem.chopped(3), u"нять")); // «поднимет»
+        else if (stem.endsWith(u"йм"))
+            add(withEnding(stem.chopped(2), u"нять")); // «займет»
+        else if (stem.endsWith(u"им"))
+            add(withEnding(head, u"нять")); // «примет»
+        if (stem == u"ед" || (stem.endsWith(u"ед") && (isVowel(stem.at(stem.size() - 3)) || stem.at(stem.size() - 3) == u'ъ')))
+            add(withEnding(stem.chopped(2), u"ехать")); // «уедет», «съедут», not «бредет»
+        if (stem.endsWith(u"йд"))
+            add(withEnding(stem.chopped(2), u"йти")); // «пойдет»
+        else if (stem == u"ид")
+            add(QStringLiteral("идти"));
+        if (isVowel(last)) {
+            if (stem.endsWith(u"да") || stem.endsWith(u"зна") || stem.endsWith(u"ста"))
+                add(withEnding(stem, u"вать")); // «удается», «узнают»
+            add(withEnding(stem, u"ть"));
+            if (last == u'у')
+                add(withEnding(head, u"овать")); // «рисуют»
+            else if (last == u'ю')
+                add(withEnding(head, u"евать")); // «воюют»
+            else if (last == u'о') {
+                add(withEnding(head, u"ыть")); // «моют»
+                add(withEnding(head, u"еть")); // «поют»
+            } else if (last == u'а' || last == u'я')
+                add(withEnding(head, u"ить")); // «мучают»
+        } else {
+            const QChar beforeLast = head.back();
+            if (last == u'ь' && QStringView(u"бплшв").contains(beforeLast))
+                add(withEnding(head, u"ить")); // «пьют», «шьют»
+            if (last == u'р' && !isVowel(beforeLast))
+                add(withEnding(head, u"ереть")); // «мрет», «утрет»
+            if (stem.endsWith(u"бер") || stem.endsWith(u"дер"))
+                add(withEnding(stem.chopped(2), u"рать")); // «берут»
+            if (stem.endsWith(u"зов"))
+                add(withEnding(stem.chopped(2), u"вать")); // «зовут»
+            if (last == u'в' && isVowel(beforeLast))
+                add(withEnding(head, u"ть")); // «живут», «плывут»
+            if (last == u'н') {
+                add(withEnding(stem, u"уть")); // «свернут»
+                if (isVowel(beforeLast)) {
+                    add(withEnding(head, u"ть")); // «станут», «оденут»
+                } else {
+                    add(withEnding(head, u"ать")); // «пожнут», «начнут»
+                    add(withEnding(head, u"ять")); // «мнут»
+                }
+            }
+            if (last == u'д' || last == u'т' || last == u'б') {
+                add(withEnding(head, u"сти")); // «ведут», «метут», «гребут»
+                add(withEnding(head, u"сть")); // «прядут», «кладут»
+            }
+            if (last == u'з' || last == u'с') {
+                add(withEnding(stem, u"ти")); // «везут», «несут»
+                add(withEnding(stem, u"ть")); // «лезут», «грызут»
+            }
+            if (stem.endsWith(u"ст"))
+                add(withEnding(stem, u"и")); // «растут»
+            if (stem.endsWith(u"иб"))
+                add(withEnding(stem, u"ить")); // «ушибут»
+            for (const QString &alternated : alternatedStems(stem, false))
+                add(withEnding(alternated, u"ать"));
+            if (last == u'г' || last == u'к' || last == u'ж' || last == u'ч')
+                add(withEnding(head, u"чь")); // «могут», «может», «пекут»
+            if (last == u'л')
+                add(withEnding(stem, u"оть")); // «колют»
+            add(withEnding(stem, u"ать"));     // «ждут», «рвут»
+        }
+    }
+    if (conjugation == Conjugation::Second) {
+        if (isVowel(last))
+            add(withEnding(stem, u"ять")); // «стоят», «боятся»
+        add(withEnding(stem, u"ить"));
+        add(withEnding(stem, u"еть"));
+        add(withEnding(stem, u"ать")); // «держат», «спят»
+        if (present.conjugation == Conjugation::Either) {
+            // The first person alternates its consonant: «хожу», «люблю».
+            for (const QString &alternated : alternatedStems(stem, true)) {
+                add(withEnding(alternated, u"ить"));
+                add(withEnding(alternated, u"еть"));
+            }
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 RussianLemmatizer::RussianLemmatizer(RussianDictionary &dictionary)
@@ -309,6 +495,9 @@ QStringList RussianLemmatizer::verbsOfForm(const QString &form, bool listedAlone
         }
     }
     if (listedAlone) {
+        result = verbsOfPresent(form);
+        if (!result.isEmpty())
+            return result;
         // A gerund or an imperative listed alone: «плетясь» of «плестись»
         // through «плетутся», «перестань» of «перестать».
         QStringList presents;
@@ -356,6 +545,35 @@ QStringList RussianLemmatizer::verbsOfForm(const QString &form, bool listedAlone
         }
     }
     return result;
+}
+
+// The verb of a present or future form that the dictionary lists alone
+// («поднимет», «удается»): one whose paradigm the dictionary holds, its
+// third person singular and plural, so that a word with a verb's ending
+// that is none («зачем», «снизу») is left alone.
+QStringList RussianLemmatizer::verbsOfPresent(const QString &form) const
+{
+    const std::optional<PresentForm> present = presentForm(form);
+    if (!present)
+        return {};
+    for (const Conjugation conjugation : {Conjugation::First, Conjugation::Second}) {
+        if (present->conjugation != Conjugation::Either && present->conjugation != conjugation)
+            continue;
+        // The first person of the second conjugation alternates these
+        // consonants: «снижу», not «снизу», is of «снизить».
+        if (present->conjugation == Conjugation::Either && conjugation == Conjugation::Second
+            && (present->stem.endsWith(u"ст") || QStringView(u"дзстбпвмф").contains(present->stem.back())))
+            continue;
+        const auto [singular, plural] = paradigmWitnesses(*present, conjugation);
+        const auto known = [this, &form](const QStringList &forms) {
+            return std::any_of(forms.cbegin(), forms.cend(), [this, &form](const QString &word) { return word == form || m_dictionary.knows(word); });
+        };
+        if (!known(singular) || !known(plural))
+            continue;
+        if (QStringList verbs = firstLemmaAmong(infinitivesOfPresent(*present, conjugation), true); !verbs.isEmpty())
+            return verbs;
+    }
+    return {};
 }
 
 // The verb of a participle, from its forms that the dictionary derives
@@ -423,6 +641,8 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
             infinitives.append(withEnding(base, u"ти"));
         else if (last == u'л' && base.size() > 1 && QStringView(u"бвмпф").contains(base.at(base.size() - 2)))
             infinitives.append(withEnding(head, u"ить")); // «осуществлённый» of «осуществить»
+        if (base.endsWith(u"ед"))                         // «съеденный» of «съесть»
+            infinitives.append(withEnding(base.chopped(2), u"есть"));
     } else if (participle.endsWith(u"тый")) {
         base = participle.chopped(3);
         forms = {withEnding(base, u"л")};
@@ -434,12 +654,16 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
     // form met by chance («военный» is not of «выть» through «вою»).
     if (base.size() < 3)
         return {};
+    // An infinitive of the participle's own stem comes before a form's
+    // verb, which may be another verb's («съеду» of «съехать»).
     QStringList result;
-    for (const QString &form : std::as_const(forms))
-        addNew(result, verbsOfForm(form, false));
     for (const QString &infinitive : std::as_const(infinitives)) {
         if (isInfinitiveEntry(infinitive))
             addNew(result, infinitive);
+    }
+    if (result.isEmpty()) {
+        for (const QString &form : std::as_const(forms))
+            addNew(result, verbsOfForm(form, false));
     }
     result.removeIf([&base](const QString &verb) { return commonPrefix(verb, base) < 2; });
     return result;
@@ -479,6 +703,45 @@ QStringList RussianLemmatizer::adjectivesOfShortForm(const QString &word) const
     if (word.endsWith(u'а') || word.endsWith(u'ы'))
         return firstLemmaAmong({withEnding(word.chopped(1), u"ый"), withEnding(word.chopped(1), u"ий"), withEnding(word.chopped(1), u"ой")}, false);
     return {};
+}
+
+// The full participle of a short one that the dictionary lacks:
+// «распространяема», «оспариваемо», «сделаны» → «распространяемый»,
+// «оспариваемый», «сделанный».
+QStringList RussianLemmatizer::participlesOfShortForm(const QString &word) const
+{
+    const QString base = endsWithAny(word, {u"а", u"о", u"ы"}) ? word.chopped(1) : word;
+    if (base.size() < 4)
+        return {};
+    if (base.endsWith(u'м') || base.endsWith(u'т'))
+        return firstLemmaAmong({withEnding(base, u"ый")}, false);
+    if (base.endsWith(u'н'))
+        return firstLemmaAmong({withEnding(base, u"ный")}, false);
+    return {};
+}
+
+// The noun of a genitive plural without an ending that the dictionary
+// lists alone, its vowel that comes and goes dropped: «бедер», «слез»,
+// «сестер» of «бедро», «слеза», «сестра».
+QStringList RussianLemmatizer::nounsOfGenitivePlural(const QString &word) const
+{
+    if (word.size() < 3 || isVowel(word.back()) || !word.back().isLetter() || word.back() == u'ь' || word.back() == u'й')
+        return {};
+    QStringList bases{word};
+    const QChar vowel = word.at(word.size() - 2);
+    if ((vowel == u'е' || vowel == u'о') && !isVowel(word.at(word.size() - 3)))
+        bases.prepend(word.chopped(2) + word.back());
+    // (The dictionary reads some plurals as lemmas: «ведра» beside
+    // «ведро».) A past tense, its plural beside it, is none: «вывел»,
+    // «вышел» are not of «вывела», «вышла».
+    QStringList candidates;
+    for (const QString &base : std::as_const(bases)) {
+        if (base.endsWith(u'л') && m_dictionary.knows(withEnding(base, u"и")))
+            return {};
+        for (const QStringView ending : {QStringView(u"о"), QStringView(u"а"), QStringView(u"я")})
+            candidates.append(withEnding(base, ending));
+    }
+    return firstLemmaAmong(candidates, false);
 }
 
 QStringList RussianLemmatizer::nounsOfListedForm(const QString &word) const
@@ -555,13 +818,19 @@ QStringList RussianLemmatizer::lemmas(const QString &word) const
         if (!adjectives.isEmpty())
             found = adjectives;
     }
+    // A short participle that the dictionary lacks is no adverb in «-о».
+    const bool shortParticiple = found.isEmpty();
+    if (shortParticiple)
+        found = participlesOfShortForm(word);
     if (found.isEmpty())
         return {};
-    if (isIrregularForm(word) && found.contains(word))
+    if (isIrregularForm(word) && found.contains(word)) {
         addNew(found, adjectivesOfShortForm(word));
+        addNew(found, nounsOfGenitivePlural(word));
+    }
     QStringList result;
     for (QString lemma : std::as_const(found)) {
-        if (isAdverbOf(word, lemma))
+        if (!shortParticiple && isAdverbOf(word, lemma))
             lemma = word;
         lemma = suppletivePlurals().value(lemma, lemma);
         if (const QString pronoun = possessivePronoun(lemma); !pronoun.isEmpty())

@@ -41,11 +41,14 @@ private:
     QStringList dictionaryLemmas(const QString &word) const;
     QStringList lookedUpLemmas(const QString &word) const;
     QStringList adjectivesOfShortForm(const QString &word) const;
+    QStringList participlesOfShortForm(const QString &word) const;
+    QStringList nounsOfGenitivePlural(const QString &word) const;
     QStringList firstLemmaAmong(const QStringList &candidates, bool listedAloneToo) const;
     QStringList adjectivesOfStem(const QString &stem) const;
     QStringList wordsOfLemma(const QString &lemma, bool listedAlone) const;
     QStringList verbsOfParticiple(const QString &participle) const;
     QStringList verbsOfForm(const QString &form, bool listedAlone) const;
+    QStringList verbsOfPresent(const QString &form) const;
     QStringList infinitivesAmong(const QStringList &words) const;
     bool isInfinitiveEntry(const QString &word) const;
 

@@ -74,25 +74,27 @@ void ignorePopplerMessage(const std::string &, void *)
 {
 }
 
+// Whether the hyphen of a word broken at a line's end is the word's own
+// («медико-\nсоциальный», a compound found whole and by its parts) rather
+// than the break's («слеже-\nние»). The dictionary tells them apart: a
+// hyphen is the word's own where the word joined without it is unknown and
+// the part after it, or the whole with it, is a word.
+bool keepsHyphen(const LineEndHyphens::Break &found)
+{
+    RussianDictionary &dictionary = RussianDictionary::shared();
+    const QString before = found.before.toLower();
+    const QString after = found.after.toLower();
+    return !dictionary.knows(before + after) && (dictionary.knows(after) || dictionary.knows(before + QLatin1Char('-') + after));
+}
+
 // The page with each word broken at a line's end whole: «слеже-\nние» as
-// «слежение», so that neither part is a word of the index of its own, and
-// «медико-\nсоциальный» as «медико-социальный», a compound found whole and
-// by its parts. The dictionary tells them apart: a hyphen is the word's own
-// where the word joined without it is unknown and the part after it, or
-// the whole with it, is a word.
+// «слежение», so that neither part is a word of the index of its own.
 QString withBrokenWordsJoined(const QString &page)
 {
     const QList<LineEndHyphens::Break> breaks = LineEndHyphens::find(page);
     if (breaks.isEmpty())
         return page;
-    RussianDictionary &dictionary = RussianDictionary::shared();
-    return LineEndHyphens::join(page, breaks, [&dictionary](const LineEndHyphens::Break &found) {
-               const QString before = found.before.toLower();
-               const QString after = found.after.toLower();
-               return !dictionary.knows(before + after)
-                   && (dictionary.knows(after) || dictionary.knows(before + QLatin1Char('-') + after));
-           })
-        .text;
+    return LineEndHyphens::join(page, breaks, keepsHyphen).text;
 }
 
 // The answer for one file of the index, read with poppler: it gives a
@@ -116,17 +118,25 @@ QByteArray documentText(const std::string &name)
     QByteArray answer;
     const int pages = document->pages();
     int reached = 0;
+    // Each page waits for the next, which may hold the rest of its last word.
+    QString previous;
     for (int index = 0; index < pages; ++index) {
         StepTimeLimit::begin();
         const std::unique_ptr<poppler::page> page(document->create_page(index));
-        if (!page) {
-            answer += PageTextFrames::page(QString());
-            continue;
+        QString text;
+        if (page) {
+            ++reached;
+            const poppler::byte_array utf8 = page->text(poppler::rectf(), poppler::page::raw_order_layout).to_utf8();
+            text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+            if (index > 0)
+                LineEndHyphens::joinAcrossPages(previous, text, keepsHyphen);
         }
-        ++reached;
-        const poppler::byte_array utf8 = page->text(poppler::rectf(), poppler::page::raw_order_layout).to_utf8();
-        answer += PageTextFrames::page(withBrokenWordsJoined(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
+        if (index > 0)
+            answer += PageTextFrames::page(withBrokenWordsJoined(previous));
+        previous = std::move(text);
     }
+    if (pages > 0)
+        answer += PageTextFrames::page(withBrokenWordsJoined(previous));
     if (reached == 0 && pages > 0)
         return PageTextFrames::refused(loadError(QPdfDocument::Error::InvalidFileFormat));
     return answer + PageTextFrames::end(pages);

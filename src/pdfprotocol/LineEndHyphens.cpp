@@ -83,4 +83,26 @@ Joined join(const QString &text, const QList<Break> &breaks, const std::function
     return joined;
 }
 
+bool joinAcrossPages(QString &page, QString &next, const std::function<bool(const Break &)> &keepsHyphen)
+{
+    qsizetype hyphen = page.size() - 1;
+    while (hyphen >= 0 && page.at(hyphen).isSpace())
+        --hyphen;
+    qsizetype start = 0;
+    while (start < next.size() && next.at(start).isSpace())
+        ++start;
+    if (hyphen < 1 || !isHyphen(page.at(hyphen)) || !page.at(hyphen - 1).isLetter() || start == next.size() || !next.at(start).isLower())
+        return false;
+    const qsizetype before = wordStart(page, hyphen);
+    const Break found{hyphen, start, page.mid(before, hyphen - before), next.mid(start, wordEnd(next, start) - start)};
+    if (isConjunction(found.after))
+        return false;
+    page.truncate(hyphen);
+    if (keepsHyphen(found))
+        page.append(u'-');
+    page.append(found.after);
+    next.remove(start, found.after.size());
+    return true;
+}
+
 } // namespace LineEndHyphens

@@ -41,4 +41,10 @@ struct Joined
 };
 Joined join(const QString &text, const QList<Break> &breaks, const std::function<bool(const Break &)> &keepsHyphen);
 
+// A word broken at the end of a page, its rest beginning the next page
+// (blanks aside), under the same rules: the whole word then ends `page`,
+// joined as `join` joins it, and `next` loses the rest, so that the word is
+// one word of the page where it begins. False, both unchanged, for none.
+bool joinAcrossPages(QString &page, QString &next, const std::function<bool(const Break &)> &keepsHyphen);
+
 } // namespace LineEndHyphens

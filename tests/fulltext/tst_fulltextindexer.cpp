@@ -263,18 +263,25 @@ void TestFullTextIndexer::wordsBrokenAtALinesEndAreFoundWhole_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QList<qint64>>("documents");
+    QTest::addColumn<QList<int>>("pages"); // where each holds it
     using Ids = QList<qint64>;
+    using Pages = QList<int>;
     // A word broken where a line ends is one word, its parts none.
-    QTest::newRow("слежение") << QStringLiteral("слежение") << Ids{1};
-    QTest::newRow("a part is no word") << QStringLiteral("ние") << Ids{};
-    QTest::newRow("исполнения") << QStringLiteral("исполнение") << Ids{1};
-    QTest::newRow("a term the dictionary knows") << QStringLiteral("пиелонефрит") << Ids{1};
-    QTest::newRow("its part that is a word too") << QStringLiteral("нефрит") << Ids{};
+    QTest::newRow("слежение") << QStringLiteral("слежение") << Ids{1} << Pages{2};
+    QTest::newRow("a part is no word") << QStringLiteral("ние") << Ids{} << Pages{};
+    QTest::newRow("исполнения") << QStringLiteral("исполнение") << Ids{1} << Pages{2};
+    QTest::newRow("a term the dictionary knows") << QStringLiteral("пиелонефрит") << Ids{1} << Pages{2};
+    QTest::newRow("its part that is a word too") << QStringLiteral("нефрит") << Ids{} << Pages{};
     // A compound broken at its own hyphen: whole, and by its parts.
-    QTest::newRow("the compound") << QStringLiteral("медико-социальная") << Ids{1};
-    QTest::newRow("its part") << QStringLiteral("социальная") << Ids{1};
-    QTest::newRow("a word left open") << QStringLiteral("\"сердечно-сосудистые\"") << Ids{1};
-    QTest::newRow("lines unbroken") << QStringLiteral("\"помощь детям\"") << Ids{2};
+    QTest::newRow("the compound") << QStringLiteral("медико-социальная") << Ids{1} << Pages{2};
+    QTest::newRow("its part") << QStringLiteral("социальная") << Ids{1} << Pages{2};
+    QTest::newRow("a word left open") << QStringLiteral("\"сердечно-сосудистые\"") << Ids{1} << Pages{2};
+    QTest::newRow("lines unbroken") << QStringLiteral("\"помощь детям\"") << Ids{2} << Pages{1};
+    // Broken at a page's end: whole on the page where it begins.
+    QTest::newRow("across pages") << QStringLiteral("наблюдение") << Ids{3} << Pages{1};
+    QTest::newRow("a compound across pages") << QStringLiteral("\"лечебно-профилактическая\"") << Ids{4} << Pages{1};
+    QTest::newRow("its part across pages") << QStringLiteral("профилактическая") << Ids{4} << Pages{1};
+    QTest::newRow("the page after it") << QStringLiteral("\"ведется работа\"") << Ids{3, 4} << Pages{2, 2};
 }
 
 // The index and the viewer's find read a page the same way: what the index
@@ -283,17 +290,21 @@ void TestFullTextIndexer::wordsBrokenAtALinesEndAreFoundWhole()
 {
     QFETCH(QString, query);
     QFETCH(QList<qint64>, documents);
+    QFETCH(QList<int>, pages);
     const QString broken = path(QStringLiteral("broken.pdf"));
     QVERIFY(TextPdfs::write(broken, {QStringLiteral("Введение"), QStringLiteral("Проводится слеже-\nние за больными, исполне-\nния нет;\nострый пиело-\nнефрит и медико-\n"
                                                                                 "социальная помощь, лёгочно- и сердечно-сосудистые болезни.")}));
     QVERIFY(TextPdfs::write(path(QStringLiteral("plain.pdf")), {QStringLiteral("Медицинская помощь\nдетям")}));
-    const FullTextIndexer::Summary summary = build({source(1, QStringLiteral("broken.pdf")), source(2, QStringLiteral("plain.pdf"))});
-    QCOMPARE(summary.read, 2);
+    QVERIFY(TextPdfs::write(path(QStringLiteral("page-end.pdf")), {QStringLiteral("Проводится наблюде-"), QStringLiteral("ние; ведётся работа.")}));
+    QVERIFY(TextPdfs::write(path(QStringLiteral("compound.pdf")), {QStringLiteral("Проводится лечебно-"), QStringLiteral("профилактическая; ведётся работа.")}));
+    const FullTextIndexer::Summary summary = build({source(1, QStringLiteral("broken.pdf")), source(2, QStringLiteral("plain.pdf")),
+                                                    source(3, QStringLiteral("page-end.pdf")), source(4, QStringLiteral("compound.pdf"))});
+    QCOMPARE(summary.read, 4);
     const QString lacking = PageTermsOfEngines::termsTheViewerLacks(QCoreApplication::applicationDirPath() + QStringLiteral("/folioscope-pdfhelper"), broken);
     QVERIFY2(lacking.isEmpty(), qPrintable(lacking));
     QCOMPARE(found(query), documents);
     for (const FullTextHit &hit : m_index->search(FullTextQuery::parse(query)))
-        QCOMPARE(hit.page, hit.bookId == 1 ? 2 : 1);
+        QCOMPARE(hit.page, pages.at(documents.indexOf(hit.bookId)));
 }
 
 // A page tree that counts more pages than it has, or whose first entry

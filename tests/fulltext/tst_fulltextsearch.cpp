@@ -85,6 +85,10 @@ const QList<FixtureDocument> fixture = {
     {24, {QStringLiteral("О нём забыли.")}},
     {25, {QStringLiteral("Она перешла дорогу.")}},
     {26, {QStringLiteral("Звено цепи. Ветер стих.")}},
+    // Forms that the dictionary lists alone or lacks.
+    {27, {QStringLiteral("Бригада поднимет груз, если удается. Зачем?")}},
+    {28, {QStringLiteral("Груз подняли. Съеденного не вернуть.")}},
+    {29, {QStringLiteral("Инфекция распространяема; много слёз и вёдер.")}},
 };
 
 } // namespace
@@ -251,6 +255,14 @@ void TestFullTextSearch::finds_data()
     QTest::newRow("a form of идти's kin") << QStringLiteral("перейти") << Ids{25};
     QTest::newRow("a plural the dictionary reads as a lemma") << QStringLiteral("звенья") << Ids{26};
     QTest::newRow("such a plural whose vowel drops") << QStringLiteral("ветры") << Ids{26};
+    QTest::newRow("a future the dictionary lists alone") << QStringLiteral("поднять") << Ids{27, 28};
+    QTest::newRow("such a future typed") << QStringLiteral("поднимет") << Ids{27, 28};
+    QTest::newRow("an impersonal verb's form listed alone") << QStringLiteral("удаваться") << Ids{27};
+    QTest::newRow("a verb's ending on a word that is no verb") << QStringLiteral("зачать") << Ids{};
+    QTest::newRow("a participle of its own stem's verb") << QStringLiteral("съесть") << Ids{28};
+    QTest::newRow("a short participle the dictionary lacks") << QStringLiteral("распространять") << Ids{29};
+    QTest::newRow("a genitive plural listed alone") << QStringLiteral("слеза") << Ids{29};
+    QTest::newRow("such a plural whose vowel comes and goes") << QStringLiteral("ведро") << Ids{29};
     QTest::newRow("NOT: the whole document") << QStringLiteral("сигнал NOT сокет") << Ids{9, 13};
     QTest::newRow("-word excludes") << QStringLiteral("сигнал -сокет") << Ids{9, 13};
     QTest::newRow("-word, minus sign") << QStringLiteral("сигнал \u2212сокет") << Ids{9, 13};
