@@ -66,16 +66,16 @@ int index(const QStringList &arguments)
     if (output.isEmpty())
         output = FullTextLocation::prebuiltFile(files.at(0));
 
+    FullTextIndex index;
+    FullTextIndexer indexer(index);
+    if (jobs > 0)
+        indexer.setParallelism(jobs);
+    indexer.warmUp();
     CatalogueConnection catalogue;
     catalogue.setDatabaseFile(files.at(0));
     catalogue.open();
     const QList<FullTextSource> sources = FullTextSources::read(catalogue, folder);
-
-    FullTextIndex index;
     index.open(output, FullTextIndex::Access::ReadWrite);
-    FullTextIndexer indexer(index);
-    if (jobs > 0)
-        indexer.setParallelism(jobs);
     // On a terminal the line is rewritten in place; into a file or a pipe, one line each.
     const bool terminal = isatty(fileno(stderr));
     QObject::connect(&indexer, &FullTextIndexer::progress, [terminal](int done, int total) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "fulltext/StemTokenizer.h"
 #include "fulltext/TopDocuments.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -106,9 +108,21 @@ public:
         FullTextIndex &m_index;
         bool m_open = true;
     };
+    // A page's text as it is stored: in UTF-8, compressed, and its words'
+    // terms, made on any thread, so that a writer given many pages need
+    // neither compress them nor look their words up.
+    struct PageText
+    {
+        QByteArray text; // empty for a page without words
+        QByteArray compressed;
+        StemTokenizer::PageTerms terms;
+    };
+    static PageText pageText(const QString &text);
+
     // Stores a document with the texts of its pages, replacing what the
     // index had of the same record.
     void store(const FullTextDocument &document, const QStringList &pages);
+    void store(const FullTextDocument &document, const QList<PageText> &pages);
     void remove(qint64 bookId);
     // Makes anew the lists of the documents where each common term occurs
     // most, from which a word's first documents come without a pass over

@@ -41,6 +41,8 @@ private slots:
     void wordsBrokenAtALinesEndAreFoundWhole_data();
     void wordsBrokenAtALinesEndAreFoundWhole();
     void damagedFilesAreReadAsFarAsTheyCanBe();
+    void preparedTermsAreTheTokenizersOwn();
+    void writerHandsPreparedTermsOver();
     void helperCommandsEndOnTheirOwn();
     void crashingHelperIsSkipped();
     void onlyNewAndChangedFilesAreReadAgain();
@@ -325,6 +327,108 @@ void TestFullTextIndexer::damagedFilesAreReadAsFarAsTheyCanBe()
             QCOMPARE(hit.page, 3);
     }
     QCOMPARE(found(QStringLiteral("грипп")), (QList<qint64>{1, 2}));
+}
+
+namespace {
+
+// Every term of every page with its place in the page, and every page's
+// text, by catalogue record and page, in order.
+QStringList contentsOf(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || StemTokenizer::registerOn(db) != SQLITE_OK
+        || sqlite3_exec(db, "CREATE VIRTUAL TABLE temp.terms USING fts5vocab(main, pages, instance)", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {QStringLiteral("not opened")};
+    }
+    QStringList rows;
+    const char *queries[] = {
+        "SELECT d.book_id, t.doc & 1048575, 'term', t.offset, t.term FROM temp.terms t JOIN documents d ON d.id = t.doc >> 20",
+        "SELECT d.book_id, p.id & 1048575, 'text', 0, p.text FROM page_texts p JOIN documents d ON d.id = p.id >> 20",
+    };
+    for (const char *sql : queries) {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, 4));
+            QByteArray value(bytes, sqlite3_column_bytes(statement, 4));
+            if (QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(statement, 2))) == "text")
+                value = qUncompress(value);
+            rows.append(QStringLiteral("%1/%2 %3 %4 %5").arg(sqlite3_column_int64(statement, 0)).arg(sqlite3_column_int64(statement, 1)).arg(reinterpret_cast<const char *>(sqlite3_column_text(statement, 2))).arg(sqlite3_column_int(statement, 3)).arg(QString::fromUtf8(value)));
+        }
+        if (sqlite3_finalize(statement) != SQLITE_OK)
+            rows.append(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    sqlite3_close(db);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+} // namespace
+
+// The build works out the pages' terms on threads beside the writer, which
+// hands them to the index as they are: the index holds what the index's
+// own tokenizer makes of the same pages, term for term and place for place.
+void TestFullTextIndexer::preparedTermsAreTheTokenizersOwn()
+{
+    const QList<QStringList> documents{
+        {QStringLiteral("Обследованы пациентки с хроническими сиалоаденитами;\n«Ёлочные» игрушки, ёжики и ЕЖИ."),
+         QStringLiteral("Пероральный приём: infections, therapy 12-34/5, 2,5 мг\nнаблюде-\nние за состоянием медико-\nсоциальной службы"),
+         QString()},
+        {QStringLiteral("Фыргалка бздымчатая, кварцевание палат, лучшими и хуже"),
+         QStringLiteral("Написано: и\u0306од, ударе\u0301ние, распро\u00ADстранение, шли, детей, своего"),
+         QStringLiteral("…;:—!? «» № §")},
+        {QString(250, QChar(0x0430)) + QStringLiteral(" ТЕРАПИЯ терапевтическая, терапевтам холодно")},
+    };
+    QList<FullTextSource> sources;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        QVERIFY(TextPdfs::write(path(QStringLiteral("%1.pdf").arg(i + 1)), documents.at(i)));
+        sources.append(source(i + 1, QStringLiteral("%1.pdf").arg(i + 1)));
+    }
+    QCOMPARE(build(sources, 2).read, 3);
+
+    // The same pages, as the helper reads them, stored for the tokenizer to read.
+    const QString plainFile = m_dir->filePath(QStringLiteral("plain.sqlite"));
+    {
+        FullTextIndex plain;
+        plain.open(plainFile, FullTextIndex::Access::ReadWrite);
+        FullTextIndex::Batch batch(plain);
+        for (const FullTextSource &document : sources) {
+            QProcess helper;
+            helper.start(QCoreApplication::applicationDirPath() + QStringLiteral("/folioscope-pdfhelper"), {QString::fromLatin1(PageTextFrames::batchCommand)});
+            helper.write(QFile::encodeName(document.path) + '\0');
+            helper.closeWriteChannel();
+            QVERIFY(helper.waitForFinished(60000));
+            const std::optional<QStringList> pages = PageTextFrames::read(helper.readAllStandardOutput());
+            QVERIFY(pages);
+            plain.store(m_index->documents().value(document.bookId), *pages);
+        }
+        batch.commit();
+    }
+    const QStringList built = contentsOf(m_index->file());
+    QVERIFY(built.filter(QStringLiteral(" term ")).size() > 40);
+    QVERIFY(!built.filter(StemTokenizer::terms(QStringLiteral("пациентки")).value(0)).isEmpty());
+    QCOMPARE(built, contentsOf(plainFile));
+}
+
+// What the writer is given as a page's terms is what it stores, not a
+// reading of its own.
+void TestFullTextIndexer::writerHandsPreparedTermsOver()
+{
+    FullTextIndex::PageText page = FullTextIndex::pageText(QStringLiteral("Осмотр"));
+    QCOMPARE(page.terms.tokens.size(), std::size_t(1));
+    page.terms.terms = StemTokenizer::terms(QStringLiteral("анамнез")).value(0).toStdString();
+    page.terms.tokens.front().termSize = static_cast<int>(page.terms.terms.size());
+    FullTextDocument document;
+    document.bookId = 1;
+    document.file = QStringLiteral("1.pdf");
+    document.pages = 1;
+    FullTextIndex::Batch batch(*m_index);
+    m_index->store(document, {page});
+    batch.commit();
+    QCOMPARE(found(QStringLiteral("анамнез")), QList<qint64>{1});
+    QCOMPARE(found(QStringLiteral("осмотр")), QList<qint64>());
 }
 
 // Each command of the helper, given a file whose page tree lists itself
