@@ -269,14 +269,10 @@ struct FullTextIndex::Private
         std::optional<std::vector<std::string>> result;
         const std::vector<std::vector<std::string>> places = StemTokenizer::soughtTerms(word, true);
         if (places.size() == 1) {
-            db.exec("CREATE VIRTUAL TABLE IF NOT EXISTS temp.page_vocabulary USING fts5vocab(main, pages, row)");
-            SqliteStatement vocabulary = db.prepare("SELECT term FROM temp.page_vocabulary WHERE term >= ?1");
             std::vector<std::string> terms;
             for (const std::string &prefix : places.front()) {
-                vocabulary.bindText(1, prefix);
-                while (terms.size() <= mostPrefixTerms && vocabulary.step() && vocabulary.columnBlob(0).substr(0, prefix.size()) == prefix)
-                    terms.emplace_back(vocabulary.columnBlob(0));
-                vocabulary.reset();
+                if (!TopDocuments::addTermsBeginning(db, prefix, mostPrefixTerms, terms))
+                    break;
             }
             if (terms.size() <= mostPrefixTerms)
                 result = terms.empty() ? places.front() : terms;
@@ -726,8 +722,6 @@ void FullTextIndex::compact()
 try {
     // Compacting moves pages: not for an index that nobody changed.
     const bool changed = d->written || pragmaValue(d->db, "PRAGMA data_version") != d->dataVersion;
-    if (changed)
-        refreshTopDocuments();
     d->db.exec("PRAGMA journal_mode=DELETE");
     // An index made before it kept its free pages apart is rewritten whole.
     if (changed)

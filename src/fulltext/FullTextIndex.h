@@ -127,7 +127,7 @@ public:
     // Makes anew the lists of the documents where each common term occurs
     // most, from which a word's first documents come without a pass over
     // all its pages (TopDocuments); the documents stored after are read in
-    // full until the next time. compact() does it after a change.
+    // full until the next time. FullTextIndexer does it when a build ends.
     void refreshTopDocuments(const TopDocuments::Limits &limits = {});
     // Leaves the index one self-contained file, ready to be shipped (no
     // write-ahead log), its free pages given back when it was written since

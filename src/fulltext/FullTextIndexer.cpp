@@ -92,6 +92,7 @@ void FullTextIndexer::warmUp()
 void FullTextIndexer::start(const FullTextPlan &plan)
 {
     m_summary = Summary();
+    m_listsMade = false;
     m_summary.unchanged = plan.unchanged;
     m_summary.missing = plan.missing;
     m_pending = plan.toRead;
@@ -355,6 +356,30 @@ void FullTextIndexer::finishIfDone()
         if (!std::exchange(m_flushed, true))
             QMetaObject::invokeMethod(m_writerContext, [this] { commitOnWriter(); });
         return; // once the last batch is stored
+    }
+    // A build that ran to its end leaves the lists of the common terms made
+    // anew, on the writing thread.
+    if (m_makingLists)
+        return;
+    if (!m_listsMade && m_summary.error.isEmpty() && !m_summary.cancelled && m_summary.read + m_summary.removed > 0) {
+        m_listsMade = true;
+        m_makingLists = true;
+        QMetaObject::invokeMethod(m_writerContext, [this, file = m_index.file()] {
+            try {
+                if (!m_writerIndex) {
+                    m_writerIndex = std::make_unique<FullTextIndex>();
+                    m_writerIndex->open(file, FullTextIndex::Access::ReadWrite);
+                }
+                m_writerIndex->refreshTopDocuments();
+            } catch (const CatalogueError &) {
+                // The lists only speed queries up: without them every page found is ranked.
+            }
+            QMetaObject::invokeMethod(this, [this] {
+                m_makingLists = false;
+                finishIfDone();
+            });
+        });
+        return;
     }
     // The writing connection closes first: whoever gets `finished` may
     // change the file's journal.

@@ -138,6 +138,8 @@ private:
     int m_inBatch = 0;
     bool m_writerFailed = false;
     QElapsedTimer m_batchAge;
+    bool m_listsMade = false;   // this run's lists of the common terms
+    bool m_makingLists = false; // on the writing thread
     Summary m_summary;
     bool m_running = false;
     bool m_stopping = false;

@@ -569,6 +569,16 @@ void TestFullTextIndexer::onlyNewAndChangedFilesAreReadAgain()
     QCOMPARE(found(QStringLiteral("грипп")), QList<qint64>{});
     QCOMPARE(found(QStringLiteral("корь")), (QList<qint64>{2, 5}));
     QCOMPARE(m_index->documents().keys().size(), 3);
+    // The build's end made the lists of the common terms anew, of every document stored.
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(m_index->file().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *statement = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "SELECT covered = (SELECT max(id) FROM documents) FROM top_documents_state", -1, &statement, nullptr), SQLITE_OK);
+    const bool stepped = sqlite3_step(statement) == SQLITE_ROW;
+    const bool covered = stepped && sqlite3_column_int(statement, 0) == 1;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    QVERIFY(covered);
 }
 
 void TestFullTextIndexer::cancelledBuildResumes()
