@@ -24,13 +24,15 @@ void say(const QString &line)
     std::fprintf(stderr, "%s\n", line.toUtf8().constData());
 }
 
+// In one write: stderr is unbuffered, and a catalogue may list thousands.
 void list(const QString &caption, const QStringList &items)
 {
     if (items.isEmpty())
         return;
-    say(QStringLiteral("%1 (%2):").arg(caption).arg(items.size()));
+    QString lines = QStringLiteral("%1 (%2):\n").arg(caption).arg(items.size());
     for (const QString &item : items)
-        say(QStringLiteral("  ") + item);
+        lines += QStringLiteral("  ") + item + QLatin1Char('\n');
+    std::fputs(lines.toUtf8().constData(), stderr);
 }
 
 // index BOOKS.mdb PDFDIR [-o OUT] [-j N]: builds or brings up to date the

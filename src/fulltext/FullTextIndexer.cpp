@@ -76,10 +76,17 @@ void FullTextIndexer::setParallelism(int processes)
 
 void FullTextIndexer::warmUp()
 {
-    if (std::exchange(m_warm, true))
-        return;
     for (int i = 0; i < m_preparing.maxThreadCount(); ++i)
         m_preparing.start(&StemTokenizer::prepareThread);
+    if (m_running)
+        return;
+    // The helpers start too, and wait for their files.
+    while (m_readers.size() < std::size_t(m_parallelism))
+        addReader();
+    for (const auto &reader : m_readers) {
+        if (!reader->process.isRunning())
+            launch(reader.get());
+    }
 }
 
 void FullTextIndexer::start(const FullTextPlan &plan)
@@ -91,7 +98,6 @@ void FullTextIndexer::start(const FullTextPlan &plan)
     m_pending = plan.toRead;
     m_total = plan.toRead.size();
     m_done = 0;
-    m_busy = 0;
     m_inPreparation = 0;
     m_unstored = 0;
     m_flushed = false;
@@ -111,37 +117,55 @@ void FullTextIndexer::start(const FullTextPlan &plan)
         return;
     }
     emit progress(0, static_cast<int>(m_total));
-    m_readers.clear();
-    const int count = static_cast<int>(std::min<qsizetype>(m_parallelism, m_total));
+    const auto count = static_cast<std::size_t>(std::min<qsizetype>(m_parallelism, m_total));
     // The dictionaries load while the helpers start and read their first files.
     if (m_total > 0)
         warmUp();
-    for (int i = 0; i < count; ++i) {
-        auto reader = std::make_unique<Reader>();
-        reader->process.setTimeLimit(m_timeLimit);
-        reader->process.setMemoryLimit(m_memoryLimit);
-        Reader *raw = reader.get();
-        // The answers are read as they come, not kept whole.
-        reader->process.setOutputLimit(0);
-        reader->process.setOutputListener([this, raw](const QByteArray &output) { readAnswers(raw, output); });
-        connect(&raw->process, &HelperProcess::finished, this,
-                [this, raw](const HelperProcess::Result &result) { readerFinished(raw, result); });
-        m_readers.push_back(std::move(reader));
-        startReader(raw);
+    while (m_readers.size() < count)
+        addReader();
+    for (std::size_t i = 0; i < m_readers.size(); ++i) {
+        Reader *reader = m_readers[i].get();
+        if (reader->process.isRunning()) {
+            // Started ahead: its time limit counts from its first file; one
+            // left without files ends.
+            reader->process.restartTimeLimit();
+            giveFiles(reader);
+        } else if (i < count) {
+            startReader(reader);
+        }
     }
-    if (count == 0)
-        QTimer::singleShot(0, this, &FullTextIndexer::finishIfDone);
+    QTimer::singleShot(0, this, &FullTextIndexer::finishIfDone);
+}
+
+void FullTextIndexer::addReader()
+{
+    auto reader = std::make_unique<Reader>();
+    reader->process.setTimeLimit(m_timeLimit);
+    reader->process.setMemoryLimit(m_memoryLimit);
+    Reader *raw = reader.get();
+    // The answers are read as they come, not kept whole.
+    reader->process.setOutputLimit(0);
+    reader->process.setOutputListener([this, raw](const QByteArray &output) { readAnswers(raw, output); });
+    connect(&raw->process, &HelperProcess::finished, this,
+            [this, raw](const HelperProcess::Result &result) { readerFinished(raw, result); });
+    m_readers.push_back(std::move(reader));
+}
+
+void FullTextIndexer::launch(Reader *reader)
+{
+    reader->given.clear(); // what a cancelled run gave it, read again from the plan
+    reader->frames = PageTextFrames::Reader();
+    reader->pages.clear();
+    reader->givenInAll = 0;
+    ++m_busy;
+    reader->process.start(m_helper, {QString::fromLatin1(PageTextFrames::batchCommand)});
 }
 
 void FullTextIndexer::startReader(Reader *reader)
 {
     if (m_stopping || m_pending.isEmpty())
         return;
-    reader->frames = PageTextFrames::Reader();
-    reader->pages.clear();
-    reader->givenInAll = 0;
-    ++m_busy;
-    reader->process.start(m_helper, {QString::fromLatin1(PageTextFrames::batchCommand)});
+    launch(reader);
     giveFiles(reader);
 }
 

@@ -57,9 +57,11 @@ public:
     // a helper reading a folder of scans would pile up.
     void setFilesPerHelper(int files) { m_filesPerHelper = std::max(1, files); }
 
-    // Loads ahead what a build needs, the dictionaries of the threads that
-    // look the words up, while the caller reads the catalogue; start()
-    // does it otherwise.
+    // Starts ahead what a build needs, the helpers and the dictionaries of
+    // the threads that look the words up, while the caller reads the
+    // catalogue (start() does it otherwise): for a build that will read
+    // many files, since it takes a twentieth of a second of each thread and
+    // helper even where there is nothing to read.
     void warmUp();
     // Starts the work; `finished` follows from the event loop, once.
     void start(const FullTextPlan &plan);
@@ -89,6 +91,10 @@ private:
         QStringList pages;
     };
 
+    void addReader();
+    // Starts its helper, without files.
+    void launch(Reader *reader);
+    // Starts its helper with files, where there are any left.
     void startReader(Reader *reader);
     void giveFiles(Reader *reader);
     void readAnswers(Reader *reader, const QByteArray &output);
@@ -123,7 +129,6 @@ private:
     int m_inPreparation = 0;
     int m_unstored = 0;     // handed to the writer, not yet committed
     bool m_flushed = false; // the writer was asked to commit what it holds
-    bool m_warm = false;
     // The writing thread, and what it alone uses: its connection and the
     // batch it is filling.
     QThread m_writer;

@@ -42,6 +42,8 @@ private slots:
     void wordsBrokenAtALinesEndAreFoundWhole();
     void damagedFilesAreReadAsFarAsTheyCanBe();
     void preparedTermsAreTheTokenizersOwn();
+    void buildStartedAheadReadsEveryFile_data();
+    void buildStartedAheadReadsEveryFile();
     void writerHandsPreparedTermsOver();
     void helperCommandsEndOnTheirOwn();
     void crashingHelperIsSkipped();
@@ -410,6 +412,38 @@ void TestFullTextIndexer::preparedTermsAreTheTokenizersOwn()
     QVERIFY(built.filter(QStringLiteral(" term ")).size() > 40);
     QVERIFY(!built.filter(StemTokenizer::terms(QStringLiteral("пациентки")).value(0)).isEmpty());
     QCOMPARE(built, contentsOf(plainFile));
+}
+
+void TestFullTextIndexer::buildStartedAheadReadsEveryFile_data()
+{
+    QTest::addColumn<int>("files");
+    // Fewer files than helpers started, none, and more.
+    QTest::newRow("2 files, 4 helpers") << 2;
+    QTest::newRow("nothing to read") << 0;
+    QTest::newRow("9 files, 4 helpers") << 9;
+}
+
+// Helpers and dictionaries started while the catalogue is read take the
+// files once they are known; those left without files end.
+void TestFullTextIndexer::buildStartedAheadReadsEveryFile()
+{
+    QFETCH(int, files);
+    QList<FullTextSource> sources;
+    for (int i = 1; i <= files; ++i) {
+        QVERIFY(TextPdfs::write(path(QStringLiteral("%1.pdf").arg(i)), {QStringLiteral("Документ %1 о вакцинации").arg(i)}));
+        sources.append(source(i, QStringLiteral("%1.pdf").arg(i)));
+    }
+    FullTextIndexer indexer(*m_index);
+    indexer.setParallelism(4);
+    indexer.warmUp();
+    QTest::qWait(100); // the helpers wait for their files meanwhile
+    QSignalSpy finished(&indexer, &FullTextIndexer::finished);
+    indexer.start(FullTextPlan::make(sources, m_dir->filePath(QStringLiteral("PDF")), m_index->documents(), FullTextPlan::Compare::SizeAndTime));
+    QVERIFY(finished.wait(60000));
+    const auto summary = finished.first().first().value<FullTextIndexer::Summary>();
+    QCOMPARE(summary.error, QString());
+    QCOMPARE(summary.read, files);
+    QCOMPARE(found(QStringLiteral("вакцинация")).size(), files);
 }
 
 // What the writer is given as a page's terms is what it stores, not a
