@@ -24,13 +24,15 @@ void say(const QString &line)
     std::fprintf(stderr, "%s\n", line.toUtf8().constData());
 }
 
+// In one write: stderr is unbuffered, and a catalogue may list thousands.
 void list(const QString &caption, const QStringList &items)
 {
     if (items.isEmpty())
         return;
-    say(QStringLiteral("%1 (%2):").arg(caption).arg(items.size()));
+    QString lines = QStringLiteral("%1 (%2):\n").arg(caption).arg(items.size());
     for (const QString &item : items)
-        say(QStringLiteral("  ") + item);
+        lines += QStringLiteral("  ") + item + QLatin1Char('\n');
+    std::fputs(lines.toUtf8().constData(), stderr);
 }
 
 // index BOOKS.mdb PDFDIR [-o OUT] [-j N]: builds or brings up to date the
@@ -66,16 +68,16 @@ int index(const QStringList &arguments)
     if (output.isEmpty())
         output = FullTextLocation::prebuiltFile(files.at(0));
 
+    FullTextIndex index;
+    FullTextIndexer indexer(index);
+    if (jobs > 0)
+        indexer.setParallelism(jobs);
+    indexer.warmUp();
     CatalogueConnection catalogue;
     catalogue.setDatabaseFile(files.at(0));
     catalogue.open();
     const QList<FullTextSource> sources = FullTextSources::read(catalogue, folder);
-
-    FullTextIndex index;
     index.open(output, FullTextIndex::Access::ReadWrite);
-    FullTextIndexer indexer(index);
-    if (jobs > 0)
-        indexer.setParallelism(jobs);
     // On a terminal the line is rewritten in place; into a file or a pipe, one line each.
     const bool terminal = isatty(fileno(stderr));
     QObject::connect(&indexer, &FullTextIndexer::progress, [terminal](int done, int total) {

@@ -269,14 +269,10 @@ struct FullTextIndex::Private
         std::optional<std::vector<std::string>> result;
         const std::vector<std::vector<std::string>> places = StemTokenizer::soughtTerms(word, true);
         if (places.size() == 1) {
-            db.exec("CREATE VIRTUAL TABLE IF NOT EXISTS temp.page_vocabulary USING fts5vocab(main, pages, row)");
-            SqliteStatement vocabulary = db.prepare("SELECT term FROM temp.page_vocabulary WHERE term >= ?1");
             std::vector<std::string> terms;
             for (const std::string &prefix : places.front()) {
-                vocabulary.bindText(1, prefix);
-                while (terms.size() <= mostPrefixTerms && vocabulary.step() && vocabulary.columnBlob(0).substr(0, prefix.size()) == prefix)
-                    terms.emplace_back(vocabulary.columnBlob(0));
-                vocabulary.reset();
+                if (!TopDocuments::addTermsBeginning(db, prefix, mostPrefixTerms, terms))
+                    break;
             }
             if (terms.size() <= mostPrefixTerms)
                 result = terms.empty() ? places.front() : terms;
@@ -628,7 +624,38 @@ void FullTextIndex::Batch::commit()
     m_open = false;
 }
 
+namespace {
+
+FullTextIndex::PageText storedText(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    FullTextIndex::PageText page{text.toUtf8(), {}, {}};
+    page.compressed = qCompress(page.text, compressionLevel);
+    return page;
+}
+
+} // namespace
+
+FullTextIndex::PageText FullTextIndex::pageText(const QString &text)
+{
+    PageText page = storedText(text);
+    if (!page.text.isEmpty())
+        page.terms = StemTokenizer::pageTerms(page.text);
+    return page;
+}
+
 void FullTextIndex::store(const FullTextDocument &document, const QStringList &pages)
+{
+    // The tokenizer reads these pages itself.
+    QList<PageText> texts;
+    texts.reserve(pages.size());
+    for (const QString &page : pages)
+        texts.append(storedText(page));
+    store(document, texts);
+}
+
+void FullTextIndex::store(const FullTextDocument &document, const QList<PageText> &pages)
 try {
     remove(document.bookId);
     d->written = true;
@@ -645,14 +672,14 @@ try {
     SqliteStatement text = d->db.prepare("INSERT INTO page_texts(id, text) VALUES (?1, ?2)");
     SqliteStatement page = d->db.prepare("INSERT INTO pages(rowid, text) VALUES (?1, ?2)");
     for (qsizetype i = 0; i < pages.size() && i < pageMask; ++i) {
-        if (pages.at(i).trimmed().isEmpty())
+        const PageText &content = pages.at(i);
+        if (content.text.isEmpty())
             continue;
         const qint64 rowid = (id << pageBits) | (i + 1);
-        const QByteArray utf8 = pages.at(i).toUtf8();
-        const QByteArray compressed = qCompress(utf8, compressionLevel);
-        text.bindInt64(1, rowid).bindBlob(2, compressed.constData(), std::size_t(compressed.size()), SqliteStatement::Bytes::Borrowed);
+        text.bindInt64(1, rowid).bindBlob(2, content.compressed.constData(), std::size_t(content.compressed.size()), SqliteStatement::Bytes::Borrowed);
         text.run();
-        page.bindInt64(1, rowid).bindText(2, std::string_view(utf8.constData(), std::size_t(utf8.size())), SqliteStatement::Bytes::Borrowed);
+        page.bindInt64(1, rowid).bindText(2, std::string_view(content.text.constData(), std::size_t(content.text.size())), SqliteStatement::Bytes::Borrowed);
+        const StemTokenizer::PreparedTerms terms(content.text, content.terms);
         page.run();
     }
 } catch (const SqliteError &error) {
@@ -695,8 +722,6 @@ void FullTextIndex::compact()
 try {
     // Compacting moves pages: not for an index that nobody changed.
     const bool changed = d->written || pragmaValue(d->db, "PRAGMA data_version") != d->dataVersion;
-    if (changed)
-        refreshTopDocuments();
     d->db.exec("PRAGMA journal_mode=DELETE");
     // An index made before it kept its free pages apart is rewritten whole.
     if (changed)

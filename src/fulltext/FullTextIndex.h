@@ -1,7 +1,9 @@
 #pragma once
 
+#include "fulltext/StemTokenizer.h"
 #include "fulltext/TopDocuments.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -79,7 +81,9 @@ public:
     void setCancelled(std::function<bool()> cancelled);
 
     QHash<qint64, FullTextDocument> documents() const;
-    // The documents found, best first, without snippets; all of them when limit < 0.
+    // The documents found, best first, without snippets; all of them when
+    // limit < 0. The first few of a query of one word or prefix come from
+    // the lists of common terms where these tell them (refreshTopDocuments()).
     QList<FullTextHit> search(const FullTextQuery &query, int limit = -1) const;
     // Adds the snippets to `count` hits from `first` (all the rest when
     // count < 0): a list shows the ones in view, not a thousand at once.
@@ -106,14 +110,26 @@ public:
         FullTextIndex &m_index;
         bool m_open = true;
     };
+    // A page's text as it is stored: in UTF-8, compressed, and its words'
+    // terms, made on any thread, so that a writer given many pages need
+    // neither compress them nor look their words up.
+    struct PageText
+    {
+        QByteArray text; // empty for a page without words
+        QByteArray compressed;
+        StemTokenizer::PageTerms terms;
+    };
+    static PageText pageText(const QString &text);
+
     // Stores a document with the texts of its pages, replacing what the
     // index had of the same record.
     void store(const FullTextDocument &document, const QStringList &pages);
+    void store(const FullTextDocument &document, const QList<PageText> &pages);
     void remove(qint64 bookId);
     // Makes anew the lists of the documents where each common term occurs
     // most, from which a word's first documents come without a pass over
     // all its pages (TopDocuments); the documents stored after are read in
-    // full until the next time. compact() does it after a change.
+    // full until the next time. FullTextIndexer does it when a build ends.
     void refreshTopDocuments(const TopDocuments::Limits &limits = {});
     // Leaves the index one self-contained file, ready to be shipped (no
     // write-ahead log), its free pages given back when it was written since

@@ -51,16 +51,14 @@ FullTextIndexer::FullTextIndexer(FullTextIndex &index, QObject *parent)
     m_writerContext->moveToThread(&m_writer);
     connect(&m_writer, &QThread::finished, m_writerContext, &QObject::deleteLater);
     m_writer.start();
-    // Each thread has a dictionary of its own (a tenth of a second to load,
-    // some tens of megabytes); two keep up with the helpers on running text
-    // (a fifth faster than one), more bought nothing.
-    m_priming.setMaxThreadCount(2);
+    setParallelism(m_parallelism);
 }
 
 FullTextIndexer::~FullTextIndexer()
 {
     // A batch being stored is finished; the helpers end with their objects.
-    m_priming.clear();
+    m_preparing.clear();
+    m_preparing.waitForDone();
     m_writer.quit();
     m_writer.wait();
 }
@@ -68,21 +66,43 @@ FullTextIndexer::~FullTextIndexer()
 void FullTextIndexer::setParallelism(int processes)
 {
     m_parallelism = std::max(1, processes);
+    // A document's words take about as long to look up for the first time
+    // as its text takes a helper to read: as many threads as helpers keep
+    // up with them. Each has a dictionary of its own (a dozen megabytes, a
+    // twentieth of a second to load, one at a time); beyond four they
+    // gained nothing on running text.
+    m_preparing.setMaxThreadCount(std::clamp(m_parallelism, 2, 4));
+}
+
+void FullTextIndexer::warmUp()
+{
+    for (int i = 0; i < m_preparing.maxThreadCount(); ++i)
+        m_preparing.start(&StemTokenizer::prepareThread);
+    if (m_running)
+        return;
+    // The helpers start too, and wait for their files.
+    while (m_readers.size() < std::size_t(m_parallelism))
+        addReader();
+    for (const auto &reader : m_readers) {
+        if (!reader->process.isRunning())
+            launch(reader.get());
+    }
 }
 
 void FullTextIndexer::start(const FullTextPlan &plan)
 {
     m_summary = Summary();
+    m_listsMade = false;
     m_summary.unchanged = plan.unchanged;
     m_summary.missing = plan.missing;
     m_pending = plan.toRead;
     m_total = plan.toRead.size();
     m_done = 0;
-    m_busy = 0;
-    m_read.clear();
+    m_inPreparation = 0;
+    m_unstored = 0;
+    m_flushed = false;
     m_running = true;
     m_stopping = false;
-    m_sinceCommit.start();
     try {
         if (!plan.toRemove.isEmpty()) {
             FullTextIndex::Batch batch(m_index);
@@ -97,34 +117,55 @@ void FullTextIndexer::start(const FullTextPlan &plan)
         return;
     }
     emit progress(0, static_cast<int>(m_total));
-    m_readers.clear();
-    const int count = static_cast<int>(std::min<qsizetype>(m_parallelism, m_total));
-    for (int i = 0; i < count; ++i) {
-        auto reader = std::make_unique<Reader>();
-        reader->process.setTimeLimit(m_timeLimit);
-        reader->process.setMemoryLimit(m_memoryLimit);
-        Reader *raw = reader.get();
-        // The answers are read as they come, not kept whole.
-        reader->process.setOutputLimit(0);
-        reader->process.setOutputListener([this, raw](const QByteArray &output) { readAnswers(raw, output); });
-        connect(&raw->process, &HelperProcess::finished, this,
-                [this, raw](const HelperProcess::Result &result) { readerFinished(raw, result); });
-        m_readers.push_back(std::move(reader));
-        startReader(raw);
+    const auto count = static_cast<std::size_t>(std::min<qsizetype>(m_parallelism, m_total));
+    // The dictionaries load while the helpers start and read their first files.
+    if (m_total > 0)
+        warmUp();
+    while (m_readers.size() < count)
+        addReader();
+    for (std::size_t i = 0; i < m_readers.size(); ++i) {
+        Reader *reader = m_readers[i].get();
+        if (reader->process.isRunning()) {
+            // Started ahead: its time limit counts from its first file; one
+            // left without files ends.
+            reader->process.restartTimeLimit();
+            giveFiles(reader);
+        } else if (i < count) {
+            startReader(reader);
+        }
     }
-    if (count == 0)
-        QTimer::singleShot(0, this, &FullTextIndexer::finishIfDone);
+    QTimer::singleShot(0, this, &FullTextIndexer::finishIfDone);
+}
+
+void FullTextIndexer::addReader()
+{
+    auto reader = std::make_unique<Reader>();
+    reader->process.setTimeLimit(m_timeLimit);
+    reader->process.setMemoryLimit(m_memoryLimit);
+    Reader *raw = reader.get();
+    // The answers are read as they come, not kept whole.
+    reader->process.setOutputLimit(0);
+    reader->process.setOutputListener([this, raw](const QByteArray &output) { readAnswers(raw, output); });
+    connect(&raw->process, &HelperProcess::finished, this,
+            [this, raw](const HelperProcess::Result &result) { readerFinished(raw, result); });
+    m_readers.push_back(std::move(reader));
+}
+
+void FullTextIndexer::launch(Reader *reader)
+{
+    reader->given.clear(); // what a cancelled run gave it, read again from the plan
+    reader->frames = PageTextFrames::Reader();
+    reader->pages.clear();
+    reader->givenInAll = 0;
+    ++m_busy;
+    reader->process.start(m_helper, {QString::fromLatin1(PageTextFrames::batchCommand)});
 }
 
 void FullTextIndexer::startReader(Reader *reader)
 {
     if (m_stopping || m_pending.isEmpty())
         return;
-    reader->frames = PageTextFrames::Reader();
-    reader->pages.clear();
-    reader->givenInAll = 0;
-    ++m_busy;
-    reader->process.start(m_helper, {QString::fromLatin1(PageTextFrames::batchCommand)});
+    launch(reader);
     giveFiles(reader);
 }
 
@@ -198,7 +239,6 @@ void FullTextIndexer::take(Reader *reader, const std::optional<QStringList> &pag
     reader->pages.clear();
     Read read{work.document, {}};
     if (pages) {
-        read.pages = *pages;
         read.document.pages = static_cast<int>(pages->size());
         read.document.state = hasText(*pages) ? FullTextDocument::State::Text : FullTextDocument::State::NoText;
         if (read.document.state == FullTextDocument::State::NoText)
@@ -210,42 +250,78 @@ void FullTextIndexer::take(Reader *reader, const std::optional<QStringList> &pag
         read.document.message = failure;
         m_summary.failed.append(QStringLiteral("%1: %2").arg(work.path, failure));
     }
-    if (pages)
-        m_priming.start([pages = *pages] { StemTokenizer::prime(pages); });
-    m_read.append(read);
     ++m_done;
     emit progress(m_done, static_cast<int>(m_total));
-    if (m_read.size() >= batchDocuments || m_sinceCommit.elapsed() >= batchMilliseconds)
-        commitRead();
+    if (!pages) {
+        write(std::move(read));
+        return;
+    }
+    ++m_inPreparation;
+    m_preparing.start([this, read = std::move(read), texts = *pages]() mutable {
+        read.pages.reserve(texts.size());
+        for (const QString &text : std::as_const(texts))
+            read.pages.append(FullTextIndex::pageText(text));
+        QMetaObject::invokeMethod(this, [this, read = std::move(read)]() mutable {
+            --m_inPreparation;
+            write(std::move(read));
+            finishIfDone();
+        });
+    });
 }
 
-void FullTextIndexer::commitRead()
+void FullTextIndexer::write(Read read)
 {
-    if (m_read.isEmpty())
+    // After a failure of the index nothing more is written.
+    if (!m_summary.error.isEmpty())
         return;
-    ++m_storing;
-    m_sinceCommit.restart();
-    QMetaObject::invokeMethod(m_writerContext, [this, batch = std::exchange(m_read, {}), file = m_index.file()] {
-        QString error;
-        try {
-            if (!m_writerIndex) {
-                m_writerIndex = std::make_unique<FullTextIndex>();
-                m_writerIndex->open(file, FullTextIndex::Access::ReadWrite);
-            }
-            FullTextIndex::Batch transaction(*m_writerIndex);
-            for (const Read &read : batch)
-                m_writerIndex->store(read.document, read.pages);
-            transaction.commit();
-        } catch (const CatalogueError &failure) {
-            error = failure.message();
+    ++m_unstored;
+    QMetaObject::invokeMethod(m_writerContext, [this, read = std::move(read), file = m_index.file()] { storeOnWriter(read, file); });
+}
+
+void FullTextIndexer::storeOnWriter(const Read &read, const QString &file)
+{
+    if (m_writerFailed)
+        return;
+    try {
+        if (!m_writerIndex) {
+            m_writerIndex = std::make_unique<FullTextIndex>();
+            m_writerIndex->open(file, FullTextIndex::Access::ReadWrite);
         }
-        QMetaObject::invokeMethod(this, [this, documents = int(batch.size()), error] { batchStored(documents, error); });
-    });
+        if (!m_writerBatch) {
+            m_writerBatch = std::make_unique<FullTextIndex::Batch>(*m_writerIndex);
+            m_batchAge.start();
+        }
+        m_writerIndex->store(read.document, read.pages);
+        ++m_inBatch;
+    } catch (const CatalogueError &failure) {
+        m_writerFailed = true;
+        m_writerBatch.reset(); // rolled back
+        QMetaObject::invokeMethod(this, [this, error = failure.message()] { batchStored(0, error); });
+        return;
+    }
+    if (m_inBatch >= batchDocuments || m_batchAge.elapsed() >= batchMilliseconds)
+        commitOnWriter();
+}
+
+void FullTextIndexer::commitOnWriter()
+{
+    if (m_writerFailed)
+        return;
+    QString error;
+    try {
+        if (m_writerBatch)
+            m_writerBatch->commit();
+    } catch (const CatalogueError &failure) {
+        m_writerFailed = true;
+        error = failure.message();
+    }
+    m_writerBatch.reset();
+    QMetaObject::invokeMethod(this, [this, documents = std::exchange(m_inBatch, 0), error] { batchStored(documents, error); });
 }
 
 void FullTextIndexer::batchStored(int documents, const QString &error)
 {
-    --m_storing;
+    m_unstored -= documents;
     if (error.isEmpty())
         m_summary.read += documents;
     else
@@ -266,25 +342,54 @@ void FullTextIndexer::stop(const QString &error)
     if (m_summary.error.isEmpty())
         m_summary.error = error;
     m_stopping = true;
-    m_priming.clear();
     for (const auto &reader : m_readers)
         reader->process.cancel();
 }
 
 void FullTextIndexer::finishIfDone()
 {
-    if (!m_running || m_busy > 0 || (!m_stopping && m_done < m_total))
+    if (!m_running || m_busy > 0 || m_inPreparation > 0 || (!m_stopping && m_done < m_total))
         return;
     // What was read before a cancel is kept; after a failure of the index
     // nothing more is written.
-    if (m_summary.error.isEmpty())
-        commitRead();
-    if (m_storing > 0)
+    if (m_summary.error.isEmpty() && m_unstored > 0) {
+        if (!std::exchange(m_flushed, true))
+            QMetaObject::invokeMethod(m_writerContext, [this] { commitOnWriter(); });
         return; // once the last batch is stored
+    }
+    // A build that ran to its end leaves the lists of the common terms made
+    // anew, on the writing thread.
+    if (m_makingLists)
+        return;
+    if (!m_listsMade && m_summary.error.isEmpty() && !m_summary.cancelled && m_summary.read + m_summary.removed > 0) {
+        m_listsMade = true;
+        m_makingLists = true;
+        QMetaObject::invokeMethod(m_writerContext, [this, file = m_index.file()] {
+            try {
+                if (!m_writerIndex) {
+                    m_writerIndex = std::make_unique<FullTextIndex>();
+                    m_writerIndex->open(file, FullTextIndex::Access::ReadWrite);
+                }
+                m_writerIndex->refreshTopDocuments();
+            } catch (const CatalogueError &) {
+                // The lists only speed queries up: without them every page found is ranked.
+            }
+            QMetaObject::invokeMethod(this, [this] {
+                m_makingLists = false;
+                finishIfDone();
+            });
+        });
+        return;
+    }
     // The writing connection closes first: whoever gets `finished` may
     // change the file's journal.
     QMetaObject::invokeMethod(
-        m_writerContext, [this] { m_writerIndex.reset(); }, Qt::BlockingQueuedConnection);
+        m_writerContext, [this] {
+            m_writerBatch.reset();
+            m_writerIndex.reset();
+            m_writerFailed = false;
+        },
+        Qt::BlockingQueuedConnection);
     m_running = false;
     emit finished(m_summary);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/HelperProcess.h"
+#include "fulltext/FullTextIndex.h"
 #include "fulltext/FullTextPlan.h"
 #include "pdfprotocol/PageTextFrames.h"
 
@@ -14,8 +15,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class FullTextIndex;
 
 // Reads the text of the plan's files into the index through several helper
 // processes at once (folioscope-pdfhelper texts), each reading one file
@@ -58,6 +57,12 @@ public:
     // a helper reading a folder of scans would pile up.
     void setFilesPerHelper(int files) { m_filesPerHelper = std::max(1, files); }
 
+    // Starts ahead what a build needs, the helpers and the dictionaries of
+    // the threads that look the words up, while the caller reads the
+    // catalogue (start() does it otherwise): for a build that will read
+    // many files, since it takes a twentieth of a second of each thread and
+    // helper even where there is nothing to read.
+    void warmUp();
     // Starts the work; `finished` follows from the event loop, once.
     void start(const FullTextPlan &plan);
     void cancel();
@@ -72,7 +77,7 @@ private:
     struct Read
     {
         FullTextDocument document;
-        QStringList pages;
+        QList<FullTextIndex::PageText> pages;
     };
 
     // One helper process, the files given to it (the first is being read)
@@ -86,14 +91,21 @@ private:
         QStringList pages;
     };
 
+    void addReader();
+    // Starts its helper, without files.
+    void launch(Reader *reader);
+    // Starts its helper with files, where there are any left.
     void startReader(Reader *reader);
     void giveFiles(Reader *reader);
     void readAnswers(Reader *reader, const QByteArray &output);
     void readerFinished(Reader *reader, const HelperProcess::Result &result);
     // Keeps the answer for the reader's first file: its pages, or why it was skipped.
     void take(Reader *reader, const std::optional<QStringList> &pages, const QString &failure);
-    // Hands what was read to the writing thread, as one batch.
-    void commitRead();
+    // Hands a document to the writing thread, whose batch takes it; and
+    // there, stores it and commits the batch once it is full or old.
+    void write(Read read);
+    void storeOnWriter(const Read &read, const QString &file);
+    void commitOnWriter();
     void batchStored(int documents, const QString &error);
     void stop(const QString &error);
     void finishIfDone();
@@ -110,16 +122,24 @@ private:
     qsizetype m_total = 0;
     int m_busy = 0;
     int m_done = 0;
-    QList<Read> m_read;
-    // The writing thread, and the connection it alone uses.
+    // Works out the terms of each document's words and its pages' stored
+    // text as soon as it is read, several documents at once, so that the
+    // writer, which then takes them, neither looks words up nor compresses.
+    QThreadPool m_preparing;
+    int m_inPreparation = 0;
+    int m_unstored = 0;     // handed to the writer, not yet committed
+    bool m_flushed = false; // the writer was asked to commit what it holds
+    // The writing thread, and what it alone uses: its connection and the
+    // batch it is filling.
     QThread m_writer;
     QObject *m_writerContext;
     std::unique_ptr<FullTextIndex> m_writerIndex;
-    // Works out the terms of the pages read while they wait for the writer,
-    // which then takes them rather than look every word up itself.
-    QThreadPool m_priming;
-    int m_storing = 0; // batches handed over, not yet stored
-    QElapsedTimer m_sinceCommit;
+    std::unique_ptr<FullTextIndex::Batch> m_writerBatch;
+    int m_inBatch = 0;
+    bool m_writerFailed = false;
+    QElapsedTimer m_batchAge;
+    bool m_listsMade = false;   // this run's lists of the common terms
+    bool m_makingLists = false; // on the writing thread
     Summary m_summary;
     bool m_running = false;
     bool m_stopping = false;

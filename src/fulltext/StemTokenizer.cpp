@@ -160,6 +160,24 @@ void deleteTokenizer(Fts5Tokenizer *tokenizer)
     delete reinterpret_cast<Tokenizer *>(tokenizer);
 }
 
+// The page whose terms this thread's writer has prepared, while it stores it.
+struct Prepared
+{
+    QByteArrayView text;
+    const StemTokenizer::PageTerms *terms = nullptr;
+};
+thread_local Prepared prepared;
+
+int handOverPrepared(void *context, int (*token)(void *, int, const char *, int, int, int), const StemTokenizer::PageTerms &terms)
+{
+    int rc = SQLITE_OK;
+    for (std::size_t i = 0; i < terms.tokens.size() && rc == SQLITE_OK; ++i) {
+        const StemTokenizer::PageTerms::Token &found = terms.tokens[i];
+        rc = token(context, found.colocated ? FTS5_TOKEN_COLOCATED : 0, terms.terms.data() + found.term, found.termSize, found.start, found.end);
+    }
+    return rc;
+}
+
 int handOver(void *context, int (*token)(void *, int, const char *, int, int, int), const std::vector<std::string> &terms, int start, int end)
 {
     int rc = SQLITE_OK;
@@ -177,6 +195,8 @@ int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, 
              int (*token)(void *, int, const char *, int, int, int))
 {
     auto *tokenizer = reinterpret_cast<Tokenizer *>(handle);
+    if ((flags & FTS5_TOKENIZE_DOCUMENT) != 0 && prepared.terms && prepared.text == QByteArrayView(text, length))
+        return handOverPrepared(context, token, *prepared.terms);
     if ((flags & FTS5_TOKENIZE_QUERY) != 0 && length > 0 && text[0] == StemTokenizer::termsMarker) {
         const std::string_view named(text + 1, std::size_t(length - 1));
         std::vector<std::string> terms;
@@ -259,16 +279,41 @@ std::vector<std::vector<std::string>> soughtTerms(const QString &text, bool pref
     return places;
 }
 
-void prime(const QStringList &pages)
+void prepareThread()
+{
+    RussianDictionary &dictionary = RussianDictionary::ofThisThread();
+    if (dictionary.isLoaded())
+        dictionary.isBareEntry(QString());
+}
+
+PageTerms pageTerms(QByteArrayView utf8)
 {
     thread_local WordStemmer stemmer(RussianDictionary::ofThisThread());
+    thread_local std::string word;
+    PageTerms page;
     if (!stemmer.isValid())
-        return;
-    std::string word;
-    for (const QString &page : pages) {
-        const QByteArray utf8 = page.toUtf8();
-        forEachTerm(stemmer, word, utf8.constData(), static_cast<int>(utf8.size()), [](const WordStemmer::Terms &, int, int) { return SQLITE_OK; });
-    }
+        return page;
+    page.ready = true;
+    forEachTerm(stemmer, word, utf8.constData(), static_cast<int>(utf8.size()), [&page](const WordStemmer::Terms &terms, int start, int end) {
+        for (std::size_t i = 0; i < terms.indexed.size(); ++i) {
+            const std::string &term = terms.indexed[i];
+            page.tokens.push_back({start, end, static_cast<int>(page.terms.size()), static_cast<int>(term.size()), i > 0});
+            page.terms += term;
+        }
+        return SQLITE_OK;
+    });
+    return page;
+}
+
+PreparedTerms::PreparedTerms(QByteArrayView utf8, const PageTerms &terms)
+{
+    if (terms.ready)
+        prepared = {utf8, &terms};
+}
+
+PreparedTerms::~PreparedTerms()
+{
+    prepared = {};
 }
 
 } // namespace StemTokenizer

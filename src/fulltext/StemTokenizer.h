@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringList>
 
 #include <string>
@@ -35,8 +36,41 @@ QStringList terms(const QString &text);
 // prefix string, the last place holds prefixes.
 std::vector<std::vector<std::string>> soughtTerms(const QString &text, bool prefix);
 
-// Works out the terms of the pages' words on the calling thread, for the
-// tokenizers of every connection to take rather than work out again.
-void prime(const QStringList &pages);
+// The terms of a page's words as the tokenizer hands them to the index,
+// each with its word's byte range in the page's UTF-8 text; worked out on
+// any thread, so that the index's writer, given them, hands them over
+// rather than read the page's words again (PreparedTerms).
+struct PageTerms
+{
+    struct Token
+    {
+        int start = 0; // the word's bytes in the page
+        int end = 0;
+        int term = 0; // the term's bytes in `terms`
+        int termSize = 0;
+        bool colocated = false; // another term of the word before it
+    };
+    bool ready = false; // false: the tokenizer reads the page itself
+    std::string terms;
+    std::vector<Token> tokens;
+};
+// Works them out on the calling thread, with a dictionary of its own; what
+// it learns of new words, every connection's tokenizer takes too.
+PageTerms pageTerms(QByteArrayView utf8);
+// Loads the dictionary that pageTerms() uses on the calling thread, ahead
+// of the first pages.
+void prepareThread();
+
+// While it lives, the tokenizer hands over `terms` when this thread's
+// connection indexes `utf8` (the same bytes), and reads any other text
+// itself.
+class PreparedTerms
+{
+public:
+    PreparedTerms(QByteArrayView utf8, const PageTerms &terms);
+    ~PreparedTerms();
+    PreparedTerms(const PreparedTerms &) = delete;
+    PreparedTerms &operator=(const PreparedTerms &) = delete;
+};
 
 } // namespace StemTokenizer

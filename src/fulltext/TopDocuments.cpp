@@ -80,6 +80,21 @@ void scorePages(SqliteStatement &statement, PageScores &pages)
     statement.reset();
 }
 
+// The index's terms with the number of their pages, which it counts by
+// reading each term's pages through.
+void createVocabulary(SqliteDatabase &db)
+{
+    db.exec("CREATE VIRTUAL TABLE IF NOT EXISTS temp.page_vocabulary USING fts5vocab(main, pages, row)");
+}
+
+// The greatest string below `term` that no term lies between (a term's
+// bytes are UTF-8, never 0xFF, and never end in a byte below 0x02).
+std::string justBefore(std::string term)
+{
+    term.back() = char(static_cast<unsigned char>(term.back()) - 1);
+    return term + '\xff';
+}
+
 struct List
 {
     qint64 pages = 0;
@@ -108,8 +123,8 @@ std::string termsString(const std::vector<std::string> &terms)
 
 void refresh(SqliteDatabase &db, const Limits &limits)
 {
-    db.exec("DELETE FROM top_documents; DELETE FROM top_documents_state;"
-            "CREATE VIRTUAL TABLE IF NOT EXISTS temp.page_vocabulary USING fts5vocab(main, pages, row)");
+    db.exec("DELETE FROM top_documents; DELETE FROM top_documents_state;");
+    createVocabulary(db);
     std::vector<std::string> common;
     {
         SqliteStatement terms = db.prepare("SELECT term FROM temp.page_vocabulary WHERE doc >= ?1");
@@ -132,6 +147,41 @@ void refresh(SqliteDatabase &db, const Limits &limits)
     }
     db.exec("INSERT INTO top_documents_state(covered, pages)"
             " VALUES ((SELECT coalesce(max(id), 0) FROM documents), (SELECT count(*) FROM page_texts))");
+}
+
+bool addTermsBeginning(SqliteDatabase &db, const std::string &prefix, std::size_t most, std::vector<std::string> &terms)
+{
+    // Bytes of UTF-8 are never 0xFF: every term that begins with the
+    // prefix lies below this.
+    const std::string end = prefix + '\xff';
+    std::vector<std::string> common;
+    SqliteStatement listed = db.prepare("SELECT term FROM top_documents WHERE term >= ?1 AND term <= ?2");
+    listed.bindBlob(1, prefix.data(), prefix.size()).bindBlob(2, end.data(), end.size());
+    while (listed.step())
+        common.emplace_back(listed.columnBlob(0));
+    // The other terms, from the stretches between the common ones.
+    createVocabulary(db);
+    SqliteStatement vocabulary = db.prepare("SELECT term FROM temp.page_vocabulary WHERE term >= ?1 AND term <= ?2");
+    std::string from = prefix;
+    for (std::size_t i = 0; i <= common.size(); ++i) {
+        const std::string to = i < common.size() ? justBefore(common[i]) : end;
+        if (from <= to) {
+            vocabulary.bindText(1, from).bindText(2, to);
+            while (vocabulary.step()) {
+                terms.emplace_back(vocabulary.columnBlob(0));
+                if (terms.size() > most)
+                    return false;
+            }
+            vocabulary.reset();
+        }
+        if (i < common.size()) {
+            terms.push_back(common[i]);
+            if (terms.size() > most)
+                return false;
+            from = common[i] + '\x01';
+        }
+    }
+    return true;
 }
 
 void stored(SqliteDatabase &db, qint64 id)

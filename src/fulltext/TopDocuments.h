@@ -44,6 +44,11 @@ void stored(SqliteDatabase &db, qint64 id);
 std::optional<std::vector<RankedDocument>> first(SqliteDatabase &db, const std::vector<std::string> &terms, const std::string &expression,
                                                  int limit);
 
+// Adds the index's terms that begin with `prefix` to `terms`, in their
+// order; false, and not all of them, once they pass `most`. The common
+// terms come from the lists, so that their pages are never read through.
+bool addTermsBeginning(SqliteDatabase &db, const std::string &prefix, std::size_t most, std::vector<std::string> &terms);
+
 // The query string that looks for any of `terms` at one place (see
 // StemTokenizer::termsMarker).
 std::string termsString(const std::vector<std::string> &terms);

@@ -5,9 +5,9 @@
 #include <libstemmer.h>
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <optional>
-#include <shared_mutex>
 
 namespace {
 
@@ -36,38 +36,53 @@ constexpr std::string_view guessedEndings[] = {
 constexpr std::size_t knownStemsLimit = 100000;
 
 // The terms that any stemmer has worked out, for the others; once full it
-// keeps what it has: the words met first are the common ones.
+// keeps what it has: the words met first are the common ones. In parts,
+// each with a lock of its own, so that threads working out new words at
+// once seldom wait for one another (under one lock, four threads spent
+// most of their time waiting).
 class SharedTerms
 {
 public:
     std::optional<WordStemmer::Terms> find(std::string_view word) const
     {
-        const std::shared_lock guard(m_lock);
-        if (const auto known = m_terms.find(word); known != m_terms.end())
+        const Part &part = partOf(word);
+        const std::lock_guard guard(part.lock);
+        if (const auto known = part.terms.find(word); known != part.terms.end())
             return known->second;
         return std::nullopt;
     }
     void add(std::string_view word, const WordStemmer::Terms &terms)
     {
-        const std::unique_lock guard(m_lock);
-        if (m_terms.size() < knownStemsLimit)
-            m_terms.emplace(std::string(word), terms);
+        Part &part = partOf(word);
+        const std::lock_guard guard(part.lock);
+        if (part.terms.size() < knownStemsLimit / partCount)
+            part.terms.emplace(std::string(word), terms);
     }
 
 private:
+    static constexpr std::size_t partCount = 64;
     struct WordHash
     {
         using is_transparent = void;
         std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
     };
-    mutable std::shared_mutex m_lock;
-    std::unordered_map<std::string, WordStemmer::Terms, WordHash, std::equal_to<>> m_terms;
+    struct Part
+    {
+        mutable std::mutex lock;
+        std::unordered_map<std::string, WordStemmer::Terms, WordHash, std::equal_to<>> terms;
+    };
+    Part &partOf(std::string_view word) { return m_parts[WordHash{}(word) % partCount]; }
+    const Part &partOf(std::string_view word) const { return m_parts[WordHash{}(word) % partCount]; }
+
+    std::array<Part, partCount> m_parts;
 };
 
 SharedTerms &sharedTerms()
 {
-    static SharedTerms terms;
-    return terms;
+    // Never destroyed, like the dictionary: a program leaves at once
+    // rather than free a hundred thousand words one by one.
+    static auto *terms = new SharedTerms;
+    return *terms;
 }
 
 } // namespace

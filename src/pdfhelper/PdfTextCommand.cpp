@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -212,6 +213,9 @@ int runBatchTextCommand(const QStringList &arguments, std::FILE *out)
     if (!arguments.isEmpty())
         return PdfHelperExit::Usage;
     poppler::set_debug_error_function(ignorePopplerMessage, nullptr);
+    // The dictionary that joins broken words loads while the first file is
+    // being opened and read rather than at its first broken word.
+    const std::jthread dictionary([] { RussianDictionary::shared().isLoaded(); });
     std::string name;
     for (int c = std::getchar(); c != EOF; c = std::getchar()) {
         if (c != '\0') {

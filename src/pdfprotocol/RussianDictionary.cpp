@@ -7,8 +7,10 @@
 
 RussianDictionary &RussianDictionary::shared()
 {
-    static RussianDictionary dictionary;
-    return dictionary;
+    // Never destroyed: freeing hunspell's tables took a program a fortieth
+    // of a second at every exit.
+    static auto *dictionary = new RussianDictionary;
+    return *dictionary;
 }
 
 RussianDictionary &RussianDictionary::ofThisThread()
@@ -17,8 +19,26 @@ RussianDictionary &RussianDictionary::ofThisThread()
     return dictionary;
 }
 
+namespace {
+
+// Hunspell keeps one table for UTF-8 dictionaries that each instance counts
+// itself in as it is made and out as it is destroyed, unguarded: instances
+// made or destroyed on two threads at once free it twice.
+std::mutex &lifetimeLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
 RussianDictionary::RussianDictionary() = default;
-RussianDictionary::~RussianDictionary() = default;
+
+RussianDictionary::~RussianDictionary()
+{
+    const std::lock_guard guard(lifetimeLock());
+    m_hunspell.reset();
+}
 
 void RussianDictionary::load()
 {
@@ -31,6 +51,7 @@ void RussianDictionary::load()
         aff.replace(aff.size() - 3, 3, QStringLiteral("aff"));
         if (!QFile::exists(aff))
             return;
+        const std::lock_guard guard(lifetimeLock());
         m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
     });
 }

@@ -19,6 +19,8 @@
 #include <QTest>
 #include "TestMain.h"
 
+#include <sqlite3.h>
+
 using namespace std::chrono_literals;
 
 // Building the index from real PDF files through the helper processes:
@@ -39,6 +41,10 @@ private slots:
     void wordsBrokenAtALinesEndAreFoundWhole_data();
     void wordsBrokenAtALinesEndAreFoundWhole();
     void damagedFilesAreReadAsFarAsTheyCanBe();
+    void preparedTermsAreTheTokenizersOwn();
+    void buildStartedAheadReadsEveryFile_data();
+    void buildStartedAheadReadsEveryFile();
+    void writerHandsPreparedTermsOver();
     void helperCommandsEndOnTheirOwn();
     void crashingHelperIsSkipped();
     void onlyNewAndChangedFilesAreReadAgain();
@@ -325,6 +331,140 @@ void TestFullTextIndexer::damagedFilesAreReadAsFarAsTheyCanBe()
     QCOMPARE(found(QStringLiteral("грипп")), (QList<qint64>{1, 2}));
 }
 
+namespace {
+
+// Every term of every page with its place in the page, and every page's
+// text, by catalogue record and page, in order.
+QStringList contentsOf(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || StemTokenizer::registerOn(db) != SQLITE_OK
+        || sqlite3_exec(db, "CREATE VIRTUAL TABLE temp.terms USING fts5vocab(main, pages, instance)", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {QStringLiteral("not opened")};
+    }
+    QStringList rows;
+    const char *queries[] = {
+        "SELECT d.book_id, t.doc & 1048575, 'term', t.offset, t.term FROM temp.terms t JOIN documents d ON d.id = t.doc >> 20",
+        "SELECT d.book_id, p.id & 1048575, 'text', 0, p.text FROM page_texts p JOIN documents d ON d.id = p.id >> 20",
+    };
+    for (const char *sql : queries) {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, 4));
+            QByteArray value(bytes, sqlite3_column_bytes(statement, 4));
+            if (QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(statement, 2))) == "text")
+                value = qUncompress(value);
+            rows.append(QStringLiteral("%1/%2 %3 %4 %5").arg(sqlite3_column_int64(statement, 0)).arg(sqlite3_column_int64(statement, 1)).arg(reinterpret_cast<const char *>(sqlite3_column_text(statement, 2))).arg(sqlite3_column_int(statement, 3)).arg(QString::fromUtf8(value)));
+        }
+        if (sqlite3_finalize(statement) != SQLITE_OK)
+            rows.append(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    sqlite3_close(db);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+} // namespace
+
+// The build works out the pages' terms on threads beside the writer, which
+// hands them to the index as they are: the index holds what the index's
+// own tokenizer makes of the same pages, term for term and place for place.
+void TestFullTextIndexer::preparedTermsAreTheTokenizersOwn()
+{
+    const QList<QStringList> documents{
+        {QStringLiteral("Обследованы пациентки с хроническими сиалоаденитами;\n«Ёлочные» игрушки, ёжики и ЕЖИ."),
+         QStringLiteral("Пероральный приём: infections, therapy 12-34/5, 2,5 мг\nнаблюде-\nние за состоянием медико-\nсоциальной службы"),
+         QString()},
+        {QStringLiteral("Фыргалка бздымчатая, кварцевание палат, лучшими и хуже"),
+         QStringLiteral("Написано: и\u0306од, ударе\u0301ние, распро\u00ADстранение, шли, детей, своего"),
+         QStringLiteral("…;:—!? «» № §")},
+        {QString(250, QChar(0x0430)) + QStringLiteral(" ТЕРАПИЯ терапевтическая, терапевтам холодно")},
+    };
+    QList<FullTextSource> sources;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        QVERIFY(TextPdfs::write(path(QStringLiteral("%1.pdf").arg(i + 1)), documents.at(i)));
+        sources.append(source(i + 1, QStringLiteral("%1.pdf").arg(i + 1)));
+    }
+    QCOMPARE(build(sources, 2).read, 3);
+
+    // The same pages, as the helper reads them, stored for the tokenizer to read.
+    const QString plainFile = m_dir->filePath(QStringLiteral("plain.sqlite"));
+    {
+        FullTextIndex plain;
+        plain.open(plainFile, FullTextIndex::Access::ReadWrite);
+        FullTextIndex::Batch batch(plain);
+        for (const FullTextSource &document : sources) {
+            QProcess helper;
+            helper.start(QCoreApplication::applicationDirPath() + QStringLiteral("/folioscope-pdfhelper"), {QString::fromLatin1(PageTextFrames::batchCommand)});
+            helper.write(QFile::encodeName(document.path) + '\0');
+            helper.closeWriteChannel();
+            QVERIFY(helper.waitForFinished(60000));
+            const std::optional<QStringList> pages = PageTextFrames::read(helper.readAllStandardOutput());
+            QVERIFY(pages);
+            plain.store(m_index->documents().value(document.bookId), *pages);
+        }
+        batch.commit();
+    }
+    const QStringList built = contentsOf(m_index->file());
+    QVERIFY(built.filter(QStringLiteral(" term ")).size() > 40);
+    QVERIFY(!built.filter(StemTokenizer::terms(QStringLiteral("пациентки")).value(0)).isEmpty());
+    QCOMPARE(built, contentsOf(plainFile));
+}
+
+void TestFullTextIndexer::buildStartedAheadReadsEveryFile_data()
+{
+    QTest::addColumn<int>("files");
+    // Fewer files than helpers started, none, and more.
+    QTest::newRow("2 files, 4 helpers") << 2;
+    QTest::newRow("nothing to read") << 0;
+    QTest::newRow("9 files, 4 helpers") << 9;
+}
+
+// Helpers and dictionaries started while the catalogue is read take the
+// files once they are known; those left without files end.
+void TestFullTextIndexer::buildStartedAheadReadsEveryFile()
+{
+    QFETCH(int, files);
+    QList<FullTextSource> sources;
+    for (int i = 1; i <= files; ++i) {
+        QVERIFY(TextPdfs::write(path(QStringLiteral("%1.pdf").arg(i)), {QStringLiteral("Документ %1 о вакцинации").arg(i)}));
+        sources.append(source(i, QStringLiteral("%1.pdf").arg(i)));
+    }
+    FullTextIndexer indexer(*m_index);
+    indexer.setParallelism(4);
+    indexer.warmUp();
+    QTest::qWait(100); // the helpers wait for their files meanwhile
+    QSignalSpy finished(&indexer, &FullTextIndexer::finished);
+    indexer.start(FullTextPlan::make(sources, m_dir->filePath(QStringLiteral("PDF")), m_index->documents(), FullTextPlan::Compare::SizeAndTime));
+    QVERIFY(finished.wait(60000));
+    const auto summary = finished.first().first().value<FullTextIndexer::Summary>();
+    QCOMPARE(summary.error, QString());
+    QCOMPARE(summary.read, files);
+    QCOMPARE(found(QStringLiteral("вакцинация")).size(), files);
+}
+
+// What the writer is given as a page's terms is what it stores, not a
+// reading of its own.
+void TestFullTextIndexer::writerHandsPreparedTermsOver()
+{
+    FullTextIndex::PageText page = FullTextIndex::pageText(QStringLiteral("Осмотр"));
+    QCOMPARE(page.terms.tokens.size(), std::size_t(1));
+    page.terms.terms = StemTokenizer::terms(QStringLiteral("анамнез")).value(0).toStdString();
+    page.terms.tokens.front().termSize = static_cast<int>(page.terms.terms.size());
+    FullTextDocument document;
+    document.bookId = 1;
+    document.file = QStringLiteral("1.pdf");
+    document.pages = 1;
+    FullTextIndex::Batch batch(*m_index);
+    m_index->store(document, {page});
+    batch.commit();
+    QCOMPARE(found(QStringLiteral("анамнез")), QList<qint64>{1});
+    QCOMPARE(found(QStringLiteral("осмотр")), QList<qint64>());
+}
+
 // Each command of the helper, given a file whose page tree lists itself
 // (Qt PDF's load() never returns on it), ends on its own within its step
 // limit, the reason on stderr: a helper run by hand, or by a caller that
@@ -429,6 +569,16 @@ void TestFullTextIndexer::onlyNewAndChangedFilesAreReadAgain()
     QCOMPARE(found(QStringLiteral("грипп")), QList<qint64>{});
     QCOMPARE(found(QStringLiteral("корь")), (QList<qint64>{2, 5}));
     QCOMPARE(m_index->documents().keys().size(), 3);
+    // The build's end made the lists of the common terms anew, of every document stored.
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(m_index->file().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *statement = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "SELECT covered = (SELECT max(id) FROM documents) FROM top_documents_state", -1, &statement, nullptr), SQLITE_OK);
+    const bool stepped = sqlite3_step(statement) == SQLITE_ROW;
+    const bool covered = stepped && sqlite3_column_int(statement, 0) == 1;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    QVERIFY(covered);
 }
 
 void TestFullTextIndexer::cancelledBuildResumes()

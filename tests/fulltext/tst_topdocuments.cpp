@@ -26,6 +26,8 @@ private:
     void store(qint64 bookId, int seed);
     void compareWithFullRanking(const char *when);
     void storeMany(int from, int to);
+    QList<qint64> documentsOf(const QString &text);
+    void comparePrefixesWithTheirWords(const char *when);
 
     QTemporaryDir m_dir;
     FullTextIndex m_index;
@@ -123,6 +125,31 @@ void TestTopDocuments::compareWithFullRanking(const char *when)
     }
 }
 
+QList<qint64> TestTopDocuments::documentsOf(const QString &text)
+{
+    QList<qint64> ids;
+    for (const FullTextHit &hit : m_index.search(FullTextQuery::parse(text)))
+        ids.append(hit.bookId);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// A prefix finds what the words that begin with it find, the lists'
+// terms among them.
+void TestTopDocuments::comparePrefixesWithTheirWords(const char *when)
+{
+    for (const QString &prefix : {QStringLiteral("леч"), QStringLiteral("боль"), QStringLiteral("ст"), QStringLiteral("врач"), QStringLiteral("inf")}) {
+        QList<qint64> expected;
+        for (const QString &word : vocabulary) {
+            if (word.startsWith(prefix))
+                expected += documentsOf(word);
+        }
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        QVERIFY2(documentsOf(prefix + u'*') == expected, qPrintable(QStringLiteral("%1, «%2*»").arg(when, prefix)));
+    }
+}
+
 void TestTopDocuments::firstDocumentsAreThoseOfTheFullRanking_data()
 {
     QTest::addColumn<int>("change");
@@ -165,6 +192,7 @@ void TestTopDocuments::firstDocumentsAreThoseOfTheFullRanking()
         break;
     }
     compareWithFullRanking(QTest::currentDataTag());
+    comparePrefixesWithTheirWords(QTest::currentDataTag());
 }
 
 // The lists are what answers: changed behind the index's back, they change
