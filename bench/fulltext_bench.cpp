@@ -11,7 +11,8 @@
 //       word broken at a line's end)
 //   fulltext-bench queries INDEX
 //       times queries over the whole index: every document found ranked,
-//       with 50 snippets, with all, and the first 50 alone with theirs
+//       with 50 snippets, with all, and the first 50 alone with theirs (on
+//       the connection of the earlier runs, and on one opened for them)
 //   fulltext-bench agree HELPER FOLDER
 //       lists, page by page, the terms that the index reads from the PDF
 //       files of the folder and the viewer's find does not
@@ -324,7 +325,8 @@ int queries(const QString &indexFile)
         std::sort(times.begin(), times.end());
         return times.at(runs / 2);
     };
-    std::printf("%-28s %6s %12s %16s %16s %16s\n", "query", "found", "ranked (ms)", "+50 snippets", "+all snippets", "first 50 (ms)");
+    std::printf("%-28s %6s %12s %16s %16s %16s %16s\n", "query", "found", "ranked (ms)", "+50 snippets", "+all snippets", "first 50 (ms)",
+                "opened for it");
     for (const QString &text : texts) {
         const FullTextQuery query = FullTextQuery::parse(text);
         qsizetype found = 0;
@@ -342,9 +344,17 @@ int queries(const QString &indexFile)
             QList<FullTextHit> hits = index.search(query, 50);
             index.addSnippets(query, hits);
         });
+        // The same on a connection of its own, opened for it: what a
+        // connection has kept of earlier queries (a prefix's terms) is not there.
+        const double fresh = median([&] {
+            FullTextIndex own;
+            own.open(indexFile, FullTextIndex::Access::ReadOnly);
+            QList<FullTextHit> hits = own.search(query, 50);
+            own.addSnippets(query, hits);
+        });
         // Padded by characters, not bytes.
-        std::printf("%s %6lld %12.1f %16.1f %16.1f %16.1f\n", text.leftJustified(28).toUtf8().constData(),
-                    static_cast<long long>(found), ranked, screen, all, first);
+        std::printf("%s %6lld %12.1f %16.1f %16.1f %16.1f %16.1f\n", text.leftJustified(28).toUtf8().constData(),
+                    static_cast<long long>(found), ranked, screen, all, first, fresh);
     }
     return 0;
 }

@@ -30,7 +30,10 @@ Az.Morph.init(path.join(path.dirname(require.resolve('az')), '..', 'dicts'), () 
     const key = fold(word);
     if (!parsed.has(key)) {
       const best = Az.Morph(word.toLowerCase(), { typos: 0 }).find((p) => p.parser === 'Dictionary');
-      parsed.set(key, best ? { lemma: fold(best.normalize().word), pos: String(best.tag.POST) } : null);
+      // An ordinal is an adjective of its own, as a reader takes it: the
+      // dictionary links it to its cardinal («шестидесятые» → «шестьдесят»).
+      const lemma = best && (best.tag.Anum ? best.normalize(true) : best.normalize());
+      parsed.set(key, best ? { lemma: fold(lemma.word), pos: String(best.tag.POST) } : null);
     }
     return parsed.get(key);
   };

@@ -7,11 +7,13 @@
 #include "fulltext/FullTextQuery.h"
 #include "fulltext/FullTextSources.h"
 #include "fulltext/IndexingProgress.h"
+#include "pdfprotocol/RussianDictionary.h"
 
 #include <QEventLoop>
 #include <QFile>
 
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -131,6 +133,10 @@ int textSearch(const QStringList &arguments)
         std::fputs(FullTextCommands::usage, stderr);
         return exitFailure;
     }
+    // The words' lemmas need both of the dictionary's parts: its list of
+    // entries without flags is read on a thread of its own while hunspell
+    // reads the rest here (a tenth of the command's time, each once).
+    const std::jthread bareEntries([] { RussianDictionary::shared().isBareEntry(QString()); });
     const FullTextQuery query = FullTextQuery::parse(operands.at(1));
     if (!query.isValid())
         throw CatalogueError(query.error());

@@ -81,7 +81,9 @@ public:
     void setCancelled(std::function<bool()> cancelled);
 
     QHash<qint64, FullTextDocument> documents() const;
-    // The documents found, best first, without snippets; all of them when limit < 0.
+    // The documents found, best first, without snippets; all of them when
+    // limit < 0. The first few of a query of one word or prefix come from
+    // the lists of common terms where these tell them (refreshTopDocuments()).
     QList<FullTextHit> search(const FullTextQuery &query, int limit = -1) const;
     // Adds the snippets to `count` hits from `first` (all the rest when
     // count < 0): a list shows the ones in view, not a thousand at once.

@@ -507,7 +507,7 @@ QStringList RussianLemmatizer::verbsOfForm(const QString &form, bool listedAlone
             for (const QStringView ending : {QStringView(u"ут"), QStringView(u"ют"), QStringView(u"ат"), QStringView(u"ят")})
                 presents.append(withEnding(withEnding(base, ending), reflexiveForm ? u"ся" : u""));
         }
-        result = infinitivesAmong(presents);
+        result = verbsOfPresents(presents);
         if (!result.isEmpty())
             return result;
     }
@@ -524,7 +524,7 @@ QStringList RussianLemmatizer::verbsOfForm(const QString &form, bool listedAlone
         QStringList presents;
         for (const QStringView ending : {QStringView(u"ут"), QStringView(u"ют"), QStringView(u"ат"), QStringView(u"ят")})
             presents.append(withEnding(withEnding(base, ending), reflexiveImperative ? u"ся" : u""));
-        result = infinitivesAmong(presents);
+        result = verbsOfPresents(presents);
         if (!result.isEmpty())
             return result;
     }
@@ -543,6 +543,18 @@ QStringList RussianLemmatizer::verbsOfForm(const QString &form, bool listedAlone
             if (isInfinitiveEntry(reflexive(verb)))
                 addNew(result, reflexive(verb));
         }
+    }
+    return result;
+}
+
+// The verbs of the present forms among `presents` that the dictionary
+// knows, itself or as forms it lists alone («ошибутся» of «ошибись»).
+QStringList RussianLemmatizer::verbsOfPresents(const QStringList &presents) const
+{
+    QStringList result = infinitivesAmong(presents);
+    for (qsizetype i = 0; result.isEmpty() && i < presents.size(); ++i) {
+        if (m_dictionary.isBareEntry(presents.at(i)))
+            result = verbsOfPresent(presents.at(i));
     }
     return result;
 }
@@ -570,7 +582,18 @@ QStringList RussianLemmatizer::verbsOfPresent(const QString &form) const
         };
         if (!known(singular) || !known(plural))
             continue;
-        if (QStringList verbs = firstLemmaAmong(infinitivesOfPresent(*present, conjugation), true); !verbs.isEmpty())
+        QStringList candidates = infinitivesOfPresent(*present, conjugation);
+        // A prefix whose vowel the infinitive drops: «сотрут», «разольют»
+        // of «стереть», «разлить».
+        for (const QStringView prefix : {QStringView(u"со"), QStringView(u"во"), QStringView(u"обо"), QStringView(u"ото"), QStringView(u"подо"),
+                                         QStringView(u"разо"), QStringView(u"надо"), QStringView(u"изо"), QStringView(u"взо")}) {
+            if (present->stem.startsWith(prefix) && present->stem.size() > prefix.size() + 1) {
+                PresentForm unprefixed = *present;
+                unprefixed.stem.remove(prefix.size() - 1, 1);
+                candidates.append(infinitivesOfPresent(unprefixed, conjugation));
+            }
+        }
+        if (QStringList verbs = firstLemmaAmong(candidates, true); !verbs.isEmpty())
             return verbs;
     }
     return {};
@@ -596,6 +619,7 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
         return result;
     }
     QString base;
+    QString shortForm; // of a passive participle in «-нный»
     QStringList forms;
     QStringList infinitives;
     if (participle.endsWith(u"щий")) {
@@ -614,10 +638,12 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
         forms = {base};
     } else if (participle.endsWith(u"анный") || participle.endsWith(u"янный")) {
         base = participle.chopped(4);
+        shortForm = withEnding(base, u"на");
         forms = {withEnding(base, u"л")};
         infinitives = {withEnding(base, u"ть")};
     } else if (participle.endsWith(u"енный")) {
         base = participle.chopped(5);
+        shortForm = withEnding(base, u"ена");
         forms = {withEnding(base, u"у"), withEnding(base, u"ю"), withEnding(base, u"ил"), withEnding(base, u"ел")};
         infinitives = {withEnding(base, u"ить"), withEnding(base, u"еть")};
         const QChar last = base.isEmpty() ? QChar() : base.back();
@@ -653,6 +679,11 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
     // A short stem or a verb that shares little of it is another word's
     // form met by chance («военный» is not of «выть» through «вою»).
     if (base.size() < 3)
+        return {};
+    // A passive participle has its short form, which an adjective that
+    // only ends like one has not: «включена» beside «включенный», no
+    // «мыслена» beside «мысленный».
+    if (!shortForm.isEmpty() && !m_dictionary.knows(shortForm))
         return {};
     // An infinitive of the participle's own stem comes before a form's
     // verb, which may be another verb's («съеду» of «съехать»).
@@ -722,23 +753,26 @@ QStringList RussianLemmatizer::participlesOfShortForm(const QString &word) const
 
 // The noun of a genitive plural without an ending that the dictionary
 // lists alone, its vowel that comes and goes dropped: «бедер», «слез»,
-// «сестер» of «бедро», «слеза», «сестра».
+// «сестер», «деревень» of «бедро», «слеза», «сестра», «деревня».
 QStringList RussianLemmatizer::nounsOfGenitivePlural(const QString &word) const
 {
-    if (word.size() < 3 || isVowel(word.back()) || !word.back().isLetter() || word.back() == u'ь' || word.back() == u'й')
+    // «деревень» of «деревня»: the soft sign is the stem's.
+    const QString stem = word.endsWith(u'ь') ? word.chopped(1) : word;
+    if (stem.size() < 3 || isVowel(stem.back()) || !stem.back().isLetter() || stem.back() == u'ь' || stem.back() == u'й')
         return {};
-    QStringList bases{word};
-    const QChar vowel = word.at(word.size() - 2);
-    if ((vowel == u'е' || vowel == u'о') && !isVowel(word.at(word.size() - 3)))
-        bases.prepend(word.chopped(2) + word.back());
+    QStringList bases{stem};
+    const QChar vowel = stem.at(stem.size() - 2);
+    if ((vowel == u'е' || vowel == u'о') && !isVowel(stem.at(stem.size() - 3)))
+        bases.prepend(stem.chopped(2) + stem.back());
     // (The dictionary reads some plurals as lemmas: «ведра» beside
     // «ведро».) A past tense, its plural beside it, is none: «вывел»,
     // «вышел» are not of «вывела», «вышла».
+    const QList<QStringView> endings = stem.size() < word.size() ? QList<QStringView>{u"я"} : QList<QStringView>{u"о", u"а", u"я"};
     QStringList candidates;
     for (const QString &base : std::as_const(bases)) {
         if (base.endsWith(u'л') && m_dictionary.knows(withEnding(base, u"и")))
             return {};
-        for (const QStringView ending : {QStringView(u"о"), QStringView(u"а"), QStringView(u"я")})
+        for (const QStringView ending : endings)
             candidates.append(withEnding(base, ending));
     }
     return firstLemmaAmong(candidates, false);
@@ -766,6 +800,12 @@ QStringList RussianLemmatizer::nounsOfListedForm(const QString &word) const
             candidates.prepend(withEnding(base.chopped(2), u"я"));
         if (last == u'ь') // «звенья», «братьев» of «звено», «брат»
             candidates << withEnding(head, u"о") << head;
+        candidates.removeIf(looksLikeInfinitive);                                                 // «братья» is not of «брать»
+        candidates << withEnding(base, u"а") << withEnding(base, u"о") << withEnding(base, u"я"); // «звезды» of «звезда»
+        // The stem as a genitive listed alone comes last: «звезды» is of
+        // «звезда», not of «звезд».
+        if (isIrregularForm(base))
+            candidates.move(candidates.indexOf(base), candidates.size() - 1);
         candidates.removeAll(word);
         return firstLemmaAmong(candidates, true);
     }
@@ -778,6 +818,7 @@ QStringList RussianLemmatizer::nounsOfListedForm(const QString &word) const
 bool RussianLemmatizer::isAdverbOf(const QString &word, const QString &lemma)
 {
     return (word.endsWith(u'о') && endsWithAny(lemma, {u"ый", u"ий", u"ой"}) && word.chopped(1) == lemma.chopped(2))
+        || (word.endsWith(u"не") && lemma.endsWith(u"ний") && word.chopped(1) == lemma.chopped(2)) // «крайне»
         || (word.endsWith(u"ски") && lemma == withEnding(word, u"й"));
 }
 
@@ -850,13 +891,21 @@ QStringList RussianLemmatizer::wordsOfLemma(const QString &lemma, bool listedAlo
     if (const auto known = m_wordsOfLemma.constFind(key); known != m_wordsOfLemma.cend())
         return *known;
     QStringList result;
-    if (lemma.endsWith(u"ейший"))
-        addNew(result, adjectivesOfStem(lemma.chopped(5)));
-    else if (const auto positive = irregularSuperlatives().constFind(lemma); positive != irregularSuperlatives().cend())
+    // «наихудший», «наиважнейший»: a superlative with «наи-».
+    const QString superlative = lemma.startsWith(u"наи") && looksLikeAdjective(lemma) ? lemma.mid(3) : lemma;
+    if (superlative.endsWith(u"ейший")) {
+        addNew(result, adjectivesOfStem(superlative.chopped(5)));
+    } else if (superlative.endsWith(u"айший")) { // «высочайший», «строжайший» of «высокий», «строгий»
+        for (const QString &stem : alternatedStems(superlative.chopped(5), false))
+            addNew(result, adjectivesOfStem(stem));
+    } else if (const auto positive = irregularSuperlatives().constFind(superlative); positive != irregularSuperlatives().cend()) {
         addNew(result, *positive);
+    }
     // A plural with the endings of its forms: «ветры», «звенья» of «ветер»,
     // «звено» (one listed alone is its word's own lemma first: «свежи»).
-    if (isPluralLemma(lemma) && !isIrregularForm(lemma))
+    // (A noun in «-ья» with its accusative «-ью» is a singular: «статья»,
+    // «судья».)
+    if (isPluralLemma(lemma) && !isIrregularForm(lemma) && !(lemma.endsWith(u"ья") && m_dictionary.knows(withEnding(lemma.chopped(1), u"ю"))))
         addNew(result, nounsOfListedForm(lemma));
     if (lemma.endsWith(u"мена")) // «знамена» of «знамя»
         addNew(result, firstLemmaAmong({withEnding(lemma.chopped(3), u"я")}, true));

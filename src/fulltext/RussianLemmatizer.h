@@ -34,8 +34,12 @@ public:
     // «алименты»); none where it is not such a form.
     QStringList nounsOfListedForm(const QString &word) const;
 
-private:
+    // Whether `word` is an adverb of the adjective `lemma` («холодно»,
+    // «крайне», «практически» of «холодный», «крайний», «практический»),
+    // which a reader counts as a word of its own.
     static bool isAdverbOf(const QString &word, const QString &lemma);
+
+private:
     // The dictionary's lemmas, each word looked up once: a word's forms
     // ask for the same candidates.
     QStringList dictionaryLemmas(const QString &word) const;
@@ -49,6 +53,7 @@ private:
     QStringList verbsOfParticiple(const QString &participle) const;
     QStringList verbsOfForm(const QString &form, bool listedAlone) const;
     QStringList verbsOfPresent(const QString &form) const;
+    QStringList verbsOfPresents(const QStringList &presents) const;
     QStringList infinitivesAmong(const QStringList &words) const;
     bool isInfinitiveEntry(const QString &word) const;
 

@@ -140,15 +140,22 @@ WordStemmer::Terms WordStemmer::termsOf(std::string_view word, bool hasCyrillic)
     const bool listedAlone = ownLemma && m_lemmatizer.isIrregularForm(text);
     if (ownLemma)
         addLemmas(m_lemmatizer.nounsOfListedForm(text));
-    if (unknown || listedAlone) {
+    // (A word listed alone that Snowball leaves whole has no ending to
+    // share: «по», «до» are not forms of «поить», «доить».)
+    if (unknown || (listedAlone && terms.stem != word)) {
         // A form that the dictionary lacks («пиелонефриты») or reads as a
         // lemma of its own («своего») takes the lemmas of the words it
         // knows with the same stem («пиелонефрит», «свой»); an unknown one
         // keeps its stem for the forms that it knows no word of.
         for (const std::string_view ending : guessedEndings) {
             const std::string candidate = terms.stem + std::string(ending);
-            if (candidate != word && stemmed(candidate, true) == terms.stem)
-                addLemmas(m_lemmatizer.lemmas(QString::fromStdString(candidate)));
+            if (candidate != word && stemmed(candidate, true) == terms.stem) {
+                // «крайне» is an adverb alone (an adjective in «-ний» has no
+                // short form); «дешево» may be the short form of «дешевый».
+                QStringList guessed = m_lemmatizer.lemmas(QString::fromStdString(candidate));
+                guessed.removeIf([&text](const QString &lemma) { return text.endsWith(u'е') && RussianLemmatizer::isAdverbOf(text, lemma); });
+                addLemmas(guessed);
+            }
         }
         if (unknown)
             terms.indexed.push_back(terms.stem);

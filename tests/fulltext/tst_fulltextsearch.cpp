@@ -89,6 +89,8 @@ const QList<FixtureDocument> fixture = {
     {27, {QStringLiteral("Бригада поднимет груз, если удается. Зачем?")}},
     {28, {QStringLiteral("Груз подняли. Съеденного не вернуть.")}},
     {29, {QStringLiteral("Инфекция распространяема; много слёз и вёдер.")}},
+    {30, {QStringLiteral("Путь к далёким звёздам мимо деревень; наихудший вариант.")}},
+    {31, {QStringLiteral("Волны сотрут след. Статья судьи. Мысленный образ крайне важен.")}},
 };
 
 } // namespace
@@ -263,6 +265,15 @@ void TestFullTextSearch::finds_data()
     QTest::newRow("a short participle the dictionary lacks") << QStringLiteral("распространять") << Ids{29};
     QTest::newRow("a genitive plural listed alone") << QStringLiteral("слеза") << Ids{29};
     QTest::newRow("such a plural whose vowel comes and goes") << QStringLiteral("ведро") << Ids{29};
+    QTest::newRow("a plural the dictionary reads as a lemma, feminine") << QStringLiteral("звезда") << Ids{30};
+    QTest::newRow("a genitive plural in -ь") << QStringLiteral("деревня") << Ids{30};
+    QTest::newRow("a superlative with наи-") << QStringLiteral("плохой") << Ids{30};
+    QTest::newRow("a prefix whose vowel the infinitive drops") << QStringLiteral("стереть") << Ids{31};
+    // Words that only look like another's forms.
+    QTest::newRow("a singular in -ья") << QStringLiteral("суд") << Ids{};
+    QTest::newRow("an adjective in -енный without a verb") << QStringLiteral("мыслить") << Ids{};
+    QTest::newRow("an adverb in -е") << QStringLiteral("крайний") << Ids{};
+    QTest::newRow("a word with no ending to share") << QStringLiteral("поить") << Ids{};
     QTest::newRow("NOT: the whole document") << QStringLiteral("сигнал NOT сокет") << Ids{9, 13};
     QTest::newRow("-word excludes") << QStringLiteral("сигнал -сокет") << Ids{9, 13};
     QTest::newRow("-word, minus sign") << QStringLiteral("сигнал \u2212сокет") << Ids{9, 13};
