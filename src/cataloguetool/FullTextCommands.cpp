@@ -71,15 +71,18 @@ int index(const QStringList &arguments)
         output = FullTextLocation::prebuiltFile(files.at(0));
 
     FullTextIndex index;
+    index.open(output, FullTextIndex::Access::ReadWrite);
+    const QHash<qint64, FullTextDocument> indexed = index.documents();
     FullTextIndexer indexer(index);
     if (jobs > 0)
         indexer.setParallelism(jobs);
-    indexer.warmUp();
+    // A new index reads every file: its build starts while the catalogue is read.
+    if (indexed.isEmpty())
+        indexer.warmUp();
     CatalogueConnection catalogue;
     catalogue.setDatabaseFile(files.at(0));
     catalogue.open();
     const QList<FullTextSource> sources = FullTextSources::read(catalogue, folder);
-    index.open(output, FullTextIndex::Access::ReadWrite);
     // On a terminal the line is rewritten in place; into a file or a pipe, one line each.
     const bool terminal = isatty(fileno(stderr));
     QObject::connect(&indexer, &FullTextIndexer::progress, [terminal](int done, int total) {
@@ -91,7 +94,7 @@ int index(const QStringList &arguments)
         summary = result;
         loop.quit();
     });
-    indexer.start(FullTextPlan::make(sources, folder, index.documents(), FullTextPlan::Compare::SizeAndTime));
+    indexer.start(FullTextPlan::make(sources, folder, indexed, FullTextPlan::Compare::SizeAndTime));
     loop.exec();
     if (terminal)
         std::fputs("\n", stderr);

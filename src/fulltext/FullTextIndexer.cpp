@@ -38,11 +38,6 @@ QString failure(const HelperProcess::Result &result, std::chrono::milliseconds l
     return QStringLiteral("текст документа прочитан не полностью");
 }
 
-bool hasText(const QStringList &pages)
-{
-    return std::any_of(pages.cbegin(), pages.cend(), [](const QString &page) { return !page.trimmed().isEmpty(); });
-}
-
 } // namespace
 
 FullTextIndexer::FullTextIndexer(FullTextIndex &index, QObject *parent)
@@ -155,7 +150,7 @@ void FullTextIndexer::launch(Reader *reader)
 {
     reader->given.clear(); // what a cancelled run gave it, read again from the plan
     reader->frames = PageTextFrames::Reader();
-    reader->pages.clear();
+    reader->document.reset();
     reader->givenInAll = 0;
     ++m_busy;
     reader->process.start(m_helper, {QString::fromLatin1(PageTextFrames::batchCommand)});
@@ -189,22 +184,23 @@ void FullTextIndexer::readAnswers(Reader *reader, const QByteArray &output)
     if (m_stopping)
         return;
     reader->frames.append(output);
-    for (;;) {
+    while (!m_stopping) {
         const PageTextFrames::Reader::Event event = reader->frames.next();
         if (event == PageTextFrames::Reader::Event::NeedMore)
             return;
-        if (event == PageTextFrames::Reader::Event::Page) {
-            reader->pages.append(reader->frames.page());
-        } else if (event == PageTextFrames::Reader::Event::Malformed || reader->given.isEmpty()) {
+        if (event == PageTextFrames::Reader::Event::Malformed || reader->given.isEmpty()) {
             // Output in no order asked for: the file in hand is skipped once
             // the helper has ended, and a new helper goes on.
             reader->process.cancel();
             return;
+        }
+        if (event == PageTextFrames::Reader::Event::Page) {
+            prepare(reader, reader->frames.page());
         } else {
             if (event == PageTextFrames::Reader::Event::Document)
-                take(reader, reader->pages, QString());
+                take(reader);
             else
-                take(reader, std::nullopt, reader->frames.refusal());
+                take(reader, reader->frames.refusal());
             reader->process.restartTimeLimit(); // for the next file
             giveFiles(reader);
         }
@@ -220,7 +216,7 @@ void FullTextIndexer::readerFinished(Reader *reader, const HelperProcess::Result
         } else {
             if (!reader->given.isEmpty()) {
                 // The file being read is the culprit; the others go to the next helper.
-                take(reader, std::nullopt, failure(result, m_timeLimit));
+                take(reader, failure(result, m_timeLimit));
                 m_pending = reader->given + m_pending;
                 reader->given.clear();
             }
@@ -233,40 +229,56 @@ void FullTextIndexer::readerFinished(Reader *reader, const HelperProcess::Result
     finishIfDone();
 }
 
-void FullTextIndexer::take(Reader *reader, const std::optional<QStringList> &pages, const QString &failure)
+void FullTextIndexer::prepare(Reader *reader, const QString &page)
+{
+    if (!reader->document)
+        reader->document = std::make_shared<Preparing>();
+    Preparing &document = *reader->document;
+    document.hasText = document.hasText || !page.trimmed().isEmpty();
+    const qsizetype index = document.read.pages.size();
+    document.read.pages.emplaceBack();
+    ++document.unprepared;
+    ++m_inPreparation;
+    m_preparing.start([this, document = reader->document, index, page] {
+        FullTextIndex::PageText text = FullTextIndex::pageText(page);
+        QMetaObject::invokeMethod(this, [this, document, index, text = std::move(text)]() mutable { prepared(document, index, std::move(text)); });
+    });
+}
+
+void FullTextIndexer::prepared(const std::shared_ptr<Preparing> &document, qsizetype page, FullTextIndex::PageText text)
+{
+    --m_inPreparation;
+    document->read.pages[page] = std::move(text);
+    if (--document->unprepared == 0 && document->whole && !document->dropped)
+        write(std::move(document->read));
+    finishIfDone();
+}
+
+void FullTextIndexer::take(Reader *reader, const QString &failure)
 {
     const FullTextPlan::Work work = reader->given.takeFirst();
-    reader->pages.clear();
-    Read read{work.document, {}};
-    if (pages) {
-        read.document.pages = static_cast<int>(pages->size());
-        read.document.state = hasText(*pages) ? FullTextDocument::State::Text : FullTextDocument::State::NoText;
-        if (read.document.state == FullTextDocument::State::NoText)
+    const std::shared_ptr<Preparing> document = reader->document ? std::exchange(reader->document, {}) : std::make_shared<Preparing>();
+    FullTextDocument &read = document->read.document;
+    read = work.document;
+    if (failure.isEmpty()) {
+        read.pages = static_cast<int>(document->read.pages.size());
+        read.state = document->hasText ? FullTextDocument::State::Text : FullTextDocument::State::NoText;
+        if (read.state == FullTextDocument::State::NoText)
             m_summary.noText.append(work.path);
     } else {
         // Kept as failed in this version, so that the next run does not
-        // wait for the same file again.
-        read.document.state = FullTextDocument::State::Failed;
-        read.document.message = failure;
+        // wait for the same file again; the pages read of it are dropped.
+        document->dropped = true;
+        read.state = FullTextDocument::State::Failed;
+        read.message = failure;
         m_summary.failed.append(QStringLiteral("%1: %2").arg(work.path, failure));
+        write({read, {}});
     }
+    document->whole = true;
     ++m_done;
     emit progress(m_done, static_cast<int>(m_total));
-    if (!pages) {
-        write(std::move(read));
-        return;
-    }
-    ++m_inPreparation;
-    m_preparing.start([this, read = std::move(read), texts = *pages]() mutable {
-        read.pages.reserve(texts.size());
-        for (const QString &text : std::as_const(texts))
-            read.pages.append(FullTextIndex::pageText(text));
-        QMetaObject::invokeMethod(this, [this, read = std::move(read)]() mutable {
-            --m_inPreparation;
-            write(std::move(read));
-            finishIfDone();
-        });
-    });
+    if (document->unprepared == 0 && !document->dropped)
+        write(std::move(document->read));
 }
 
 void FullTextIndexer::write(Read read)

@@ -80,15 +80,27 @@ private:
         QList<FullTextIndex::PageText> pages;
     };
 
+    // A document whose pages are prepared as they arrive, each on a thread
+    // of the pool: it goes to the writer once its answer is whole and its
+    // last page back.
+    struct Preparing
+    {
+        Read read;
+        int unprepared = 0; // pages on the pool's threads
+        bool hasText = false;
+        bool whole = false;   // its answer is complete
+        bool dropped = false; // failed or skipped: not written as read
+    };
+
     // One helper process, the files given to it (the first is being read)
-    // and the pages of the first so far.
+    // and the document of the first so far.
     struct Reader
     {
         HelperProcess process;
         PageTextFrames::Reader frames;
         QList<FullTextPlan::Work> given;
         int givenInAll = 0; // to this process
-        QStringList pages;
+        std::shared_ptr<Preparing> document;
     };
 
     void addReader();
@@ -99,8 +111,11 @@ private:
     void giveFiles(Reader *reader);
     void readAnswers(Reader *reader, const QByteArray &output);
     void readerFinished(Reader *reader, const HelperProcess::Result &result);
-    // Keeps the answer for the reader's first file: its pages, or why it was skipped.
-    void take(Reader *reader, const std::optional<QStringList> &pages, const QString &failure);
+    // Has a page of the reader's first file prepared on the pool's threads.
+    void prepare(Reader *reader, const QString &page);
+    void prepared(const std::shared_ptr<Preparing> &document, qsizetype page, FullTextIndex::PageText text);
+    // Ends the reader's first file: read whole, or skipped for `failure`.
+    void take(Reader *reader, const QString &failure = QString());
     // Hands a document to the writing thread, whose batch takes it; and
     // there, stores it and commits the batch once it is full or old.
     void write(Read read);
@@ -126,9 +141,9 @@ private:
     // text as soon as it is read, several documents at once, so that the
     // writer, which then takes them, neither looks words up nor compresses.
     QThreadPool m_preparing;
-    int m_inPreparation = 0;
-    int m_unstored = 0;     // handed to the writer, not yet committed
-    bool m_flushed = false; // the writer was asked to commit what it holds
+    int m_inPreparation = 0; // pages on its threads
+    int m_unstored = 0;      // handed to the writer, not yet committed
+    bool m_flushed = false;  // the writer was asked to commit what it holds
     // The writing thread, and what it alone uses: its connection and the
     // batch it is filling.
     QThread m_writer;

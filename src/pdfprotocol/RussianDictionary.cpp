@@ -1,6 +1,7 @@
 #include "pdfprotocol/RussianDictionary.h"
 
 #include <QFile>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <hunspell/hunspell.hxx>
@@ -89,20 +90,23 @@ QStringList RussianDictionary::lemmas(const QString &word)
 
 bool RussianDictionary::isBareEntry(const QString &word)
 {
-    // Read at the first question only: the PDF helper, which asks none,
-    // does not pay for it.
-    std::call_once(m_bareEntriesRead, [this] {
+    // Read at the first question only (the PDF helper, which asks none,
+    // does not pay for it), once for every dictionary of the process: the
+    // same file gives the same entries.
+    static const QSet<QString> entries = [] {
+        QSet<QString> bare;
         const QString dic = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("hunspell/ru_RU.dic"));
-        QFile entries(dic);
-        if (dic.isEmpty() || !entries.open(QIODevice::ReadOnly))
-            return;
-        entries.readLine(); // the count
-        while (!entries.atEnd()) {
-            const QByteArray line = entries.readLine().trimmed();
+        QFile file(dic);
+        if (dic.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return bare;
+        file.readLine(); // the count
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
             // Its entries without flags: hunspell tells no word's flags.
             if (!line.isEmpty() && !line.contains('/') && !line.contains('\t'))
-                m_bareEntries.insert(QString::fromUtf8(line).toLower().replace(QChar(0x0451), QChar(0x0435)));
+                bare.insert(QString::fromUtf8(line).toLower().replace(QChar(0x0451), QChar(0x0435)));
         }
-    });
-    return m_bareEntries.contains(word);
+        return bare;
+    }();
+    return entries.contains(word);
 }

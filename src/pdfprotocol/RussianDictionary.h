@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +42,4 @@ private:
     std::mutex m_lock;
     std::once_flag m_loaded;
     std::unique_ptr<Hunspell> m_hunspell;
-    std::once_flag m_bareEntriesRead;
-    QSet<QString> m_bareEntries;
 };
