@@ -168,6 +168,29 @@ QString restrictionSql(const FullTextQuery::Restriction &restriction, QStringLis
         .arg(parts.join(QLatin1String(" UNION ALL ")));
 }
 
+// A read transaction for the statements of its lifetime, unless the
+// connection is in one already.
+class ReadSnapshot
+{
+public:
+    explicit ReadSnapshot(SqliteDatabase &db)
+        : m_db(sqlite3_get_autocommit(db.handle()) ? &db : nullptr)
+    {
+        if (m_db)
+            m_db->exec("BEGIN");
+    }
+    ~ReadSnapshot()
+    {
+        if (m_db)
+            sqlite3_exec(m_db->handle(), "COMMIT", nullptr, nullptr, nullptr);
+    }
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+private:
+    SqliteDatabase *m_db;
+};
+
 } // namespace
 
 QString FullTextHit::snippetHtml() const
@@ -336,6 +359,9 @@ struct FullTextIndex::Private
                 return std::nullopt;
             terms = std::move(places.front());
         }
+        // The lists, what was stored since and the documents' records, all
+        // as one commit left them: a build may commit meanwhile.
+        const ReadSnapshot snapshot(db);
         const std::optional<std::vector<RankedDocument>> top = TopDocuments::first(db, terms, query.expression().toStdString(), limit);
         if (!top)
             return std::nullopt;
