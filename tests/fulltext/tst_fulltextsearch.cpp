@@ -92,6 +92,7 @@ const QList<FixtureDocument> fixture = {
     {29, {QStringLiteral("Инфекция распространяема; много слёз и вёдер.")}},
     {30, {QStringLiteral("Путь к далёким звёздам мимо деревень; наихудший вариант.")}},
     {31, {QStringLiteral("Волны сотрут след. Статья судьи. Мысленный образ крайне важен.")}},
+    {32, {QStringLiteral("Пыль стёрли; друг ошибся и пошёл берегом.")}},
 };
 
 } // namespace
@@ -269,7 +270,9 @@ void TestFullTextSearch::finds_data()
     QTest::newRow("a plural the dictionary reads as a lemma, feminine") << QStringLiteral("звезда") << Ids{30};
     QTest::newRow("a genitive plural in -ь") << QStringLiteral("деревня") << Ids{30};
     QTest::newRow("a superlative with наи-") << QStringLiteral("плохой") << Ids{30};
-    QTest::newRow("a prefix whose vowel the infinitive drops") << QStringLiteral("стереть") << Ids{31};
+    QTest::newRow("a prefix whose vowel the infinitive drops; a past read as a lemma") << QStringLiteral("стереть") << Ids{31, 32};
+    QTest::newRow("a reflexive past read as a lemma") << QStringLiteral("ошибиться") << Ids{32};
+    QTest::newRow("a noun that shares a past's forms") << QStringLiteral("беречь") << Ids{};
     // Words that only look like another's forms.
     QTest::newRow("a singular in -ья") << QStringLiteral("суд") << Ids{};
     QTest::newRow("an adjective in -енный without a verb") << QStringLiteral("мыслить") << Ids{};
