@@ -362,7 +362,7 @@ struct FullTextIndex::Private
         // The lists, what was stored since and the documents' records, all
         // as one commit left them: a build may commit meanwhile.
         const ReadSnapshot snapshot(db);
-        const std::optional<std::vector<RankedDocument>> top = TopDocuments::first(db, terms, query.expression().toStdString(), limit);
+        const std::optional<std::vector<RankedDocument>> top = TopDocuments::first(db, std::move(terms), query.expression().toStdString(), limit);
         if (!top)
             return std::nullopt;
         QList<FullTextHit> hits = lookUp(*top);
