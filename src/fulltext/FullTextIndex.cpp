@@ -181,8 +181,10 @@ public:
     }
     ~ReadSnapshot()
     {
-        if (m_db)
-            sqlite3_exec(m_db->handle(), "COMMIT", nullptr, nullptr, nullptr);
+        // Never left open, whatever stopped the reading: later searches would
+        // go on seeing this snapshot.
+        if (m_db && sqlite3_exec(m_db->handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(m_db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
     ReadSnapshot(const ReadSnapshot &) = delete;
     ReadSnapshot &operator=(const ReadSnapshot &) = delete;
