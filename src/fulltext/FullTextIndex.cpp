@@ -181,8 +181,10 @@ public:
     }
     ~ReadSnapshot()
     {
-        if (m_db)
-            sqlite3_exec(m_db->handle(), "COMMIT", nullptr, nullptr, nullptr);
+        // Never left open, whatever stopped the reading: later searches would
+        // go on seeing this snapshot.
+        if (m_db && sqlite3_exec(m_db->handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(m_db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
     ReadSnapshot(const ReadSnapshot &) = delete;
     ReadSnapshot &operator=(const ReadSnapshot &) = delete;
@@ -362,7 +364,7 @@ struct FullTextIndex::Private
         // The lists, what was stored since and the documents' records, all
         // as one commit left them: a build may commit meanwhile.
         const ReadSnapshot snapshot(db);
-        const std::optional<std::vector<RankedDocument>> top = TopDocuments::first(db, terms, query.expression().toStdString(), limit);
+        const std::optional<std::vector<RankedDocument>> top = TopDocuments::first(db, std::move(terms), query.expression().toStdString(), limit);
         if (!top)
             return std::nullopt;
         QList<FullTextHit> hits = lookUp(*top);
@@ -386,6 +388,12 @@ struct FullTextIndex::Private
         }
         sqlite3_progress_handler(
             db.handle(), cancelCheckSteps, [](void *self) { return static_cast<Private *>(self)->cancelled() ? 1 : 0; }, this);
+    }
+
+    void forgetPrefixes()
+    {
+        prefixTerms.clear();
+        prefixVersion = -1;
     }
 
     QHash<QString, std::optional<std::vector<std::string>>> prefixTerms; // prefix word -> its terms
@@ -458,6 +466,7 @@ void FullTextIndex::setCancelled(std::function<bool()> cancelled)
 void FullTextIndex::close()
 {
     d->db = SqliteDatabase();
+    d->forgetPrefixes();
 }
 
 bool FullTextIndex::isOpen() const
@@ -685,6 +694,7 @@ void FullTextIndex::store(const FullTextDocument &document, const QList<PageText
 try {
     remove(document.bookId);
     d->written = true;
+    d->forgetPrefixes(); // this connection's commits leave data_version as it was
     SqliteStatement insert = d->db.prepare("INSERT INTO documents(book_id, reg_no, file, size, modified, state, pages, message)"
                                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     insert.bindInt64(1, document.bookId);
@@ -720,6 +730,7 @@ try {
         return;
     const qint64 id = find.columnInt64(0);
     d->written = true;
+    d->forgetPrefixes(); // this connection's commits leave data_version as it was
     // FTS5 takes a page out of the index given the text it was indexed with.
     SqliteStatement pages = d->db.prepare("INSERT INTO pages(pages, rowid, text)"
                                           " SELECT 'delete', id, text FROM page_content WHERE id BETWEEN ?1 AND ?2");

@@ -31,6 +31,7 @@ private slots:
     void snippetBeginsNearTheWordsFound();
     void moreHitsRankFirst();
     void cancelledSearchStops();
+    void prefixFindsTheTermsOfTheIndexAsItIsNow();
     void malformedQueryIsToldInRussian_data();
     void malformedQueryIsToldInRussian();
     void queryTextNeverActsAsSyntax_data();
@@ -441,6 +442,37 @@ void TestFullTextSearch::cancelledSearchStops()
     asked = 0;
     QCOMPARE(index.search(query).size(), 300);
     QCOMPARE(asked, 0);
+}
+
+// A prefix's terms are looked up once, and again after a change or in another file.
+void TestFullTextSearch::prefixFindsTheTermsOfTheIndexAsItIsNow()
+{
+    QTemporaryDir dir;
+    FullTextIndex index;
+    const auto storeOne = [&index](qint64 bookId, const QString &text) {
+        FullTextDocument record;
+        record.bookId = bookId;
+        record.file = QStringLiteral("%1.pdf").arg(bookId);
+        record.pages = 1;
+        FullTextIndex::Batch batch(index);
+        index.store(record, {text});
+        batch.commit();
+    };
+    const FullTextQuery query = FullTextQuery::parse(QStringLiteral("гастр*"));
+    const auto bookIds = [&] {
+        QList<qint64> ids;
+        for (const FullTextHit &hit : index.search(query))
+            ids.append(hit.bookId);
+        return ids;
+    };
+    index.open(dir.filePath(QStringLiteral("one.sqlite")), FullTextIndex::Access::ReadWrite);
+    storeOne(1, QStringLiteral("Острый гастрит."));
+    QCOMPARE(bookIds(), QList<qint64>{1});
+    storeOne(2, QStringLiteral("Гастроскопия желудка."));
+    QCOMPARE(bookIds(), (QList<qint64>{1, 2}));
+    index.open(dir.filePath(QStringLiteral("other.sqlite")), FullTextIndex::Access::ReadWrite);
+    storeOne(3, QStringLiteral("Гастроэнтерологи."));
+    QCOMPARE(bookIds(), QList<qint64>{3});
 }
 
 void TestFullTextSearch::malformedQueryIsToldInRussian_data()
