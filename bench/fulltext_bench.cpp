@@ -12,7 +12,8 @@
 //   fulltext-bench queries INDEX
 //       times queries over the whole index: every document found ranked,
 //       with 50 snippets, with all, and the first 50 alone with theirs (on
-//       the connection of the earlier runs, and on one opened for them)
+//       the connection of the earlier runs, and on one opened for them), and
+//       whether those first 50 are the whole ranking's
 //   fulltext-bench agree HELPER FOLDER
 //       lists, page by page, the terms that the index reads from the PDF
 //       files of the folder and the viewer's find does not
@@ -325,8 +326,8 @@ int queries(const QString &indexFile)
         std::sort(times.begin(), times.end());
         return times.at(runs / 2);
     };
-    std::printf("%-28s %6s %12s %16s %16s %16s %16s\n", "query", "found", "ranked (ms)", "+50 snippets", "+all snippets", "first 50 (ms)",
-                "opened for it");
+    std::printf("%-28s %6s %12s %16s %16s %16s %16s %6s\n", "query", "found", "ranked (ms)", "+50 snippets", "+all snippets", "first 50 (ms)",
+                "opened for it", "same");
     for (const QString &text : texts) {
         const FullTextQuery query = FullTextQuery::parse(text);
         qsizetype found = 0;
@@ -352,9 +353,15 @@ int queries(const QString &indexFile)
             QList<FullTextHit> hits = own.search(query, 50);
             own.addSnippets(query, hits);
         });
+        // Whether the first 50 are those of the whole ranking, in its order.
+        const QList<FullTextHit> alone = index.search(query, 50);
+        const QList<FullTextHit> whole = index.search(query).mid(0, 50);
+        const bool same = std::equal(alone.cbegin(), alone.cend(), whole.cbegin(), whole.cend(), [](const FullTextHit &a, const FullTextHit &b) {
+            return a.documentId == b.documentId && a.page == b.page;
+        });
         // Padded by characters, not bytes.
-        std::printf("%s %6lld %12.1f %16.1f %16.1f %16.1f %16.1f\n", text.leftJustified(28).toUtf8().constData(),
-                    static_cast<long long>(found), ranked, screen, all, first, fresh);
+        std::printf("%s %6lld %12.1f %16.1f %16.1f %16.1f %16.1f %6s\n", text.leftJustified(28).toUtf8().constData(),
+                    static_cast<long long>(found), ranked, screen, all, first, fresh, same ? "yes" : "NO");
     }
     return 0;
 }

@@ -18,7 +18,7 @@ namespace {
 
 // Raised whenever the layout of the file changes; an index of another
 // format is rebuilt (in the cache) or not used (a shipped one).
-constexpr int indexFormat = 7; // 2: lemmas beside the stems; 3: a known word by its lemmas alone; 4: the pages' text compressed; 5: more forms by their word's lemma; 6: the top documents of common terms; 7: forms listed alone by their verb or noun, words broken at a page's end whole
+constexpr int indexFormat = 8; // 2: lemmas beside the stems; 3: a known word by its lemmas alone; 4: the pages' text compressed; 5: more forms by their word's lemma; 6: the top documents of common terms; 7: forms listed alone by their verb or noun, words broken at a page's end whole; 8: pasts read as lemmas by their verb, fewer words read as another's forms
 // Tells an index from any other SQLite file ("FoFT").
 constexpr int applicationId = 0x466f4654;
 
@@ -167,6 +167,31 @@ QString restrictionSql(const FullTextQuery::Restriction &restriction, QStringLis
         .arg(pageBits)
         .arg(parts.join(QLatin1String(" UNION ALL ")));
 }
+
+// A read transaction for the statements of its lifetime, unless the
+// connection is in one already.
+class ReadSnapshot
+{
+public:
+    explicit ReadSnapshot(SqliteDatabase &db)
+        : m_db(sqlite3_get_autocommit(db.handle()) ? &db : nullptr)
+    {
+        if (m_db)
+            m_db->exec("BEGIN");
+    }
+    ~ReadSnapshot()
+    {
+        // Never left open, whatever stopped the reading: later searches would
+        // go on seeing this snapshot.
+        if (m_db && sqlite3_exec(m_db->handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(m_db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+private:
+    SqliteDatabase *m_db;
+};
 
 } // namespace
 
@@ -336,7 +361,10 @@ struct FullTextIndex::Private
                 return std::nullopt;
             terms = std::move(places.front());
         }
-        const std::optional<std::vector<RankedDocument>> top = TopDocuments::first(db, terms, query.expression().toStdString(), limit);
+        // The lists, what was stored since and the documents' records, all
+        // as one commit left them: a build may commit meanwhile.
+        const ReadSnapshot snapshot(db);
+        const std::optional<std::vector<RankedDocument>> top = TopDocuments::first(db, std::move(terms), query.expression().toStdString(), limit);
         if (!top)
             return std::nullopt;
         QList<FullTextHit> hits = lookUp(*top);
@@ -360,6 +388,12 @@ struct FullTextIndex::Private
         }
         sqlite3_progress_handler(
             db.handle(), cancelCheckSteps, [](void *self) { return static_cast<Private *>(self)->cancelled() ? 1 : 0; }, this);
+    }
+
+    void forgetPrefixes()
+    {
+        prefixTerms.clear();
+        prefixVersion = -1;
     }
 
     QHash<QString, std::optional<std::vector<std::string>>> prefixTerms; // prefix word -> its terms
@@ -432,6 +466,7 @@ void FullTextIndex::setCancelled(std::function<bool()> cancelled)
 void FullTextIndex::close()
 {
     d->db = SqliteDatabase();
+    d->forgetPrefixes();
 }
 
 bool FullTextIndex::isOpen() const
@@ -659,6 +694,7 @@ void FullTextIndex::store(const FullTextDocument &document, const QList<PageText
 try {
     remove(document.bookId);
     d->written = true;
+    d->forgetPrefixes(); // this connection's commits leave data_version as it was
     SqliteStatement insert = d->db.prepare("INSERT INTO documents(book_id, reg_no, file, size, modified, state, pages, message)"
                                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     insert.bindInt64(1, document.bookId);
@@ -694,6 +730,7 @@ try {
         return;
     const qint64 id = find.columnInt64(0);
     d->written = true;
+    d->forgetPrefixes(); // this connection's commits leave data_version as it was
     // FTS5 takes a page out of the index given the text it was indexed with.
     SqliteStatement pages = d->db.prepare("INSERT INTO pages(pages, rowid, text)"
                                           " SELECT 'delete', id, text FROM page_content WHERE id BETWEEN ?1 AND ?2");

@@ -348,6 +348,8 @@ QStringList infinitivesOfPresent(const PresentForm &present, Conjugation conjuga
             add(withEnding(stem.chopped(2), u"ехать")); // «уедет», «съедут», not «бредет»
         if (stem.endsWith(u"йд"))
             add(withEnding(stem.chopped(2), u"йти")); // «пойдет»
+        else if (stem.endsWith(u"прид"))
+            add(withEnding(stem.chopped(1), u"йти")); // «придут», «придется»
         else if (stem == u"ид")
             add(QStringLiteral("идти"));
         if (isVowel(last)) {
@@ -528,21 +530,46 @@ QStringList RussianLemmatizer::verbsOfForm(const QString &form, bool listedAlone
         if (!result.isEmpty())
             return result;
     }
-    QString past = form;
-    if (endsWithAny(past, {u"ла", u"ло", u"ли"}))
-        past.chop(2);
-    // A past tense has its feminine and plural beside it («вес» has not).
-    if (past.size() >= 3 && !looksLikeAdjective(past) && m_dictionary.knows(withEnding(past, u"ла")) && m_dictionary.knows(withEnding(past, u"ли"))) {
-        for (const QString &candidate : {withEnding(past, u"нуть"), withEnding(past, u"ти")}) {
-            if (isInfinitiveEntry(candidate))
-                addNew(result, candidate);
-        }
-    }
+    const auto masculine = [](QString past) { return endsWithAny(past, {u"ла", u"ло", u"ли"}) ? past.chopped(2) : past; };
+    result = verbsOfPast(masculine(form), false);
     if (result.isEmpty() && endsWithAny(form, {u"ся", u"сь"}) && form.size() > 4) {
         for (const QString &verb : verbsOfForm(form.chopped(2), false)) {
             if (isInfinitiveEntry(reflexive(verb)))
                 addNew(result, reflexive(verb));
         }
+        if (result.isEmpty())
+            result = verbsOfPast(masculine(form.chopped(2)), true);
+    }
+    return result;
+}
+
+// The infinitives of a past tense's masculine, its feminine and plural
+// beside it («вес» has not): «погиб», «принес», «стер», «мог», «ошибся» of
+// «погибнуть», «принести», «стереть», «мочь», «ошибиться».
+QStringList RussianLemmatizer::verbsOfPast(const QString &past, bool reflexiveForm) const
+{
+    const QStringView ending = reflexiveForm ? QStringView(u"сь") : QStringView();
+    if (past.size() < 3 || looksLikeAdjective(past) || !m_dictionary.knows(withEnding(withEnding(past, u"ла"), ending))
+        || !m_dictionary.knows(withEnding(withEnding(past, u"ли"), ending)))
+        return {};
+    QStringList candidates{withEnding(past, u"нуть"), withEnding(past, u"ти")};
+    // A noun's case beside it tells a noun that shares the past's forms:
+    // «берегом», «запасом» are not of «беречь», «запасть».
+    if (!m_dictionary.knows(withEnding(past, u"ом"))) {
+        if (past.endsWith(u"ер"))
+            candidates.append(withEnding(past, u"еть"));
+        if (past.endsWith(u'к') || past.endsWith(u'г'))
+            candidates.append(withEnding(past.chopped(1), u"чь"));
+        if (past.endsWith(u"иб"))
+            candidates.append(withEnding(past, u"ить"));
+        if (past.endsWith(u'з') || past.endsWith(u'с'))
+            candidates.append(withEnding(past, u"ть"));
+    }
+    QStringList result;
+    for (const QString &candidate : std::as_const(candidates)) {
+        const QString verb = reflexiveForm ? reflexive(candidate) : candidate;
+        if (isInfinitiveEntry(verb))
+            addNew(result, verb);
     }
     return result;
 }
@@ -800,14 +827,16 @@ QStringList RussianLemmatizer::nounsOfListedForm(const QString &word) const
             candidates.prepend(withEnding(base.chopped(2), u"я"));
         if (last == u'ь') // «звенья», «братьев» of «звено», «брат»
             candidates << withEnding(head, u"о") << head;
-        candidates.removeIf(looksLikeInfinitive);                                                 // «братья» is not of «брать»
-        candidates << withEnding(base, u"а") << withEnding(base, u"о") << withEnding(base, u"я"); // «звезды» of «звезда»
-        // The stem as a genitive listed alone comes last: «звезды» is of
-        // «звезда», not of «звезд».
-        if (isIrregularForm(base))
-            candidates.move(candidates.indexOf(base), candidates.size() - 1);
+        candidates.removeIf(looksLikeInfinitive); // «братья» is not of «брать»
         candidates.removeAll(word);
-        return firstLemmaAmong(candidates, true);
+        // The stem as a genitive listed alone comes after a feminine or a
+        // neuter with its forms: «звезды» is of «звезда», not of «звезд».
+        const QStringList noun = firstLemmaAmong(candidates, true);
+        if (noun == QStringList{base} && isIrregularForm(base)) {
+            if (QStringList singular = firstLemmaAmong({withEnding(base, u"а"), withEnding(base, u"о"), withEnding(base, u"я")}, false); !singular.isEmpty())
+                return singular;
+        }
+        return noun;
     }
     return {};
 }

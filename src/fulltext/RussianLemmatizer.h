@@ -53,6 +53,7 @@ private:
     QStringList verbsOfParticiple(const QString &participle) const;
     QStringList verbsOfForm(const QString &form, bool listedAlone) const;
     QStringList verbsOfPresent(const QString &form) const;
+    QStringList verbsOfPast(const QString &past, bool reflexiveForm) const;
     QStringList verbsOfPresents(const QStringList &presents) const;
     QStringList infinitivesAmong(const QStringList &words) const;
     bool isInfinitiveEntry(const QString &word) const;

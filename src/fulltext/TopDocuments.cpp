@@ -190,9 +190,11 @@ void stored(SqliteDatabase &db, qint64 id)
     lower.bindInt64(1, id).run();
 }
 
-std::optional<std::vector<RankedDocument>> first(SqliteDatabase &db, const std::vector<std::string> &terms, const std::string &expression,
-                                                 int limit)
+std::optional<std::vector<RankedDocument>> first(SqliteDatabase &db, std::vector<std::string> terms, const std::string &expression, int limit)
 {
+    // A word's lemma may be its stem too: each term counts once.
+    std::sort(terms.begin(), terms.end());
+    terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
     SqliteStatement state = db.prepare("SELECT covered, pages FROM top_documents_state");
     if (!state.step())
         return std::nullopt;

@@ -41,8 +41,7 @@ void stored(SqliteDatabase &db, qint64 id);
 // them: at least the first `limit` of them where so many are found, and all
 // where fewer. Nothing where the lists cannot tell (no list, or too close
 // a call past their end): the caller ranks every page instead.
-std::optional<std::vector<RankedDocument>> first(SqliteDatabase &db, const std::vector<std::string> &terms, const std::string &expression,
-                                                 int limit);
+std::optional<std::vector<RankedDocument>> first(SqliteDatabase &db, std::vector<std::string> terms, const std::string &expression, int limit);
 
 // Adds the index's terms that begin with `prefix` to `terms`, in their
 // order; false, and not all of them, once they pass `most`. The common

@@ -31,6 +31,7 @@ private slots:
     void snippetBeginsNearTheWordsFound();
     void moreHitsRankFirst();
     void cancelledSearchStops();
+    void prefixFindsTheTermsOfTheIndexAsItIsNow();
     void malformedQueryIsToldInRussian_data();
     void malformedQueryIsToldInRussian();
     void queryTextNeverActsAsSyntax_data();
@@ -91,6 +92,7 @@ const QList<FixtureDocument> fixture = {
     {29, {QStringLiteral("Инфекция распространяема; много слёз и вёдер.")}},
     {30, {QStringLiteral("Путь к далёким звёздам мимо деревень; наихудший вариант.")}},
     {31, {QStringLiteral("Волны сотрут след. Статья судьи. Мысленный образ крайне важен.")}},
+    {32, {QStringLiteral("Пыль стёрли; друг ошибся и пошёл берегом.")}},
 };
 
 } // namespace
@@ -268,7 +270,9 @@ void TestFullTextSearch::finds_data()
     QTest::newRow("a plural the dictionary reads as a lemma, feminine") << QStringLiteral("звезда") << Ids{30};
     QTest::newRow("a genitive plural in -ь") << QStringLiteral("деревня") << Ids{30};
     QTest::newRow("a superlative with наи-") << QStringLiteral("плохой") << Ids{30};
-    QTest::newRow("a prefix whose vowel the infinitive drops") << QStringLiteral("стереть") << Ids{31};
+    QTest::newRow("a prefix whose vowel the infinitive drops; a past read as a lemma") << QStringLiteral("стереть") << Ids{31, 32};
+    QTest::newRow("a reflexive past read as a lemma") << QStringLiteral("ошибиться") << Ids{32};
+    QTest::newRow("a noun that shares a past's forms") << QStringLiteral("беречь") << Ids{};
     // Words that only look like another's forms.
     QTest::newRow("a singular in -ья") << QStringLiteral("суд") << Ids{};
     QTest::newRow("an adjective in -енный without a verb") << QStringLiteral("мыслить") << Ids{};
@@ -436,6 +440,37 @@ void TestFullTextSearch::cancelledSearchStops()
     asked = 0;
     QCOMPARE(index.search(query).size(), 300);
     QCOMPARE(asked, 0);
+}
+
+// A prefix's terms are looked up once, and again after a change or in another file.
+void TestFullTextSearch::prefixFindsTheTermsOfTheIndexAsItIsNow()
+{
+    QTemporaryDir dir;
+    FullTextIndex index;
+    const auto storeOne = [&index](qint64 bookId, const QString &text) {
+        FullTextDocument record;
+        record.bookId = bookId;
+        record.file = QStringLiteral("%1.pdf").arg(bookId);
+        record.pages = 1;
+        FullTextIndex::Batch batch(index);
+        index.store(record, {text});
+        batch.commit();
+    };
+    const FullTextQuery query = FullTextQuery::parse(QStringLiteral("гастр*"));
+    const auto bookIds = [&] {
+        QList<qint64> ids;
+        for (const FullTextHit &hit : index.search(query))
+            ids.append(hit.bookId);
+        return ids;
+    };
+    index.open(dir.filePath(QStringLiteral("one.sqlite")), FullTextIndex::Access::ReadWrite);
+    storeOne(1, QStringLiteral("Острый гастрит."));
+    QCOMPARE(bookIds(), QList<qint64>{1});
+    storeOne(2, QStringLiteral("Гастроскопия желудка."));
+    QCOMPARE(bookIds(), (QList<qint64>{1, 2}));
+    index.open(dir.filePath(QStringLiteral("other.sqlite")), FullTextIndex::Access::ReadWrite);
+    storeOne(3, QStringLiteral("Гастроэнтерологи."));
+    QCOMPARE(bookIds(), QList<qint64>{3});
 }
 
 void TestFullTextSearch::malformedQueryIsToldInRussian_data()
