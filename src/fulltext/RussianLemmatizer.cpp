@@ -780,7 +780,8 @@ QStringList RussianLemmatizer::participlesOfShortForm(const QString &word) const
 
 // The noun of a genitive plural without an ending that the dictionary
 // lists alone, its vowel that comes and goes dropped: «бедер», «слез»,
-// «сестер», «деревень» of «бедро», «слеза», «сестра», «деревня».
+// «сестер», «деревень», «свадеб» of «бедро», «слеза», «сестра»,
+// «деревня», «свадьба».
 QStringList RussianLemmatizer::nounsOfGenitivePlural(const QString &word) const
 {
     // «деревень» of «деревня»: the soft sign is the stem's.
@@ -789,8 +790,11 @@ QStringList RussianLemmatizer::nounsOfGenitivePlural(const QString &word) const
         return {};
     QStringList bases{stem};
     const QChar vowel = stem.at(stem.size() - 2);
-    if ((vowel == u'е' || vowel == u'о') && !isVowel(stem.at(stem.size() - 3)))
+    if ((vowel == u'е' || vowel == u'о') && !isVowel(stem.at(stem.size() - 3))) {
         bases.prepend(stem.chopped(2) + stem.back());
+        if (vowel == u'е') // «свадеб», «тюрем» of «свадьба», «тюрьма»
+            bases.append(stem.chopped(2) + u'ь' + stem.back());
+    }
     // (The dictionary reads some plurals as lemmas: «ведра» beside
     // «ведро».) A past tense, its plural beside it, is none: «вывел»,
     // «вышел» are not of «вывела», «вышла».
@@ -936,6 +940,8 @@ QStringList RussianLemmatizer::wordsOfLemma(const QString &lemma, bool listedAlo
     // «судья».)
     if (isPluralLemma(lemma) && !isIrregularForm(lemma) && !(lemma.endsWith(u"ья") && m_dictionary.knows(withEnding(lemma.chopped(1), u"ю"))))
         addNew(result, nounsOfListedForm(lemma));
+    if (lemma.endsWith(u"нье")) // «дыханье», «движенье», forms of «дыхание», «движение»
+        addNew(result, firstLemmaAmong({withEnding(lemma.chopped(2), u"ие")}, false));
     if (lemma.endsWith(u"мена")) // «знамена» of «знамя»
         addNew(result, firstLemmaAmong({withEnding(lemma.chopped(3), u"я")}, true));
     if (looksLikeAdjective(lemma))

@@ -90,9 +90,9 @@ const QList<FixtureDocument> fixture = {
     {27, {QStringLiteral("Бригада поднимет груз, если удается. Зачем?")}},
     {28, {QStringLiteral("Груз подняли. Съеденного не вернуть.")}},
     {29, {QStringLiteral("Инфекция распространяема; много слёз и вёдер.")}},
-    {30, {QStringLiteral("Путь к далёким звёздам мимо деревень; наихудший вариант.")}},
+    {30, {QStringLiteral("Путь к далёким звёздам мимо деревень и свадеб; наихудший вариант.")}},
     {31, {QStringLiteral("Волны сотрут след. Статья судьи. Мысленный образ крайне важен.")}},
-    {32, {QStringLiteral("Пыль стёрли; друг ошибся и пошёл берегом.")}},
+    {32, {QStringLiteral("Пыль стёрли; друг ошибся и пошёл берегом. Лёгкое дыханье.")}},
 };
 
 } // namespace
@@ -269,9 +269,11 @@ void TestFullTextSearch::finds_data()
     QTest::newRow("such a plural whose vowel comes and goes") << QStringLiteral("ведро") << Ids{29};
     QTest::newRow("a plural the dictionary reads as a lemma, feminine") << QStringLiteral("звезда") << Ids{30};
     QTest::newRow("a genitive plural in -ь") << QStringLiteral("деревня") << Ids{30};
+    QTest::newRow("a genitive plural whose ь comes and goes") << QStringLiteral("свадьба") << Ids{30};
     QTest::newRow("a superlative with наи-") << QStringLiteral("плохой") << Ids{30};
     QTest::newRow("a prefix whose vowel the infinitive drops; a past read as a lemma") << QStringLiteral("стереть") << Ids{31, 32};
     QTest::newRow("a reflexive past read as a lemma") << QStringLiteral("ошибиться") << Ids{32};
+    QTest::newRow("a noun in -нье, another spelling") << QStringLiteral("дыхание") << Ids{32};
     QTest::newRow("a noun that shares a past's forms") << QStringLiteral("беречь") << Ids{};
     // Words that only look like another's forms.
     QTest::newRow("a singular in -ья") << QStringLiteral("суд") << Ids{};
