@@ -72,6 +72,8 @@ for round in $(seq $rounds); do
   [ "$rss" -gt "$peak" ] && peak=$rss
 done
 grep -E '^Прочитано|^Без текстового|^Пропущены' "$work/index.log" || true
+# Other work on the machine slows both sides, unevenly: the ratio is told with it.
+echo "load average (1, 5, 15 minutes) after the rounds: $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "index build:      %6.2f s   pdftotext: %6.2f s   ratio %.2fx\n", a, b, a / b }'
 awk -v a="$ours_cpu" -v b="$theirs_cpu" 'BEGIN { printf "processor time:   %6.2f s   pdftotext: %6.2f s   ratio %.2fx\n", a, b, a / b }'
 

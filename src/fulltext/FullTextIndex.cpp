@@ -347,8 +347,13 @@ struct FullTextIndex::Private
     // common terms; nothing where they cannot tell.
     std::optional<QList<FullTextHit>> fromTopDocuments(const FullTextQuery &query, int limit)
     {
-        if (limit <= 0 || limit > TopDocuments::Limits().listed || query.excludes() || query.singleTerm().isEmpty())
+        if (limit <= 0 || limit > TopDocuments::Limits().listed || query.singleTerm().isEmpty())
             return std::nullopt;
+        std::vector<std::string> exclusions;
+        if (query.excludes()) {
+            for (const FullTextQuery::Restriction &part : query.restriction().parts.mid(1))
+                exclusions.push_back(part.expression.toStdString());
+        }
         std::vector<std::string> terms;
         if (query.singleTermIsPrefix()) {
             std::optional<std::vector<std::string>> expansion = termsOfPrefix(query.singleTerm());
@@ -364,7 +369,7 @@ struct FullTextIndex::Private
         // The lists, what was stored since and the documents' records, all
         // as one commit left them: a build may commit meanwhile.
         const ReadSnapshot snapshot(db);
-        const std::optional<std::vector<RankedDocument>> top = TopDocuments::first(db, std::move(terms), query.expression().toStdString(), limit);
+        const std::optional<std::vector<RankedDocument>> top = TopDocuments::first(db, std::move(terms), query.expression().toStdString(), exclusions, limit);
         if (!top)
             return std::nullopt;
         QList<FullTextHit> hits = lookUp(*top);

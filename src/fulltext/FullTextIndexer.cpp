@@ -15,7 +15,7 @@ namespace {
 // comes first: few enough transactions to be fast, often enough that a kill
 // loses little and a reader sees progress.
 constexpr int batchDocuments = 64;
-constexpr qint64 batchMilliseconds = 2000;
+constexpr std::chrono::milliseconds batchAge{2000};
 // Files a helper holds at once: the one it reads and the next ones.
 constexpr qsizetype filesGivenAhead = 3;
 
@@ -301,7 +301,12 @@ void FullTextIndexer::storeOnWriter(const Read &read, const QString &file)
         }
         if (!m_writerBatch) {
             m_writerBatch = std::make_unique<FullTextIndex::Batch>(*m_writerIndex);
-            m_batchAge.start();
+            // Committed when it is old even if no document follows (a file
+            // that takes long to read): readers see it, a kill keeps it.
+            QTimer::singleShot(batchAge, m_writerContext, [this, batch = ++m_batches] {
+                if (m_writerBatch && batch == m_batches)
+                    commitOnWriter();
+            });
         }
         m_writerIndex->store(read.document, read.pages);
         ++m_inBatch;
@@ -311,7 +316,7 @@ void FullTextIndexer::storeOnWriter(const Read &read, const QString &file)
         QMetaObject::invokeMethod(this, [this, error = failure.message()] { batchStored(0, error); });
         return;
     }
-    if (m_inBatch >= batchDocuments || m_batchAge.elapsed() >= batchMilliseconds)
+    if (m_inBatch >= batchDocuments)
         commitOnWriter();
 }
 

@@ -5,7 +5,6 @@
 #include "fulltext/FullTextPlan.h"
 #include "pdfprotocol/PageTextFrames.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QThread>
@@ -151,8 +150,8 @@ private:
     std::unique_ptr<FullTextIndex> m_writerIndex;
     std::unique_ptr<FullTextIndex::Batch> m_writerBatch;
     int m_inBatch = 0;
+    int m_batches = 0; // begun
     bool m_writerFailed = false;
-    QElapsedTimer m_batchAge;
     bool m_listsMade = false;   // this run's lists of the common terms
     bool m_makingLists = false; // on the writing thread
     Summary m_summary;

@@ -42,6 +42,7 @@ private slots:
     void wordsBrokenAtALinesEndAreFoundWhole();
     void damagedFilesAreReadAsFarAsTheyCanBe();
     void preparedTermsAreTheTokenizersOwn();
+    void readDocumentsAreCommittedWhileAFileHangs();
     void buildStartedAheadReadsEveryFile_data();
     void buildStartedAheadReadsEveryFile();
     void writerHandsPreparedTermsOver();
@@ -412,6 +413,26 @@ void TestFullTextIndexer::preparedTermsAreTheTokenizersOwn()
     QVERIFY(built.filter(QStringLiteral(" term ")).size() > 40);
     QVERIFY(!built.filter(StemTokenizer::terms(QStringLiteral("пациентки")).value(0)).isEmpty());
     QCOMPARE(built, contentsOf(plainFile));
+}
+
+// A batch is committed once it is a couple of seconds old, even while the
+// next file keeps its helper busy: a search sees it, a kill keeps it.
+void TestFullTextIndexer::readDocumentsAreCommittedWhileAFileHangs()
+{
+    QVERIFY(TextPdfs::write(path(QStringLiteral("1.pdf")), {QStringLiteral("Профилактика ротавирусной инфекции")}));
+    QVERIFY(TextPdfs::writeEndlessPage(path(QStringLiteral("endless.pdf"))));
+    FullTextIndexer indexer(*m_index);
+    indexer.setParallelism(1);
+    indexer.setTimeLimit(30s);
+    QSignalSpy finished(&indexer, &FullTextIndexer::finished);
+    indexer.start(FullTextPlan::make({source(1, QStringLiteral("1.pdf")), source(2, QStringLiteral("endless.pdf"))},
+                                     m_dir->filePath(QStringLiteral("PDF")), m_index->documents(), FullTextPlan::Compare::SizeAndTime));
+    FullTextIndex reader;
+    reader.open(m_index->file(), FullTextIndex::Access::ReadOnly);
+    QTRY_COMPARE_WITH_TIMEOUT(reader.documents().size(), 1, 4000);
+    QVERIFY(indexer.isRunning()); // the helper is still on the endless page
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(reader.documents().size(), 2);
 }
 
 void TestFullTextIndexer::buildStartedAheadReadsEveryFile_data()
