@@ -310,6 +310,7 @@ int queries(const QString &indexFile)
         QStringLiteral("антибиот*"),                // a prefix
         QStringLiteral("бронхит ИЛИ анемия"),
         QStringLiteral("лечение И детей НЕ гепатит"),
+        QStringLiteral("лечение -зебра"), // a word without another that no page holds
         QStringLiteral("Страница"),
         QStringLiteral("зебра"), // nothing
     };

@@ -18,7 +18,7 @@ namespace {
 
 // Raised whenever the layout of the file changes; an index of another
 // format is rebuilt (in the cache) or not used (a shipped one).
-constexpr int indexFormat = 9; // 2: lemmas beside the stems; 3: a known word by its lemmas alone; 4: the pages' text compressed; 5: more forms by their word's lemma; 6: the top documents of common terms; 7: forms listed alone by their verb or noun, words broken at a page's end whole; 8: pasts read as lemmas by their verb, fewer words read as another's forms; 9: more genitive plurals and nouns in «-нье» by their noun
+constexpr int indexFormat = 10; // 2: lemmas beside the stems; 3: a known word by its lemmas alone; 4: the pages' text compressed; 5: more forms by their word's lemma; 6: the top documents of common terms; 7: forms listed alone by their verb or noun, words broken at a page's end whole; 8: pasts read as lemmas by their verb, fewer words read as another's forms; 9: more genitive plurals and nouns in «-нье» by their noun; 10: more participles and short forms by their word
 // Tells an index from any other SQLite file ("FoFT").
 constexpr int applicationId = 0x466f4654;
 
@@ -347,8 +347,13 @@ struct FullTextIndex::Private
     // common terms; nothing where they cannot tell.
     std::optional<QList<FullTextHit>> fromTopDocuments(const FullTextQuery &query, int limit)
     {
-        if (limit <= 0 || limit > TopDocuments::Limits().listed || query.excludes() || query.singleTerm().isEmpty())
+        if (limit <= 0 || limit > TopDocuments::Limits().listed || query.singleTerm().isEmpty())
             return std::nullopt;
+        std::vector<std::string> exclusions;
+        if (query.excludes()) {
+            for (const FullTextQuery::Restriction &part : query.restriction().parts.mid(1))
+                exclusions.push_back(part.expression.toStdString());
+        }
         std::vector<std::string> terms;
         if (query.singleTermIsPrefix()) {
             std::optional<std::vector<std::string>> expansion = termsOfPrefix(query.singleTerm());
@@ -364,7 +369,7 @@ struct FullTextIndex::Private
         // The lists, what was stored since and the documents' records, all
         // as one commit left them: a build may commit meanwhile.
         const ReadSnapshot snapshot(db);
-        const std::optional<std::vector<RankedDocument>> top = TopDocuments::first(db, std::move(terms), query.expression().toStdString(), limit);
+        const std::optional<std::vector<RankedDocument>> top = TopDocuments::first(db, std::move(terms), query.expression().toStdString(), exclusions, limit);
         if (!top)
             return std::nullopt;
         QList<FullTextHit> hits = lookUp(*top);

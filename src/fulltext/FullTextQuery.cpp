@@ -317,7 +317,11 @@ FullTextQuery FullTextQuery::parse(const QString &text, const PrefixExpansion &e
         query.m_expression = part.positive;
         query.m_restriction = part.restriction;
         query.m_hasOpenPrefixes = parser.leftOpenPrefixes();
-        if (tokens.size() == 2) {
+        // One term, alone or followed by words left out (-б, НЕ б).
+        bool single = tokens.first().kind == Token::Term && tokens.size() % 2 == 0;
+        for (qsizetype i = 1; single && i + 1 < tokens.size(); i += 2)
+            single = tokens.at(i).kind == Token::Not && tokens.at(i + 1).kind == Token::Term;
+        if (single) {
             query.m_singleTerm = tokens.first().text;
             query.m_singleTermIsPrefix = tokens.first().prefix;
         }

@@ -62,8 +62,8 @@ public:
     // Whether a word of the query ends in * and FTS5 looks for it as a prefix
     // (one that parse() was not given the terms of).
     bool hasOpenPrefixes() const { return m_hasOpenPrefixes; }
-    // The words of the query when it is one word, one phrase or one prefix
-    // alone (without operators); empty otherwise.
+    // The words sought when the query is one word, one phrase or one prefix,
+    // alone or with words left out («а -б НЕ в»); empty otherwise.
     QString singleTerm() const { return m_singleTerm; }
     bool singleTermIsPrefix() const { return m_singleTermIsPrefix; }
 

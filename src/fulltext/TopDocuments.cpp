@@ -190,7 +190,8 @@ void stored(SqliteDatabase &db, qint64 id)
     lower.bindInt64(1, id).run();
 }
 
-std::optional<std::vector<RankedDocument>> first(SqliteDatabase &db, std::vector<std::string> terms, const std::string &expression, int limit)
+std::optional<std::vector<RankedDocument>> first(SqliteDatabase &db, std::vector<std::string> terms, const std::string &expression,
+                                                 const std::vector<std::string> &exclusions, int limit)
 {
     // A word's lemma may be its stem too: each term counts once.
     std::sort(terms.begin(), terms.end());
@@ -248,10 +249,34 @@ std::optional<std::vector<RankedDocument>> first(SqliteDatabase &db, std::vector
             ranked.push_back({entry.id, (entry.id << PageRanking::pageBits) | entry.firstPage, -PageRanking::share(rarity, entry.count)});
         return ranked;
     };
+    // The documents in their order without those the exclusions find on
+    // any page, up to `limit` of them.
+    SqliteStatement excluded = db.prepare("SELECT 1 FROM pages WHERE pages MATCH ?1 AND rowid BETWEEN ?2 AND ?3 LIMIT 1");
+    const auto kept = [&](const std::vector<Entry> &documents) {
+        if (exclusions.empty())
+            return documents;
+        std::vector<Entry> result;
+        for (const Entry &entry : documents) {
+            if (result.size() == std::size_t(limit))
+                break;
+            bool found = false;
+            for (const std::string &exclusion : exclusions) {
+                excluded.bindText(1, exclusion).bindInt64(2, entry.id << PageRanking::pageBits);
+                excluded.bindInt64(3, (entry.id << PageRanking::pageBits) | pageMask);
+                found = found || excluded.step();
+                excluded.reset();
+            }
+            if (!found)
+                result.push_back(entry);
+        }
+        return result;
+    };
     // One term alone holds the word: its list is the ranking's beginning.
-    if (lists.size() == 1 && candidates.empty() && newer.size() == 0
-        && (lists.front().floor == 0 || lists.front().documents.size() >= std::size_t(limit)))
-        return rankedAs(lists.front().documents);
+    if (lists.size() == 1 && candidates.empty() && newer.size() == 0) {
+        const std::vector<Entry> documents = kept(lists.front().documents);
+        if (lists.front().floor == 0 || documents.size() >= std::size_t(limit))
+            return rankedAs(documents);
+    }
 
     // Otherwise the listed documents are counted anew, every term at once,
     // and no document left out of the lists may come near the last one asked for.
@@ -272,7 +297,7 @@ std::optional<std::vector<RankedDocument>> first(SqliteDatabase &db, std::vector
     }
     scored.bindInt64(3, coveredEnd + 1).bindInt64(4, std::numeric_limits<qint64>::max());
     scorePages(scored, pages);
-    const std::vector<Entry> documents = bestFirst(pages);
+    const std::vector<Entry> documents = kept(bestFirst(pages));
     if (bound > 0 && (documents.size() < std::size_t(limit) || documents[std::size_t(limit) - 1].count <= bound))
         return std::nullopt;
     return rankedAs(documents);

@@ -37,11 +37,14 @@ void refresh(SqliteDatabase &db, const Limits &limits = {});
 void stored(SqliteDatabase &db, qint64 id);
 
 // The best documents, first first, of the query `expression`: one place of
-// a page, found by any of `terms`, as ranking every page found would put
-// them: at least the first `limit` of them where so many are found, and all
-// where fewer. Nothing where the lists cannot tell (no list, or too close
-// a call past their end): the caller ranks every page instead.
-std::optional<std::vector<RankedDocument>> first(SqliteDatabase &db, std::vector<std::string> terms, const std::string &expression, int limit);
+// a page, found by any of `terms`, in documents without a page that any of
+// the `exclusions` (MATCH expressions) finds, as ranking every page found
+// would put them: at least the first `limit` of them where so many are
+// found, and all where fewer. Nothing where the lists cannot tell (no list,
+// too few documents left in it, or too close a call past their end): the
+// caller ranks every page instead.
+std::optional<std::vector<RankedDocument>> first(SqliteDatabase &db, std::vector<std::string> terms, const std::string &expression,
+                                                 const std::vector<std::string> &exclusions, int limit);
 
 // Adds the index's terms that begin with `prefix` to `terms`, in their
 // order; false, and not all of them, once they pass `most`. The common

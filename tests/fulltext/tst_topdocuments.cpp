@@ -56,7 +56,8 @@ const QStringList vocabulary = {
     "при",
 };
 
-const QStringList queries = {"лечение", "лечить", "стали", "врач", "методами", "infection", "леч*", "боль*", "при", "гастрит"};
+const QStringList queries = {"лечение", "лечить", "стали", "врач", "методами", "infection", "леч*", "боль*", "при", "гастрит",
+                             "врач -метод", "лечение НЕ больной -врачей", "боль* -стали", "врач -гастрит"};
 
 constexpr TopDocuments::Limits limits{6, 4};
 
