@@ -290,17 +290,22 @@ void FullTextIndexer::write(Read read)
     QMetaObject::invokeMethod(m_writerContext, [this, read = std::move(read), file = m_index.file()] { storeOnWriter(read, file); });
 }
 
+FullTextIndex &FullTextIndexer::writerIndex(const QString &file)
+{
+    if (!m_writerIndex) {
+        m_writerIndex = std::make_unique<FullTextIndex>();
+        m_writerIndex->open(file, FullTextIndex::Access::ReadWrite);
+    }
+    return *m_writerIndex;
+}
+
 void FullTextIndexer::storeOnWriter(const Read &read, const QString &file)
 {
     if (m_writerFailed)
         return;
     try {
-        if (!m_writerIndex) {
-            m_writerIndex = std::make_unique<FullTextIndex>();
-            m_writerIndex->open(file, FullTextIndex::Access::ReadWrite);
-        }
         if (!m_writerBatch) {
-            m_writerBatch = std::make_unique<FullTextIndex::Batch>(*m_writerIndex);
+            m_writerBatch = std::make_unique<FullTextIndex::Batch>(writerIndex(file));
             // Committed when it is old even if no document follows (a file
             // that takes long to read): readers see it, a kill keeps it.
             QTimer::singleShot(batchAge, m_writerContext, [this, batch = ++m_batches] {
@@ -308,7 +313,7 @@ void FullTextIndexer::storeOnWriter(const Read &read, const QString &file)
                     commitOnWriter();
             });
         }
-        m_writerIndex->store(read.document, read.pages);
+        writerIndex(file).store(read.document, read.pages);
         ++m_inBatch;
     } catch (const CatalogueError &failure) {
         m_writerFailed = true;
@@ -383,11 +388,7 @@ void FullTextIndexer::finishIfDone()
         m_makingLists = true;
         QMetaObject::invokeMethod(m_writerContext, [this, file = m_index.file()] {
             try {
-                if (!m_writerIndex) {
-                    m_writerIndex = std::make_unique<FullTextIndex>();
-                    m_writerIndex->open(file, FullTextIndex::Access::ReadWrite);
-                }
-                m_writerIndex->refreshTopDocuments();
+                writerIndex(file).refreshTopDocuments();
             } catch (const CatalogueError &) {
                 // The lists only speed queries up: without them every page found is ranked.
             }

@@ -119,6 +119,8 @@ private:
     // there, stores it and commits the batch once it is full or old.
     void write(Read read);
     void storeOnWriter(const Read &read, const QString &file);
+    // The writing thread's connection, opened at its first use.
+    FullTextIndex &writerIndex(const QString &file);
     void commitOnWriter();
     void batchStored(int documents, const QString &error);
     void stop(const QString &error);

@@ -320,6 +320,11 @@ std::optional<PresentForm> presentForm(const QString &form)
 std::pair<QStringList, QStringList> paradigmWitnesses(const PresentForm &present, Conjugation conjugation)
 {
     const auto form = [&present](QStringView ending) { return withEnding(withEnding(present.stem, ending), present.reflexive ? u"ся" : u""); };
+    if (conjugation == Conjugation::First && (present.stem.endsWith(u'г') || present.stem.endsWith(u'к'))) {
+        // «лгут», «лжет»; «пекут», «печет».
+        const QString alternated = present.stem.chopped(1) + (present.stem.endsWith(u'г') ? u'ж' : u'ч');
+        return {{form(u"ет"), withEnding(withEnding(alternated, u"ет"), present.reflexive ? u"ся" : u"")}, {form(u"ут")}};
+    }
     if (conjugation == Conjugation::First)
         return {{form(u"ет")}, {form(u"ут"), form(u"ют")}};
     return {{form(u"ит")}, {form(u"ат"), form(u"ят")}};
@@ -663,6 +668,8 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
     } else if (participle.endsWith(u"мый")) {
         base = participle.chopped(2);
         forms = {base};
+        if (base.endsWith(u"ваем")) // «задаваемый», «узнаваемый» of «задавать», «узнавать»
+            infinitives = {withEnding(base.chopped(2), u"ть")};
     } else if (participle.endsWith(u"анный") || participle.endsWith(u"янный")) {
         base = participle.chopped(4);
         shortForm = withEnding(base, u"на");
@@ -721,7 +728,7 @@ QStringList RussianLemmatizer::verbsOfParticiple(const QString &participle) cons
     }
     if (result.isEmpty()) {
         for (const QString &form : std::as_const(forms))
-            addNew(result, verbsOfForm(form, false));
+            addNew(result, verbsOfForm(form, m_dictionary.isBareEntry(form))); // «лгущий» through «лгут»
     }
     result.removeIf([&base](const QString &verb) { return commonPrefix(verb, base) < 2; });
     return result;
@@ -756,8 +763,11 @@ QStringList RussianLemmatizer::firstLemmaAmong(const QStringList &candidates, bo
 // «длинен» → «длинный», «хитра» → «хитрый».
 QStringList RussianLemmatizer::adjectivesOfShortForm(const QString &word) const
 {
+    // «неискренен», «спокоен», «достоин» of «неискренний», «спокойный», «достойный» too.
+    if ((word.endsWith(u"ин") || word.endsWith(u"ен")) && word.size() > 3 && isVowel(word.at(word.size() - 3)))
+        return firstLemmaAmong({withEnding(word.chopped(2), u"йный")}, false);
     if (word.endsWith(u"ен") || word.endsWith(u"ён"))
-        return firstLemmaAmong({withEnding(word.chopped(2), u"нный"), withEnding(word.chopped(2), u"ный")}, false);
+        return firstLemmaAmong({withEnding(word.chopped(2), u"нный"), withEnding(word.chopped(2), u"ный"), withEnding(word.chopped(2), u"ний")}, false);
     if (word.endsWith(u'а') || word.endsWith(u'ы'))
         return firstLemmaAmong({withEnding(word.chopped(1), u"ый"), withEnding(word.chopped(1), u"ий"), withEnding(word.chopped(1), u"ой")}, false);
     return {};

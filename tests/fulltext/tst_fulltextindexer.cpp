@@ -49,6 +49,7 @@ private slots:
     void helperCommandsEndOnTheirOwn();
     void crashingHelperIsSkipped();
     void onlyNewAndChangedFilesAreReadAgain();
+    void planOfALargeCatalogueKeepsItsOrder();
     void cancelledBuildResumes();
     void helperThatDoesNotStartStopsTheRun();
 
@@ -550,6 +551,47 @@ void TestFullTextIndexer::crashingHelperIsSkipped()
     QCOMPARE(summary.failed.size(), 1);
     QVERIFY2(summary.failed.first().contains(QStringLiteral("crash.pdf: программа чтения PDF аварийно завершилась")), qPrintable(summary.failed.first()));
     QCOMPARE(found(QStringLiteral("лечение")), (QList<qint64>{1, 3}));
+}
+
+// A catalogue of thousands of documents is looked up on several threads:
+// the plan is the same as one thread's, in the catalogue's order.
+void TestFullTextIndexer::planOfALargeCatalogueKeepsItsOrder()
+{
+    QList<FullTextSource> sources;
+    QStringList missing;
+    QStringList present;
+    const auto sizeOf = [](qint64 id) { return id % 5 + 1; };
+    for (int i = 1; i <= 9000; ++i) {
+        const QString name = QStringLiteral("%1.pdf").arg(i);
+        sources.append(source(i, name));
+        if (i % 3 == 0) {
+            QFile file(path(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(sizeOf(i), 'x'));
+            present.append(path(name));
+        } else {
+            missing.append(path(name));
+        }
+    }
+    // One of them indexed already, as it is.
+    FullTextDocument stored;
+    stored.bookId = 3;
+    stored.regNo = source(3, QString()).regNo;
+    stored.file = QStringLiteral("3.pdf");
+    stored.size = sizeOf(3);
+    stored.modified = QFileInfo(path(stored.file)).lastModified().toMSecsSinceEpoch();
+    const FullTextPlan plan = FullTextPlan::make(sources, m_dir->filePath(QStringLiteral("PDF")), {{stored.bookId, stored}}, FullTextPlan::Compare::SizeAndTime);
+    QCOMPARE(plan.missing, missing);
+    QCOMPARE(plan.unchanged, 1);
+    present.removeFirst();
+    QStringList read;
+    for (const FullTextPlan::Work &work : plan.toRead) {
+        read.append(work.path);
+        QCOMPARE(work.document.file, QFileInfo(work.path).fileName());
+        QCOMPARE(work.document.size, sizeOf(work.document.bookId));
+    }
+    QCOMPARE(read, present);
+    QVERIFY(plan.toRemove.isEmpty());
 }
 
 void TestFullTextIndexer::onlyNewAndChangedFilesAreReadAgain()

@@ -92,7 +92,7 @@ const QList<FixtureDocument> fixture = {
     {29, {QStringLiteral("Инфекция распространяема; много слёз и вёдер.")}},
     {30, {QStringLiteral("Путь к далёким звёздам мимо деревень и свадеб; наихудший вариант.")}},
     {31, {QStringLiteral("Волны сотрут след. Статья судьи. Мысленный образ крайне важен.")}},
-    {32, {QStringLiteral("Пыль стёрли; друг ошибся и пошёл берегом. Лёгкое дыханье.")}},
+    {32, {QStringLiteral("Пыль стёрли; друг ошибся и пошёл берегом. Лёгкое дыханье. Труд достоин похвалы.")}},
 };
 
 } // namespace
@@ -273,6 +273,7 @@ void TestFullTextSearch::finds_data()
     QTest::newRow("a superlative with наи-") << QStringLiteral("плохой") << Ids{30};
     QTest::newRow("a prefix whose vowel the infinitive drops; a past read as a lemma") << QStringLiteral("стереть") << Ids{31, 32};
     QTest::newRow("a reflexive past read as a lemma") << QStringLiteral("ошибиться") << Ids{32};
+    QTest::newRow("a short form whose й turns и") << QStringLiteral("достойный") << Ids{32};
     QTest::newRow("a noun in -нье, another spelling") << QStringLiteral("дыхание") << Ids{32};
     QTest::newRow("a noun that shares a past's forms") << QStringLiteral("беречь") << Ids{};
     // Words that only look like another's forms.
