@@ -18,7 +18,7 @@ namespace {
 
 // Raised whenever the layout of the file changes; an index of another
 // format is rebuilt (in the cache) or not used (a shipped one).
-constexpr int indexFormat = 10; // 2: lemmas beside the stems; 3: a known word by its lemmas alone; 4: the pages' text compressed; 5: more forms by their word's lemma; 6: the top documents of common terms; 7: forms listed alone by their verb or noun, words broken at a page's end whole; 8: pasts read as lemmas by their verb, fewer words read as another's forms; 9: more genitive plurals and nouns in «-нье» by their noun; 10: more participles and short forms by their word
+constexpr int indexFormat = 11; // 2: lemmas beside the stems; 3: a known word by its lemmas alone; 4: the pages' text compressed; 5: more forms by their word's lemma; 6: the top documents of common terms; 7: forms listed alone by their verb or noun, words broken at a page's end whole; 8: pasts read as lemmas by their verb, fewer words read as another's forms; 9: more genitive plurals and nouns in «-нье» by their noun; 10: more participles and short forms by their word; 11: genitives of nouns with no singular by their plural too
 // Tells an index from any other SQLite file ("FoFT").
 constexpr int applicationId = 0x466f4654;
 

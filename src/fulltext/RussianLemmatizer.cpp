@@ -791,7 +791,8 @@ QStringList RussianLemmatizer::participlesOfShortForm(const QString &word) const
 // The noun of a genitive plural without an ending that the dictionary
 // lists alone, its vowel that comes and goes dropped: «бедер», «слез»,
 // «сестер», «деревень», «свадеб» of «бедро», «слеза», «сестра»,
-// «деревня», «свадьба».
+// «деревня», «свадьба»; a noun that has no singular beside one that has
+// («денег», «суток», «брюк» of «деньги», «сутки», «брюки»).
 QStringList RussianLemmatizer::nounsOfGenitivePlural(const QString &word) const
 {
     // «деревень» of «деревня»: the soft sign is the stem's.
@@ -816,7 +817,18 @@ QStringList RussianLemmatizer::nounsOfGenitivePlural(const QString &word) const
         for (const QStringView ending : endings)
             candidates.append(withEnding(base, ending));
     }
-    return firstLemmaAmong(candidates, false);
+    QStringList nouns = firstLemmaAmong(candidates, false);
+    // Both where the two are words: «денег» of «деньга» and «деньги». An
+    // imperative is none, its plural beside it: «берег», «лег» are not of
+    // «береги», «лги».
+    if (stem.size() == word.size()) {
+        QStringList plurals;
+        for (const QString &base : std::as_const(bases))
+            plurals << withEnding(base, u"ы") << withEnding(base, u"и");
+        plurals.removeIf([this](const QString &plural) { return m_dictionary.knows(withEnding(plural, u"те")); });
+        addNew(nouns, firstLemmaAmong(plurals, false));
+    }
+    return nouns;
 }
 
 QStringList RussianLemmatizer::nounsOfListedForm(const QString &word) const

@@ -9,6 +9,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <string_view>
@@ -135,6 +136,25 @@ int forEachTerm(WordStemmer &stemmer, std::string &word, const char *text, int l
     return SQLITE_OK;
 }
 
+bool endsWithAny(std::string_view term, std::initializer_list<std::string_view> endings)
+{
+    return std::any_of(endings.begin(), endings.end(), [term](std::string_view ending) { return term.ends_with(ending); });
+}
+
+// In a phrase, a participle that reads as an adjective is that adjective
+// alone («"следующими примерах"»): its verb would find the verb's own
+// forms beside the noun («следовать примеру»). A word alone still finds
+// its verb's forms.
+void keepAdjectiveOfParticiple(std::vector<std::string> &sought)
+{
+    const auto isLemma = [](const std::string &term) { return !term.empty() && term.front() == WordStemmer::lemmaMarker; };
+    if (sought.size() < 2 || !isLemma(sought.front()) || !endsWithAny(sought.front(), {"ый", "ий", "ой"}))
+        return;
+    std::erase_if(sought, [&](const std::string &term) {
+        return isLemma(term) && endsWithAny(term, {"ть", "ти", "чь", "ться", "тись", "чься"});
+    });
+}
+
 // One instance per FTS5 table and connection.
 struct Tokenizer
 {
@@ -212,10 +232,26 @@ int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, 
         return forEachTerm(tokenizer->stemmer, tokenizer->word, text, length, [&](const WordStemmer::Terms &terms, int start, int end) {
             return handOver(context, token, terms.indexed, start, end);
         });
-    if ((flags & FTS5_TOKENIZE_PREFIX) == 0)
-        return forEachTerm(tokenizer->stemmer, tokenizer->word, text, length, [&](const WordStemmer::Terms &terms, int start, int end) {
-            return handOver(context, token, terms.sought, start, end);
+    if ((flags & FTS5_TOKENIZE_PREFIX) == 0) {
+        struct Word
+        {
+            std::vector<std::string> sought;
+            int start;
+            int end;
+        };
+        std::vector<Word> words;
+        forEachTerm(tokenizer->stemmer, tokenizer->word, text, length, [&](const WordStemmer::Terms &terms, int start, int end) {
+            words.push_back({terms.sought, start, end});
+            return SQLITE_OK;
         });
+        int rc = SQLITE_OK;
+        for (std::size_t i = 0; i < words.size() && rc == SQLITE_OK; ++i) {
+            if (words.size() > 1)
+                keepAdjectiveOfParticiple(words[i].sought);
+            rc = handOver(context, token, words[i].sought, words[i].start, words[i].end);
+        }
+        return rc;
+    }
     // Each word is handed over when the next one is read, the last as a prefix.
     std::vector<std::string> sought;
     std::string stem;

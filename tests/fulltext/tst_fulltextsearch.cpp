@@ -90,9 +90,12 @@ const QList<FixtureDocument> fixture = {
     {27, {QStringLiteral("Бригада поднимет груз, если удается. Зачем?")}},
     {28, {QStringLiteral("Груз подняли. Съеденного не вернуть.")}},
     {29, {QStringLiteral("Инфекция распространяема; много слёз и вёдер.")}},
-    {30, {QStringLiteral("Путь к далёким звёздам мимо деревень и свадеб; наихудший вариант.")}},
+    {30, {QStringLiteral("Путь к далёким звёздам мимо деревень и свадеб; наихудший вариант. Своих денег не хватило на двое суток.")}},
     {31, {QStringLiteral("Волны сотрут след. Статья судьи. Мысленный образ крайне важен.")}},
     {32, {QStringLiteral("Пыль стёрли; друг ошибся и пошёл берегом. Лёгкое дыханье. Труд достоин похвалы.")}},
+    // A participle in a phrase, and its verb beside the same noun.
+    {33, {QStringLiteral("В следующих примерах показан расчёт.")}},
+    {34, {QStringLiteral("Легко следовать примеру.")}},
 };
 
 } // namespace
@@ -270,12 +273,17 @@ void TestFullTextSearch::finds_data()
     QTest::newRow("a plural the dictionary reads as a lemma, feminine") << QStringLiteral("звезда") << Ids{30};
     QTest::newRow("a genitive plural in -ь") << QStringLiteral("деревня") << Ids{30};
     QTest::newRow("a genitive plural whose ь comes and goes") << QStringLiteral("свадьба") << Ids{30};
+    QTest::newRow("a genitive plural of a noun with no singular") << QStringLiteral("деньги") << Ids{30};
+    QTest::newRow("such a genitive whose vowel comes and goes") << QStringLiteral("сутки") << Ids{30};
+    QTest::newRow("such a genitive in a phrase") << QStringLiteral("\"своими деньгами\"") << Ids{30};
     QTest::newRow("a superlative with наи-") << QStringLiteral("плохой") << Ids{30};
     QTest::newRow("a prefix whose vowel the infinitive drops; a past read as a lemma") << QStringLiteral("стереть") << Ids{31, 32};
     QTest::newRow("a reflexive past read as a lemma") << QStringLiteral("ошибиться") << Ids{32};
     QTest::newRow("a short form whose й turns и") << QStringLiteral("достойный") << Ids{32};
     QTest::newRow("a noun in -нье, another spelling") << QStringLiteral("дыхание") << Ids{32};
     QTest::newRow("a noun that shares a past's forms") << QStringLiteral("беречь") << Ids{};
+    QTest::newRow("a participle in a phrase is its adjective") << QStringLiteral("\"следующими примерами\"") << Ids{33};
+    QTest::newRow("a participle alone finds its verb") << QStringLiteral("следующими") << Ids{33, 34};
     // Words that only look like another's forms.
     QTest::newRow("a singular in -ья") << QStringLiteral("суд") << Ids{};
     QTest::newRow("an adjective in -енный without a verb") << QStringLiteral("мыслить") << Ids{};
