@@ -825,8 +825,9 @@ QStringList RussianLemmatizer::nounsOfGenitivePlural(const QString &word) const
         QStringList plurals;
         for (const QString &base : std::as_const(bases))
             plurals << withEnding(base, u"ы") << withEnding(base, u"и");
-        plurals.removeIf([this](const QString &plural) { return m_dictionary.knows(withEnding(plural, u"те")); });
-        addNew(nouns, firstLemmaAmong(plurals, false));
+        const QStringList plural = firstLemmaAmong(plurals, false);
+        if (!plural.isEmpty() && !m_dictionary.knows(withEnding(plural.front(), u"те")))
+            addNew(nouns, plural);
     }
     return nouns;
 }
