@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 #include <unistd.h>
@@ -133,10 +134,14 @@ int textSearch(const QStringList &arguments)
         std::fputs(FullTextCommands::usage, stderr);
         return exitFailure;
     }
-    // The words' lemmas need both of the dictionary's parts: its list of
-    // entries without flags is read on a thread of its own while hunspell
-    // reads the rest here (a tenth of the command's time, each once).
-    const std::jthread bareEntries([] { RussianDictionary::shared().isBareEntry(QString()); });
+    // Russian words' lemmas need both of the dictionary's parts: its list
+    // of entries without flags is read on a thread of its own while
+    // hunspell reads the rest here (a tenth of the command's time, each
+    // once). Other words, and the snippets, need neither.
+    const bool russian = std::any_of(operands.at(1).cbegin(), operands.at(1).cend(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+    std::jthread bareEntries;
+    if (russian)
+        bareEntries = std::jthread([] { RussianDictionary::shared().isBareEntry(QString()); });
     const FullTextQuery query = FullTextQuery::parse(operands.at(1));
     if (!query.isValid())
         throw CatalogueError(query.error());

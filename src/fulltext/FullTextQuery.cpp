@@ -70,7 +70,7 @@ QList<Token> lex(const QString &text)
 {
     QList<Token> tokens;
     const auto addTerm = [&](const QString &words, bool prefix) {
-        if (!StemTokenizer::terms(words).isEmpty())
+        if (StemTokenizer::wordCount(words) > 0)
             tokens.append({Token::Term, words, prefix});
     };
     qsizetype i = 0;
@@ -293,7 +293,7 @@ int checkSize(const QList<Token> &tokens)
     for (const Token &token : tokens) {
         if (token.kind != Token::Term)
             continue;
-        words += StemTokenizer::terms(token.text).size();
+        words += StemTokenizer::wordCount(token.text);
         prefixes += token.prefix ? 1 : 0;
     }
     if (words > FullTextQuery::mostWords)

@@ -82,11 +82,11 @@ int continuation(const char *text, int at, int length, UChar32 c)
     return next >= 0 && u_islower(next) ? i : 0;
 }
 
-// Reads the words of a UTF-8 text and hands the terms of each with the byte
-// range of the word in the text to `sink`; stops at the first result that is not
-// SQLITE_OK and returns it.
+// Reads the words of a UTF-8 text and hands each, folded, with whether it
+// holds a Cyrillic letter and its byte range in the text to `sink`; stops at
+// the first result that is not SQLITE_OK and returns it.
 template <class Sink>
-int forEachTerm(WordStemmer &stemmer, std::string &word, const char *text, int length, Sink &&sink)
+int forEachWord(std::string &word, const char *text, int length, Sink &&sink)
 {
     int i = 0;
     while (i < length) {
@@ -129,11 +129,20 @@ int forEachTerm(WordStemmer &stemmer, std::string &word, const char *text, int l
             }
             end = i;
         }
-        const int rc = sink(stemmer.terms(word, cyrillic), start, end);
+        const int rc = sink(std::string_view(word), cyrillic, start, end);
         if (rc != SQLITE_OK)
             return rc;
     }
     return SQLITE_OK;
+}
+
+// As forEachWord, handing `sink` the terms of each word.
+template <class Sink>
+int forEachTerm(WordStemmer &stemmer, std::string &word, const char *text, int length, Sink &&sink)
+{
+    return forEachWord(word, text, length, [&](std::string_view folded, bool cyrillic, int start, int end) {
+        return sink(stemmer.terms(folded, cyrillic), start, end);
+    });
 }
 
 bool endsWithAny(std::string_view term, std::initializer_list<std::string_view> endings)
@@ -228,6 +237,15 @@ int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, 
         }
         return handOver(context, token, terms, 0, length);
     }
+    // Snippets and highlights take the places of the query's terms from the
+    // index and read a page only for where its words are: one token per
+    // word, its folded self, places the words as the index did without
+    // looking any of them up (a fresh process then needs the dictionary
+    // for the query's words alone).
+    if ((flags & FTS5_TOKENIZE_AUX) != 0)
+        return forEachWord(tokenizer->word, text, length, [&](std::string_view folded, bool, int start, int end) {
+            return token(context, 0, folded.data(), static_cast<int>(folded.size()), start, end);
+        });
     if ((flags & FTS5_TOKENIZE_QUERY) == 0)
         return forEachTerm(tokenizer->stemmer, tokenizer->word, text, length, [&](const WordStemmer::Terms &terms, int start, int end) {
             return handOver(context, token, terms.indexed, start, end);
@@ -294,6 +312,18 @@ QStringList terms(const QString &text)
         return SQLITE_OK;
     });
     return result;
+}
+
+qsizetype wordCount(const QString &text)
+{
+    std::string word;
+    const QByteArray utf8 = text.toUtf8();
+    qsizetype count = 0;
+    forEachWord(word, utf8.constData(), static_cast<int>(utf8.size()), [&count](std::string_view, bool, int, int) {
+        ++count;
+        return SQLITE_OK;
+    });
+    return count;
 }
 
 std::vector<std::vector<std::string>> soughtTerms(const QString &text, bool prefix)

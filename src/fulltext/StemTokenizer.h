@@ -31,6 +31,10 @@ int registerOn(sqlite3 *db);
 // (its first lemma or its stem): what a page is searched by.
 QStringList terms(const QString &text);
 
+// The number of words in the text, each one place of the index; looks no
+// word up.
+qsizetype wordCount(const QString &text);
+
 // The terms that a query string is sought by, as FTS5 gets them: each
 // place of the string (a word) with the terms any of which it finds; of a
 // prefix string, the last place holds prefixes.

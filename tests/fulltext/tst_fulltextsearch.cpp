@@ -29,6 +29,8 @@ private slots:
     void firstHitPageAndSnippet();
     void foundWordsAreThoseOfTheWholePage();
     void snippetBeginsNearTheWordsFound();
+    void foundWordsKeepTheirPlaceAfterAnyWord_data();
+    void foundWordsKeepTheirPlaceAfterAnyWord();
     void moreHitsRankFirst();
     void cancelledSearchStops();
     void prefixFindsTheTermsOfTheIndexAsItIsNow();
@@ -370,6 +372,46 @@ void TestFullTextSearch::foundWordsAreThoseOfTheWholePage()
     QVERIFY2(!hits.first().snippet.contains(QStringLiteral("Лечение")), qPrintable(hits.first().snippet));
     QCOMPARE(index.foundWords(query, hits.first()),
              (QStringList{QStringLiteral("Лечение"), QStringLiteral("ЛЕЧЕНИИ"), QStringLiteral("острого\nпиелонефрита")}));
+}
+
+// Snippets and highlights read a page's words without their terms: the
+// word marked is still the one found after words of several terms at one
+// place, marks, soft hyphens, runs too long to be words, Latin and digits.
+void TestFullTextSearch::foundWordsKeepTheirPlaceAfterAnyWord_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("words");
+    const QString found = QStringLiteral(" острого пиелонефрита у детей.");
+    const QStringList phrase{QStringLiteral("острого пиелонефрита")};
+    const QString query = QStringLiteral("\"острого пиелонефрита\"");
+    QTest::newRow("words of several lemmas") << QStringLiteral("Стали мои дети печь, стекло") + found << query << phrase;
+    QTest::newRow("marks") << QStringLiteral("Ре\u0301шение и\u0306од ёлки Ёж") + found << query << phrase;
+    QTest::newRow("soft hyphen") << QStringLiteral("Вопросы лече\u00ADния") + found << QStringLiteral("лечение пиелонефрит")
+                                 << QStringList{QStringLiteral("лече\u00ADния"), QStringLiteral("пиелонефрита")};
+    QTest::newRow("no word") << QStringLiteral("Код ") + QString(250, u'ж') + found << query << phrase;
+    QTest::newRow("Latin and digits") << QStringLiteral("COVID-19, 12,5 мг; infections медико-социальный") + found
+                                      << QStringLiteral("социальный ИЛИ детей")
+                                      << QStringList{QStringLiteral("социальный"), QStringLiteral("детей")};
+}
+
+void TestFullTextSearch::foundWordsKeepTheirPlaceAfterAnyWord()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, query);
+    QFETCH(QStringList, words);
+    QTemporaryDir dir;
+    FullTextIndex index;
+    storeOnePage(index, dir, page);
+    const FullTextQuery parsed = FullTextQuery::parse(query);
+    QList<FullTextHit> hits = index.search(parsed);
+    QCOMPARE(hits.size(), 1);
+    index.addSnippets(parsed, hits);
+    QCOMPARE(index.foundWords(parsed, hits.first()), words);
+    QString marked = hits.first().snippet;
+    marked.remove(QChar(u'…'));
+    for (const QString &word : words)
+        QVERIFY2(marked.contains(FullTextHit::hitStart + word + FullTextHit::hitEnd), qPrintable(hits.first().snippet));
 }
 
 // A snippet begins a few words before the words found, even where they end
