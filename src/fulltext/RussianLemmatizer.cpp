@@ -3,8 +3,10 @@
 #include "pdfprotocol/RussianDictionary.h"
 
 #include <QHash>
+#include <QStringView>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -78,8 +80,6 @@ qsizetype commonPrefix(const QString &a, const QString &b)
     return i;
 }
 
-// Comparatives that are not their adjective's stem with «-ее», which the
-// dictionary lists as words of their own.
 using WordPair = std::pair<const char16_t *, const char16_t *>;
 
 QHash<QString, QString> tableOf(std::initializer_list<WordPair> pairs)
@@ -90,6 +90,8 @@ QHash<QString, QString> tableOf(std::initializer_list<WordPair> pairs)
     return table;
 }
 
+// Comparatives that are not their adjective's stem with «-ее», which the
+// dictionary lists as words of their own.
 const QHash<QString, QString> &irregularComparatives()
 {
     static const QHash<QString, QString> table = tableOf({
@@ -170,9 +172,10 @@ const QHash<QString, QString> &suppletivePlurals()
     return table;
 }
 
-// The forms of «он», «она», «они» after a preposition, which the
-// dictionary lists alone or reads as another word («нем» as «немой»).
-const QHash<QString, QString> &personalPronouns()
+// Pronoun forms that the dictionary lists alone or reads as another word:
+// «он», «она», «они» after a preposition («нем» as «немой»), the forms of
+// «весь», and those of «этот» («это» is a word of its own too).
+const QHash<QString, QString> &pronounForms()
 {
     static const QHash<QString, QString> table = tableOf({
         {u"него", u"он"},
@@ -184,14 +187,6 @@ const QHash<QString, QString> &personalPronouns()
         {u"нею", u"она"},
         {u"них", u"они"},
         {u"ними", u"они"},
-    });
-    return table;
-}
-
-// The forms of «весь», which the dictionary lists alone.
-const QHash<QString, QString> &formsOfVes()
-{
-    static const QHash<QString, QString> table = tableOf({
         {u"вся", u"весь"},
         {u"все", u"весь"},
         {u"всего", u"весь"},
@@ -202,15 +197,6 @@ const QHash<QString, QString> &formsOfVes()
         {u"всею", u"весь"},
         {u"всеми", u"весь"},
         {u"всему", u"весь"},
-    });
-    return table;
-}
-
-// The forms of «этот» that the dictionary lists alone («это» is a word of
-// its own too).
-const QHash<QString, QString> &formsOfEtot()
-{
-    static const QHash<QString, QString> table = tableOf({
         {u"эта", u"этот"},
         {u"эту", u"этот"},
         {u"эти", u"этот"},
@@ -230,9 +216,10 @@ const QHash<QString, QString> &formsOfEtot()
 // words of their own.
 QString possessivePronoun(const QString &word)
 {
+    static constexpr QStringView endings[] = {u"й", u"я", u"ю", u"е", u"и", u"его", u"ей", u"ею", u"ему", u"им", u"их", u"ими", u"ем"};
     for (const QStringView stem : {QStringView(u"сво"), QStringView(u"тво"), QStringView(u"мо")}) {
         if (word.startsWith(stem)
-            && QList<QStringView>{u"й", u"я", u"ю", u"е", u"и", u"его", u"ей", u"ею", u"ему", u"им", u"их", u"ими", u"ем"}.contains(QStringView(word).mid(stem.size())))
+            && std::ranges::find(endings, QStringView(word).mid(stem.size())) != std::end(endings))
             return stem.toString() + u'й';
     }
     return {};
@@ -892,12 +879,8 @@ QStringList RussianLemmatizer::adjectivesOfAdverb(const QString &word) const
 
 QStringList RussianLemmatizer::lemmas(const QString &word) const
 {
-    if (const auto pronoun = personalPronouns().constFind(word); pronoun != personalPronouns().cend())
+    if (const auto pronoun = pronounForms().constFind(word); pronoun != pronounForms().cend())
         return {*pronoun};
-    for (const QHash<QString, QString> *pronouns : {&formsOfVes(), &formsOfEtot()}) {
-        if (const auto pronoun = pronouns->constFind(word); pronoun != pronouns->cend())
-            return {*pronoun};
-    }
     QStringList found = dictionaryLemmas(word);
     // «поближе», «побыстрее»: a comparative with «по-».
     const bool comparativeWithPo = word.startsWith(u"по") && word.endsWith(u'е') && word.size() > 5;
