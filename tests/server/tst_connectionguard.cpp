@@ -10,6 +10,40 @@
 
 #include <memory>
 
+namespace {
+
+// A reader that reads at most 64 KiB, connected to a guard that ends
+// connections idle for 300 ms.
+struct Served
+{
+    static constexpr int idleMs = 300;
+
+    ConnectionGuard guard{limits()};
+    QTcpSocket reader;
+    QTcpSocket *served = nullptr;
+
+    static ConnectionGuard::Limits limits()
+    {
+        ConnectionGuard::Limits limits;
+        limits.idleMs = idleMs;
+        return limits;
+    }
+
+    bool open()
+    {
+        if (!guard.listen(QHostAddress::LocalHost))
+            return false;
+        reader.setReadBufferSize(64 * 1024);
+        reader.connectToHost(QHostAddress::LocalHost, guard.serverPort());
+        if (!reader.waitForConnected(5000) || !guard.waitForNewConnection(5000))
+            return false;
+        served = guard.nextPendingConnection();
+        return served != nullptr;
+    }
+};
+
+} // namespace
+
 class TestConnectionGuard : public QObject
 {
     Q_OBJECT
@@ -31,17 +65,10 @@ void TestConnectionGuard::idleConnectionsEnd_data()
 void TestConnectionGuard::idleConnectionsEnd()
 {
     QFETCH(qsizetype, answer);
-    ConnectionGuard::Limits limits;
-    limits.idleMs = 300;
-    ConnectionGuard guard(limits);
-    QVERIFY(guard.listen(QHostAddress::LocalHost));
-    QTcpSocket reader;
-    reader.setReadBufferSize(64 * 1024);
-    reader.connectToHost(QHostAddress::LocalHost, guard.serverPort());
-    QVERIFY(reader.waitForConnected(5000));
-    QVERIFY(guard.waitForNewConnection(5000));
-    QTcpSocket *served = guard.nextPendingConnection();
-    QVERIFY(served);
+    Served connection;
+    QVERIFY(connection.open());
+    ConnectionGuard &guard = connection.guard;
+    QTcpSocket *served = connection.served;
     served->write(QByteArray(answer, 'x'));
     QTRY_COMPARE_WITH_TIMEOUT(served->state(), QAbstractSocket::UnconnectedState, 5000);
     QCOMPARE(served->bytesToWrite(), 0);
@@ -61,24 +88,17 @@ void TestConnectionGuard::streamingConnectionsEndOnlyWhenTheReaderTakesNothing()
 {
     QFETCH(qsizetype, answer);
     QFETCH(bool, ends);
-    ConnectionGuard::Limits limits;
-    limits.idleMs = 300;
-    ConnectionGuard guard(limits);
-    QVERIFY(guard.listen(QHostAddress::LocalHost));
-    QTcpSocket reader;
-    reader.setReadBufferSize(64 * 1024);
-    reader.connectToHost(QHostAddress::LocalHost, guard.serverPort());
-    QVERIFY(reader.waitForConnected(5000));
-    QVERIFY(guard.waitForNewConnection(5000));
-    QTcpSocket *served = guard.nextPendingConnection();
-    QVERIFY(served);
+    Served connection;
+    QVERIFY(connection.open());
+    ConnectionGuard &guard = connection.guard;
+    QTcpSocket *served = connection.served;
     guard.setStreaming(served, true);
     served->write(QByteArray(answer, 'x'));
     if (ends) {
         QTRY_COMPARE_WITH_TIMEOUT(served->state(), QAbstractSocket::UnconnectedState, 5000);
         QCOMPARE(guard.openConnections(), 0);
     } else {
-        QTest::qWait(5 * limits.idleMs);
+        QTest::qWait(5 * Served::idleMs);
         QCOMPARE(served->state(), QAbstractSocket::ConnectedState);
         // Once its body is sent, the connection is timed as any other.
         guard.setStreaming(served, false);
