@@ -96,25 +96,35 @@ load "title search JSON" "${url}api/search?type=title&q=$encoded" "<= 100"
 load "document page" "${url}documents/$pdf_id"
 load "1 MB PDF (server)" "${url}api/documents/$pdf_id/pdf"
 server_pdf_rate=$last_rate
-rss=$(awk '/^VmHWM:/ {print int($2 / 1024)}' "/proc/$large_pid/status")
-result "server peak memory" "$rss" MB "<= 300"
+# The server's memory in MB: VmRSS now, or VmHWM, its peak so far.
+server_mb() {
+  awk -v field="$1:" '$1 == field {print int($2 / 1024)}' "/proc/$large_pid/status"
+}
+# Samples the server's VmRSS every $1 s while the processes named after it
+# run; leaves its highest in `peak`, from `before`'s.
+peak_while() {
+  local interval=$1 rss
+  shift
+  peak=$before
+  while kill -0 "$@" 2>/dev/null; do
+    rss=$(server_mb VmRSS)
+    [ "$rss" -gt "$peak" ] && peak=$rss
+    sleep "$interval"
+  done
+}
+result "server peak memory" "$(server_mb VmHWM)" MB "<= 300"
 # Readers exporting the search's whole list at once: the server's memory
 # (VmRSS, sampled every 20 ms) above what it held before, and the time until
 # all have received theirs.
 exports() {
-  local readers=$1 format=$2 before peak started pids_now=() rss
-  before=$(awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$large_pid/status")
-  peak=$before
+  local readers=$1 format=$2 before peak started pids_now=()
+  before=$(server_mb VmRSS)
   started=$(date +%s.%N)
   for reader in $(seq "$readers"); do
     curl -fsS -o "$work/export.$reader.out" "${url}export/$format?type=title&q=$encoded" &
     pids_now+=($!)
   done
-  while kill -0 "${pids_now[@]}" 2>/dev/null; do
-    rss=$(awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$large_pid/status")
-    [ "$rss" -gt "$peak" ] && peak=$rss
-    sleep 0.02
-  done
+  peak_while 0.02 "${pids_now[@]}"
   wait "${pids_now[@]}"
   local took
   took=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
@@ -130,25 +140,19 @@ exports 4 csv
 exports 4 bibtex
 # As many slow readers as may export at once (2 MB/s each), for 5 s: each
 # holds a bounded buffer in the server, not its list.
-before=$(awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$large_pid/status")
-peak=$before
+before=$(server_mb VmRSS)
 slow=()
 for reader in $(seq 8); do
   curl -sS --limit-rate 2M --max-time 5 -o "$work/slow.$reader.out" "${url}export/csv?type=title&q=$encoded" &
   slow+=($!)
 done
-while kill -0 "${slow[@]}" 2>/dev/null; do
-  rss=$(awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$large_pid/status")
-  [ "$rss" -gt "$peak" ] && peak=$rss
-  sleep 0.05
-done
+peak_while 0.05 "${slow[@]}"
 wait "${slow[@]}" || true # cut off by --max-time
 result "8 slow readers (2 MB/s) of the CSV export for 5 s: server memory at most" "$peak" MB "<= 300"
 result "8 slow readers: above the server's memory before" "$((peak - before))" MB
 result "8 slow readers: received in all" "$(cat "$work"/slow.*.out | wc -c | awk '{print int($1 / 1048576)}')" MB
 rm -f "$work"/slow.*.out
-result "server peak memory, those exports included" \
-  "$(awk '/^VmHWM:/ {print int($2 / 1024)}' "/proc/$large_pid/status")" MB "<= 300"
+result "server peak memory, those exports included" "$(server_mb VmHWM)" MB "<= 300"
 
 # nginx on the same file, its own configuration in the work folder, loopback only.
 nginx_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
